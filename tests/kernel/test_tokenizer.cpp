@@ -73,7 +73,7 @@ TEST(Tokenizer, UnexpectedCharacters) {
         {"a~b", 1, 2, "unexpected character '~'"},
         {"a;b", 1, 2, "unexpected character ';'"},
         {"a:b", 1, 2, "unexpected character ':'"},
-        {"a'b", 1, 2, "unexpected character ''''"},
+        {"a'b", 1, 2, "unexpected character '''"},
         {"a#b", 1, 2, "unexpected character '#'"},
         {"x + \xC2\xB2", 4, 5, std::string("unexpected character '\xC2'")},
         // what() is a C string, so the message of a NUL byte ends at the byte itself.

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace orvanel {
+
+/// Per-thread wall-clock budget of long-running loops. All fields are 0 on a
+/// thread that never armed one; a limit of 0 means no limit.
+struct WallClockBudget {
+    int64_t deadline = 0;        // steady-clock nanoseconds
+    uint64_t limit_seconds = 0;  // 0 = no limit
+    uint64_t calls = 0;          // calls of check_wall_clock since the thread began
+};
+
+/// Cheap check for the top of long loops. Returns at once on a thread without
+/// a limit; otherwise reads the steady clock on every 1024th call and raises
+/// Error 304 "computation exceeded wall-clock limit of <limit> seconds" once
+/// the deadline has passed.
+void check_wall_clock();
+
+namespace detail {
+/// The calling thread's budget record.
+WallClockBudget& wall_clock_budget() noexcept;
+}  // namespace detail
+
+}  // namespace orvanel

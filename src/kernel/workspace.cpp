@@ -1,0 +1,152 @@
+#include "kernel/workspace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "kernel/error.h"
+#include "kernel/resource_limits.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::string_view kMarker = "\"variables\":{";
+
+bool is_record_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Closes a descriptor on scope exit.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens path for the given access without following a final symlink and
+// without blocking on FIFOs or devices; true when it is a regular file.
+bool open_regular(const std::string& path, int access, Fd& out, struct stat& st) {
+    out.fd = ::open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (out.fd < 0) return false;
+    if (::fstat(out.fd, &st) != 0) return false;
+    return S_ISREG(st.st_mode);
+}
+
+std::string absolute_path(const std::string& name) {
+    if (!name.empty() && name.front() == '/') return name;
+    std::string dir(PATH_MAX, '\0');
+    if (::getcwd(dir.data(), dir.size()) == nullptr) return {};
+    dir.resize(std::char_traits<char>::length(dir.c_str()));
+    if (dir.empty() || dir.back() != '/') dir.push_back('/');
+    return dir + name;
+}
+
+// The last line that is not empty once a carriage return before its line feed
+// is removed; empty when there is none.
+std::string_view last_nonempty_line(std::string_view data) {
+    std::size_t end = data.size();
+    while (end > 0) {
+        const std::size_t nl = data.rfind('\n', end - 1);
+        const std::size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
+        std::size_t stop = end;
+        // A line ended by "\r\n" loses the "\r"; the final unterminated line keeps it.
+        if (end < data.size() && stop > begin && data[stop - 1] == '\r') --stop;
+        if (stop > begin) return data.substr(begin, stop - begin);
+        if (nl == std::string_view::npos) break;
+        end = nl;
+    }
+    return {};
+}
+
+}  // namespace
+
+void Workspace::load(std::string_view line) {
+    const std::size_t marker = line.size() <= 12 ? std::string_view::npos : line.find(kMarker);
+    if (marker == std::string_view::npos) throw Error(kErrParse, "invalid workspace JSON");
+    MatrixValueTable fresh;
+    std::size_t pos = marker + kMarker.size();
+    for (;;) {
+        while (pos < line.size() && (is_record_space(line[pos]) || line[pos] == ',')) ++pos;
+        if (pos >= line.size() || line[pos] == '}') break;
+        if (line[pos] != '"') throw Error(kErrParse, "invalid workspace key");
+        const std::size_t key_end = line.find('"', pos + 1);
+        if (key_end == std::string_view::npos) throw Error(kErrParse, "unterminated workspace key");
+        const std::size_t value_begin = line.find('"', key_end + 1);
+        if (value_begin == std::string_view::npos) throw Error(kErrParse, "missing workspace value");
+        const std::size_t value_end = line.find('"', value_begin + 1);
+        if (value_end == std::string_view::npos) throw Error(kErrParse, "unterminated workspace value");
+        std::string key(line.substr(pos + 1, key_end - pos - 1));
+        MatrixValue value =
+            parse_matrix_expression(line.substr(value_begin + 1, value_end - value_begin - 1), fresh);
+        fresh.insert_or_assign(std::move(key), std::move(value));
+        pos = value_end + 1;
+    }
+    push_undo();
+    variables.swap(fresh);
+}
+
+void Workspace::push_undo() {
+    undo_history.push_back(variables);
+    const std::uint64_t cap = resource_limits().max_undo_depth;
+    if (undo_history.size() > cap) undo_history.erase(undo_history.begin());
+    redo_history.clear();
+}
+
+bool Workspace::replay_log(const std::string& file_name) {
+    const std::string path = absolute_path(file_name);
+    if (path.empty()) return false;
+    Fd file;
+    struct stat st {};
+    if (!open_regular(path, O_RDONLY, file, st)) return false;
+    if (static_cast<std::uint64_t>(st.st_size) > kWorkspaceLogMaxBytes) return false;
+
+    // Read at most one byte past the cap: a file that grew beyond it is refused.
+    std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == data.size()) {
+            if (data.size() > kWorkspaceLogMaxBytes) break;
+            data.resize(kWorkspaceLogMaxBytes + 1);
+        }
+        const ssize_t n = ::read(file.fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > kWorkspaceLogMaxBytes) return false;
+    data.resize(got);
+
+    replayed_path_ = path;
+    replayed_device_ = static_cast<std::uint64_t>(st.st_dev);
+    replayed_inode_ = static_cast<std::uint64_t>(st.st_ino);
+    replayed_ = true;
+
+    const std::string_view line = last_nonempty_line(data);
+    if (line.empty()) return false;
+    try {
+        load(line);
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
+void Workspace::empty_replayed_log() noexcept {
+    if (!replayed_) return;
+    Fd file;
+    struct stat st {};
+    if (!open_regular(replayed_path_, O_WRONLY, file, st)) return;
+    if (static_cast<std::uint64_t>(st.st_dev) != replayed_device_ ||
+        static_cast<std::uint64_t>(st.st_ino) != replayed_inode_)
+        return;
+    if (::ftruncate(file.fd, 0) != 0) return;
+}
+
+}  // namespace orvanel

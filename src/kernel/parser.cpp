@@ -1,0 +1,374 @@
+#include "kernel/parser.h"
+
+#include <gmpxx.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/expr.h"
+#include "kernel/rational.h"
+#include "kernel/resource_limits.h"
+#include "kernel/tokenizer.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint64_t kMaxExponentMagnitude = 100000;
+constexpr std::size_t kMaxDecimalDigits = 10000;
+constexpr std::int64_t kMaxDecimalShift = 100000;
+
+mpz_class power_of_ten(std::uint64_t e) {
+    mpz_class p;
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(e));
+    return p;
+}
+
+// Recursive-descent parser over one token sequence; one per parse_expression call.
+class ExpressionParser {
+public:
+    ExpressionParser(Context& context, std::vector<Token> tokens, std::uint64_t max_depth)
+        : context_(context), tokens_(std::move(tokens)), max_depth_(max_depth) {}
+
+    // Lowers the depth again when the rule that entered a level returns or unwinds.
+    class NestingGuard {
+    public:
+        explicit NestingGuard(ExpressionParser& p) : parser_(p) {}
+        NestingGuard(const NestingGuard&) = delete;
+        NestingGuard& operator=(const NestingGuard&) = delete;
+        ~NestingGuard() { parser_.leave_nesting(); }
+
+    private:
+        ExpressionParser& parser_;
+    };
+
+    const Token& current() const noexcept { return tokens_[position_]; }
+
+    bool accept(TokenKind kind) noexcept {
+        if (current().kind != kind) return false;
+        advance();
+        return true;
+    }
+
+    const Token& expect(TokenKind kind, const char* what) {
+        const Token& t = current();
+        if (t.kind != kind) {
+            std::string message = "expected ";
+            message += token_expected_name(static_cast<std::int32_t>(kind));
+            message += " (while parsing ";
+            message += what;
+            message += "), but got ";
+            if (t.kind == TokenKind::End) {
+                message += "end of input";
+            } else {
+                message += token_display_name(static_cast<std::int32_t>(t.kind));
+                message += " '";
+                message += t.lexeme();
+                message += "'";
+            }
+            throw Error(kErrParse, message, t.span);
+        }
+        advance();
+        return t;
+    }
+
+    // Moves to the next token at which parsing can resume (the current one may qualify).
+    void synchronize() noexcept {
+        for (;;) {
+            switch (current().kind) {
+                case TokenKind::End:
+                case TokenKind::Plus:
+                case TokenKind::Minus:
+                case TokenKind::RParen:
+                case TokenKind::RBracket:
+                case TokenKind::Comma:
+                case TokenKind::EqualEqual:
+                    return;
+                default:
+                    advance();
+            }
+        }
+    }
+
+    [[nodiscard]] NestingGuard enter_nesting() {
+        if (depth_ + 1 > max_depth_) {
+            throw Error(kErrLimit, "expression nesting depth exceeds maximum (" + std::to_string(max_depth_) +
+                                       ") \xE2\x80\x94 possible stack overflow");
+        }
+        ++depth_;
+        return NestingGuard(*this);
+    }
+    void leave_nesting() noexcept { --depth_; }
+
+    Expr parse_sum();
+
+private:
+    void advance() noexcept {
+        if (tokens_[position_].kind != TokenKind::End) ++position_;
+    }
+    bool at(TokenKind kind) const noexcept { return current().kind == kind; }
+
+    Expr parse_term();
+    Expr parse_unary();
+    Expr parse_power();
+    Expr parse_primary();
+    Expr parse_call(const Token& name);
+    Expr parse_vector();
+    Expr parse_number();
+    Expr factorial_if_bang(Expr operand);
+    // Sums separated by commas up to the closing token (already known not to follow directly).
+    std::vector<Expr> parse_list(TokenKind close, const char* what);
+
+    Expr negate(Expr e) { return context_.mul({context_.make_integer(std::int32_t{-1}), std::move(e)}); }
+
+    Context& context_;
+    std::vector<Token> tokens_;
+    std::size_t position_ = 0;
+    std::uint64_t depth_ = 0;
+    std::uint64_t max_depth_;
+};
+
+Expr ExpressionParser::parse_sum() {
+    NestingGuard level = enter_nesting();
+    Expr left = parse_term();
+    for (;;) {
+        if (accept(TokenKind::Plus)) {
+            Expr right = parse_term();
+            left = context_.add({std::move(left), std::move(right)});
+        } else if (accept(TokenKind::Minus)) {
+            Expr right = parse_term();
+            left = context_.add({std::move(left), negate(std::move(right))});
+        } else {
+            return left;
+        }
+    }
+}
+
+Expr ExpressionParser::parse_term() {
+    Expr left = parse_unary();
+    for (;;) {
+        switch (current().kind) {
+            case TokenKind::Star: {
+                advance();
+                Expr right = parse_unary();
+                left = context_.mul({std::move(left), std::move(right)});
+                break;
+            }
+            case TokenKind::Slash: {
+                advance();
+                Expr right = parse_unary();
+                left = context_.mul({std::move(left), context_.pow(std::move(right), context_.make_integer(std::int32_t{-1}))});
+                break;
+            }
+            case TokenKind::Percent: {
+                advance();
+                Expr right = parse_unary();
+                std::vector<Expr> args;
+                args.reserve(2);
+                args.push_back(std::move(left));
+                args.push_back(std::move(right));
+                left = context_.make_function("mod", std::move(args));
+                break;
+            }
+            case TokenKind::Number:
+            case TokenKind::Identifier:
+            case TokenKind::LParen:
+            case TokenKind::LBracket: {
+                Expr right = parse_unary();
+                left = context_.mul({std::move(left), std::move(right)});
+                break;
+            }
+            default:
+                return left;
+        }
+    }
+}
+
+// A run of prefix signs recurses once per sign, so each sign takes a nesting level.
+Expr ExpressionParser::parse_unary() {
+    if (at(TokenKind::Plus) || at(TokenKind::Minus)) {
+        const bool minus = at(TokenKind::Minus);
+        advance();
+        NestingGuard level = enter_nesting();
+        Expr operand = parse_unary();
+        return minus ? negate(std::move(operand)) : operand;
+    }
+    return parse_power();
+}
+
+// The exponent is a unary that may itself be a power ("a^b^c"), so a chain of powers recurses
+// once per "^"; each exponent takes a nesting level.
+Expr ExpressionParser::parse_power() {
+    Expr base = parse_primary();
+    if (at(TokenKind::Caret) || at(TokenKind::StarStar)) {
+        advance();
+        NestingGuard level = enter_nesting();
+        Expr exponent = parse_unary();
+        return context_.pow(std::move(base), std::move(exponent));
+    }
+    return base;
+}
+
+Expr ExpressionParser::parse_primary() {
+    NestingGuard level = enter_nesting();
+    const Token& t = current();
+    switch (t.kind) {
+        case TokenKind::Bang: {
+            advance();
+            std::vector<Expr> args;
+            args.push_back(parse_primary());
+            return context_.make_function("not", std::move(args));
+        }
+        case TokenKind::Number:
+            return parse_number();
+        case TokenKind::Identifier: {
+            advance();
+            if (at(TokenKind::LParen)) return parse_call(t);
+            return factorial_if_bang(context_.make_symbol(std::string(t.lexeme()), t.span));
+        }
+        case TokenKind::LParen: {
+            advance();
+            Expr inner = parse_sum();
+            expect(TokenKind::RParen, "parenthesized expression");
+            return inner;
+        }
+        case TokenKind::LBracket:
+            return parse_vector();
+        default:
+            throw Error(kErrParse, "expected a number, identifier, '(', '[' or '!' at start of expression", t.span);
+    }
+}
+
+Expr ExpressionParser::parse_number() {
+    const Token& t = expect(TokenKind::Number, "primary expression");
+    const std::string_view lexeme = t.lexeme();
+    Expr value;
+    if (lexeme.find_first_of(".eE") == std::string_view::npos) {
+        // Base detection as in C: a leading 0 reads the digits in octal.
+        value = context_.make_integer(mpz_class(std::string(lexeme), 0), t.span);
+    } else {
+        value = context_.make_number(parse_decimal_literal(lexeme.data(), lexeme.size()), t.span);
+    }
+    return factorial_if_bang(std::move(value));
+}
+
+Expr ExpressionParser::factorial_if_bang(Expr operand) {
+    if (!accept(TokenKind::Bang)) return operand;
+    std::vector<Expr> args;
+    args.push_back(std::move(operand));
+    return context_.make_function("factorial", std::move(args));
+}
+
+Expr ExpressionParser::parse_call(const Token& name) {
+    advance();  // "("
+    std::vector<Expr> args;
+    if (!accept(TokenKind::RParen)) args = parse_list(TokenKind::RParen, "function call arguments");
+    return context_.make_function(std::string(name.lexeme()), std::move(args), name.span);
+}
+
+Expr ExpressionParser::parse_vector() {
+    advance();  // "["
+    std::vector<Expr> elements;
+    if (!accept(TokenKind::RBracket)) elements = parse_list(TokenKind::RBracket, "vector literal");
+    return context_.make_function("Vector", std::move(elements));
+}
+
+std::vector<Expr> ExpressionParser::parse_list(TokenKind close, const char* what) {
+    std::vector<Expr> items;
+    items.push_back(parse_sum());
+    while (accept(TokenKind::Comma)) items.push_back(parse_sum());
+    expect(close, what);
+    return items;
+}
+
+[[noreturn]] void throw_syntax_report(const std::vector<std::string>& messages) {
+    std::string text = std::to_string(messages.size()) + " parse error(s):";
+    for (const std::string& m : messages) {
+        text += "\n  - ";
+        text += m;
+    }
+    throw Error(kErrParse, text);
+}
+
+}  // namespace
+
+Rational parse_decimal_literal(const char* lexeme, std::size_t length) {
+    const char* p = lexeme;
+    const std::size_t n = length;
+    std::size_t i = 0;
+    while (i < n && is_digit_byte(static_cast<unsigned char>(p[i]))) ++i;
+    const std::size_t int_digits = i;
+    std::size_t frac_begin = i;
+    std::size_t frac_digits = 0;
+    if (i + 1 < n && p[i] == '.' && is_digit_byte(static_cast<unsigned char>(p[i + 1]))) {
+        frac_begin = ++i;
+        while (i < n && is_digit_byte(static_cast<unsigned char>(p[i]))) ++i;
+        frac_digits = i - frac_begin;
+    }
+    std::int64_t exponent = 0;
+    if (i < n && (p[i] == 'e' || p[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+        // Compared exactly however many digits there are: leading zeros are skipped and the
+        // value stops growing once it is past the bound.
+        std::uint64_t magnitude = 0;
+        while (i < n && is_digit_byte(static_cast<unsigned char>(p[i]))) {
+            if (magnitude <= kMaxExponentMagnitude) magnitude = magnitude * 10 + static_cast<std::uint64_t>(p[i] - '0');
+            ++i;
+        }
+        if (magnitude > kMaxExponentMagnitude) {
+            throw Error(kErrLimit, "exponent magnitude exceeds 100000 in literal: " + std::string(lexeme, length));
+        }
+        exponent = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    }
+    if (int_digits == 0 && frac_digits == 0) {
+        throw Error(kErrParse, "invalid numeric literal: " + std::string(lexeme, length));
+    }
+    if (int_digits + frac_digits > kMaxDecimalDigits) {
+        throw Error(kErrLimit, "decimal literal exceeds maximum 10000 digits");
+    }
+    std::string digits;
+    digits.reserve(int_digits + frac_digits);
+    digits.append(p, int_digits);
+    digits.append(p + frac_begin, frac_digits);
+    const std::size_t first = digits.find_first_not_of('0');
+    mpz_class numerator;
+    if (first != std::string::npos) mpz_set_str(numerator.get_mpz_t(), digits.c_str() + first, 10);
+
+    const std::int64_t shift = static_cast<std::int64_t>(frac_digits) - exponent;
+    if (shift < -kMaxDecimalShift || shift > kMaxDecimalShift) {
+        throw Error(kErrLimit, "decimal literal denominator exceeds limits");
+    }
+    if (shift <= 0) {
+        numerator *= power_of_ten(static_cast<std::uint64_t>(-shift));
+        return Rational(std::move(numerator), mpz_class(1));
+    }
+    return Rational(std::move(numerator), power_of_ten(static_cast<std::uint64_t>(shift)));
+}
+
+Expr parse_expression(Context& context, const char* text, std::size_t length) {
+    ExpressionParser parser(context, tokenize(text, length), parser_nesting_limit(resource_limits().max_depth));
+    std::vector<std::string> messages;
+    for (;;) {
+        try {
+            Expr result = parser.parse_sum();
+            parser.expect(TokenKind::End, "expression");
+            if (messages.empty()) return result;
+            break;
+        } catch (const Error& e) {
+            if (e.code() != kErrParse) throw;
+            messages.emplace_back(e.what());
+        }
+        parser.synchronize();
+        if (parser.current().kind == TokenKind::End) break;
+        parser.accept(parser.current().kind);
+    }
+    throw_syntax_report(messages);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,174 @@
+#include "kernel/printer_infix.h"
+
+#include <cstring>
+
+#include "kernel/expr.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::int32_t kPrecAdd = 10;
+constexpr std::int32_t kPrecMul = 20;
+constexpr std::int32_t kPrecPow = 30;
+
+void write_infix(std::string& out, const Expr& e, std::int32_t parent);
+
+bool is_negative_number(const Expr& e) {
+    if (!e.is_number()) return false;
+    return mpz_sgn(checked(e.get())->payload.u.z[0].get_mpz_t()) < 0;
+}
+
+bool is_minus_one(const Expr& e) {
+    if (!e.is_number() || e.kind() != ExprKind::Integer) return false;
+    return mpz_cmp_si(e.integer_value().get_mpz_t(), -1) == 0;
+}
+
+// Numerator of a number node (Integer or Rational); the numerator carries the sign.
+const mpz_class& numerator_of(const Expr& e) { return checked(e.get())->payload.u.z[0]; }
+
+void write_rational(std::string& out, const Expr& e) {
+    const ExprNode* n = checked(e.get());
+    append_decimal(out, n->payload.u.z[0]);
+    out += '/';
+    append_decimal(out, n->payload.u.z[1]);
+}
+
+// An operand of "^" that the parser would otherwise group differently is bracketed: a fraction
+// (its "/"), a negative base (its sign binds looser than "^") and a power as base ("^" groups to
+// the right). A negative integer exponent stays bare: "x^-1" reads back as x^(-1).
+void write_pow_operand(std::string& out, const Expr& e, bool is_base) {
+    const ExprKind k = e.kind();
+    bool bracket = print_precedence(k) < kPrecPow || k == ExprKind::Rational;
+    if (is_base && (k == ExprKind::Pow || is_negative_number(e))) bracket = true;
+    if (bracket) {
+        out += '(';
+        write_infix(out, e, 0);
+        out += ')';
+    } else {
+        write_infix(out, e, kPrecPow);
+    }
+}
+
+void write_factors(std::string& out, const ExprChildren& factors, std::size_t first) {
+    for (std::size_t i = first; i < factors.size(); ++i) {
+        if (i > first) out += '*';
+        write_infix(out, factors[i], kPrecMul);
+    }
+}
+
+void write_sum(std::string& out, const ExprChildren& terms) {
+    bool first_term = true;
+    for (const Expr& term : terms) {
+        const bool negated = term.kind() == ExprKind::Mul && !term.children().empty() &&
+                             is_negative_number(term.children()[0]);
+        if (negated) {
+            out += first_term ? "-" : " - ";
+            const ExprChildren& factors = term.children();
+            if (is_minus_one(factors[0])) {
+                write_factors(out, factors, 1);
+            } else {
+                // The coefficient's magnitude, then every other factor.
+                const Expr& c = factors[0];
+                mpz_class magnitude = -numerator_of(c);
+                append_decimal(out, magnitude);
+                if (c.kind() == ExprKind::Rational) {
+                    out += '/';
+                    append_decimal(out, checked(c.get())->payload.u.z[1]);
+                }
+                for (std::size_t i = 1; i < factors.size(); ++i) {
+                    out += '*';
+                    write_infix(out, factors[i], kPrecMul);
+                }
+            }
+        } else {
+            if (!first_term) out += " + ";
+            write_infix(out, term, kPrecAdd);
+        }
+        first_term = false;
+    }
+}
+
+void write_infix(std::string& out, const Expr& e, std::int32_t parent) {
+    const ExprKind k = e.kind();
+    const bool wrap = print_precedence(k) < parent;
+    if (wrap) out += '(';
+    switch (k) {
+        case ExprKind::Integer:
+            append_decimal(out, e.integer_value());
+            break;
+        case ExprKind::Rational:
+            write_rational(out, e);
+            break;
+        case ExprKind::Symbol:
+            out += e.name();
+            break;
+        case ExprKind::Function: {
+            out += e.name();
+            out += '(';
+            bool first = true;
+            for (const Expr& arg : e.children()) {
+                if (!first) out += ", ";
+                write_infix(out, arg, 0);
+                first = false;
+            }
+            out += ')';
+            break;
+        }
+        case ExprKind::Pow: {
+            const ExprChildren& c = e.children();
+            write_pow_operand(out, c[0], true);
+            out += '^';
+            write_pow_operand(out, c[1], false);
+            break;
+        }
+        case ExprKind::Mul: {
+            const ExprChildren& c = e.children();
+            std::size_t first = 0;
+            if (!c.empty() && is_minus_one(c[0])) {
+                out += '-';
+                first = 1;
+            }
+            write_factors(out, c, first);
+            break;
+        }
+        case ExprKind::Add:
+            write_sum(out, e.children());
+            break;
+    }
+    if (wrap) out += ')';
+}
+
+}  // namespace
+
+std::int32_t print_precedence(ExprKind kind) noexcept {
+    switch (kind) {
+        case ExprKind::Add: return kPrecAdd;
+        case ExprKind::Mul: return kPrecMul;
+        case ExprKind::Pow: return kPrecPow;
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+        case ExprKind::Function:
+            return 40;
+    }
+    return 40;
+}
+
+void append_decimal(std::string& out, const mpz_class& z) {
+    // mpz_sizeinbase may overstate by one digit; the sign takes one more byte.
+    const std::size_t old = out.size();
+    out.resize(old + mpz_sizeinbase(z.get_mpz_t(), 10) + 2);
+    mpz_get_str(out.data() + old, 10, z.get_mpz_t());
+    out.resize(old + std::strlen(out.data() + old));
+}
+
+std::string to_infix(const Expr& e, std::int32_t parent_precedence) {
+    std::string out;
+    write_infix(out, e, parent_precedence);
+    return out;
+}
+
+std::string to_string(const Expr& e) { return to_infix(e, 0); }
+
+}  // namespace orvanel

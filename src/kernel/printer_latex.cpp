@@ -1,0 +1,113 @@
+#include "kernel/printer_latex.h"
+
+#include "kernel/expr.h"
+#include "kernel/function_registry.h"
+#include "kernel/printer_infix.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::int32_t kPrecAdd = 10;
+constexpr std::int32_t kPrecMul = 20;
+constexpr std::int32_t kPrecPow = 30;
+
+void write_latex(std::string& out, const Expr& e, const FunctionRegistry* registry, std::int32_t parent);
+
+bool is_minus_one(const Expr& e) {
+    return e.is_number() && e.kind() == ExprKind::Integer && mpz_cmp_si(e.integer_value().get_mpz_t(), -1) == 0;
+}
+
+void write_bracketed(std::string& out, const Expr& e, const FunctionRegistry* registry) {
+    out += "\\left(";
+    write_latex(out, e, registry, 0);
+    out += "\\right)";
+}
+
+void write_latex(std::string& out, const Expr& e, const FunctionRegistry* registry, std::int32_t parent) {
+    const ExprKind k = e.kind();
+    const bool wrap = print_precedence(k) < parent;
+    if (wrap) out += "\\left(";
+    switch (k) {
+        case ExprKind::Integer:
+            append_decimal(out, e.integer_value());
+            break;
+        case ExprKind::Rational: {
+            const ExprNode* n = checked(e.get());
+            out += "\\frac{";
+            append_decimal(out, n->payload.u.z[0]);
+            out += "}{";
+            append_decimal(out, n->payload.u.z[1]);
+            out += '}';
+            break;
+        }
+        case ExprKind::Symbol:
+            out += e.name();
+            break;
+        case ExprKind::Function: {
+            const FunctionInfo* info = registry ? registry->lookup(e.name()) : nullptr;
+            out += info && !info->latex_name.empty() ? info->latex_name : e.name();
+            out += "\\left(";
+            bool first = true;
+            for (const Expr& arg : e.children()) {
+                if (!first) out += ", ";
+                write_latex(out, arg, registry, 0);
+                first = false;
+            }
+            out += "\\right)";
+            break;
+        }
+        case ExprKind::Pow: {
+            const Expr& base = e.children()[0];
+            // A power as base would give a double superscript, and a bare negative base would
+            // read as the negated power.
+            const bool bracket_base =
+                base.kind() == ExprKind::Pow ||
+                (base.is_number() && mpz_sgn(checked(base.get())->payload.u.z[0].get_mpz_t()) < 0);
+            if (bracket_base) {
+                write_bracketed(out, base, registry);
+            } else {
+                write_latex(out, base, registry, kPrecPow);
+            }
+            out += "^{";
+            write_latex(out, e.children()[1], registry, 0);
+            out += '}';
+            break;
+        }
+        case ExprKind::Mul: {
+            const ExprChildren& c = e.children();
+            std::size_t first = 0;
+            if (!c.empty() && is_minus_one(c[0])) {
+                out += '-';
+                first = 1;
+            }
+            for (std::size_t i = first; i < c.size(); ++i) {
+                if (i > first) out += ' ';
+                write_latex(out, c[i], registry, kPrecMul);
+            }
+            break;
+        }
+        case ExprKind::Add: {
+            bool first = true;
+            for (const Expr& term : e.children()) {
+                if (!first) out += " + ";
+                write_latex(out, term, registry, kPrecAdd);
+                first = false;
+            }
+            break;
+        }
+    }
+    if (wrap) out += "\\right)";
+}
+
+}  // namespace
+
+std::string render_latex(const Expr& e, const FunctionRegistry* registry, std::int32_t parent_precedence) {
+    std::string out;
+    write_latex(out, e, registry, parent_precedence);
+    return out;
+}
+
+std::string to_latex_string(const Expr& e, const FunctionRegistry* registry) { return render_latex(e, registry, 0); }
+
+}  // namespace orvanel

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kernel/expr_fwd.h"
+
+namespace orvanel {
+
+/// LaTeX math text of e, wrapped in "\left(" "\right)" when its precedence is below
+/// parent_precedence (precedences as print_precedence). Fractions as \frac{n}{d}, powers as
+/// base^{exponent} (a power or a negative number as base is bracketed), products separated by
+/// one space, sums by " + " (negative terms keep their sign: "x + -y"), calls as
+/// name\left(args\right) with the registry's LaTeX name when registry is given and the entry has
+/// one. registry may be null. Error 100 "invalid expression" for a null handle.
+std::string render_latex(const Expr& e, const FunctionRegistry* registry, std::int32_t parent_precedence);
+
+/// render_latex(e, registry, 0).
+std::string to_latex_string(const Expr& e, const FunctionRegistry* registry);
+
+}  // namespace orvanel

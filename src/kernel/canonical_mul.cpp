@@ -1,0 +1,198 @@
+#include <algorithm>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/rational.h"
+
+namespace orvanel {
+
+namespace {
+
+Rational number_value(const ExprNode* n) {
+    if (n->kind == ExprKind::Integer) return Rational(n->payload.u.z[0], mpz_class(1));
+    return n->rational_value();
+}
+
+void multiply_by_number(Rational& c, const ExprNode* n) {
+    if (n->kind == ExprKind::Integer) {
+        if (mpz_cmp_ui(n->payload.u.z[0].get_mpz_t(), 1) == 0) return;
+        c *= Rational(n->payload.u.z[0], mpz_class(1));
+    } else {
+        c *= n->rational_value();
+    }
+}
+
+// Per-thread table from a base's hash to the first group with that hash (open addressing with
+// generation stamps, so starting a product costs nothing however large the last one was).
+struct GroupTable {
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> values;
+    std::vector<std::uint32_t> stamps;
+    std::uint32_t generation = 0;
+    std::uint64_t mask = 0;
+
+    void begin(std::size_t n) {
+        std::size_t cap = 16;
+        while (cap < 2 * n) cap <<= 1;
+        if (keys.size() < cap) {
+            keys.assign(cap, 0);
+            values.assign(cap, 0);
+            stamps.assign(cap, 0);
+            generation = 0;
+        }
+        if (++generation == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0);
+            generation = 1;
+        }
+        mask = cap - 1;
+    }
+    // Slot of key: *found tells whether it was present; a new slot is claimed.
+    std::uint32_t& slot(std::uint64_t key, bool* found) {
+        std::uint64_t p = fmix64(key) & mask;
+        for (;;) {
+            if (stamps[p] != generation) {
+                stamps[p] = generation;
+                keys[p] = key;
+                *found = false;
+                return values[p];
+            }
+            if (keys[p] == key) {
+                *found = true;
+                return values[p];
+            }
+            p = (p + 1) & mask;
+        }
+    }
+};
+thread_local GroupTable t_groups;
+
+struct Group {
+    std::size_t position;        // index in the factor list
+    Rational total;              // running sum of the exponents
+    std::uint32_t next_same = ~0u;  // next group whose base has the same hash
+};
+
+bool sorted_canonically(const std::vector<Expr>& v) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+        if (expr_less(v[i], v[i - 1])) return false;
+    return true;
+}
+
+}  // namespace
+
+Expr Context::mul(std::vector<Expr> factors, Span s) { return mul_n(std::move(factors), s); }
+
+Expr Context::mul_n(std::vector<Expr> factors, Span s) {
+    for (const Expr& f : factors)
+        if (!f) throw Error(kErrInvalidArgument, "invalid argument in mul", s);
+
+    std::vector<Expr> out;
+    if (factors.size() >= 2) out.reserve(2 * factors.size());
+    Rational c(1);
+    for (Expr& f : factors) {
+        const ExprNode* n = f.get();
+        if (n->kind == ExprKind::Mul) {
+            for (const Expr& ch : n->children) {
+                if (ch.is_number())
+                    multiply_by_number(c, ch.get());
+                else
+                    out.push_back(ch);
+            }
+        } else if (n->numeric_flags & 1u) {
+            multiply_by_number(c, n);
+        } else if (n->kind == ExprKind::Pow && n->children.size() == 2 && n->children[0].is_number() &&
+                   n->children[1].get()->kind == ExprKind::Integer) {
+            multiply_by_numeric_power(c, number_value(n->children[0].get()), n->children[1].get()->payload.u.z[0]);
+        } else {
+            out.push_back(std::move(f));
+        }
+    }
+    factors.clear();
+    if (c.is_zero()) return make_integer(std::int32_t{0}, s);
+
+    if (out.size() >= 2) {
+        // Combine equal bases with numeric exponents. A factor that is not a Pow counts as
+        // factor^1 without building that node.
+        const std::size_t n = out.size();
+        std::vector<Group> groups;
+        std::vector<std::uint32_t> group_of(n, ~0u);  // group started at this position
+        std::vector<bool> removed(n, false);
+        GroupTable& table = t_groups;
+        table.begin(n);
+        const Rational one(1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const ExprNode* f = out[i].get();
+            const bool is_pow = f->kind == ExprKind::Pow && f->children.size() == 2;
+            if (is_pow && !f->children[1].is_number()) continue;
+            const Expr& base = is_pow ? f->children[0] : out[i];
+            bool found = false;
+            std::uint32_t& head = table.slot(base.hash(), &found);
+            std::uint32_t g = found ? head : ~0u;
+            std::uint32_t last = ~0u;
+            for (; g != ~0u; g = groups[g].next_same) {
+                const ExprNode* gf = out[groups[g].position].get();
+                const bool g_pow = gf->kind == ExprKind::Pow && gf->children.size() == 2;
+                const Expr& gbase = g_pow ? gf->children[0] : out[groups[g].position];
+                if (gbase == base) break;
+                last = g;
+            }
+            if (g != ~0u) {
+                if (is_pow)
+                    groups[g].total += number_value(f->children[1].get());
+                else
+                    groups[g].total += one;
+                removed[i] = true;
+                continue;
+            }
+            auto idx = static_cast<std::uint32_t>(groups.size());
+            groups.push_back(Group{i, is_pow ? number_value(f->children[1].get()) : one});
+            if (!found)
+                head = idx;
+            else
+                groups[last].next_same = idx;
+            group_of[i] = idx;
+        }
+        for (const Group& g : groups) {
+            Expr& f = out[g.position];
+            const ExprNode* fn = f.get();
+            const bool is_pow = fn->kind == ExprKind::Pow && fn->children.size() == 2;
+            if (g.total.is_zero()) {
+                removed[g.position] = true;
+                continue;
+            }
+            Rational present = is_pow ? number_value(fn->children[1].get()) : one;
+            if (g.total == present) continue;
+            Expr base = is_pow ? fn->children[0] : f;
+            if (g.total.is_one())
+                f = std::move(base);
+            else
+                f = canonical_pow(std::move(base), make_number(g.total, Span{}), Span{});
+        }
+        // A power with exponent 1 stands for its base.
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (removed[i]) continue;
+            const ExprNode* fn = out[i].get();
+            if (fn->kind == ExprKind::Pow && fn->children.size() == 2 && fn->children[1].get()->kind == ExprKind::Integer &&
+                mpz_cmp_ui(fn->children[1].get()->payload.u.z[0].get_mpz_t(), 1) == 0) {
+                Expr base = fn->children[0];
+                out[i] = std::move(base);
+            }
+            if (w != i) out[w] = std::move(out[i]);
+            ++w;
+        }
+        out.resize(w);
+    }
+
+    if (!(c.is_one() && !out.empty())) out.push_back(make_number(c, Span{}));
+    if (out.size() == 1) return std::move(out[0]);
+    if (!sorted_canonically(out)) std::sort(out.begin(), out.end(), expr_less);
+    ExprNode proto;
+    proto.kind = ExprKind::Mul;
+    proto.span_begin = clip_span_offset(s.begin);
+    proto.span_end = clip_span_offset(s.end);
+    proto.children.assign(std::move(out));
+    return intern(proto);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,126 @@
+#pragma once
+#include <gmpxx.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/derivative_cache.h"
+#include "kernel/expr.h"
+#include "kernel/function_registry.h"
+#include "kernel/intern_table.h"
+#include "kernel/memo_cache.h"
+#include "kernel/resource_limits.h"
+#include "kernel/span.h"
+
+namespace orvanel {
+
+/// A span without a source position (end below begin). Leaf constructors called with it hand
+/// out the cached small integers and common symbols.
+inline constexpr Span kNoSpan{1, 0, 0, 0};
+
+/// Clips a span offset to the 16 bits a node stores (0xFFFF when larger).
+constexpr std::uint16_t clip_span_offset(std::uint64_t v) noexcept {
+    return v > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(v);
+}
+
+/// |e| as an unsigned 64-bit exponent. Error 300 "rational_pow exponent <|e|> exceeds maximum
+/// 2147483647" when it does not fit (rational_pow rejects everything above 2^31 - 1 anyway).
+std::uint64_t exponent_magnitude(const mpz_class& e);
+
+/// coefficient *= base^e for e >= 0, coefficient /= base^|e| for e < 0 (rational_pow). Error 300
+/// from rational_pow; Error 201 "division by zero" for a zero base with e < 0.
+void multiply_by_numeric_power(Rational& coefficient, const Rational& base, const mpz_class& exponent);
+
+/// The engine object of one binding unit: canonical expression constructors over its own node
+/// manager, its function registry, a copy of the built-in limits and its caches. Every
+/// constructor returns a canonical, interned node and may be called from any thread.
+class Context {
+public:
+    /// Builds a context with the built-in default limits (maximum depth 4096).
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // ---- leaf constructors -------------------------------------------------------------
+    /// Integer node. Without a position, 0..63 and -1 come from the cached nodes.
+    Expr make_integer(const mpz_class& v, Span s = kNoSpan);
+    /// Integer node of a 32-bit value (cached nodes as above).
+    Expr make_integer(std::int32_t v, Span s = kNoSpan);
+    /// Integer node for an integral value, else a Rational node.
+    Expr make_number(const Rational& q, Span s = kNoSpan);
+    /// Symbol node. Error 100 "symbol name must not be empty" (with s).
+    Expr make_symbol(std::string name, Span s = kNoSpan);
+
+    // ---- compound constructors ---------------------------------------------------------
+    /// Canonical sum: nested sums flattened, numbers added into one leading number, terms sorted
+    /// by expr_less, a term next to its (-1)*term cancelled. Like terms are not collected.
+    /// Error 100 "invalid argument in add" for a null term.
+    Expr add(std::vector<Expr> terms, Span s = {});
+    Expr add_n(std::vector<Expr> terms, Span s = {});
+    /// Canonical product: nested products flattened, numbers and integer powers of numbers
+    /// multiplied into one coefficient, equal bases with numeric exponents combined, factors
+    /// sorted by expr_less. Error 100 "invalid argument in mul" for a null factor; Error 201
+    /// "division by zero" when a zero number meets a negative integer exponent.
+    Expr mul(std::vector<Expr> factors, Span s = {});
+    Expr mul_n(std::vector<Expr> factors, Span s = {});
+    /// base^exponent with exact folding (powers of powers with numeric exponents, exponents 0
+    /// and 1, bases 0 and 1, integer powers of numbers, positive integer powers of products).
+    /// Error 300 for integer exponents beyond 2147483647 in magnitude or too large results.
+    Expr pow(Expr base, Expr exponent, Span s = {});
+    Expr canonical_pow(Expr base, Expr exponent, Span s = {});
+    /// Pow node of base and exponent without any folding.
+    Expr make_raw_pow(Expr base, Expr exponent);
+    /// Call of a registered function (after the aliases arctan, arcsin, arccos, erf, erfc, erfi,
+    /// ln). Error 100 "unknown function or invalid arity: <name>" (with s).
+    Expr make_function(std::string name, std::vector<Expr> args, Span s = {});
+    /// A node of e's kind from new children through the canonical constructors (the result may
+    /// be of another kind). Leaves ignore the children; Pow needs exactly two.
+    Expr rebuild(const Expr& e, std::vector<Expr> children);
+    /// e with every occurrence of target (the same node, or a Symbol of the same name) replaced
+    /// by replacement; unchanged subtrees are returned as the very same nodes.
+    Expr substitute(const Expr& e, const Expr& target, const Expr& replacement);
+    /// Interns a prototype body through the manager; the prototype is left empty.
+    Expr intern(ExprNode& prototype);
+
+    // ---- parts -------------------------------------------------------------------------
+    FunctionRegistry& function_registry() noexcept { return registry_; }
+    const FunctionRegistry& function_registry() const noexcept { return registry_; }
+    const ResourceLimits& limits() const noexcept { return limits_; }
+    ExprManager& manager() noexcept { return *manager_; }
+    ExprCache& memo_cache() noexcept { return memo_cache_; }
+    const Expr& zero() const noexcept { return cached_zero_; }
+    const Expr& one() const noexcept { return cached_one_; }
+    const Expr& minus_one() const noexcept { return cached_minus_one_; }
+    /// Steady-clock time of construction in nanoseconds.
+    std::int64_t created_at() const noexcept { return created_at_; }
+
+    /// Cached derivative of e with respect to var (confirmed structurally), or empty.
+    std::optional<Expr> find_derivative(const Expr& e, const std::string& var) const;
+    /// Stores a derivative; an existing entry for (e, var) is kept.
+    void store_derivative(const Expr& e, const std::string& var, Expr derivative);
+
+private:
+    void init_core(const ResourceLimits& limits);
+    void destroy_core() noexcept;
+    void build_cached_integers();
+    void build_cached_symbols();
+
+    ExprCache memo_cache_;
+    std::shared_ptr<ExprManager> manager_;
+    FunctionRegistry registry_;
+    ResourceLimits limits_;
+    DerivativeCache derivative_cache_;
+    Expr cached_zero_, cached_one_, cached_minus_one_;
+    Expr cached_small_integers_[64];
+    Expr cached_symbols_[8];
+    std::once_flag symbols_once_;
+    std::int64_t created_at_ = 0;
+};
+
+}  // namespace orvanel

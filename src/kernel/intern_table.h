@@ -1,0 +1,81 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <vector>
+
+#include "kernel/arena.h"
+#include "kernel/expr.h"
+
+namespace orvanel {
+
+/// One open-addressing shard of the intern table: one control byte per position (0xFF empty,
+/// 0xFE deleted, else a 7-bit tag of the hash) in groups of 16, and the table's counted
+/// reference of each node. Deleted positions count toward the growth test, so every probe meets
+/// an empty position.
+class InternShard {
+public:
+    InternShard() { reset(32); }
+    /// The node equal to key (one more reference), or null. Aborts on a node with a bad magic.
+    Expr find(std::uint64_t hash, const ExprNode& key) const;
+    /// Inserts a node known to be absent (the table's reference is taken over).
+    void insert(Expr node);
+    /// Empties the table with capacity max(32, n) rounded up to a power of two.
+    void reset(std::uint64_t n);
+    /// Rebuilds with n positions, dropping deleted positions.
+    void rehash(std::uint64_t n);
+    /// Turns every position whose node only the table references into a deleted position
+    /// (releasing it); returns how many.
+    std::uint64_t purge_unreferenced();
+    std::uint64_t count() const noexcept { return count_; }
+    std::uint64_t capacity() const noexcept { return capacity_; }
+
+private:
+    void place(std::uint64_t hash, Expr node);
+    std::vector<std::uint8_t> control_;
+    std::vector<Expr> slots_;
+    std::uint64_t capacity_ = 0;
+    std::uint64_t mask_ = 0;
+    std::uint64_t count_ = 0;
+    std::uint64_t deleted_ = 0;
+};
+
+/// Owner of the nodes of one context: the node arena and the 4096-shard intern table behind
+/// 64 reader/writer locks. Every node is built by handing a prototype to intern().
+class ExprManager {
+public:
+    static constexpr std::uint32_t kShards = 4096;
+    static constexpr std::uint32_t kLocks = 64;
+
+    explicit ExprManager(std::uint64_t max_depth);
+    ~ExprManager();
+    ExprManager(const ExprManager&) = delete;
+    ExprManager& operator=(const ExprManager&) = delete;
+
+    /// The canonical node structurally equal to the prototype (existing or new), with one
+    /// reference for the caller. Computes the prototype's sizes, hash, sort key and flags.
+    /// Error 300 "expression exceeds maximum tree depth" when its depth exceeds the maximum.
+    /// The prototype is left empty on every path.
+    Expr intern(ExprNode& prototype);
+    /// Removes the nodes that only the table references; returns how many.
+    std::uint64_t purge();
+
+    NodeArena& arena() noexcept { return *arena_; }
+    std::uint32_t manager_id() const noexcept { return manager_id_; }
+    std::uint64_t max_depth() const noexcept { return max_depth_; }
+    /// Nodes held by the table.
+    std::uint64_t size() const;
+
+private:
+    void maybe_purge();
+    std::unique_ptr<NodeArena> arena_;
+    std::unique_ptr<std::shared_mutex[]> locks_;
+    std::unique_ptr<InternShard[]> shards_;
+    std::uint32_t manager_id_;
+    std::atomic<std::uint32_t> serial_{1};
+    std::uint64_t max_depth_;
+    std::atomic<std::uint64_t> last_purge_check_{~0ULL};
+};
+
+}  // namespace orvanel

@@ -134,6 +134,11 @@ private:
     TermList terms_;
 };
 
+template <>
+Rational Poly<Rational>::content() const;
+template <>
+Poly<Rational> Poly<Rational>::primitive_part() const;
+
 /// a's names in order, then every name of b not yet present, in b's order.
 std::vector<std::string> union_variables(const std::vector<std::string>& a, const std::vector<std::string>& b);
 template <class C>

@@ -76,4 +76,34 @@ void merge_sorted_terms(const std::vector<Term<C>>& a, const std::vector<Term<C>
     for (; j < b.size(); ++j) out.push_back(Term<C>{b[j].exponents, negate_b ? negated(b[j].coefficient) : b[j].coefficient});
 }
 
+/// As merge_sorted_terms, but moves the terms out of a and b (both left empty).
+template <class C>
+void merge_sorted_terms_move(std::vector<Term<C>>& a, std::vector<Term<C>>& b, bool negate_b,
+                             std::vector<Term<C>>& out) {
+    out.clear();
+    out.reserve(a.size() + b.size());
+    std::size_t i = 0, j = 0;
+    auto take_b = [&](Term<C>& t) {
+        if (negate_b) t.coefficient = negated(t.coefficient);
+        out.push_back(std::move(t));
+    };
+    while (i < a.size() && j < b.size()) {
+        if (a[i].exponents == b[j].exponents) {
+            const bool zero = negate_b ? merge_coefficient(a[i].coefficient, negated(b[j].coefficient))
+                                       : merge_coefficient(a[i].coefficient, b[j].coefficient);
+            if (!zero) out.push_back(std::move(a[i]));
+            ++i;
+            ++j;
+        } else if (monomial_lex_less(b[j].exponents, a[i].exponents)) {
+            take_b(b[j++]);
+        } else {
+            out.push_back(std::move(a[i++]));
+        }
+    }
+    for (; i < a.size(); ++i) out.push_back(std::move(a[i]));
+    for (; j < b.size(); ++j) take_b(b[j]);
+    a.clear();
+    b.clear();
+}
+
 }  // namespace orvanel::poly_detail

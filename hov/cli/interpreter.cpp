@@ -1,0 +1,568 @@
+#include "interpreter.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <ostream>
+#include <utility>
+
+namespace hovcli {
+
+// ---------------------------------------------------------------- tokens
+
+namespace {
+
+enum class Tok { Number, String, Ident, Op, Newline, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;
+    double number = 0;
+    bool space_before = false;
+};
+
+std::vector<Token> tokenize(const std::string& s) {
+    std::vector<Token> out;
+    std::size_t i = 0;
+    bool space = false;
+    while (i < s.size()) {
+        char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            space = true;
+            ++i;
+            continue;
+        }
+        if (c == '%') {  // comment to the end of the line
+            while (i < s.size() && s[i] != '\n') ++i;
+            continue;
+        }
+        Token t;
+        t.space_before = space;
+        space = false;
+        if (c == '\n') {
+            t.kind = Tok::Newline;
+            ++i;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+            const char* begin = s.c_str() + i;
+            char* end = nullptr;
+            t.kind = Tok::Number;
+            t.number = std::strtod(begin, &end);
+            t.text.assign(begin, static_cast<std::size_t>(end - begin));
+            i += static_cast<std::size_t>(end - begin);
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t j = i;
+            while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
+            t.kind = Tok::Ident;
+            t.text = s.substr(i, j - i);
+            i = j;
+        } else if (c == '\'' || c == '"') {
+            t.kind = Tok::String;
+            ++i;
+            for (;;) {
+                if (i >= s.size() || s[i] == '\n') throw ScriptError("unterminated string");
+                if (s[i] == c) {
+                    if (i + 1 < s.size() && s[i + 1] == c) {
+                        t.text += c;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                t.text += s[i++];
+            }
+        } else {
+            static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
+            t.kind = Tok::Op;
+            for (const char* op : two) {
+                if (s.compare(i, 2, op) == 0) t.text = op;
+            }
+            if (t.text.empty()) {
+                if (std::string("+-*/^=()[]{},;").find(c) == std::string::npos) {
+                    throw ScriptError(std::string("unexpected character '") + c + "'");
+                }
+                t.text = std::string(1, c);
+            }
+            i += t.text.size();
+        }
+        out.push_back(std::move(t));
+    }
+    out.push_back(Token{});
+    return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- syntax tree
+
+enum class NodeKind { Number, String, Var, Call, Binary, Unary, Matrix, Cell };
+
+struct Node {
+    NodeKind kind = NodeKind::Number;
+    std::string text;  // name, operator or string
+    double number = 0;
+    bool qualified = false;  // orvanel::name(...)
+    std::vector<std::unique_ptr<Node>> args;
+    std::vector<std::vector<std::unique_ptr<Node>>> rows;
+};
+
+namespace {
+
+using NodePtr = std::unique_ptr<Node>;
+
+struct Statement {
+    std::string target;  // assignment target, empty when none
+    NodePtr expr;
+    bool silent = false;
+};
+
+class Parser {
+public:
+    explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
+
+    bool at_end() {
+        while (is(Tok::Newline) || is_op(";") || is_op(",")) ++p_;
+        return is(Tok::End);
+    }
+
+    Statement statement() {
+        Statement st;
+        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && t_[p_ + 1].text == "=") {
+            st.target = t_[p_].text;
+            p_ += 2;
+        }
+        st.expr = expression();
+        if (is_op(";")) {
+            st.silent = true;
+            ++p_;
+        } else if (is_op(",") || is(Tok::Newline)) {
+            ++p_;
+        } else if (!is(Tok::End)) {
+            throw ScriptError("unexpected '" + t_[p_].text + "'");
+        }
+        return st;
+    }
+
+private:
+    bool is(Tok k) const { return t_[p_].kind == k; }
+    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && t_[p_].text == op; }
+    void expect(const char* op) {
+        if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
+        ++p_;
+    }
+
+    static NodePtr make(NodeKind k, std::string text = {}) {
+        auto n = std::make_unique<Node>();
+        n->kind = k;
+        n->text = std::move(text);
+        return n;
+    }
+    static NodePtr binary(std::string op, NodePtr a, NodePtr b) {
+        NodePtr n = make(NodeKind::Binary, std::move(op));
+        n->args.push_back(std::move(a));
+        n->args.push_back(std::move(b));
+        return n;
+    }
+
+    // Inside brackets a blank before a sign that is not followed by a blank
+    // starts a new element: [1 -2] has two elements, [1 - 2] one.
+    bool starts_element() const {
+        const Token& tk = t_[p_];
+        return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (tk.text == "+" || tk.text == "-") &&
+               !t_[p_ + 1].space_before;
+    }
+
+    NodePtr expression() {
+        NodePtr a = additive();
+        while (is_op("==") || is_op("~=")) {
+            std::string op = t_[p_++].text;
+            a = binary(op, std::move(a), additive());
+        }
+        return a;
+    }
+    NodePtr additive() {
+        NodePtr a = multiplicative();
+        while ((is_op("+") || is_op("-")) && !starts_element()) {
+            std::string op = t_[p_++].text;
+            a = binary(op, std::move(a), multiplicative());
+        }
+        return a;
+    }
+    NodePtr multiplicative() {
+        NodePtr a = unary();
+        while (is_op("*") || is_op("/") || is_op(".*") || is_op("./")) {
+            std::string op = t_[p_++].text;
+            a = binary(op, std::move(a), unary());
+        }
+        return a;
+    }
+    NodePtr unary() {
+        if (is_op("-") || is_op("+")) {
+            NodePtr n = make(NodeKind::Unary, t_[p_++].text);
+            n->args.push_back(unary());
+            return n;
+        }
+        return power();
+    }
+    NodePtr power() {
+        NodePtr a = primary();
+        while (is_op("^") || is_op(".^")) {
+            std::string op = t_[p_++].text;
+            NodePtr b;
+            if (is_op("-") || is_op("+")) {  // 2^-1
+                b = make(NodeKind::Unary, t_[p_++].text);
+                b->args.push_back(primary());
+            } else {
+                b = primary();
+            }
+            a = binary(op, std::move(a), std::move(b));
+        }
+        return a;
+    }
+    NodePtr primary() {
+        const Token& tk = t_[p_];
+        if (tk.kind == Tok::Number) {
+            NodePtr n = make(NodeKind::Number);
+            n->number = tk.number;
+            ++p_;
+            return n;
+        }
+        if (tk.kind == Tok::String) {
+            ++p_;
+            return make(NodeKind::String, tk.text);
+        }
+        if (tk.kind == Tok::Ident) {
+            std::string name = tk.text;
+            ++p_;
+            bool qualified = false;
+            if (is_op("::")) {
+                ++p_;
+                if (!is(Tok::Ident)) throw ScriptError("expected a name after '::'");
+                name += "::" + t_[p_].text;
+                ++p_;
+                qualified = true;
+            }
+            if (!is_op("(") || (depth_ > 0 && t_[p_].space_before)) {
+                if (qualified) return call_node(name, true);
+                return make(NodeKind::Var, name);
+            }
+            ++p_;
+            NodePtr n = call_node(name, qualified);
+            int saved = depth_;
+            depth_ = 0;
+            if (!is_op(")")) {
+                for (;;) {
+                    n->args.push_back(expression());
+                    if (is_op(",")) {
+                        ++p_;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            depth_ = saved;
+            expect(")");
+            return n;
+        }
+        if (tk.kind == Tok::Op && tk.text == "(") {
+            ++p_;
+            int saved = depth_;
+            depth_ = 0;
+            NodePtr n = expression();
+            depth_ = saved;
+            expect(")");
+            return n;
+        }
+        if (tk.kind == Tok::Op && (tk.text == "[" || tk.text == "{")) return bracket();
+        if (tk.kind == Tok::End || tk.kind == Tok::Newline) throw ScriptError("unexpected end of input");
+        throw ScriptError("unexpected '" + tk.text + "'");
+    }
+    static NodePtr call_node(const std::string& name, bool qualified) {
+        NodePtr n = make(NodeKind::Call, name);
+        n->qualified = qualified;
+        return n;
+    }
+    NodePtr bracket() {
+        bool cell = t_[p_].text == "{";
+        const char* close = cell ? "}" : "]";
+        ++p_;
+        NodePtr n = make(cell ? NodeKind::Cell : NodeKind::Matrix);
+        ++depth_;
+        std::vector<NodePtr> row;
+        for (;;) {
+            if (is_op(close)) {
+                ++p_;
+                break;
+            }
+            if (is(Tok::End)) throw ScriptError(std::string("expected '") + close + "'");
+            if (is_op(";") || is(Tok::Newline)) {
+                ++p_;
+                if (!row.empty()) n->rows.push_back(std::move(row));
+                row.clear();
+                continue;
+            }
+            if (is_op(",")) {
+                ++p_;
+                continue;
+            }
+            row.push_back(expression());
+        }
+        if (!row.empty()) n->rows.push_back(std::move(row));
+        --depth_;
+        return n;
+    }
+
+    std::vector<Token> t_;
+    std::size_t p_ = 0;
+    int depth_ = 0;
+};
+
+bool is_object(HostValue v) { return hov::class_of(v) != 0; }
+
+hov::Value numeric_elementwise(const std::string& op, HostValue a, HostValue b) {
+    const auto& x = hov::numbers_of(a);
+    const auto& y = hov::numbers_of(b);
+    std::size_t m = hvGetM(a), n = hvGetN(a);
+    bool ax = x.size() == 1, by = y.size() == 1;
+    if (!ax && !by && (m != hvGetM(b) || n != hvGetN(b))) {
+        throw ScriptError("operator " + op + ": sizes do not agree");
+    }
+    if (ax && !by) {
+        m = hvGetM(b);
+        n = hvGetN(b);
+    }
+    bool matrix_form = op == "*" || op == "/" || op == "^";
+    if (matrix_form && !ax && !by) throw ScriptError("operator " + op + ": matrix arguments are not supported");
+    if (op == "^" && !by) throw ScriptError("operator ^: the exponent must be a scalar");
+    std::vector<double> r(m * n);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        double u = x[ax ? 0 : i], v = y[by ? 0 : i];
+        char c = op.back();
+        if (op == "==") r[i] = u == v;
+        else if (op == "~=") r[i] = u != v;
+        else if (c == '+') r[i] = u + v;
+        else if (c == '-') r[i] = u - v;
+        else if (c == '*') r[i] = u * v;
+        else if (c == '/') r[i] = u / v;
+        else r[i] = std::pow(u, v);
+    }
+    return hov::make_numeric(m, n, std::move(r));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- evaluation
+
+Interpreter::Interpreter(std::map<std::string, hvEntryFunc> table) : table_(std::move(table)) {}
+
+Interpreter::~Interpreter() = default;
+
+hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32_t want,
+                               const std::vector<hov::Value>& args, bool* declined) {
+    std::vector<HostValue> inputs;
+    for (const auto& a : args) inputs.push_back(a.get());
+    hov::CallResult r = hov::call(entry, want, inputs);
+    if (r.outcome == hov::Outcome::Error) throw ScriptError(r.message);
+    if (r.outcome == hov::Outcome::Declined) {
+        if (declined != nullptr) {
+            *declined = true;
+            return nullptr;
+        }
+        throw ScriptError(what + ": no handler accepts these arguments");
+    }
+    if (declined != nullptr) *declined = false;
+    if (r.outputs.empty() || !r.outputs[0]) {
+        if (want > 0) throw ScriptError(what + ": no value returned");
+        return nullptr;
+    }
+    return std::move(r.outputs[0]);
+}
+
+hov::Value Interpreter::eval_call(const Node& n, int32_t want) {
+    if (!n.qualified && variables_.count(n.text) != 0) {
+        throw ScriptError("indexing of '" + n.text + "' is not supported");
+    }
+    std::vector<hov::Value> args;
+    for (const auto& a : n.args) args.push_back(eval(*a, 1));
+    std::string record = n.qualified ? n.text : "orvanel::" + n.text;
+    bool any_object = false;
+    for (const auto& a : args) any_object = any_object || is_object(a.get());
+    bool declined = false;
+    if (!n.qualified && any_object) {
+        for (hvEntryFunc h : hov::find_overloads(n.text)) {
+            hov::Value v = invoke(h, n.text, want, args, &declined);
+            if (!declined) return v;
+        }
+    }
+    auto it = table_.find(record);
+    if (it == table_.end()) {
+        if (declined) throw ScriptError(n.text + ": no handler accepts these arguments");
+        throw ScriptError("undefined function '" + n.text + "'");
+    }
+    return invoke(it->second, n.text, want, args, nullptr);
+}
+
+hov::Value Interpreter::eval_binary(const std::string& op, hov::Value a, hov::Value b) {
+    int32_t cls = hov::class_of(a.get());
+    if (cls == 0) cls = hov::class_of(b.get());
+    if (cls != 0) {
+        hvEntryFunc h = hov::find_operator(cls, op);
+        if (h == nullptr) throw ScriptError("operator " + op + " is not defined for these operands");
+        std::vector<hov::Value> args;
+        args.push_back(std::move(a));
+        args.push_back(std::move(b));
+        return invoke(h, "operator " + op, 1, args, nullptr);
+    }
+    if (hov::kind(a.get()) != hov::Kind::Numeric || hov::kind(b.get()) != hov::Kind::Numeric ||
+        hov::numbers_of(a.get()).empty() || hov::numbers_of(b.get()).empty()) {
+        throw ScriptError("operator " + op + " is not defined for these operands");
+    }
+    return numeric_elementwise(op, a.get(), b.get());
+}
+
+hov::Value Interpreter::eval_unary(const std::string& op, hov::Value a) {
+    int32_t cls = hov::class_of(a.get());
+    if (cls != 0) {
+        hvEntryFunc h = hov::find_unary_operator_id(cls, op == "-" ? 21 : 22);
+        if (h == nullptr) throw ScriptError("unary " + op + " is not defined for this operand");
+        std::vector<hov::Value> args;
+        args.push_back(std::move(a));
+        return invoke(h, "unary " + op, 1, args, nullptr);
+    }
+    if (hov::kind(a.get()) != hov::Kind::Numeric) throw ScriptError("unary " + op + " is not defined for this operand");
+    if (op == "-") {
+        double* d = hvGetDoublesRW(a.get());
+        for (std::size_t i = 0; d != nullptr && i < hvGetNumberOfElements(a.get()); ++i) d[i] = -d[i];
+    }
+    return a;
+}
+
+hov::Value Interpreter::concat(int32_t operator_id, std::vector<hov::Value> parts) {
+    if (parts.size() == 1) return std::move(parts[0]);
+    int32_t cls = 0;
+    bool all_char = true, all_numeric = true;
+    for (const auto& p : parts) {
+        if (cls == 0) cls = hov::class_of(p.get());
+        all_char = all_char && hov::kind(p.get()) == hov::Kind::Char;
+        all_numeric = all_numeric && hov::kind(p.get()) == hov::Kind::Numeric;
+    }
+    if (cls != 0) {
+        hvEntryFunc h = hov::find_operator_id(cls, operator_id);
+        if (h == nullptr) throw ScriptError("concatenation is not defined for these operands");
+        return invoke(h, "concatenation", 1, parts, nullptr);
+    }
+    bool horizontal = operator_id == 19;
+    if (all_char && horizontal) {
+        std::string s;
+        for (const auto& p : parts) {
+            if (hvGetM(p.get()) > 1) throw ScriptError("concatenation of character matrices is not supported");
+            s += hov::chars_of(p.get());
+        }
+        return hov::make_char(s);
+    }
+    if (!all_numeric) throw ScriptError("concatenation of these values is not supported");
+    std::size_t m = 0, n = 0;
+    for (const auto& p : parts) {
+        std::size_t pm = hvGetM(p.get()), pn = hvGetN(p.get());
+        if (pm * pn == 0) continue;
+        if (horizontal) {
+            if (m != 0 && pm != m) throw ScriptError("horizontal dimensions do not agree");
+            m = pm;
+            n += pn;
+        } else {
+            if (n != 0 && pn != n) throw ScriptError("vertical dimensions do not agree");
+            n = pn;
+            m += pm;
+        }
+    }
+    std::vector<double> data(m * n);
+    std::size_t offset = 0;  // column offset (horizontal) or row offset (vertical)
+    for (const auto& p : parts) {
+        std::size_t pm = hvGetM(p.get()), pn = hvGetN(p.get());
+        if (pm * pn == 0) continue;
+        const auto& d = hov::numbers_of(p.get());
+        for (std::size_t c = 0; c < pn; ++c) {
+            for (std::size_t r = 0; r < pm; ++r) {
+                std::size_t R = horizontal ? r : r + offset, C = horizontal ? c + offset : c;
+                data[R + C * m] = d[r + c * pm];
+            }
+        }
+        offset += horizontal ? pn : pm;
+    }
+    return hov::make_numeric(m, n, std::move(data));
+}
+
+hov::Value Interpreter::eval_matrix(const Node& n) {
+    if (n.kind == NodeKind::Cell) {
+        std::size_t cols = n.rows.empty() ? 0 : n.rows[0].size();
+        std::vector<hov::Value> elems(n.rows.size() * cols);
+        for (std::size_t r = 0; r < n.rows.size(); ++r) {
+            if (n.rows[r].size() != cols) throw ScriptError("cell rows differ in length");
+            for (std::size_t c = 0; c < cols; ++c) elems[r + c * n.rows.size()] = eval(*n.rows[r][c], 1);
+        }
+        return hov::make_cell(n.rows.size(), cols, std::move(elems));
+    }
+    std::vector<hov::Value> rows;
+    for (const auto& row : n.rows) {
+        std::vector<hov::Value> parts;
+        for (const auto& e : row) parts.push_back(eval(*e, 1));
+        rows.push_back(concat(19, std::move(parts)));
+    }
+    if (rows.empty()) return hov::make_numeric(0, 0, {});
+    return concat(20, std::move(rows));
+}
+
+hov::Value Interpreter::eval(const Node& n, int32_t want) {
+    switch (n.kind) {
+        case NodeKind::Number:
+            return hov::make_scalar(n.number);
+        case NodeKind::String:
+            return hov::make_char(n.text);
+        case NodeKind::Var: {
+            auto it = variables_.find(n.text);
+            if (it != variables_.end()) return hov::copy(it->second.get());
+            if (n.text == "Inf") return hov::make_scalar(HUGE_VAL);
+            if (n.text == "NaN") return hov::make_scalar(std::nan(""));
+            if (n.text == "pi") return hov::make_scalar(std::numbers::pi);
+            if (table_.count("orvanel::" + n.text) != 0) return eval_call(n, want);
+            throw ScriptError("undefined variable or function '" + n.text + "'");
+        }
+        case NodeKind::Call:
+            return eval_call(n, want);
+        case NodeKind::Binary: {
+            hov::Value a = eval(*n.args[0], 1);
+            hov::Value b = eval(*n.args[1], 1);
+            std::string op = n.text;
+            return eval_binary(op, std::move(a), std::move(b));
+        }
+        case NodeKind::Unary:
+            return eval_unary(n.text, eval(*n.args[0], 1));
+        case NodeKind::Matrix:
+        case NodeKind::Cell:
+            return eval_matrix(n);
+    }
+    return nullptr;
+}
+
+bool Interpreter::run(const std::string& text, std::ostream& out, std::ostream& err) {
+    try {
+        Parser parser(tokenize(text));
+        while (!parser.at_end()) {
+            Statement st = parser.statement();
+            bool bare_silent_call = st.target.empty() && st.silent;
+            hov::Value v = eval(*st.expr, bare_silent_call ? 0 : 1);
+            if (!st.silent && v) out << hov::display(v.get()) << std::endl;
+            if (!st.target.empty()) variables_[st.target] = std::move(v);
+        }
+    } catch (const std::exception& e) {
+        // The rest of the input is not run: its statements may depend on this one.
+        out.flush();
+        err << "error: " << e.what() << std::endl;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace hovcli

@@ -1,0 +1,251 @@
+// Class, operator and overload registration, and calls of plug-in entries.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "value_internal.h"
+
+namespace hov::detail {
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+bool class_info(int32_t class_id, ClassInfo& out) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (class_id < 1 || static_cast<std::size_t>(class_id) > r.classes.size()) return false;
+    out = r.classes[static_cast<std::size_t>(class_id) - 1];
+    return true;
+}
+
+namespace {
+
+/// What the running call on this thread has reported so far.
+struct CallState {
+    Outcome outcome = Outcome::Ok;
+    std::string message;
+    std::vector<hvValue*> created;
+};
+
+thread_local CallState* current_call = nullptr;
+
+void log_registration(Registration reg) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.log.push_back(std::move(reg));
+}
+
+std::string text_or_empty(const char* s) { return s == nullptr ? std::string() : std::string(s); }
+
+}  // namespace
+
+void note_created(hvValue* v) {
+    if (current_call != nullptr) current_call->created.push_back(v);
+}
+
+}  // namespace hov::detail
+
+namespace hov {
+
+using detail::Registry;
+
+std::vector<Registration> registrations() {
+    Registry& r = detail::registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.log;
+}
+
+namespace {
+
+hvEntryFunc find_registration(Registration::What what, int32_t class_id, std::string_view token,
+                              int32_t operator_id) {
+    Registry& r = detail::registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    hvEntryFunc found = nullptr;
+    for (const Registration& reg : r.log) {
+        if (reg.what != what || reg.class_id != class_id || reg.handler == nullptr) continue;
+        if (what == Registration::What::Operator ? reg.token == token
+                                                 : reg.operator_id == operator_id) {
+            found = reg.handler;  // a later registration replaces an earlier one
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+hvEntryFunc find_operator(int32_t class_id, std::string_view token) {
+    return find_registration(Registration::What::Operator, class_id, token, 0);
+}
+
+hvEntryFunc find_operator_id(int32_t class_id, int32_t operator_id) {
+    return find_registration(Registration::What::OperatorId, class_id, {}, operator_id);
+}
+
+hvEntryFunc find_unary_operator_id(int32_t class_id, int32_t operator_id) {
+    return find_registration(Registration::What::UnaryOperatorId, class_id, {}, operator_id);
+}
+
+std::vector<hvEntryFunc> find_overloads(std::string_view function_name) {
+    Registry& r = detail::registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<hvEntryFunc> out;
+    for (const Registration& reg : r.log) {
+        if (reg.what == Registration::What::Overload && reg.token == function_name &&
+            reg.handler != nullptr) {
+            out.push_back(reg.handler);
+        }
+    }
+    return out;
+}
+
+CallResult call(hvEntryFunc entry, int32_t output_count, const std::vector<HostValue>& inputs) {
+    detail::CallState state;
+    detail::CallState* outer = detail::current_call;
+    detail::current_call = &state;
+    std::vector<HostValue> slots(static_cast<std::size_t>(std::max<int32_t>(output_count, 1)),
+                                 nullptr);
+    CallResult result;
+    try {
+        entry(output_count, slots.data(), static_cast<int32_t>(inputs.size()), inputs.data());
+    } catch (...) {
+        state.outcome = Outcome::Error;
+        state.message = "exception escaped from the plug-in";
+    }
+    detail::current_call = outer;
+    result.outcome = state.outcome;
+    result.message = state.message;
+    auto& created = state.created;
+    for (HostValue slot : slots) {
+        if (result.outcome != Outcome::Ok || slot == nullptr) {
+            result.outputs.emplace_back();
+            continue;
+        }
+        auto it = std::find(created.begin(), created.end(), slot);
+        if (it != created.end()) {
+            created.erase(it);
+            result.outputs.emplace_back(slot);
+        } else {
+            result.outputs.push_back(copy(slot));  // a value the host already owns
+        }
+    }
+    for (hvValue* v : created) ValueDeleter()(v);
+    return result;
+}
+
+}  // namespace hov
+
+using hov::Registration;
+
+extern "C" {
+
+int32_t hvRegisterCStruct(const char* class_name, hvCreateFunc create, hvFreeFunc destroy) {
+    hov::detail::Registry& r = hov::detail::registry();
+    std::string name = hov::detail::text_or_empty(class_name);
+    int32_t id = -1;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        bool taken = std::any_of(r.classes.begin(), r.classes.end(),
+                                 [&](const hov::detail::ClassInfo& c) { return c.name == name; });
+        if (!name.empty() && create != nullptr && destroy != nullptr && !taken) {
+            hov::detail::ClassInfo info;
+            info.name = name;
+            info.display = name;
+            info.create = create;
+            info.destroy = destroy;
+            r.classes.push_back(info);
+            id = static_cast<int32_t>(r.classes.size());
+        }
+    }
+    hov::detail::log_registration({Registration::What::Class, name, {}, 0, id, nullptr});
+    return id;
+}
+
+void hvSetCStructName(int32_t class_id, const char* display_name) {
+    hov::detail::Registry& r = hov::detail::registry();
+    std::string name = hov::detail::text_or_empty(display_name);
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (class_id >= 1 && static_cast<std::size_t>(class_id) <= r.classes.size()) {
+            r.classes[static_cast<std::size_t>(class_id) - 1].display = name;
+        }
+    }
+    hov::detail::log_registration({Registration::What::ClassName, name, {}, 0, class_id, nullptr});
+}
+
+void hvSetCStructToString(int32_t class_id, hvToStringFunc to_string, hvStringFreeFunc release) {
+    hov::detail::Registry& r = hov::detail::registry();
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (class_id >= 1 && static_cast<std::size_t>(class_id) <= r.classes.size()) {
+            auto& info = r.classes[static_cast<std::size_t>(class_id) - 1];
+            info.to_string = to_string;
+            info.release = release;
+        }
+    }
+    hov::detail::log_registration({Registration::What::ToString, {}, {}, 0, class_id, nullptr});
+}
+
+HostValue hvCreateCStruct(int32_t class_id, void* payload) {
+    auto* v = new hvValue;
+    v->kind = hov::Kind::Object;
+    v->m = 1;
+    v->n = 1;
+    v->class_id = class_id;
+    v->payload = payload;
+    hov::detail::note_created(v);
+    return v;
+}
+
+void* hvGetCStruct(int32_t class_id, HostValue v) {
+    if (v == nullptr || v->kind != hov::Kind::Object || v->class_id != class_id) return nullptr;
+    return v->payload;
+}
+
+int32_t hvRegisterOperator(const char* class_name, const char* token, int32_t class_id,
+                           hvEntryFunc handler) {
+    hov::detail::log_registration({Registration::What::Operator,
+                                   hov::detail::text_or_empty(class_name),
+                                   hov::detail::text_or_empty(token), 0, class_id, handler});
+    return handler != nullptr && token != nullptr ? 0 : -1;
+}
+
+int32_t hvRegisterOperatorID(const char* class_name, int32_t operator_id, int32_t class_id,
+                             hvEntryFunc handler) {
+    hov::detail::log_registration({Registration::What::OperatorId,
+                                   hov::detail::text_or_empty(class_name), {}, operator_id,
+                                   class_id, handler});
+    return handler != nullptr ? 0 : -1;
+}
+
+int32_t hvRegisterUnaryOperatorID(const char* class_name, int32_t operator_id, int32_t class_id,
+                                  hvEntryFunc handler) {
+    hov::detail::log_registration({Registration::What::UnaryOperatorId,
+                                   hov::detail::text_or_empty(class_name), {}, operator_id,
+                                   class_id, handler});
+    return handler != nullptr ? 0 : -1;
+}
+
+int32_t hvOverloadFunction(const char* class_name, const char* function_name,
+                           hvEntryFunc handler) {
+    hov::detail::log_registration({Registration::What::Overload,
+                                   hov::detail::text_or_empty(class_name),
+                                   hov::detail::text_or_empty(function_name), 0, 0, handler});
+    return handler != nullptr && function_name != nullptr ? 0 : -1;
+}
+
+void hvReturnOverloadFailure(void) {
+    hov::detail::CallState* s = hov::detail::current_call;
+    if (s != nullptr && s->outcome == hov::Outcome::Ok) s->outcome = hov::Outcome::Declined;
+}
+
+void hvErrMsgTxt(const char* message) {
+    hov::detail::CallState* s = hov::detail::current_call;
+    if (s == nullptr || s->outcome == hov::Outcome::Error) return;
+    s->outcome = hov::Outcome::Error;
+    s->message = hov::detail::text_or_empty(message);
+}
+
+}  // extern "C"

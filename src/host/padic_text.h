@@ -1,0 +1,62 @@
+#pragma once
+// p-adic numbers as text: literals "value mod prime^precision" and fields
+// "pAdicField(prime, precision)", and the arithmetic the host operators and the
+// p-adic commands perform on them.
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+
+namespace orvanel {
+
+class PAdicNumber;
+
+/// Result of reading a literal; an invalid result has every number 0.
+struct ParsedPAdic {
+    mpz_class prime;
+    uint64_t precision = 0;
+    mpz_class value;
+    bool valid = false;
+};
+
+/// Reads "value mod prime^precision" (blanks allowed around the whole text;
+/// each part digits only). Value and prime are read with C prefix rules (a
+/// leading 0 means octal). Throws std::invalid_argument or std::out_of_range
+/// when a part cannot be read (08, a precision beyond 64 bits).
+ParsedPAdic parse_padic_text(const std::string& text);
+/// True when parse_padic_text gives a valid result without throwing.
+bool is_padic_literal(const std::string& text);
+
+/// The largest precision the p-adic commands and operators accept.
+inline constexpr uint64_t kMaxPAdicPrecision = 10000;
+
+/// Literal text of a op b when both are literals with equal primes and
+/// precisions; "" otherwise and whenever building or op throws.
+std::string padic_binary_op(const std::string& a, const std::string& b,
+                            PAdicNumber (*op)(const PAdicNumber&, const PAdicNumber&));
+std::string padic_add_text(const std::string& a, const std::string& b);
+std::string padic_sub_text(const std::string& a, const std::string& b);
+std::string padic_mul_text(const std::string& a, const std::string& b);
+std::string padic_div_text(const std::string& a, const std::string& b);
+
+/// "pAdicField(" p ", " r ")"; neither part is checked.
+std::string padic_field_text(const std::string& prime, const std::string& precision);
+/// Splits a field text into its prime and precision texts; false when it is none.
+bool parse_padic_field(const std::string& field, std::string& prime, std::string& precision);
+
+/// The literal text of value (simplified to an integer first) modulo
+/// prime^precision, or value_text unchanged when a part is unusable: a prime
+/// that is no integer or below 2, a precision that is not a plain decimal in
+/// 1..kMaxPAdicPrecision, a value that is no integer.
+std::string padic_from_parts(const std::string& prime_text, const std::string& precision_text,
+                             const std::string& value_text);
+
+/// exp, log or sqrt of a literal as a literal; the text unchanged when it is no
+/// literal or the operation fails (domain errors included).
+std::string padic_exp_text(const std::string& text);
+std::string padic_log_text(const std::string& text);
+std::string padic_sqrt_text(const std::string& text);
+/// Valuation of a literal in decimal; "0" for any other text or failure.
+std::string padic_valuation_text(const std::string& text);
+
+}  // namespace orvanel

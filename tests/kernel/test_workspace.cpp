@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "kernel/error.h"
+#include "kernel/resource_limits.h"
+#include "kernel/workspace.h"
+
+namespace orvanel {
+namespace {
+
+// "name=value" pairs of the workspace, sorted by name, values as text.
+std::string describe(const MatrixValueTable& vars) {
+    std::map<std::string, std::string> sorted;
+    for (const auto& [name, value] : vars) {
+        std::string text;
+        if (const Rational* s = std::get_if<Rational>(&value)) {
+            text = s->num().get_str() + (s->is_integer() ? "" : "/" + s->den().get_str());
+        } else {
+            const Matrix& m = std::get<Matrix>(value);
+            text = "[";
+            for (std::uint64_t k = 0; k < m.entries.size(); ++k) {
+                const Rational& x = m.entries[k];
+                if (k) text += k % m.cols ? "," : ";";
+                text += x.num().get_str() + (x.is_integer() ? "" : "/" + x.den().get_str());
+            }
+            text += "]";
+        }
+        sorted[name] = text;
+    }
+    std::string out;
+    for (const auto& [name, text] : sorted) out += (out.empty() ? "" : " ") + name + "=" + text;
+    return out;
+}
+
+TEST(Workspace, LoadRecords) {
+    struct Case { const char* line; const char* loaded; const char* error; };
+    const Case cases[] = {
+        {R"({"variables":{"A":"[[1,2],[3,4]]","s":"1/2","B":"transpose(A)*s"}})", "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2",
+         nullptr},
+        {R"({"variables":{}})", "", nullptr},
+        {R"({"variables":{"A":"1","A":"2"}})", "A=2", nullptr},
+        {R"({"variables":{"A" "[[1,2]]"}})", "A=[1,2]", nullptr},
+        {R"({"variables":{"A":"1"})", "A=1", nullptr},
+        {R"(x {"variables":{ , "a_1":"2*3" ,"b":"a_1-1"}} trailing "ignored")", "a_1=6 b=5", nullptr},
+        {R"({"variables": {"A":"1"}})", nullptr, "invalid workspace JSON"},
+        {R"("variables":{)", "", nullptr},                  // 13 bytes: the bare marker is a record
+        {R"("variables":)", nullptr, "invalid workspace JSON"},  // 12 bytes
+        {R"({"variables":{"B":"A*2","A":"[[1]]"}})", nullptr, "unknown matrix variable: A"},
+        {R"({"variables":{"A":1}})", nullptr, "missing workspace value"},
+        {R"({"variables":{"A":""}})", nullptr, "empty matrix expression"},
+        {R"({"variables":{A:"1"}})", nullptr, "invalid workspace key"},
+        {R"({"variables":{"A)", nullptr, "unterminated workspace key"},
+        {R"({"variables":{"A":"[[1])", nullptr, "unterminated workspace value"},
+        {R"({"variables":{"A":"1","B":"[[1,2],[3]]"}})", nullptr, "matrix rows have different lengths"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Workspace ws;
+        ws.variables.emplace("old", Rational(7));
+        if (c.error == nullptr) {
+            ws.load(c.line);
+            EXPECT_EQ(describe(ws.variables), c.loaded);
+            ASSERT_EQ(ws.undo_history.size(), 1u);
+            EXPECT_EQ(describe(ws.undo_history[0]), "old=7");
+        } else {
+            try {
+                ws.load(c.line);
+                ADD_FAILURE() << "loaded";
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()), c.error);
+                EXPECT_EQ(e.span(), Span{});
+            }
+            // A rejected line changes nothing.
+            EXPECT_EQ(describe(ws.variables), "old=7");
+            EXPECT_TRUE(ws.undo_history.empty());
+        }
+    }
+}
+
+TEST(Workspace, UndoHistoryKeepsTheMostRecentSnapshots) {
+    Workspace ws;
+    ws.redo_history.emplace_back();
+    const std::uint64_t cap = resource_limits().max_undo_depth;
+    for (std::uint64_t i = 0; i <= cap; ++i) ws.load(R"({"variables":{"n":")" + std::to_string(i) + R"("}})");
+    ASSERT_EQ(ws.undo_history.size(), cap);
+    // Snapshot k holds the value before load k+1: the first (empty) one was dropped.
+    EXPECT_EQ(describe(ws.undo_history.front()), "n=0");
+    EXPECT_EQ(describe(ws.undo_history.back()), "n=" + std::to_string(cap - 1));
+    EXPECT_EQ(describe(ws.variables), "n=" + std::to_string(cap));
+    EXPECT_TRUE(ws.redo_history.empty());
+}
+
+// A scratch directory removed with its contents at the end.
+class LogDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvanel_ws_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        const std::string names[] = {"log", "other", "link", "fifo", "big"};
+        for (const auto& name : names) ::unlink(path(name).c_str());
+        ::rmdir(dir_.c_str());
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    static void write(const std::string& p, const std::string& data) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << data;
+    }
+    static std::string read(const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static bool exists(const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0;
+    }
+    std::string dir_;
+};
+
+TEST_F(LogDir, ReplayLoadsTheLastNonEmptyLineAndEmptiesOnlyThatFile) {
+    const std::string good = R"({"variables":{"A":"[[1,2],[3,4]]","s":"1/2","B":"transpose(A)*s"}})";
+    struct Case { std::string content; bool loaded; const char* vars; };
+    const Case cases[] = {
+        {good + "\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2"},
+        {R"({"variables":{"A":"5"}})" "\r\n\r\n\n" + good + "\r\n\n\r\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2"},
+        {good + "\n" + R"({"variables":{"A":"B"}})" "\n", false, ""},  // only the last line counts
+        {"\n\r\n\n", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        write(path("log"), c.content);
+        Workspace ws;
+        EXPECT_EQ(ws.replay_log(path("log")), c.loaded);
+        EXPECT_EQ(describe(ws.variables), c.vars);
+        EXPECT_EQ(read(path("log")), c.content);  // replay only reads
+        write(path("other"), "keep");
+        ws.empty_replayed_log();
+        EXPECT_EQ(read(path("log")), "");
+        EXPECT_EQ(read(path("other")), "keep");
+    }
+}
+
+TEST_F(LogDir, MissingLogIsNeitherLoadedNorCreated) {
+    Workspace ws;
+    EXPECT_FALSE(ws.replay_log(path("log")));
+    ws.empty_replayed_log();
+    EXPECT_FALSE(exists(path("log")));
+
+    // A log that was read and then removed is not re-created.
+    write(path("log"), "{\"variables\":{\"A\":\"1\"}}\n");
+    Workspace read_then_removed;
+    EXPECT_TRUE(read_then_removed.replay_log(path("log")));
+    ::unlink(path("log").c_str());
+    read_then_removed.empty_replayed_log();
+    EXPECT_FALSE(exists(path("log")));
+}
+
+TEST_F(LogDir, ReplacedLogIsNotTouched) {
+    const std::string line = "{\"variables\":{\"A\":\"1\"}}\n";
+    write(path("log"), line);
+    Workspace ws;
+    EXPECT_TRUE(ws.replay_log(path("log")));
+    // Another file now stands under the same name: a different inode.
+    write(path("other"), line);
+    ASSERT_EQ(::rename(path("other").c_str(), path("log").c_str()), 0);
+    ws.empty_replayed_log();
+    EXPECT_EQ(read(path("log")), line);
+}
+
+TEST_F(LogDir, OnlyRegularFilesWithinTheSizeCapAreRead) {
+    const std::string line = "{\"variables\":{\"A\":\"1\"}}\n";
+    // A symlink to a valid log: not followed, target left intact.
+    write(path("other"), line);
+    ASSERT_EQ(::symlink(path("other").c_str(), path("link").c_str()), 0);
+    Workspace via_link;
+    EXPECT_FALSE(via_link.replay_log(path("link")));
+    via_link.empty_replayed_log();
+    EXPECT_EQ(read(path("other")), line);
+
+    // A FIFO without a writer: refused at once instead of blocking.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    Workspace via_fifo;
+    EXPECT_FALSE(via_fifo.replay_log(path("fifo")));
+    via_fifo.empty_replayed_log();
+
+    // Over the cap: not read, so not emptied either.
+    const std::string big = std::string(kWorkspaceLogMaxBytes, '\n') + line;
+    write(path("big"), big);
+    Workspace oversize;
+    EXPECT_FALSE(oversize.replay_log(path("big")));
+    EXPECT_TRUE(oversize.variables.empty());
+    oversize.empty_replayed_log();
+    EXPECT_EQ(read(path("big")).size(), big.size());
+
+    // Exactly at the cap it is read.
+    write(path("big"), std::string(kWorkspaceLogMaxBytes - line.size(), '\n') + line);
+    Workspace at_cap;
+    EXPECT_TRUE(at_cap.replay_log(path("big")));
+    EXPECT_EQ(describe(at_cap.variables), "A=1");
+}
+
+TEST_F(LogDir, RelativeNameIsTakenInTheCurrentDirectory) {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    write(path(kWorkspaceLogName), "{\"variables\":{\"A\":\"3\"}}");
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    Workspace ws;
+    const bool loaded = ws.replay_log(kWorkspaceLogName);
+    ASSERT_EQ(::chdir(cwd), 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(describe(ws.variables), "A=3");
+    // The remembered path is absolute: emptying works from another directory.
+    ws.empty_replayed_log();
+    EXPECT_EQ(read(path(kWorkspaceLogName)), "");
+    ::unlink(path(kWorkspaceLogName).c_str());
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+#include "kernel/thread_pool.h"
+#include "poly/poly_mul.h"
+#include "poly_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using test::P;
+using test::vars;
+
+TEST(PolyMul, ThresholdAndChunks) {
+    EXPECT_EQ(parallel_threshold_for(0), 256u);
+    EXPECT_EQ(parallel_threshold_for(2), 256u);
+    EXPECT_EQ(parallel_threshold_for(4), 192u);
+    EXPECT_EQ(parallel_threshold_for(7), 192u);
+    EXPECT_EQ(parallel_threshold_for(8), 128u);
+
+    const auto r = product_chunk_ranges(300, 8);
+    ASSERT_EQ(r.size(), 9u);
+    for (std::size_t k = 0; k < 8; ++k) EXPECT_EQ(r[k], (ChunkRange{37 * k, 37 * k + 37}));
+    EXPECT_EQ(r[8], (ChunkRange{296, 300}));
+    // 0 or 1 hardware thread divides by 2; fewer terms than threads gives chunks of 1.
+    EXPECT_EQ(product_chunk_ranges(10, 0), (std::vector<ChunkRange>{{0, 5}, {5, 10}}));
+    EXPECT_EQ(product_chunk_ranges(10, 1), product_chunk_ranges(10, 2));
+    EXPECT_EQ(product_chunk_ranges(3, 8).size(), 3u);
+    EXPECT_TRUE(product_chunk_ranges(0, 8).empty());
+}
+
+TEST(PolyMul, VariableListsAndFields) {
+    const Poly<Rational> xy = P("x", vars({"x"})) * P("y", vars({"y"}));
+    EXPECT_EQ(xy.variables(), vars({"x", "y"}));
+    ASSERT_EQ(xy.size(), 1u);
+    EXPECT_TRUE(xy.terms()[0].exponents == Monomial({1, 1}));
+
+    Poly<Rational> a = P("x + 1", vars({"x"}), 3);
+    a.set_block_size(2);
+    const Poly<Rational> p = a * P("x - 1", vars({"x"}));
+    EXPECT_EQ(p, P("x^2 - 1", vars({"x"})));
+    EXPECT_EQ(p.order_code(), 3);
+    EXPECT_EQ(p.block_size(), 0);
+
+    const Poly<Rational> z = P("x + 1", vars({"x"})) * Poly<Rational>(vars({"y"}), 0, 2);
+    EXPECT_TRUE(z.is_zero());
+    EXPECT_EQ(z.variables(), vars({"x", "y"}));
+}
+
+// The kernel (packed keys, hashing, integer scaling of fractions) against the
+// term-by-term product, serial and chunked, over several shapes of input:
+// fractions, seven variables (heap vectors), huge exponents (no packing).
+TEST(PolyMul, KernelsAgreeWithTermByTermProduct) {
+    std::mt19937_64 rng(test::seed("PolyMul.KernelsAgree"));
+    struct Shape {
+        std::vector<std::string> vs;
+        int terms, max_exp, dmax;
+    };
+    const Shape shapes[] = {
+        {vars({"x", "y", "z"}), 60, 6, 1},
+        {vars({"x", "y"}), 40, 5, 12},
+        {vars({"a", "b", "c", "d", "e", "f", "g"}), 25, 3, 3},
+        {vars({"x"}), 50, 60, 1},
+    };
+    for (int it = 0; it < test::iterations(); ++it) {
+        for (const auto& s : shapes) {
+            const auto a = test::random_poly(rng, s.vs, s.terms, s.max_exp, 40, s.dmax);
+            auto b = test::random_poly(rng, s.vs, s.terms, s.max_exp, 40, s.dmax);
+            const auto ref = poly_mul_schoolbook(a, b);
+            EXPECT_EQ(poly_mul_serial(a, b), ref) << test::show(a);
+            EXPECT_EQ(poly_mul_parallel(a, b, 3), ref);
+            EXPECT_EQ(poly_mul_parallel(a, b, 8).terms().size(), ref.terms().size());
+        }
+        // Exponents too large for 64-bit keys take the generic path.
+        Poly<Rational> big(vars({"x", "y"}), 0, 2), other(vars({"x", "y"}), 0, 2);
+        for (int k = 0; k < 20; ++k) {
+            big.add_term(Monomial({(1 << 29) + k * 7, k}), Rational(k + 1));
+            other.add_term(Monomial({(1 << 29) - k * 5, 3 * k}), Rational(2 * k - 19));
+        }
+        const auto ref = poly_mul_schoolbook(big, other);
+        EXPECT_EQ(poly_mul_serial(big, other), ref);
+        EXPECT_EQ(poly_mul_parallel(big, other, 4), ref);
+    }
+}
+
+TEST(PolyMul, CancellationLeavesNoZeroTerms) {
+    const auto xy = vars({"x", "y"});
+    const Poly<Rational> p = P("x + y", xy) * P("x - y", xy);
+    EXPECT_EQ(p, P("x^2 - y^2", xy));
+    EXPECT_EQ(p.size(), 2u);
+    EXPECT_EQ(poly_mul_parallel(P("x + y", xy), P("x - y", xy), 2).size(), 2u);
+}
+
+// A product large enough for the pool, computed from inside pool tasks: each
+// nested product runs without waiting on queued work and equals the serial one.
+TEST(PolyMul, ParallelFromInsidePoolTasks) {
+    std::mt19937_64 rng(test::seed("PolyMul.ParallelFromInsidePoolTasks"));
+    const auto vs = vars({"x", "y", "z", "t"});
+    const auto a = test::random_poly(rng, vs, 300, 8, 30);
+    const auto b = test::random_poly(rng, vs, 300, 8, 30);
+    ASSERT_GE(a.size(), 256u);
+    ASSERT_GE(b.size(), 256u);
+    const auto serial = poly_mul_serial(a, b);
+    EXPECT_EQ(a * b, serial);
+    EXPECT_EQ(poly_mul_parallel(a, b, 8), serial);
+    ThreadPool& pool = thread_pool();
+    std::vector<std::future<Poly<Rational>>> outer;
+    for (std::size_t k = 0; k < pool.worker_count() + 2; ++k)
+        outer.push_back(pool.submit([&] { return poly_mul_parallel(a, b, 8); }));
+    for (auto& f : outer) EXPECT_EQ(pool.wait(f), serial);
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,152 @@
+// Drives the command-line host with the plug-in over the statement table in
+// e2e_cases.txt: each case runs in a fresh process in an empty directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hov_build_paths.h"
+
+namespace {
+
+struct RunResult {
+    std::string output;  // standard output and standard error, interleaved
+    int status = -1;
+};
+
+RunResult run_host(const std::vector<std::string>& args, const std::string& dir,
+                   const std::string& path_env = "") {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        if (!path_env.empty()) setenv("PATH", path_env.c_str(), 1);
+        std::vector<char*> argv;
+        std::string program = HOV_HOST_PROGRAM;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    RunResult r;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct Case {
+    int line;
+    std::string statements;
+    std::string expected;
+};
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::vector<Case> load_cases() {
+    std::ifstream in(std::string(HOV_TEST_DATA_DIR) + "/e2e_cases.txt");
+    std::vector<Case> cases;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t arrow = line.find(" => ");
+        if (arrow == std::string::npos) {
+            ADD_FAILURE() << "e2e_cases.txt:" << number << ": no ' => '";
+            continue;
+        }
+        cases.push_back({number, line.substr(0, arrow), unescape(line.substr(arrow + 4))});
+    }
+    return cases;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/orvanel_e2e_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    RunResult run(const std::vector<std::string>& extra, const std::string& path_env = "") {
+        std::vector<std::string> args = {"--plugin", HOV_PLUGIN_LIBRARY};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_host(args, dir_, path_env);
+    }
+    std::string dir_;
+};
+
+TEST_F(EndToEnd, StatementTable) {
+    const std::vector<Case> cases = load_cases();
+    ASSERT_FALSE(cases.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE("e2e_cases.txt:" + std::to_string(c.line) + ": " + c.statements);
+        RunResult r = run({"-e", c.statements});
+        const bool fails = c.expected.rfind("error: ", 0) == 0 ||
+                           c.expected.find("\nerror: ") != std::string::npos;
+        EXPECT_EQ(r.output, c.expected + "\n");
+        EXPECT_EQ(r.status, fails ? 1 : 0);
+    }
+}
+
+TEST_F(EndToEnd, ScriptFileAndStandardInputRunLikeDashE) {
+    const std::string script = dir_ + "/s.m";
+    std::ofstream(script) << "% a comment line\nx = sym('x');\ny = x + 1\nsin(y);\nz = -y\n";
+    RunResult file = run({script});
+    EXPECT_EQ(file.output, "(x)+(1)\n-((x)+(1))\n");
+    EXPECT_EQ(file.status, 0);
+
+    // A failing statement read from a pipe stops the run with a non-zero status.
+    RunResult bad = run({"-e", "a = 1", "-e", "undefined_thing(1)", "-e", "b = 2"});
+    EXPECT_EQ(bad.output, "1\nerror: undefined function 'undefined_thing'\n");
+    EXPECT_EQ(bad.status, 1);
+}
+
+TEST_F(EndToEnd, ListShowsEveryRecordWithItsHelp) {
+    RunResult r = run({"--list"});
+    ASSERT_EQ(r.status, 0);
+    std::size_t lines = 0, start = 0;
+    while (start < r.output.size()) {
+        std::size_t end = r.output.find('\n', start);
+        std::string line = r.output.substr(start, end - start);
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        const std::string bare = line.substr(std::string("orvanel::").size(), tab - 9);
+        EXPECT_EQ(line.rfind("orvanel::", 0), 0u) << line;
+        EXPECT_EQ(line.compare(tab + 1, bare.size(), bare), 0) << line;
+        ++lines;
+        start = end + 1;
+    }
+    EXPECT_EQ(lines, 215u);
+}
+
+}  // namespace

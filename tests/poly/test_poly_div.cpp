@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kernel/error.h"
+#include "poly/poly_div.h"
+#include "poly_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using test::P;
+using test::vars;
+
+int error_code(const std::function<void()>& f, std::string* message = nullptr) {
+    try {
+        f();
+    } catch (const Error& e) {
+        if (message) *message = e.what();
+        return e.code();
+    }
+    return 0;
+}
+
+TEST(ExactDivision, KnownQuotientsAndErrors) {
+    const auto xy = vars({"x", "y"});
+    EXPECT_EQ(exact_divide_multivariate(P("x^2 - y^2", xy), P("x + y", xy)), P("x - y", xy));
+    EXPECT_TRUE(exact_divide_multivariate(Poly<Rational>(xy, 0, 2), P("x", xy)).is_zero());
+    // Divisor over (y, x) is rewritten over the dividend's (x, y).
+    const auto q = exact_divide_multivariate(P("x^2*y + x*y^2", xy), P("y + x", vars({"y", "x"})));
+    EXPECT_EQ(q.variables(), xy);
+    EXPECT_EQ(q, P("x*y", xy));
+
+    std::string msg;
+    EXPECT_EQ(error_code([&] { exact_divide_multivariate(P("x^2 + 1", xy), P("x + 1", xy)); }, &msg), kErrDomain);
+    EXPECT_EQ(msg, "exact_divide_multivariate: not an exact division");
+    EXPECT_EQ(error_code([&] { exact_divide_multivariate(P("x", xy), Poly<Rational>(xy, 0, 2)); }, &msg),
+              kErrDivisionByZero);
+    EXPECT_EQ(msg, "exact_divide_multivariate: division by zero");
+    // A divisor in a variable the dividend lacks.
+    EXPECT_EQ(error_code([&] { exact_divide_multivariate(P("x", vars({"x"})), P("x*z", vars({"x", "z"}))); }),
+              kErrDomain);
+}
+
+TEST(ExactDivision, StepAndCoefficientLimits) {
+    const auto x = vars({"x"});
+    ResourceLimits one_step;
+    one_step.max_reduction_steps = 1;
+    EXPECT_EQ(error_code([&] { exact_divide_multivariate(P("x^1001 - 1", x), P("x - 1", x), one_step); }), kErrDomain);
+    const auto q = exact_divide_multivariate(P("x^1000 - 1", x), P("x - 1", x), one_step);
+    EXPECT_EQ(q.size(), 1000u);
+    EXPECT_EQ(q * P("x - 1", x), P("x^1000 - 1", x));
+
+    ResourceLimits tiny;
+    tiny.coefficient_limit_level = 1;
+    tiny.coefficient_warn_bits = 4;
+    std::string msg;
+    EXPECT_EQ(error_code([&] { exact_divide_multivariate(P("100*x", x), P("x", x), tiny); }, &msg),
+              kErrCoefficientExplosion);
+    EXPECT_EQ(msg, "exact_divide_multivariate: coefficient explosion");
+    tiny.coefficient_limit_level = 0;
+    EXPECT_EQ(exact_divide_multivariate(P("100*x", x), P("x", x), tiny), P("100", x));
+}
+
+TEST(ExactDivision, RecoversRandomFactors) {
+    std::mt19937_64 rng(test::seed("ExactDivision.RecoversRandomFactors"));
+    const auto vs = vars({"x", "y", "z"});
+    for (int it = 0; it < 5 * test::iterations(); ++it) {
+        const auto a = test::random_poly(rng, vs, 15, 4, 20, 3);
+        const auto b = test::random_poly(rng, vs, 10, 4, 20, 3);
+        if (b.is_zero()) continue;
+        for (int order : {0, 1, 2}) {
+            Poly<Rational> ab = a * b;
+            ab.set_order_code(order);
+            Poly<Rational> bo = b;
+            bo.set_order_code(order);
+            EXPECT_EQ(exact_divide_multivariate(ab, bo), a) << "order " << order;
+        }
+    }
+}
+
+TEST(DivisionWithRemainder, KnownResults) {
+    const auto x = vars({"x"});
+    struct Case {
+        const char *a, *b, *q, *r;
+    };
+    const Case cases[] = {
+        {"x^3 + 1", "x + 1", "x^2 - x + 1", ""},
+        {"x^2", "2*x", "1/2*x", ""},
+        {"3", "x", "", "3"},
+        {"x^5 + 3*x^2 - 7", "2*x^2 + 1", "1/2*x^3 - 1/4*x + 3/2", "1/4*x - 17/2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.a);
+        const auto [q, r] = poly_divmod(P(c.a, x), P(c.b, x));
+        EXPECT_EQ(q, P(c.q, x));
+        EXPECT_EQ(r, P(c.r, x));
+        EXPECT_EQ(poly_div(P(c.a, x), P(c.b, x)), P(c.q, x));
+    }
+    const auto [q0, r0] = poly_divmod(Poly<Rational>(vars({"t"}), 0, 2), P("x", x));
+    EXPECT_TRUE(q0.is_zero() && r0.is_zero());
+    EXPECT_EQ(q0.variables(), x);
+    EXPECT_EQ(r0.variables(), x);
+}
+
+// Inputs on which cancelling leading terms would never end: an error instead.
+TEST(DivisionWithRemainder, NonUnivariateInputsRaise) {
+    const auto xy = vars({"x", "y"});
+    EXPECT_EQ(error_code([&] { poly_divmod(P("y^2", xy), P("x", xy)); }), kErrInvalidArgument);
+    // Order whose leading term is the lowest degree: 2x^2 + x leads with x.
+    EXPECT_EQ(error_code([&] { poly_divmod(P("x^2", vars({"x"}), 3), P("2*x^2 + x", vars({"x"}), 3)); }),
+              kErrInvalidArgument);
+    // Several variables that still divide step by step are accepted.
+    const auto [q, r] = poly_divmod(P("x*y", xy), P("y", xy));
+    EXPECT_EQ(q * P("y", xy) + r, P("x*y", xy));
+}
+
+TEST(DivisionWithRemainder, DivisionIdentity) {
+    std::mt19937_64 rng(test::seed("DivisionWithRemainder.DivisionIdentity"));
+    const auto x = vars({"x"});
+    for (int it = 0; it < 20 * test::iterations(); ++it) {
+        const auto a = test::random_poly(rng, x, 8, 12, 30, 5);
+        const auto b = test::random_poly(rng, x, 4, 6, 30, 5);
+        if (a.is_zero() || b.is_zero()) continue;
+        const auto [q, r] = poly_divmod(a, b);
+        EXPECT_EQ(q * b + r, a);
+        EXPECT_TRUE(r.is_zero() || r.total_degree() < b.total_degree());
+    }
+}
+
+TEST(PseudoRemainder, KnownResultsAndLimits) {
+    const auto x = vars({"x"});
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x^2 + 1", x), P("2*x + 1", x), 0), P("5", x));
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x + 3", x), P("2", x), 0), P("12", x));
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x + 3", x), P("x^2", x), 0), P("x + 3", x));
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x + 3", x), Poly<Rational>(x, 0, 2), 0), P("x + 3", x));
+    EXPECT_TRUE(pseudo_remainder_multivariate(Poly<Rational>(x, 0, 2), P("x", x), 0).is_zero());
+
+    ResourceLimits one;
+    one.max_reduction_steps = 1;
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x^2 + 1", x), P("2*x + 1", x), 0, one), P("-2*x + 4", x));
+
+    // In y over (x, y): 4*(x*y^2 + 1) reduced by 2*y + x leaves 4*a(-x/2) = x^3 + 4.
+    const auto xy = vars({"x", "y"});
+    EXPECT_EQ(pseudo_remainder_multivariate(P("x*y^2 + 1", xy), P("2*y + x", xy), 1), P("x^3 + 4", xy));
+
+    ResourceLimits strict;
+    strict.coefficient_limit_level = 2;
+    strict.coefficient_warn_bits = 4;
+    strict.coefficient_strict_bits = 8;
+    strict.coefficient_hard_bits = 16;
+    std::string msg;
+    EXPECT_EQ(error_code([&] { pseudo_remainder_multivariate(P("x^6", x), P("3*x + 1", x), 0, strict); }, &msg),
+              kErrCoefficientExplosion);
+    EXPECT_EQ(msg, "pseudo_remainder_multivariate: coefficient explosion detected");
+    strict.coefficient_limit_level = 3;
+    EXPECT_NO_THROW(pseudo_remainder_multivariate(P("x^6", x), P("3*x + 1", x), 0, strict));
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kernel/error.h"
+#include "poly/poly_eval.h"
+#include "poly_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using test::P;
+using test::vars;
+
+Rational q(int n, int d = 1) { return Rational(mpz_class(n), mpz_class(d)); }
+
+TEST(PolyEval, KnownValues) {
+    const auto xy = vars({"x", "y"});
+    EXPECT_EQ(evaluate_polynomial(P("x^2*y + 3", xy), {q(2), q(5)}), q(23));
+    EXPECT_EQ(evaluate_polynomial(P("7 + x", vars({"x"})), {q(0)}), q(7));
+    EXPECT_EQ(evaluate_polynomial(P("1/2*x + y^3", xy), {q(1, 3), q(-2)}), q(-47, 6));
+    try {
+        (void)evaluate_polynomial(P("x", xy), {q(1), q(2), q(3)});
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrIncompatible);
+        EXPECT_STREQ(e.what(), "evaluate_polynomial: values count != variables count");
+    }
+    EXPECT_EQ(P("x*y", xy).evaluate_univariate(q(2)), q(4));
+    EXPECT_EQ(P("3*x^3 - x + 1/2", vars({"x"})).evaluate_univariate(q(-1, 2)), q(5, 8));
+}
+
+TEST(PolyEval, SubstitutionAndDerivatives) {
+    const auto xyz = vars({"x", "y", "z"});
+    const Poly<Rational> s = P("x*y^2*z", xyz).substitute_variable(1, q(2));
+    EXPECT_EQ(s.variables(), vars({"x", "z"}));
+    EXPECT_EQ(s, P("4*x*z", vars({"x", "z"})));
+    const Poly<Rational> gone = P("x*y + x", vars({"x", "y"})).substitute_variable(1, q(-1));
+    EXPECT_TRUE(gone.is_zero());
+    EXPECT_EQ(gone.variables(), vars({"x"}));
+    EXPECT_EQ(P("x*y + 1", vars({"x", "y"})).substitute_variable(9, q(3)), P("x*y + 1", vars({"x", "y"})));
+
+    EXPECT_TRUE(P("x*y", vars({"x", "y"})).derivative(5).is_zero());
+    EXPECT_EQ(P("x^3*y", vars({"x", "y"})).derivative(0), P("3*x^2*y", vars({"x", "y"})));
+    EXPECT_EQ(P("x^3*y^2 + y", vars({"x", "y"})).derivative(1), P("2*x^3*y + 1", vars({"x", "y"})));
+    EXPECT_TRUE(P("5", vars({"x"})).derivative().is_zero());
+    EXPECT_TRUE(Poly<Rational>(std::vector<std::string>{}, 0, 2).derivative().is_zero());
+}
+
+// Evaluation is a ring map (checks product and evaluation together);
+// substitution followed by evaluation equals evaluation; the product rule holds.
+TEST(PolyEval, Properties) {
+    std::mt19937_64 rng(test::seed("PolyEval.Properties"));
+    const auto vs = vars({"x", "y", "z"});
+    std::uniform_int_distribution<int> small(-5, 5);
+    for (int it = 0; it < 10 * test::iterations(); ++it) {
+        const auto a = test::random_poly(rng, vs, 12, 4, 10, 4);
+        const auto b = test::random_poly(rng, vs, 12, 4, 10, 4);
+        const std::vector<Rational> pt{q(small(rng), 3), q(small(rng)), q(small(rng), 2)};
+        EXPECT_EQ(evaluate_polynomial(a * b, pt), evaluate_polynomial(a, pt) * evaluate_polynomial(b, pt));
+        EXPECT_EQ(evaluate_polynomial(a - b, pt), evaluate_polynomial(a, pt) - evaluate_polynomial(b, pt));
+        const auto s = a.substitute_variable(1, pt[1]);
+        EXPECT_EQ(evaluate_polynomial(s, {pt[0], pt[2]}), evaluate_polynomial(a, pt));
+        EXPECT_EQ((a * b).derivative(2), a.derivative(2) * b + a * b.derivative(2));
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -28,6 +28,35 @@ mpz_class power_of_ten(std::uint64_t e) {
     return p;
 }
 
+[[noreturn, gnu::noinline]] void throw_expected(TokenKind kind, const char* what, const Token& got) {
+    std::string message = "expected ";
+    message += token_expected_name(static_cast<std::int32_t>(kind));
+    message += " (while parsing ";
+    message += what;
+    message += "), but got ";
+    if (got.kind == TokenKind::End) {
+        message += "end of input";
+    } else {
+        message += token_display_name(static_cast<std::int32_t>(got.kind));
+        message += " '";
+        message += got.lexeme();
+        message += "'";
+    }
+    throw Error(kErrParse, message, got.span);
+}
+
+[[noreturn, gnu::noinline]] void throw_too_deep(std::uint64_t max_depth) {
+    throw Error(kErrLimit, "expression nesting depth exceeds maximum (" + std::to_string(max_depth) +
+                               ") \xE2\x80\x94 possible stack overflow");
+}
+
+// Kept out of line so that the vector's growth path does not enlarge the recursive caller's frame.
+[[gnu::noinline]] void append_item(std::vector<Expr>& items, Expr& item) { items.push_back(std::move(item)); }
+
+[[noreturn, gnu::noinline]] void throw_no_primary(const Token& got) {
+    throw Error(kErrParse, "expected a number, identifier, '(', '[' or '!' at start of expression", got.span);
+}
+
 // Recursive-descent parser over one token sequence; one per parse_expression call.
 class ExpressionParser {
 public:
@@ -56,22 +85,7 @@ public:
 
     const Token& expect(TokenKind kind, const char* what) {
         const Token& t = current();
-        if (t.kind != kind) {
-            std::string message = "expected ";
-            message += token_expected_name(static_cast<std::int32_t>(kind));
-            message += " (while parsing ";
-            message += what;
-            message += "), but got ";
-            if (t.kind == TokenKind::End) {
-                message += "end of input";
-            } else {
-                message += token_display_name(static_cast<std::int32_t>(t.kind));
-                message += " '";
-                message += t.lexeme();
-                message += "'";
-            }
-            throw Error(kErrParse, message, t.span);
-        }
+        if (t.kind != kind) throw_expected(kind, what, t);
         advance();
         return t;
     }
@@ -95,10 +109,7 @@ public:
     }
 
     [[nodiscard]] NestingGuard enter_nesting() {
-        if (depth_ + 1 > max_depth_) {
-            throw Error(kErrLimit, "expression nesting depth exceeds maximum (" + std::to_string(max_depth_) +
-                                       ") \xE2\x80\x94 possible stack overflow");
-        }
+        if (depth_ + 1 > max_depth_) throw_too_deep(max_depth_);
         ++depth_;
         return NestingGuard(*this);
     }
@@ -116,14 +127,19 @@ private:
     Expr parse_unary();
     Expr parse_power();
     Expr parse_primary();
-    Expr parse_call(const Token& name);
-    Expr parse_vector();
-    Expr parse_number();
+    [[gnu::noinline]] Expr parse_number();
+    [[gnu::noinline]] Expr parse_symbol(const Token& name);
     Expr factorial_if_bang(Expr operand);
-    // Sums separated by commas up to the closing token (already known not to follow directly).
-    std::vector<Expr> parse_list(TokenKind close, const char* what);
+    // After an opening "(" or "[": nothing, or sums separated by commas, then the closing token.
+    [[gnu::noinline]] void parse_items(std::vector<Expr>& items, TokenKind close, const char* what);
 
-    Expr negate(Expr e) { return context_.mul({context_.make_integer(std::int32_t{-1}), std::move(e)}); }
+    // The constructor calls live outside the recursive rules so that their temporaries do not
+    // enlarge the frames of the recursion (which bound how deep the stack can go).
+    [[gnu::noinline]] Expr negate(Expr e);
+    [[gnu::noinline]] Expr combine(TokenKind op, Expr left, Expr right);
+    [[gnu::noinline]] Expr make_call(const Token& name, std::vector<Expr>& args);
+    [[gnu::noinline]] Expr make_call(const char* name, std::vector<Expr>& args);
+    [[gnu::noinline]] Expr make_call(const char* name, Expr& operand);
 
     Context& context_;
     std::vector<Token> tokens_;
@@ -132,59 +148,79 @@ private:
     std::uint64_t max_depth_;
 };
 
+Expr ExpressionParser::negate(Expr e) {
+    return context_.mul({context_.make_integer(std::int32_t{-1}), std::move(e)});
+}
+
+Expr ExpressionParser::combine(TokenKind op, Expr left, Expr right) {
+    switch (op) {
+        case TokenKind::Plus:
+            return context_.add({std::move(left), std::move(right)});
+        case TokenKind::Minus:
+            return context_.add({std::move(left), negate(std::move(right))});
+        case TokenKind::Slash:
+            return context_.mul({std::move(left), context_.pow(std::move(right), context_.make_integer(std::int32_t{-1}))});
+        case TokenKind::Percent: {
+            std::vector<Expr> args;
+            args.reserve(2);
+            args.push_back(std::move(left));
+            args.push_back(std::move(right));
+            return context_.make_function("mod", std::move(args));
+        }
+        case TokenKind::Caret:
+            return context_.pow(std::move(left), std::move(right));
+        default:  // "*" and implicit products
+            return context_.mul({std::move(left), std::move(right)});
+    }
+}
+
+Expr ExpressionParser::make_call(const Token& name, std::vector<Expr>& args) {
+    return context_.make_function(std::string(name.lexeme()), std::move(args), name.span);
+}
+
+Expr ExpressionParser::make_call(const char* name, std::vector<Expr>& args) {
+    return context_.make_function(name, std::move(args));
+}
+
+Expr ExpressionParser::make_call(const char* name, Expr& operand) {
+    std::vector<Expr> args;
+    args.push_back(std::move(operand));
+    return context_.make_function(name, std::move(args));
+}
+
 Expr ExpressionParser::parse_sum() {
     NestingGuard level = enter_nesting();
     Expr left = parse_term();
     for (;;) {
-        if (accept(TokenKind::Plus)) {
-            Expr right = parse_term();
-            left = context_.add({std::move(left), std::move(right)});
-        } else if (accept(TokenKind::Minus)) {
-            Expr right = parse_term();
-            left = context_.add({std::move(left), negate(std::move(right))});
-        } else {
-            return left;
-        }
+        const TokenKind op = current().kind;
+        if (op != TokenKind::Plus && op != TokenKind::Minus) return left;
+        advance();
+        Expr right = parse_term();
+        left = combine(op, std::move(left), std::move(right));
     }
 }
 
 Expr ExpressionParser::parse_term() {
     Expr left = parse_unary();
     for (;;) {
-        switch (current().kind) {
-            case TokenKind::Star: {
+        TokenKind op = current().kind;
+        switch (op) {
+            case TokenKind::Star:
+            case TokenKind::Slash:
+            case TokenKind::Percent:
                 advance();
-                Expr right = parse_unary();
-                left = context_.mul({std::move(left), std::move(right)});
                 break;
-            }
-            case TokenKind::Slash: {
-                advance();
-                Expr right = parse_unary();
-                left = context_.mul({std::move(left), context_.pow(std::move(right), context_.make_integer(std::int32_t{-1}))});
-                break;
-            }
-            case TokenKind::Percent: {
-                advance();
-                Expr right = parse_unary();
-                std::vector<Expr> args;
-                args.reserve(2);
-                args.push_back(std::move(left));
-                args.push_back(std::move(right));
-                left = context_.make_function("mod", std::move(args));
-                break;
-            }
             case TokenKind::Number:
             case TokenKind::Identifier:
             case TokenKind::LParen:
-            case TokenKind::LBracket: {
-                Expr right = parse_unary();
-                left = context_.mul({std::move(left), std::move(right)});
+            case TokenKind::LBracket:
+                op = TokenKind::Star;  // implicit product
                 break;
-            }
             default:
                 return left;
         }
+        Expr right = parse_unary();
+        left = combine(op, std::move(left), std::move(right));
     }
 }
 
@@ -208,7 +244,7 @@ Expr ExpressionParser::parse_power() {
         advance();
         NestingGuard level = enter_nesting();
         Expr exponent = parse_unary();
-        return context_.pow(std::move(base), std::move(exponent));
+        return combine(TokenKind::Caret, std::move(base), std::move(exponent));
     }
     return base;
 }
@@ -219,16 +255,19 @@ Expr ExpressionParser::parse_primary() {
     switch (t.kind) {
         case TokenKind::Bang: {
             advance();
-            std::vector<Expr> args;
-            args.push_back(parse_primary());
-            return context_.make_function("not", std::move(args));
+            Expr operand = parse_primary();
+            return make_call("not", operand);
         }
         case TokenKind::Number:
             return parse_number();
         case TokenKind::Identifier: {
             advance();
-            if (at(TokenKind::LParen)) return parse_call(t);
-            return factorial_if_bang(context_.make_symbol(std::string(t.lexeme()), t.span));
+            if (at(TokenKind::LParen)) {
+                std::vector<Expr> args;
+                parse_items(args, TokenKind::RParen, "function call arguments");
+                return make_call(t, args);
+            }
+            return parse_symbol(t);
         }
         case TokenKind::LParen: {
             advance();
@@ -236,10 +275,13 @@ Expr ExpressionParser::parse_primary() {
             expect(TokenKind::RParen, "parenthesized expression");
             return inner;
         }
-        case TokenKind::LBracket:
-            return parse_vector();
+        case TokenKind::LBracket: {
+            std::vector<Expr> elements;
+            parse_items(elements, TokenKind::RBracket, "vector literal");
+            return make_call("Vector", elements);
+        }
         default:
-            throw Error(kErrParse, "expected a number, identifier, '(', '[' or '!' at start of expression", t.span);
+            throw_no_primary(t);
     }
 }
 
@@ -256,33 +298,23 @@ Expr ExpressionParser::parse_number() {
     return factorial_if_bang(std::move(value));
 }
 
+Expr ExpressionParser::parse_symbol(const Token& name) {
+    return factorial_if_bang(context_.make_symbol(std::string(name.lexeme()), name.span));
+}
+
 Expr ExpressionParser::factorial_if_bang(Expr operand) {
     if (!accept(TokenKind::Bang)) return operand;
-    std::vector<Expr> args;
-    args.push_back(std::move(operand));
-    return context_.make_function("factorial", std::move(args));
+    return make_call("factorial", operand);
 }
 
-Expr ExpressionParser::parse_call(const Token& name) {
-    advance();  // "("
-    std::vector<Expr> args;
-    if (!accept(TokenKind::RParen)) args = parse_list(TokenKind::RParen, "function call arguments");
-    return context_.make_function(std::string(name.lexeme()), std::move(args), name.span);
-}
-
-Expr ExpressionParser::parse_vector() {
-    advance();  // "["
-    std::vector<Expr> elements;
-    if (!accept(TokenKind::RBracket)) elements = parse_list(TokenKind::RBracket, "vector literal");
-    return context_.make_function("Vector", std::move(elements));
-}
-
-std::vector<Expr> ExpressionParser::parse_list(TokenKind close, const char* what) {
-    std::vector<Expr> items;
-    items.push_back(parse_sum());
-    while (accept(TokenKind::Comma)) items.push_back(parse_sum());
+void ExpressionParser::parse_items(std::vector<Expr>& items, TokenKind close, const char* what) {
+    advance();  // the opening token
+    if (accept(close)) return;
+    do {
+        Expr item = parse_sum();
+        append_item(items, item);
+    } while (accept(TokenKind::Comma));
     expect(close, what);
-    return items;
 }
 
 [[noreturn]] void throw_syntax_report(const std::vector<std::string>& messages) {

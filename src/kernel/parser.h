@@ -6,9 +6,11 @@
 
 namespace orvanel {
 
-/// Most nesting levels the parser ever allows, whatever ORVANEL_MAX_DEPTH says: each level costs
-/// several stack frames of recursive descent, so a larger value could exhaust the stack.
-inline constexpr std::uint64_t kParserNestingCap = 8192;
+/// Most nesting levels the parser ever allows, whatever ORVANEL_MAX_DEPTH says. Each level costs
+/// a few stack frames of recursive descent, so a larger value could exhaust the stack; deeper
+/// text gains nothing, since a context interns no expression deeper than its own maximum depth
+/// (the built-in 4096).
+inline constexpr std::uint64_t kParserNestingCap = 4096;
 
 /// The nesting limit the parser applies for a configured maximum depth: the value itself,
 /// capped at kParserNestingCap.

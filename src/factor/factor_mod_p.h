@@ -32,6 +32,7 @@ struct DistinctDegreeFactor {
 std::vector<PolyQ> factor_mod_p(const PolyQ& f, int64_t p);
 /// Factors of the monic square-free v by distinct-degree factorization and
 /// equal-degree splitting; the engine is an MT19937 seeded 2654435769.
+/// The splitting uses (p^d - 1)/2 powers, so p must be odd.
 std::vector<PolyQ> cantor_zassenhaus(const PolyQ& v, int64_t p);
 /// Products of the irreducible factors of f (made monic) of each degree, in
 /// increasing degree. Pre: f square-free modulo p.

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "factor/hensel.h"
+#include "factor/mod_p.h"
+#include "factor_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using factor_test::P;
+using factor_test::S;
+
+TEST(Hensel, RecombinationCases) {
+    struct Case {
+        const char* f;
+        std::vector<const char*> modular;
+        int64_t p;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"x^4 + 4", {"x - 1", "x - 2", "x + 2", "x + 1"}, 5, "[x^2 + 2x + 2, x^2 - 2x + 2]"},
+        {"x^4 + 1", {"x^2 + x - 1", "x^2 - x - 1"}, 3, "[x^4 + 1]"},
+        {"6x^2 - 6", {"x - 1", "x + 1"}, 3, "[6x - 6, x + 1]"},
+        {"x^6 - x^5 - x^4 + x^3 + 2x^2 - 4x - 3", {"x^2 + x + 1", "x^4 + x - 1"}, 2, "[x^2 - x - 1, x^4 + x + 3]"},
+        {"x^2 - 1", {"x - 1"}, 3, "[x^2 - 1]"},
+        {"3x + 1", {"x - 1", "x + 1"}, 3, "[3x + 1]"},
+        // Leading coefficient other than 1: (2x - 1)(x^2 + 1) modulo 3.
+        {"2x^3 - x^2 + 2x - 1", {"x + 1", "x^2 + 1"}, 3, "[2x - 1, x^2 + 1]"},
+        {"-2x^3 + x^2 - 2x + 1", {"x + 1", "x^2 + 1"}, 3, "[-2x + 1, x^2 + 1]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        std::vector<PolyQ> fs;
+        for (const char* m : c.modular) fs.push_back(P(m));
+        const auto L = hensel_factor(P(c.f), fs, c.p);
+        EXPECT_EQ(S(L), c.out);
+        EXPECT_EQ(factor_test::product(L), P(c.f));
+    }
+}
+
+TEST(Hensel, LiftStepAndBezout) {
+    // x^4 + 4 = (x^2 + 2x + 2)(x^2 - 2x + 2), modulo 5: (x^2 + 2x + 2)(x^2 - 2x + 2).
+    const PolyQ f = P("x^4 + 4");
+    const HenselLift H = hensel_lift(f, P("x^2 + 2x + 2"), P("x^2 - 2x + 2"), 5, mpz_class(100));
+    EXPECT_EQ(H.modulus, 625);
+    EXPECT_EQ(S(H.first), "x^2 + 2x + 2");
+    EXPECT_EQ(S(H.second), "x^2 - 2x + 2");
+    // A lift of a split that is not over Z: f = x^2 + 1 = (x - 2)(x + 2) mod 5.
+    const PolyQ g = P("x^2 + 1");
+    const HenselLift G = hensel_lift(g, P("x - 2"), P("x + 2"), 5, mpz_class(1000));
+    EXPECT_EQ(G.modulus, 15625);  // first power of 5 at or above 1000 * 5
+    EXPECT_EQ(symmetric_mod(g - G.first * G.second, G.modulus), P("0"));
+    // Step by step gives the same lift.
+    PolyQ a = P("x - 2"), b = P("x + 2");
+    mpz_class m = 5;
+    while (m < G.modulus) {
+        ASSERT_TRUE(hensel_step(g, a, b, m, 5, P("x - 2"), P("x + 2")));
+        m *= 5;
+    }
+    EXPECT_EQ(a, G.first);
+    EXPECT_EQ(b, G.second);
+    // Not coprime modulo p: nothing changes.
+    PolyQ u = P("x - 1"), v = P("x - 1");
+    EXPECT_FALSE(hensel_step(P("x^2 + 3x + 1"), u, v, mpz_class(5), 5, P("x - 1"), P("x - 1")));
+    EXPECT_EQ(S(u), "x - 1");
+    const auto [cb, ca, gamma] = xgcd_mod_p(P("x^2 + 1"), P("x - 1"), 7);
+    EXPECT_EQ(S(gamma), "1");
+    EXPECT_EQ(rem_mod_p(ca * P("x^2 + 1") + cb * P("x - 1") - gamma, P("x^7"), 7), P("0"));
+    EXPECT_EQ(coefficient_bound(P("3x^2 + 4")), 24);
+    EXPECT_EQ(S(symmetric_mod(P("7x^2 + 3x + 5"), mpz_class(10))), "-3x^2 + 3x + 5");
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-namespace orvanel {
+#include "kernel/padic.h"
 
-class PAdicNumber;
+namespace orvanel {
 
 /// Result of reading a literal; an invalid result has every number 0.
 struct ParsedPAdic {
@@ -27,8 +27,15 @@ ParsedPAdic parse_padic_text(const std::string& text);
 /// True when parse_padic_text gives a valid result without throwing.
 bool is_padic_literal(const std::string& text);
 
-/// The largest precision the p-adic commands and operators accept.
-inline constexpr uint64_t kMaxPAdicPrecision = 10000;
+/// The largest precision padic accepts: no prime allows more digits within
+/// kPAdicMaxModulusBits.
+inline constexpr uint64_t kMaxPAdicPrecision = kPAdicMaxModulusBits;
+
+/// How a precision text reads: decimal digits after optional leading blanks
+/// (trailing text ignored). OutOfRange for a sign, zero or a value
+/// above kMaxPAdicPrecision; NoDigits when no digit follows the blanks.
+enum class PrecisionReading { Ok, NoDigits, OutOfRange };
+PrecisionReading read_padic_precision(const std::string& text, uint64_t& out);
 
 /// Literal text of a op b when both are literals with equal primes and
 /// precisions; "" otherwise and whenever building or op throws.

@@ -1,0 +1,62 @@
+#include "host/latex_png.h"
+
+#include <cmath>
+
+#include "host/command_list.h"
+#include "host/entry_guard.h"
+#include "host/host_value.h"
+#include "host/sym_latex.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/parser.h"
+#include "kernel/printer_latex.h"
+
+namespace orvanel {
+
+bool latex_png_file(const std::string& text, const std::string& path, int32_t dpi) {
+    try {
+        Context& context = unit_context();
+        Expr e = parse_expression(context, text.data(), text.size());
+        return render_png(display_rewrite(context, e), path, dpi);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool render_png(const Expr& e, const std::string& path, int32_t dpi) {
+    return latex_to_png(to_latex_string(e, nullptr), path, dpi);
+}
+
+void cmd_latex_png(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        if (input_count < 2) {
+            hvErrMsgTxt("latex_png: usage: latex_png(f, path[, dpi])");
+            return;
+        }
+        std::string text;
+        if (const std::string* payload = handle_payload(inputs[0])) {
+            text = *payload;
+        } else if (hvGetDoublesRO(inputs[0]) != nullptr) {
+            text = text_from_numeric_array(inputs[0]);
+        } else {
+            hvErrMsgTxt("latex_png: first argument must be a sym expression");
+            return;
+        }
+        const std::string path = text_from_host_value(inputs[1]);
+        bool ok = true;
+        int32_t dpi = 200;
+        if (input_count >= 3) {
+            if (const double* d = hvGetDoublesRO(inputs[2])) {
+                // Truncated toward zero; anything outside the accepted range
+                // (NaN and infinities included) draws nothing.
+                const double t = std::trunc(d[0]);
+                ok = t >= kMinPngDpi && t <= kMaxPngDpi;
+                if (ok) dpi = static_cast<int32_t>(t);
+            }
+        }
+        ok = ok && latex_png_file(text, path, dpi);
+        outputs[0] = hvCreateDoubleScalar(ok ? 1.0 : 0.0);
+    });
+}
+
+}  // namespace orvanel

@@ -1,0 +1,124 @@
+// p-adic arithmetic on texts: the operators, padic, and exp, log, sqrt and
+// valuation of literals.
+#include <cctype>
+#include <exception>
+
+#include "host/padic_text.h"
+#include "host/unit_context.h"
+#include "kernel/printer_infix.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+/// The number a literal text stands for; false when it is none or cannot be built.
+bool padic_from_literal(const std::string& text, PAdicNumber& out) {
+    ParsedPAdic parsed = parse_padic_text(text);
+    if (!parsed.valid) return false;
+    out = PAdicNumber(parsed.prime, parsed.precision, parsed.value);
+    return true;
+}
+
+template <class Op>
+std::string padic_unary_text(const std::string& text, Op op) {
+    try {
+        PAdicNumber x(2, 1, 0);
+        if (!padic_from_literal(text, x)) return text;
+        return op(x).to_string();
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+}  // namespace
+
+std::string padic_binary_op(const std::string& a, const std::string& b,
+                            PAdicNumber (*op)(const PAdicNumber&, const PAdicNumber&)) {
+    try {
+        ParsedPAdic x = parse_padic_text(a);
+        ParsedPAdic y = parse_padic_text(b);
+        if (!x.valid || !y.valid || x.prime != y.prime || x.precision != y.precision) return "";
+        return op(PAdicNumber(x.prime, x.precision, x.value), PAdicNumber(y.prime, y.precision, y.value))
+            .to_string();
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+std::string padic_add_text(const std::string& a, const std::string& b) {
+    return padic_binary_op(a, b, [](const PAdicNumber& x, const PAdicNumber& y) { return x + y; });
+}
+std::string padic_sub_text(const std::string& a, const std::string& b) {
+    return padic_binary_op(a, b, [](const PAdicNumber& x, const PAdicNumber& y) { return x - y; });
+}
+std::string padic_mul_text(const std::string& a, const std::string& b) {
+    return padic_binary_op(a, b, [](const PAdicNumber& x, const PAdicNumber& y) { return x * y; });
+}
+std::string padic_div_text(const std::string& a, const std::string& b) {
+    return padic_binary_op(a, b, [](const PAdicNumber& x, const PAdicNumber& y) { return x / y; });
+}
+
+PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        return i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))
+                   ? PrecisionReading::OutOfRange
+                   : PrecisionReading::NoDigits;
+    }
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return PrecisionReading::NoDigits;
+    uint64_t v = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        v = v * 10 + static_cast<uint64_t>(text[i] - '0');
+        if (v > kMaxPAdicPrecision) return PrecisionReading::OutOfRange;
+    }
+    if (v == 0) return PrecisionReading::OutOfRange;
+    out = v;
+    return PrecisionReading::Ok;
+}
+
+std::string padic_from_parts(const std::string& prime_text, const std::string& precision_text,
+                             const std::string& value_text) {
+    mpz_class prime;
+    if (prime.set_str(prime_text, 0) != 0) return value_text;
+    uint64_t precision = 0;
+    if (read_padic_precision(precision_text, precision) != PrecisionReading::Ok) return value_text;
+    std::string simplified = value_text;
+    try {
+        simplified = to_string(parse_simplify_cached(unit_context(), value_text));
+    } catch (const std::exception&) {
+        simplified = value_text;
+    }
+    mpz_class value;
+    if (value.set_str(simplified, 0) != 0) return value_text;
+    try {
+        return make_padic(prime, precision, value).to_string();
+    } catch (const std::exception&) {
+        return value_text;
+    }
+}
+
+std::string padic_exp_text(const std::string& text) {
+    return padic_unary_text(text, [](const PAdicNumber& x) { return x.exp(); });
+}
+
+std::string padic_log_text(const std::string& text) {
+    return padic_unary_text(text, [](const PAdicNumber& x) { return x.log(); });
+}
+
+std::string padic_sqrt_text(const std::string& text) {
+    return padic_unary_text(text, [](const PAdicNumber& x) { return x.sqrt(); });
+}
+
+std::string padic_valuation_text(const std::string& text) {
+    try {
+        PAdicNumber x(2, 1, 0);
+        if (!padic_from_literal(text, x)) return "0";
+        return std::to_string(x.valuation());
+    } catch (const std::exception&) {
+        return "0";
+    }
+}
+
+}  // namespace orvanel

@@ -1,0 +1,115 @@
+// The commands padic, pAdicField, Exp, Log, Sqrt and Valuation.
+#include <cstdlib>
+#include <string>
+
+#include "host/command_list.h"
+#include "host/entry_guard.h"
+#include "host/host_value.h"
+#include "host/padic_text.h"
+
+namespace orvanel {
+
+namespace {
+
+const char kPadicUsage[] = "padic: usage: padic(p, r, x) or padic(K, x)";
+
+/// Exp, Log and Sqrt: the first input's text mapped by f, as a class value.
+void padic_unary_entry(const char* usage, std::string (*f)(const std::string&), HostValue* outputs,
+                       int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        if (input_count < 1) {
+            hvErrMsgTxt(usage);
+            return;
+        }
+        ArgumentText a = argument_text(inputs[0]);
+        if (!a.ok) {
+            hvReturnOverloadFailure();
+            return;
+        }
+        outputs[0] = make_handle(f(a.text));
+    });
+}
+
+}  // namespace
+
+void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        std::string prime, precision, value;
+        if (input_count == 3) {
+            ArgumentText p = argument_text(inputs[0]);
+            ArgumentText r = argument_text(inputs[1]);
+            ArgumentText x = argument_text(inputs[2]);
+            if (!p.ok || !r.ok || !x.ok) {
+                hvReturnOverloadFailure();
+                return;
+            }
+            prime = p.text;
+            precision = r.text;
+            value = x.text;
+        } else if (input_count == 2) {
+            ArgumentText k = argument_text(inputs[0]);
+            ArgumentText x = argument_text(inputs[1]);
+            if (!k.ok || !x.ok || !parse_padic_field(k.text, prime, precision)) {
+                hvErrMsgTxt(kPadicUsage);
+                return;
+            }
+            value = x.text;
+        } else {
+            hvErrMsgTxt(kPadicUsage);
+            return;
+        }
+        uint64_t r = 0;
+        if (read_padic_precision(precision, r) == PrecisionReading::OutOfRange) {
+            hvErrMsgTxt(("padic: precision must be a whole number from 1 to " +
+                         std::to_string(kMaxPAdicPrecision))
+                            .c_str());
+            return;
+        }
+        outputs[0] = make_handle(padic_from_parts(prime, precision, value));
+    });
+}
+
+void cmd_pAdicField(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        if (input_count < 2) {
+            hvErrMsgTxt("pAdicField: usage: pAdicField(p, r)");
+            return;
+        }
+        ArgumentText p = argument_text(inputs[0]);
+        ArgumentText r = argument_text(inputs[1]);
+        if (!p.ok || !r.ok) {
+            hvReturnOverloadFailure();
+            return;
+        }
+        outputs[0] = make_handle(padic_field_text(p.text, r.text));
+    });
+}
+
+void cmd_Exp(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    padic_unary_entry("Exp: usage: Exp(x)", padic_exp_text, outputs, input_count, inputs);
+}
+
+void cmd_Log(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    padic_unary_entry("Log: usage: Log(x)", padic_log_text, outputs, input_count, inputs);
+}
+
+void cmd_Sqrt(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    padic_unary_entry("Sqrt: usage: Sqrt(x)", padic_sqrt_text, outputs, input_count, inputs);
+}
+
+void cmd_Valuation(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        if (input_count < 1) {
+            hvErrMsgTxt("Valuation: usage: Valuation(x)");
+            return;
+        }
+        ArgumentText a = argument_text(inputs[0]);
+        if (!a.ok) {
+            hvReturnOverloadFailure();
+            return;
+        }
+        outputs[0] = hvCreateDoubleScalar(std::atof(padic_valuation_text(a.text).c_str()));
+    });
+}
+
+}  // namespace orvanel

@@ -1,0 +1,127 @@
+#include "host/sym_latex.h"
+
+#include <vector>
+
+#include "host/command_list.h"
+#include "host/entry_guard.h"
+#include "host/host_value.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/parser.h"
+#include "kernel/printer_latex.h"
+#include "kernel/rational.h"
+
+namespace orvanel {
+
+namespace {
+
+void display_rewrite_factor(Context& context, const Expr& factor, Rational& coefficient, bool& zero,
+                            std::vector<Expr>& others) {
+    Expr r = display_rewrite(context, factor);
+    if (r.kind() == ExprKind::Mul) {
+        for (const Expr& f : r.children()) display_rewrite_factor(context, f, coefficient, zero, others);
+    } else if (r.is_number()) {
+        coefficient *= r.to_rational();
+        if (coefficient.is_zero()) zero = true;
+    } else {
+        others.push_back(std::move(r));
+    }
+}
+
+}  // namespace
+
+Expr display_rewrite(Context& context, const Expr& e) {
+    switch (e.kind()) {
+        case ExprKind::Add: {
+            std::vector<Expr> terms;
+            for (const Expr& t : e.children()) terms.push_back(display_rewrite(context, t));
+            return context.add(std::move(terms));
+        }
+        case ExprKind::Mul: {
+            Rational coefficient(1);
+            bool zero = false;
+            std::vector<Expr> others;
+            for (const Expr& f : e.children()) display_rewrite_factor(context, f, coefficient, zero, others);
+            if (zero) return context.make_integer(0);
+            if (others.empty()) return e;
+            std::vector<Expr> factors;
+            if (!coefficient.is_one()) factors.push_back(context.make_number(coefficient));
+            for (Expr& f : others) factors.push_back(std::move(f));
+            if (factors.size() == 1) return factors[0];
+            return context.mul(std::move(factors));
+        }
+        case ExprKind::Pow:
+            return context.pow(display_rewrite(context, e.children()[0]), e.children()[1]);
+        case ExprKind::Function: {
+            std::vector<Expr> args;
+            for (const Expr& a : e.children()) args.push_back(display_rewrite(context, a));
+            return context.make_function(e.name(), std::move(args));
+        }
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+        case ExprKind::Symbol:
+            return e;
+    }
+    return e;
+}
+
+void latex_fallback(std::string& factor, std::string& output) {
+    const std::size_t begin = factor.find_first_not_of(' ');
+    if (begin == std::string::npos) {
+        factor.clear();
+        return;
+    }
+    const std::size_t end = factor.find_last_not_of(' ');
+    const std::string f = factor.substr(begin, end - begin + 1);
+    if (!output.empty()) output += " \\times ";
+    const std::size_t caret = f.find('^');
+    if (caret != std::string::npos) {
+        output += f.substr(0, caret) + "^{" + f.substr(caret + 1) + "}";
+    } else {
+        output += f;
+    }
+    factor.clear();
+}
+
+std::string latex_text(const std::string& text) {
+    try {
+        Context& context = unit_context();
+        Expr e = parse_expression(context, text.data(), text.size());
+        if (e.is_number() && text.find('*') != std::string::npos) {
+            std::string output, factor;
+            for (char c : text) {
+                if (c == '*') {
+                    latex_fallback(factor, output);
+                } else {
+                    factor += c;
+                }
+            }
+            latex_fallback(factor, output);
+            return output;
+        }
+        return to_latex_string(display_rewrite(context, e), &context.function_registry());
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+void cmd_latex(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    guarded_entry([&] {
+        if (input_count < 1) {
+            hvErrMsgTxt("latex: usage: latex(f)");
+            return;
+        }
+        std::string text;
+        if (const std::string* payload = handle_payload(inputs[0])) {
+            text = *payload;
+        } else if (hvGetDoublesRO(inputs[0]) != nullptr) {
+            text = text_from_numeric_array(inputs[0]);
+        } else {
+            hvReturnOverloadFailure();
+            return;
+        }
+        outputs[0] = make_host_string(latex_text(text));
+    });
+}
+
+}  // namespace orvanel

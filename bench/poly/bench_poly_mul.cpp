@@ -1,0 +1,108 @@
+// Sparse and dense polynomial products and exact division.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <thread>
+
+#include "poly/poly_div.h"
+#include "poly/poly_mul.h"
+
+namespace orvanel {
+namespace {
+
+// f = (1 + x + y + z + t)^n, the classic sparse product benchmark.
+Poly<Rational> fateman_base(int n) {
+    const std::vector<std::string> vs{"x", "y", "z", "t"};
+    Poly<Rational> s(vs, Rational(1));
+    for (std::size_t v = 0; v < vs.size(); ++v) s = s + Poly<Rational>::from_variable(vs, v);
+    Poly<Rational> f(vs, Rational(1));
+    for (int k = 0; k < n; ++k) f = poly_mul_serial(f, s);
+    return f;
+}
+
+unsigned threads_for(int arg) {
+    return arg == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(arg);
+}
+
+// Args: n, threads (0 = all hardware threads, 1 = serial kernel).
+void BM_FatemanProduct(benchmark::State& state) {
+    const auto f = fateman_base(static_cast<int>(state.range(0)));
+    const auto g = f + Poly<Rational>(f.variables(), Rational(1));
+    const unsigned h = threads_for(static_cast<int>(state.range(1)));
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const auto p = h == 1 ? poly_mul_serial(f, g) : poly_mul_parallel(f, g, h);
+        terms = p.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+    state.counters["threads"] = h;
+}
+BENCHMARK(BM_FatemanProduct)
+    ->ArgsProduct({{10, 15, 20}, {1, 2, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// Dense univariate polynomial of degree d with random bits-bit coefficients.
+Poly<Rational> dense(std::mt19937_64& rng, int d, int bits) {
+    gmp_randclass r(gmp_randinit_default);
+    r.seed(static_cast<unsigned long>(rng()));
+    Poly<Rational>::TermList terms;
+    for (int k = 0; k <= d; ++k) {
+        mpz_class c = r.get_z_bits(bits);
+        if (k == d || sgn(c) == 0) c += 1;
+        if (rng() & 1) c = -c;
+        terms.push_back(Term<Rational>{Monomial({k}), Rational(c, mpz_class(1))});
+    }
+    return Poly<Rational>::from_sorted_terms({"x"}, 0, 2, std::move(terms));
+}
+
+void BM_DenseProduct(benchmark::State& state) {
+    std::mt19937_64 rng(42);
+    const auto a = dense(rng, static_cast<int>(state.range(0)), 100);
+    const auto b = dense(rng, static_cast<int>(state.range(0)), 100);
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const auto p = a * b;
+        terms = p.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+}
+BENCHMARK(BM_DenseProduct)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_DenseExactDivision(benchmark::State& state) {
+    std::mt19937_64 rng(42);
+    const auto a = dense(rng, static_cast<int>(state.range(0)), 100);
+    const auto b = dense(rng, static_cast<int>(state.range(0)), 100);
+    const auto p = a * b;
+    ResourceLimits limits;
+    limits.coefficient_limit_level = 0;
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const auto q = exact_divide_multivariate(p, b, limits);
+        terms = q.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+}
+BENCHMARK(BM_DenseExactDivision)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_DenseDivmod(benchmark::State& state) {
+    std::mt19937_64 rng(42);
+    const auto a = dense(rng, static_cast<int>(state.range(0)), 100);
+    const auto b = dense(rng, static_cast<int>(state.range(0)), 100);
+    const auto p = a * b + Poly<Rational>({"x"}, Rational(1));
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const auto qr = poly_divmod(p, b);
+        terms = qr.first.size() + qr.second.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+}
+BENCHMARK(BM_DenseDivmod)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvanel

@@ -71,7 +71,10 @@ inline Matrix random_wide_matrix(std::mt19937_64& rng, std::uint64_t rows, std::
     std::uniform_int_distribution<int> sign(0, 1);
     for (auto& x : m.entries) {
         mpz_class v;
-        for (int b = 0; b < bits; b += 32) v = (v << 32) + static_cast<unsigned long>(rng() & 0xffffffffu);
+        for (int b = 0; b < bits; b += 32) {
+            const int chunk = bits - b < 32 ? bits - b : 32;
+            v = (v << chunk) + static_cast<unsigned long>(rng() >> (64 - chunk));
+        }
         if (sign(rng)) v = -v;
         x = Rational(v, mpz_class(1));
     }

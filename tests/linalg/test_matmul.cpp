@@ -28,6 +28,13 @@ TEST(MatMul, ShapeMismatchAndEmptyOperands) {
 }
 
 TEST(MatMul, SmallKnownProducts) {
+    // Sums of 128-bit products far beyond 2^128, of either sign.
+    const Rational top(mpz_class("9223372036854775807"), mpz_class(1));  // 2^63 - 1
+    for (const Rational& x : {top, -top}) {
+        const Matrix a(3, 70, x), b(70, 2, top);
+        EXPECT_EQ(a * b, test::reference_product(a, b));
+        EXPECT_EQ((a * b).entries[0], x * top * Rational(70));
+    }
     EXPECT_EQ(text_of(mat({{"1", "2"}, {"3", "4"}}) * mat({{"1"}, {"1"}})), "[[3],[7]]");
     // Row and column denominators are scaled away and put back.
     EXPECT_EQ(text_of(mat({{"1/2", "1/3"}}) * mat({{"2/5"}, {"3/7"}})), "[[12/35]]");
@@ -46,11 +53,12 @@ TEST(MatMul, StrategiesAgreeWithReference) {
     for (int it = 0; it < test::iterations(); ++it)
         for (const Shape& s : shapes) {
             SCOPED_TRACE(std::to_string(s.d) + "x" + std::to_string(s.m) + "x" + std::to_string(s.e));
-            // Small entries take the machine-integer kernel, wide ones the GMP loops.
-            const bool wide = (&s - shapes) % 2 == 1;
-            Matrix a = wide ? test::random_wide_matrix(rng, s.d, s.m, 64) : random_matrix(rng, s.d, s.m, 9, 3);
-            Matrix b = wide ? test::random_wide_matrix(rng, s.m, s.e, 40) : random_matrix(rng, s.m, s.e, 9, 4);
-            if (wide) a.entries.back() = Rational(mpz_class(1), mpz_class(3));
+            // Small entries take the 64-bit kernel, entries below 2^63 the 192-bit
+            // accumulators, wider ones the GMP loops.
+            const int kind = static_cast<int>(&s - shapes) % 3;
+            Matrix a = kind == 0 ? random_matrix(rng, s.d, s.m, 9, 3) : test::random_wide_matrix(rng, s.d, s.m, kind == 1 ? 63 : 64);
+            Matrix b = kind == 0 ? random_matrix(rng, s.m, s.e, 9, 4) : test::random_wide_matrix(rng, s.m, s.e, kind == 1 ? 63 : 40);
+            if (kind == 2) a.entries.back() = Rational(mpz_class(1), mpz_class(3));
             // A zero row and a zero column exercise the skips.
             for (std::uint64_t k = 0; k < s.m; ++k) a.entries[k] = Rational();
             for (std::uint64_t k = 0; k < s.m; ++k) b.entries[k * s.e] = Rational();
@@ -62,18 +70,20 @@ TEST(MatMul, StrategiesAgreeWithReference) {
 }
 
 // Strassen against the naive loop on sizes whose recursion meets odd sizes at the
-// top (97, 99, 257) or further down (300 -> 150 -> 75).
+// top (97, 99, 257) or further down (300 -> 150 -> 75). The entries are too wide
+// for the machine-integer shortcut, so the recursion itself is exercised.
 TEST(MatMul, StrassenMatchesNaiveOnOddAndLargeSizes) {
-    // 99 and 101 use entries too wide for the machine-integer kernel.
     const std::uint64_t sizes[] = {49, 97, 99, 101, 257, 300};
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (std::uint64_t n : sizes) {
         SCOPED_TRACE(n);
-        const bool wide = n == 99 || n == 101;
-        const Matrix a = wide ? test::random_wide_matrix(rng, n, n, 64) : random_matrix(rng, n, n, 50, n == 257 ? 7 : 0);
-        const Matrix b = wide ? test::random_wide_matrix(rng, n, n, 64) : random_matrix(rng, n, n, 50);
+        Matrix a = test::random_wide_matrix(rng, n, n, n < 200 ? 64 : 28);
+        const Matrix b = test::random_wide_matrix(rng, n, n, n < 200 ? 40 : 28);
+        if (n == 257) {  // fractions in a: its rows are scaled before the recursion
+            for (std::uint64_t k = 0; k < n * n; k += 5) a.entries[k] = a.entries[k] * Rational(mpz_class(1), mpz_class(k % 7 + 2));
+        }
         const Matrix expected = multiply_naive(a, b);
         const Matrix got = n >= kStrassenMinSize ? a * b : strassen_multiply(a, b);
         ASSERT_EQ(got.rows, n);
@@ -85,6 +95,9 @@ TEST(MatMul, StrassenMatchesNaiveOnOddAndLargeSizes) {
         }
         EXPECT_EQ(got, expected);
     }
+    // Small entries take the machine-integer shortcut inside the dispatcher's Strassen.
+    const Matrix a = random_matrix(rng, 256, 256, 9, 5), b = random_matrix(rng, 256, 256, 9);
+    EXPECT_EQ(a * b, multiply_tiled(a, b));
 }
 
 }  // namespace

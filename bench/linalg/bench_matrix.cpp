@@ -1,0 +1,86 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "linalg/matmul.h"
+#include "linalg/matrix.h"
+
+namespace orvanel {
+namespace {
+
+Matrix random_integer_matrix(std::uint64_t n, std::uint64_t seed, int range) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> value(-range, range);
+    Matrix m(n, n, Rational());
+    for (auto& x : m.entries) x = Rational(value(rng));
+    return m;
+}
+
+// Sum of the bit lengths of numerators and denominators: changes when any entry does.
+double checksum(const Matrix& m) {
+    double bits = 0;
+    for (const Rational& x : m.entries)
+        bits += static_cast<double>(mpz_sizeinbase(x.num().get_mpz_t(), 2) + mpz_sizeinbase(x.den().get_mpz_t(), 2));
+    return bits;
+}
+
+// Bareiss determinant of a random integer matrix with entries in [-99, 99].
+void BM_DeterminantInteger(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const Matrix a = random_integer_matrix(n, 42 + n, 99);
+    Rational det;
+    for (auto _ : state) {
+        det = a.determinant();
+        benchmark::DoNotOptimize(det);
+    }
+    state.counters["det_bits"] = static_cast<double>(mpz_sizeinbase(det.num().get_mpz_t(), 2));
+}
+BENCHMARK(BM_DeterminantInteger)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Inverse of a random rational-free integer matrix (reduction of [A | I]).
+void BM_InverseInteger(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const Matrix a = random_integer_matrix(n, 7 + n, 9);
+    Matrix inv;
+    for (auto _ : state) {
+        inv = a.inverse();
+        benchmark::DoNotOptimize(inv);
+    }
+    state.counters["bits"] = checksum(inv);
+}
+BENCHMARK(BM_InverseInteger)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+enum Strategy { kNaive, kTiled, kStrassen };
+
+// Products of two n x n matrices; range 0 keeps entries tiny (machine-integer
+// kernel), a wide range forces GMP arithmetic in every update.
+void BM_Product(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const auto strategy = static_cast<Strategy>(state.range(1));
+    const bool wide = state.range(2) != 0;
+    Matrix a = random_integer_matrix(n, 1, 99), b = random_integer_matrix(n, 2, 99);
+    if (wide) {
+        // Entries around 2^70: every product needs multi-limb arithmetic.
+        const Rational big(mpz_class(1) << 70, mpz_class(1));
+        a = a * big;
+        b = b * big;
+    }
+    Matrix c;
+    for (auto _ : state) {
+        switch (strategy) {
+            case kNaive: c = multiply_naive(a, b); break;
+            case kTiled: c = multiply_tiled(a, b); break;
+            case kStrassen: c = strassen_multiply(a, b); break;
+        }
+        benchmark::DoNotOptimize(c);
+    }
+    state.counters["bits"] = checksum(c);
+}
+BENCHMARK(BM_Product)
+    ->ArgNames({"n", "strategy", "wide"})
+    ->ArgsProduct({{64, 128, 256}, {kNaive, kTiled, kStrassen}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvanel

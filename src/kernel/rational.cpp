@@ -1,5 +1,6 @@
 #include "kernel/rational.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -59,7 +60,8 @@ inline bool small32(mpz_srcptr z, std::int64_t& v) {
     return false;
 }
 
-// Binary gcd of machine words; gcd(0, b) = b.
+// Binary gcd of machine words; gcd(0, b) = b. The loop body is branch-free
+// (min and difference), which matters on the small-operand paths.
 inline std::uint64_t gcd_u64(std::uint64_t a, std::uint64_t b) {
     if (a == 0) return b;
     if (b == 0) return a;
@@ -67,10 +69,15 @@ inline std::uint64_t gcd_u64(std::uint64_t a, std::uint64_t b) {
     a >>= std::countr_zero(a);
     do {
         b >>= std::countr_zero(b);
-        if (a > b) std::swap(a, b);
-        b -= a;
+        const std::uint64_t lo = std::min(a, b);
+        b = std::max(a, b) - lo;
+        a = lo;
     } while (b != 0);
     return a << shift;
+}
+
+inline std::uint64_t magnitude(std::int64_t v) {
+    return v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
 }
 
 // gcd into g, on machine words when both fit in one limb.
@@ -221,11 +228,8 @@ void Rational::set_small(std::int64_t n, std::int64_t d) noexcept {
         n = -n;
         d = -d;
     }
-    invalidate_caches();
     if (n == 0) {
-        mpz_set_ui(num_.get_mpz_t(), 0);
-        mpz_set_ui(den_.get_mpz_t(), 1);
-        flags_ = kFlagsZero;
+        set_small_reduced(0, 1);
         return;
     }
     std::uint64_t un = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
@@ -237,10 +241,20 @@ void Rational::set_small(std::int64_t n, std::int64_t d) noexcept {
             ud /= g;
         }
     }
-    const auto sn = n < 0 ? -static_cast<std::int64_t>(un) : static_cast<std::int64_t>(un);
-    set_i64(num_.get_mpz_t(), sn);
-    set_u64(den_.get_mpz_t(), ud);
-    flags_ = flags_of_small(sn, ud);
+    set_small_reduced(n < 0 ? -static_cast<std::int64_t>(un) : static_cast<std::int64_t>(un), ud);
+}
+
+void Rational::set_small_reduced(std::int64_t n, std::uint64_t d) noexcept {
+    invalidate_caches();
+    if (n == 0) {
+        mpz_set_ui(num_.get_mpz_t(), 0);
+        mpz_set_ui(den_.get_mpz_t(), 1);
+        flags_ = kFlagsZero;
+        return;
+    }
+    set_i64(num_.get_mpz_t(), n);
+    set_u64(den_.get_mpz_t(), d);
+    flags_ = flags_of_small(n, d);
 }
 
 void Rational::set_reduced(mpz_srcptr n, mpz_srcptr d) {
@@ -325,10 +339,22 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
     if (small_operands(a.num_, a.den_, b.num_, b.den_, s)) {
         // |n| <= 2^31 and 0 < d < 2^31: products stay below 2^62, sums below 2^63.
         if (subtract) s.nb = -s.nb;
-        if (s.da == s.db)
+        if (s.da == s.db) {
             r.set_small(s.na + s.nb, s.da);
-        else
-            r.set_small(s.na * s.db + s.nb * s.da, s.da * s.db);
+            return;
+        }
+        // With g = gcd(da, db) only g can share factors with the numerator
+        // over lcm(da, db); coprime denominators need no reduction at all.
+        const auto da = static_cast<std::uint64_t>(s.da), db = static_cast<std::uint64_t>(s.db);
+        const std::uint64_t g = gcd_u64(da, db);
+        if (g == 1) {
+            r.set_small_reduced(s.na * s.db + s.nb * s.da, da * db);
+            return;
+        }
+        const std::int64_t n = s.na * static_cast<std::int64_t>(db / g) + s.nb * static_cast<std::int64_t>(da / g);
+        const std::uint64_t un = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+        const std::uint64_t g2 = gcd_u64(un, g);  // n = 0 gives g2 = g and a zero numerator
+        r.set_small_reduced(n / static_cast<std::int64_t>(g2), (da / g) * (db / g2));
         return;
     }
 
@@ -372,7 +398,7 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
     else
         mpz_add(n, n, w);
     if (n->_mp_size == 0) {
-        r.set_small(0, 1);
+        r.set_small_reduced(0, 1);
         return;
     }
     gcd_into(w, n, g);  // the only common factor of n and lcm(da, db)
@@ -415,7 +441,11 @@ void Rational::mul_into(Rational& r, const Rational& a, const Rational& b) {
 
     SmallOperands s;
     if (small_operands(a.num_, a.den_, b.num_, b.den_, s)) {
-        r.set_small(s.na * s.nb, s.da * s.db);
+        // Cancel across: gcd(na, db) and gcd(nb, da) leave the product reduced.
+        const std::uint64_t g1 = s.db == 1 ? 1 : gcd_u64(magnitude(s.na), static_cast<std::uint64_t>(s.db));
+        const std::uint64_t g2 = s.da == 1 ? 1 : gcd_u64(magnitude(s.nb), static_cast<std::uint64_t>(s.da));
+        const auto ig1 = static_cast<std::int64_t>(g1), ig2 = static_cast<std::int64_t>(g2);
+        r.set_small_reduced((s.na / ig1) * (s.nb / ig2), static_cast<std::uint64_t>((s.da / ig2) * (s.db / ig1)));
         return;
     }
 
@@ -485,7 +515,16 @@ void Rational::div_into(Rational& r, const Rational& a, const Rational& b) {
     }
     SmallOperands s;
     if (small_operands(a.num_, a.den_, b.num_, b.den_, s)) {
-        r.set_small(s.na * s.db, s.da * s.nb);
+        // a/b = (na/g1 * db/g2) / (da/g2 * nb/g1), g1 = gcd(na, nb), g2 = gcd(da, db).
+        const auto g1 = static_cast<std::int64_t>(gcd_u64(magnitude(s.na), magnitude(s.nb)));
+        const auto g2 = static_cast<std::int64_t>(gcd_u64(static_cast<std::uint64_t>(s.da),
+                                                          static_cast<std::uint64_t>(s.db)));
+        std::int64_t n = (s.na / g1) * (s.db / g2), d = (s.da / g2) * (s.nb / g1);
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        r.set_small_reduced(n, static_cast<std::uint64_t>(d));
         return;
     }
     mpz_srcptr na = a.num_.get_mpz_t(), da = a.den_.get_mpz_t();

@@ -110,6 +110,8 @@ private:
     void negate_in_place() noexcept;
     /// n / d with d != 0, |n| < 2^63, |d| < 2^63: reduced in machine words.
     void set_small(std::int64_t n, std::int64_t d) noexcept;
+    /// n / d already in lowest terms with d > 0 (d = 1 when n = 0).
+    void set_small_reduced(std::int64_t n, std::uint64_t d) noexcept;
     /// n / d with d > 0, reduced by their gcd; n may be num_ and d may be den_.
     void set_reduced(mpz_srcptr n, mpz_srcptr d);
 

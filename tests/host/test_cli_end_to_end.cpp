@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,13 @@ struct RunResult {
     int status = -1;
 };
 
-RunResult run_host(const std::vector<std::string>& args, const std::string& dir,
-                   const std::string& path_env = "") {
+struct Child {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+/// Starts the host with args in dir, its standard output and error on one pipe.
+Child start_host(const std::vector<std::string>& args, const std::string& dir) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     pid_t pid = fork();
@@ -30,7 +36,6 @@ RunResult run_host(const std::vector<std::string>& args, const std::string& dir,
         close(fds[0]);
         close(fds[1]);
         if (chdir(dir.c_str()) != 0) _exit(127);
-        if (!path_env.empty()) setenv("PATH", path_env.c_str(), 1);
         std::vector<char*> argv;
         std::string program = HOV_HOST_PROGRAM;
         argv.push_back(program.data());
@@ -41,13 +46,18 @@ RunResult run_host(const std::vector<std::string>& args, const std::string& dir,
         _exit(127);
     }
     close(fds[1]);
+    return {pid, fds[0]};
+}
+
+RunResult finish_host(Child c) {
     RunResult r;
+    if (c.pid < 0) return r;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-    close(fds[0]);
+    while ((n = read(c.fd, buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    close(c.fd);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(c.pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -97,20 +107,32 @@ protected:
         dir_ = tmpl;
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
-    RunResult run(const std::vector<std::string>& extra, const std::string& path_env = "") {
+    Child start(const std::vector<std::string>& extra) {
         std::vector<std::string> args = {"--plugin", HOV_PLUGIN_LIBRARY};
         args.insert(args.end(), extra.begin(), extra.end());
-        return run_host(args, dir_, path_env);
+        return start_host(args, dir_);
     }
+    RunResult run(const std::vector<std::string>& extra) { return finish_host(start(extra)); }
     std::string dir_;
 };
 
 TEST_F(EndToEnd, StatementTable) {
     const std::vector<Case> cases = load_cases();
     ASSERT_FALSE(cases.empty());
-    for (const Case& c : cases) {
+    // A few host processes at a time; outputs are small enough for the pipes.
+    constexpr std::size_t kBatch = 8;
+    std::vector<RunResult> results;
+    for (std::size_t first = 0; first < cases.size(); first += kBatch) {
+        std::vector<Child> children;
+        for (std::size_t k = first; k < std::min(cases.size(), first + kBatch); ++k) {
+            children.push_back(start({"-e", cases[k].statements}));
+        }
+        for (Child& child : children) results.push_back(finish_host(child));
+    }
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        const RunResult& r = results[k];
         SCOPED_TRACE("e2e_cases.txt:" + std::to_string(c.line) + ": " + c.statements);
-        RunResult r = run({"-e", c.statements});
         const bool fails = c.expected.rfind("error: ", 0) == 0 ||
                            c.expected.find("\nerror: ") != std::string::npos;
         EXPECT_EQ(r.output, c.expected + "\n");

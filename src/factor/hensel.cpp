@@ -117,7 +117,7 @@ private:
         const uint64_t W = static_cast<uint64_t>(zpoly::degree(v)) / 2;
         uint64_t attempts = 0;
         std::vector<std::size_t> members;
-        if (r_ <= 20) {
+        if (r_ <= 20 && (uint64_t(1) << r_) - 1 <= max_attempts) {
             // Masks in increasing numeric order, used factors skipped.
             uint64_t used_mask = 0;
             for (std::size_t j = 0; j < r_; ++j)
@@ -138,7 +138,8 @@ private:
             }
             return Search::none;
         }
-        // Many factors: subsets of the unused ones by increasing size.
+        // More masks than attempts: subsets of the unused factors by increasing
+        // size, so that every small subset is tried before the limit cuts in.
         std::vector<std::size_t> unused;
         for (std::size_t j = 0; j < r_; ++j)
             if (!used_[j]) unused.push_back(j);

@@ -23,7 +23,8 @@ struct HenselLift {
 /// factors modulo p (as factor_mod_p returns them). The factorization is lifted
 /// once to a power of p above (2B + 1) * p, B the coefficient bound of the
 /// primitive part times |lc|, and subsets of the factors are tried in increasing
-/// mask order (degree at most half of the polynomial searched); each subset
+/// mask order (degree at most half of the polynomial searched; by increasing
+/// subset size when there are more masks than attempts); each subset
 /// whose lifted product divides exactly is accepted and its cofactor searched
 /// again. Result: primitive factors with positive leading coefficient (monic
 /// for monic input), the first multiplied by the content of f and by -1 when

@@ -5,6 +5,7 @@
 
 #include "factor/factor_poly.h"
 #include "factor/zmod_poly.h"
+#include "kernel/error.h"
 #include "factor_test_util.h"
 
 namespace orvanel {
@@ -92,6 +93,15 @@ TEST(FactorPoly, HugeConstantTermLeftToModularPath) {
     ASSERT_EQ(M.size(), 2u);
     EXPECT_EQ(M[0].total_degree(), 1u);
     EXPECT_EQ(factor_test::product(M), g);
+}
+
+TEST(FactorPoly, DegreeLimit) {
+    try {
+        factor_poly(P("x^2001 + 3x + 1"));
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+    }
 }
 
 /// Irreducible integer polynomials by Eisenstein's criterion at a small prime,

@@ -74,3 +74,27 @@ TEST(Hensel, LiftStepAndBezout) {
 
 }  // namespace
 }  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// The item limit ends the search early: what is left must stay in the result
+// as one factor, so the product is still the input. The limits are read once
+// per process, so the check runs in a fresh child.
+TEST(HenselDeathTest, ItemLimitKeepsCofactor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ORVANEL_MAX_HENSEL_RECONSTRUCT_ITERS", "1", 1);
+            const PolyQ f = factor_test::P("x^4 - 5x^2 + 4");
+            std::vector<PolyQ> fs;
+            for (const char* m : {"x - 1", "x + 1", "x - 2", "x + 2"}) fs.push_back(factor_test::P(m));
+            const auto L = hensel_factor(f, fs, 7);
+            const bool ok = L.size() == 2 && factor_test::S(L[0]) == "x - 1" && factor_test::product(L) == f;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace orvanel

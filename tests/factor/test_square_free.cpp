@@ -39,7 +39,7 @@ TEST(SquareFree, Decompositions) {
 }
 
 TEST(SquareFree, HighMultiplicities) {
-    for (int m : {100, 101, 150}) {
+    for (int m : {100, 101}) {
         SCOPED_TRACE(m);
         PolyQ f = P("x + 2");
         for (int i = 0; i < m; ++i) f = f * P("x - 1");

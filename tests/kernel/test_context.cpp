@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/expr_testing.h"
+
+namespace orvanel {
+namespace {
+
+using testing::q;
+
+TEST(ContextLeaves, CachedNodesAndInterning) {
+    Context ctx;
+    Expr c63 = ctx.make_integer(63);
+    Expr c63b = ctx.make_integer(mpz_class(63));
+    EXPECT_EQ(c63.get(), c63b.get());
+    const std::uint64_t allocated = ctx.manager().arena().total_allocated();
+    Expr i64 = ctx.make_integer(64);
+    EXPECT_EQ(ctx.manager().arena().total_allocated(), allocated + 1);
+    EXPECT_EQ(ctx.make_integer(mpz_class(64), Span{}).get(), i64.get());
+    EXPECT_EQ(ctx.make_integer(-1).get(), ctx.minus_one().get());
+    EXPECT_EQ(ctx.make_integer(0).get(), ctx.zero().get());
+    EXPECT_EQ(ctx.make_integer(5, Span{0, 1, 1, 1}).get(), ctx.make_integer(5).get());
+    EXPECT_EQ(ctx.make_integer(std::int32_t{-2147483647 - 1}).integer_value(), mpz_class("-2147483648"));
+
+    Expr x = ctx.make_symbol("x");
+    EXPECT_EQ(ctx.make_symbol("x").get(), x.get());
+    EXPECT_EQ(ctx.make_symbol("x", Span{0, 1, 1, 1}).get(), x.get());
+    EXPECT_EQ(ctx.make_symbol("xy").name(), "xy");
+    try {
+        ctx.make_symbol("", Span{4, 4, 1, 5});
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrInvalidArgument);
+        EXPECT_STREQ(e.what(), "symbol name must not be empty");
+        EXPECT_EQ(e.span().begin, 4u);
+    }
+
+    Expr two = ctx.make_number(q(6, 3));
+    EXPECT_EQ(two.kind(), ExprKind::Integer);
+    EXPECT_EQ(two.integer_value(), 2);
+    Expr half = ctx.make_number(q(1, 2));
+    EXPECT_EQ(half.kind(), ExprKind::Rational);
+    EXPECT_EQ(half.to_rational(), q(1, 2));
+    EXPECT_TRUE(half.is_number());
+    EXPECT_EQ(half.get()->numeric_flags, 1);
+    EXPECT_EQ(two.get()->numeric_flags, 3);
+    EXPECT_EQ(x.get()->numeric_flags, 0);
+    EXPECT_EQ(ctx.limits().max_depth, 4096u);
+}
+
+TEST(ContextLeaves, ContextsAreSeparate) {
+    Context a, b;
+    Expr xa = a.make_symbol("x"), xb = b.make_symbol("x");
+    EXPECT_NE(xa.get(), xb.get());
+    EXPECT_TRUE(xa == xb);  // structurally equal
+    EXPECT_NE(a.manager().manager_id(), b.manager().manager_id());
+}
+
+// The derivative cache answers only for the very expression and variable it stored, even when
+// another expression has the same hash (x^2 and 2^x do).
+TEST(DerivativeCache, ConfirmsHitsStructurally) {
+    Context ctx;
+    Expr x = ctx.make_symbol("x");
+    Expr two = ctx.make_integer(2);
+    Expr x2 = ctx.pow(x, two), twox = ctx.pow(two, x);
+    ASSERT_EQ(x2.hash(), twox.hash());
+    Expr d1 = ctx.mul({two, x});
+    ctx.store_derivative(x2, "x", d1);
+    EXPECT_FALSE(ctx.find_derivative(twox, "x").has_value());
+    EXPECT_FALSE(ctx.find_derivative(x2, "y").has_value());
+    ASSERT_TRUE(ctx.find_derivative(x2, "x").has_value());
+    EXPECT_EQ(ctx.find_derivative(x2, "x")->get(), d1.get());
+    Expr d2 = ctx.mul({ctx.make_function("log", {two}), twox});
+    ctx.store_derivative(twox, "x", d2);
+    EXPECT_EQ(ctx.find_derivative(twox, "x")->get(), d2.get());
+    ctx.store_derivative(x2, "x", two);  // the first derivative stays
+    EXPECT_EQ(ctx.find_derivative(x2, "x")->get(), d1.get());
+}
+
+}  // namespace
+}  // namespace orvanel

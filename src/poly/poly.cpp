@@ -231,6 +231,13 @@ bool operator==(const Poly<C>& a, const Poly<C>& b) {
 namespace {
 
 template <class C>
+void note_last_modulus(const Poly<C>&) {}
+// Inserting b's terms records each term's modulus; the last one stays current.
+void note_last_modulus(const Poly<ModularIntRT>& b) {
+    if (!b.is_zero()) ModularIntRT::current_modulus() = b.terms().back().coefficient.modulus;
+}
+
+template <class C>
 Poly<C> add_or_sub(const Poly<C>& a, const Poly<C>& b, bool subtract) {
     if (a.variables() != b.variables()) {
         const auto u = union_variables(a, b);
@@ -239,6 +246,7 @@ Poly<C> add_or_sub(const Poly<C>& a, const Poly<C>& b, bool subtract) {
     if (b.is_zero()) return a;
     typename Poly<C>::TermList terms;
     poly_detail::merge_sorted_terms(a.terms(), b.terms(), subtract, terms);
+    note_last_modulus(b);
     Poly<C> r = Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
     r.set_block_size(a.block_size());
     return r;

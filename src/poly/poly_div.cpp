@@ -12,29 +12,147 @@ namespace {
 
 using TermList = Poly<Rational>::TermList;
 
-// r = r - (c * x^t) * d for lists of full-length vectors, by one merge. The
-// shifted divisor stays sorted because adding t preserves lex order.
-void subtract_shifted(TermList& r, const Rational& c, const Monomial& t, const TermList& d, TermList& shifted,
-                      TermList& out) {
-    shifted.clear();
-    shifted.reserve(d.size());
-    for (const auto& term : d) shifted.push_back(Term<Rational>{t * term.exponents, c * term.coefficient});
-    poly_detail::merge_sorted_terms_move(r, shifted, true, out);
-    std::swap(r, out);
-}
+// Remainder of a division loop: terms [0, len) of `terms`, in lex order, with
+// every vector of one length. Slots beyond len keep their integers allocated so
+// that later steps reuse them; a step moves terms by swapping, never by copying.
+class Remainder {
+public:
+    explicit Remainder(TermList terms) : terms_(std::move(terms)), len_(terms_.size()) {}
+    bool empty() const noexcept { return len_ == 0; }
+    std::size_t size() const noexcept { return len_; }
+    const Term<Rational>& operator[](std::size_t i) const noexcept { return terms_[i]; }
+
+    // Leading term under ord (earlier stored term wins ties); pre: not empty.
+    std::size_t leading_index(const MonomialOrder& ord) const noexcept {
+        if (ord.code < MonomialOrder::graded_lex || ord.code > MonomialOrder::block) return len_ - 1;
+        std::size_t cand = 0;
+        for (std::size_t i = 1; i < len_; ++i)
+            if (monomial_less(ord, terms_[cand].exponents, terms_[i].exponents)) cand = i;
+        return cand;
+    }
+    std::uint32_t total_degree() const noexcept {
+        std::uint32_t d = 0;
+        for (std::size_t i = 0; i < len_; ++i) d = std::max(d, terms_[i].exponents.total_degree());
+        return d;
+    }
+
+    // *this -= (c * x^t) * d, by one merge; the shifted divisor stays sorted
+    // because adding t preserves lex order.
+    void subtract_shifted(const Rational& c, const Monomial& t, const TermList& d) {
+        const Rational neg_c = -c;
+        if (out_.size() < len_ + d.size()) out_.resize(len_ + d.size());
+        std::size_t i = 0, j = 0, k = 0;
+        Monomial shifted;
+        if (j < d.size()) shifted = t * d[j].exponents;
+        while (i < len_ || j < d.size()) {
+            if (j == d.size() || (i < len_ && monomial_lex_less(terms_[i].exponents, shifted))) {
+                take(i++, k++);
+                continue;
+            }
+            if (i < len_ && terms_[i].exponents == shifted) {
+                tmp_ = c;
+                tmp_ *= d[j].coefficient;
+                terms_[i].coefficient -= tmp_;
+                if (!terms_[i].coefficient.is_zero()) take(i, k++);
+                ++i;
+            } else {
+                out_[k].exponents = shifted;
+                out_[k].coefficient = neg_c;
+                out_[k].coefficient *= d[j].coefficient;
+                ++k;
+            }
+            if (++j < d.size()) shifted = t * d[j].exponents;
+        }
+        std::swap(terms_, out_);
+        len_ = k;
+    }
+
+    TermList release() {
+        terms_.resize(len_);
+        return std::move(terms_);
+    }
+
+private:
+    void take(std::size_t i, std::size_t k) {
+        out_[k].exponents = terms_[i].exponents;
+        swap(out_[k].coefficient, terms_[i].coefficient);
+    }
+
+    TermList terms_;
+    std::size_t len_;
+    TermList out_;
+    Rational tmp_;
+};
+
+// The same interface over whole polynomial operations, for term lists whose
+// vectors differ in length or divisors over another variable list.
+class PolyRemainder {
+public:
+    explicit PolyRemainder(Poly<Rational> r) : r_(std::move(r)) {}
+    bool empty() const noexcept { return r_.is_zero(); }
+    const Term<Rational>& operator[](std::size_t i) const noexcept { return r_.terms()[i]; }
+    std::size_t leading_index(const MonomialOrder&) const noexcept { return r_.leading_index(); }
+    std::uint32_t total_degree() const noexcept { return r_.total_degree(); }
+    void subtract_shifted(const Rational& c, const Monomial& t, const Poly<Rational>& d) {
+        Poly<Rational> one(r_.variables(), r_.order_code(), r_.parameter());
+        one.add_term(t, c);
+        r_ = r_ - one * d;
+    }
+    Poly<Rational> release() { return std::move(r_); }
+
+private:
+    Poly<Rational> r_;
+};
 
 bool full_length(const TermList& terms, std::size_t n) {
     return std::all_of(terms.begin(), terms.end(), [n](const Term<Rational>& t) { return t.exponents.size() == n; });
 }
 
-// Leading term of terms under ord (earlier stored term wins ties); pre: not
-// empty and all vectors of one length, so that lex leads with the last term.
-std::size_t leading_index(const TermList& terms, const MonomialOrder& ord) {
-    if (ord.code < MonomialOrder::graded_lex || ord.code > MonomialOrder::block) return terms.size() - 1;
-    std::size_t cand = 0;
-    for (std::size_t i = 1; i < terms.size(); ++i)
-        if (monomial_less(ord, terms[cand].exponents, terms[i].exponents)) cand = i;
-    return cand;
+template <class Rem, class Divisor>
+Poly<Rational> exact_division_loop(const Poly<Rational>& a, Rem& r, const Divisor& d, const Monomial& lm,
+                                   const Rational& lc, const ResourceLimits& limits) {
+    const MonomialOrder ord = a.order();
+    const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
+    TermList quotient;
+    for (std::uint64_t step = 0; step < max_steps && !r.empty(); ++step) {
+        const Term<Rational>& lead = r[r.leading_index(ord)];
+        if (!lm.is_divisor_of(lead.exponents))
+            throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
+        Monomial t = lead.exponents / lm;
+        Rational c = lead.coefficient / lc;
+        if (limits.coefficient_too_large(c.num().get_mpz_t()))
+            throw Error(kErrCoefficientExplosion, "exact_divide_multivariate: coefficient explosion");
+        r.subtract_shifted(c, t, d);
+        quotient.push_back(Term<Rational>{std::move(t), std::move(c)});
+    }
+    if (!r.empty()) throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
+    return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(quotient));
+}
+
+// Long division by b; returns the quotient and leaves the remainder in r.
+template <class Rem, class Divisor>
+Poly<Rational> divmod_loop(const Poly<Rational>& a, Rem& r, const Divisor& d, const Poly<Rational>& b) {
+    const std::size_t n = a.num_variables();
+    const Rational lcb = b.leading_coefficient();
+    const std::uint32_t db = b.total_degree();
+    const MonomialOrder ord = a.order();
+    TermList quotient;
+    std::uint32_t dr = r.total_degree();
+    while (!r.empty() && dr >= db) {
+        Rational c = r[r.leading_index(ord)].coefficient / lcb;
+        Monomial t;
+        t.resize(std::max<std::size_t>(n, 1), 0);
+        t.set(0, static_cast<int>(dr - db));
+        r.subtract_shifted(c, t, d);
+        quotient.push_back(Term<Rational>{std::move(t), std::move(c)});
+        const std::uint32_t next = r.total_degree();
+        // In one variable under an order led by the top degree every step lowers
+        // the degree; anything else would never end.
+        if (!r.empty() && next >= dr)
+            throw Error(kErrInvalidArgument, "poly_divmod: operands are not polynomials in one variable");
+        dr = next;
+    }
+    return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(quotient));
 }
 
 }  // namespace
@@ -79,81 +197,25 @@ Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rat
     if (lc.is_zero()) throw Error(kErrDivisionByZero, "exact_divide_multivariate: zero divisor");
 
     const std::size_t n = a.num_variables();
-    const bool fast = full_length(a.terms(), n) && full_length(d.terms(), n) && lm.size() == n;
-    const MonomialOrder ord = a.order();
-    const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
-    TermList quotient;
-    Poly<Rational> r = a;
-    TermList rt = r.release_terms();
-    TermList shifted, scratch;
-    Poly<Rational> r_slow = a;  // used only when vectors are not full length
-    for (std::uint64_t step = 0; step < max_steps; ++step) {
-        const TermList& cur = fast ? rt : r_slow.terms();
-        if (cur.empty()) break;
-        const std::size_t li = fast ? leading_index(cur, ord) : r_slow.leading_index();
-        const Monomial& m = cur[li].exponents;
-        if (!lm.is_divisor_of(m)) throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
-        Monomial t = m / lm;
-        Rational c = cur[li].coefficient / lc;
-        if (limits.coefficient_too_large(c.num().get_mpz_t()))
-            throw Error(kErrCoefficientExplosion, "exact_divide_multivariate: coefficient explosion");
-        if (fast) {
-            subtract_shifted(rt, c, t, d.terms(), shifted, scratch);
-        } else {
-            Poly<Rational> one(a.variables(), a.order_code(), a.parameter());
-            one.add_term(t, c);
-            r_slow = r_slow - one * d;
-        }
-        quotient.push_back(Term<Rational>{std::move(t), std::move(c)});
+    if (full_length(a.terms(), n) && full_length(d.terms(), n) && lm.size() == n) {
+        Remainder r(a.terms());
+        return exact_division_loop(a, r, d.terms(), lm, lc, limits);
     }
-    if (fast ? !rt.empty() : !r_slow.is_zero())
-        throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
-    return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(quotient));
+    PolyRemainder r(a);
+    return exact_division_loop(a, r, d, lm, lc, limits);
 }
 
 std::pair<Poly<Rational>, Poly<Rational>> poly_divmod(const Poly<Rational>& a, const Poly<Rational>& b) {
     if (a.is_zero() || b.is_zero()) return {Poly<Rational>(), Poly<Rational>()};
     const std::size_t n = a.num_variables();
-    const bool fast = a.variables() == b.variables() && full_length(a.terms(), n) && full_length(b.terms(), n);
-    const Rational lcb = b.leading_coefficient();
-    const std::uint32_t db = b.total_degree();
-    TermList quotient;
-    Poly<Rational> r = a;
-    TermList rt;
-    if (fast) rt = r.release_terms();
-    TermList shifted, scratch;
-    const MonomialOrder ord = a.order();
-    auto total_degree = [](const TermList& terms) {
-        std::uint32_t d = 0;
-        for (const auto& t : terms) d = std::max(d, t.exponents.total_degree());
-        return d;
-    };
-    std::uint32_t dr = fast ? total_degree(rt) : r.total_degree();
-    while (fast ? !rt.empty() : !r.is_zero()) {
-        if (dr < db) break;
-        const Rational& lcr = fast ? rt[leading_index(rt, ord)].coefficient : r.terms()[r.leading_index()].coefficient;
-        Rational c = lcr / lcb;
-        Monomial t;
-        t.resize(std::max<std::size_t>(n, 1), 0);
-        t.set(0, static_cast<int>(dr - db));
-        if (fast) {
-            subtract_shifted(rt, c, t, b.terms(), shifted, scratch);
-        } else {
-            Poly<Rational> one(a.variables(), a.order_code(), a.parameter());
-            one.add_term(t, c);
-            r = r - one * b;
-        }
-        quotient.push_back(Term<Rational>{std::move(t), std::move(c)});
-        const std::uint32_t next = fast ? total_degree(rt) : r.total_degree();
-        const bool empty = fast ? rt.empty() : r.is_zero();
-        // In one variable under an order led by the top degree every step lowers
-        // the degree; anything else would never end.
-        if (!empty && next >= dr) throw Error(kErrInvalidArgument, "poly_divmod: operands are not polynomials in one variable");
-        dr = next;
+    if (a.variables() == b.variables() && full_length(a.terms(), n) && full_length(b.terms(), n)) {
+        Remainder r(a.terms());
+        auto q = divmod_loop(a, r, b.terms(), b);
+        return {std::move(q), Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), r.release())};
     }
-    Poly<Rational> q = Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(quotient));
-    if (fast) r = Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt));
-    return {std::move(q), std::move(r)};
+    PolyRemainder r(a);
+    auto q = divmod_loop(a, r, b, b);
+    return {std::move(q), r.release()};
 }
 
 Poly<Rational> poly_div(const Poly<Rational>& a, const Poly<Rational>& b) { return poly_divmod(a, b).first; }

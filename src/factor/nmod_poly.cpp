@@ -112,7 +112,7 @@ void rem_inplace(const Field& F, Coeffs& a, const Coeffs& b) {
         const uint64_t nc = p - c;
         const std::size_t shift = top - nb;
         for (std::size_t j = 0; j + 1 < nb; ++j)
-            a[shift + j] = (a[shift + j] + nc * b[j]) % p;
+            a[shift + j] = F.reduce(a[shift + j] + nc * b[j]);
     }
     a.resize(nb - 1);
     trim(a);
@@ -136,7 +136,7 @@ void divrem(const Field& F, const Coeffs& a, const Coeffs& b, Coeffs& q, Coeffs&
         q[shift] = c;
         if (c == 0) continue;
         const uint64_t nc = p - c;
-        for (std::size_t j = 0; j + 1 < nb; ++j) r[shift + j] = (r[shift + j] + nc * b[j]) % p;
+        for (std::size_t j = 0; j + 1 < nb; ++j) r[shift + j] = F.reduce(r[shift + j] + nc * b[j]);
     }
     r.resize(nb - 1);
     trim(r);
@@ -242,7 +242,8 @@ std::vector<std::vector<uint64_t>> left_null_space(const Field& F, const std::ve
             const uint64_t e = M[k * w + col];
             if (e == 0) continue;
             const uint64_t ne = p - e;
-            for (std::size_t c = 0; c < w; ++c) M[k * w + c] = (M[k * w + c] + ne * M[j * w + c]) % p;
+            // Row j is zero left of the pivot column.
+            for (std::size_t c = col; c < w; ++c) M[k * w + c] = F.reduce(M[k * w + c] + ne * M[j * w + c]);
         }
         ++j;
     }

@@ -21,11 +21,21 @@ using Coeffs = std::vector<uint64_t>;
 /// The residue ring Z/pZ, 2 <= p < 2^31.
 struct Field {
     uint64_t p;
+    uint64_t barrett;  ///< floor(2^64 / p)
 
+    explicit Field(uint64_t modulus)
+        : p(modulus), barrett(static_cast<uint64_t>((static_cast<unsigned __int128>(1) << 64) / modulus)) {}
+
+    /// x mod p for x < 2^63 (Barrett: the quotient estimate is low by at most 1).
+    uint64_t reduce(uint64_t x) const {
+        const uint64_t q = static_cast<uint64_t>((static_cast<unsigned __int128>(x) * barrett) >> 64);
+        const uint64_t r = x - q * p;
+        return r >= p ? r - p : r;
+    }
     uint64_t add(uint64_t a, uint64_t b) const { uint64_t s = a + b; return s >= p ? s - p : s; }
     uint64_t sub(uint64_t a, uint64_t b) const { return a >= b ? a - b : a + p - b; }
     uint64_t neg(uint64_t a) const { return a == 0 ? 0 : p - a; }
-    uint64_t mul(uint64_t a, uint64_t b) const { return a * b % p; }
+    uint64_t mul(uint64_t a, uint64_t b) const { return reduce(a * b); }
     /// a^(p-2) mod p: the inverse for prime p, 0 for a = 0; p = 2 gives 1.
     uint64_t inv(uint64_t a) const;
     /// The residue of a signed value.

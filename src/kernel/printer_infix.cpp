@@ -1,5 +1,6 @@
 #include "kernel/printer_infix.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "kernel/expr.h"
@@ -156,6 +157,12 @@ std::int32_t print_precedence(ExprKind kind) noexcept {
 }
 
 void append_decimal(std::string& out, const mpz_class& z) {
+    if (mpz_fits_slong_p(z.get_mpz_t())) {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, mpz_get_si(z.get_mpz_t())).ptr;
+        out.append(buffer, end);
+        return;
+    }
     // mpz_sizeinbase may overstate by one digit; the sign takes one more byte.
     const std::size_t old = out.size();
     out.resize(old + mpz_sizeinbase(z.get_mpz_t(), 10) + 2);

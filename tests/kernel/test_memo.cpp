@@ -9,12 +9,13 @@
 namespace orvanel {
 namespace {
 
-// Symbols whose nodes fall into memo shard 0.
-std::vector<Expr> keys_of_shard_zero(Context& ctx, std::size_t n) {
+// Symbols whose nodes fall into memo shard 0. The others are kept alive in `rest` so that
+// their slots are not reused (slot addresses decide the shard).
+std::vector<Expr> keys_of_shard_zero(Context& ctx, std::size_t n, std::vector<Expr>& rest) {
     std::vector<Expr> keys;
     for (int i = 0; keys.size() < n; ++i) {
         Expr e = ctx.make_symbol("k" + std::to_string(i));
-        if (ExprCache::shard_of(e.get()) == 0) keys.push_back(std::move(e));
+        (ExprCache::shard_of(e.get()) == 0 ? keys : rest).push_back(std::move(e));
     }
     return keys;
 }
@@ -32,7 +33,8 @@ TEST(MemoCache, AdmissionEvictionAndReplacement) {
     Context ctx;
     ExprCache cache;
     const std::size_t cap = ExprCache::kShardCapacity;
-    std::vector<Expr> keys = keys_of_shard_zero(ctx, cap + 2);
+    std::vector<Expr> rest;
+    std::vector<Expr> keys = keys_of_shard_zero(ctx, cap + 2, rest);
     Expr one = ctx.make_integer(1), two = ctx.make_integer(2);
 
     EXPECT_FALSE(cache.find(keys[0]));

@@ -6,6 +6,8 @@
 #include <exception>
 #include <future>
 #include <numeric>
+#include <optional>
+#include <type_traits>
 #include <thread>
 #include <utility>
 
@@ -95,20 +97,65 @@ struct RationalKernel {
 struct IntegerKernel {
     using Coeff = mpz_class;
     using Acc = mpz_class;
-    const Poly<mpz_class>* a = nullptr;
-    const Poly<mpz_class>* b = nullptr;
+    std::vector<mpz_srcptr> in_a, in_b;
+    mpz_class den = 1;
 
-    bool prepare(const Poly<mpz_class>& pa, const Poly<mpz_class>& pb) {
-        a = &pa;
-        b = &pb;
+    bool prepare(const Poly<mpz_class>& a, const Poly<mpz_class>& b) {
+        for (const auto& t : a.terms()) in_a.push_back(t.coefficient.get_mpz_t());
+        for (const auto& t : b.terms()) in_b.push_back(t.coefficient.get_mpz_t());
         return true;
     }
-    void addmul(Acc& acc, std::size_t i, std::size_t j) const {
-        mpz_addmul(acc.get_mpz_t(), a->terms()[i].coefficient.get_mpz_t(), b->terms()[j].coefficient.get_mpz_t());
-    }
+    void addmul(Acc& acc, std::size_t i, std::size_t j) const { mpz_addmul(acc.get_mpz_t(), in_a[i], in_b[j]); }
     static void add(Acc& acc, const Acc& x) { acc += x; }
     static bool is_zero(const Acc& acc) { return sgn(acc) == 0; }
     mpz_class finish(Acc&& acc) const { return std::move(acc); }
+};
+
+// Integer inputs of at most 62 bits whose sums provably fit in 127 bits: every
+// output term receives at most min(|a|, |b|) products, so the bound is
+// bits(a) + bits(b) + bit_width(min(|a|, |b|)) <= 125.
+template <class C>
+struct SmallKernel {
+    using Coeff = C;
+    using Acc = __int128;
+    std::vector<std::int64_t> in_a, in_b;
+    mpz_class den = 1;
+
+    template <class Big>
+    bool prepare(const Big& big) {
+        const auto bits = [](const std::vector<mpz_srcptr>& in) {
+            std::size_t b = 0;
+            for (auto z : in) {
+                if (mpz_size(z) > 1) return std::size_t{64};
+                b = std::max(b, mpz_sizeinbase(z, 2));
+            }
+            return b;
+        };
+        const std::size_t ba = bits(big.in_a), bb = bits(big.in_b);
+        const std::size_t count = std::min(big.in_a.size(), big.in_b.size());
+        if (ba > 62 || bb > 62 || ba + bb + std::bit_width(count) > 125) return false;
+        in_a.reserve(big.in_a.size());
+        in_b.reserve(big.in_b.size());
+        for (auto z : big.in_a) in_a.push_back(mpz_get_si(z));
+        for (auto z : big.in_b) in_b.push_back(mpz_get_si(z));
+        den = big.den;
+        return true;
+    }
+    void addmul(Acc& acc, std::size_t i, std::size_t j) const { acc += static_cast<Acc>(in_a[i]) * in_b[j]; }
+    static void add(Acc& acc, const Acc& x) { acc += x; }
+    static bool is_zero(const Acc& acc) { return acc == 0; }
+    C finish(Acc&& acc) const {
+        const bool negative = acc < 0;
+        const unsigned __int128 mag = negative ? -static_cast<unsigned __int128>(acc) : static_cast<unsigned __int128>(acc);
+        const std::uint64_t words[2] = {static_cast<std::uint64_t>(mag), static_cast<std::uint64_t>(mag >> 64)};
+        mpz_class z;
+        mpz_import(z.get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, words);
+        if (negative) z = -z;
+        if constexpr (std::is_same_v<C, Rational>)
+            return Rational(std::move(z), den);
+        else
+            return z;
+    }
 };
 
 // Residues of one common modulus m: products summed in 128 bits (reduced first
@@ -214,22 +261,58 @@ private:
 };
 
 // Everything one product needs, shared read-only by its chunk tasks.
-template <class C>
+// Field widths hold the largest exponent sum of each position, position 0 most
+// significant, so lex order is key order and key sums never carry.
+struct KeyLayout {
+    std::vector<unsigned> shifts;
+    std::vector<std::uint64_t> masks;
+
+    template <class C>
+    bool build(const Poly<C>& a, const Poly<C>& b) {
+        const std::size_t n = a.num_variables();
+        std::vector<std::uint64_t> max_a(n, 0), max_b(n, 0);
+        for (const auto* p : {&a, &b}) {
+            auto& mx = p == &a ? max_a : max_b;
+            for (const auto& t : p->terms()) {
+                if (t.exponents.size() != n) return false;
+                for (std::size_t v = 0; v < n; ++v)
+                    mx[v] = std::max<std::uint64_t>(mx[v], static_cast<std::uint32_t>(t.exponents[v]));
+            }
+        }
+        shifts.assign(n, 0);
+        masks.assign(n, 0);
+        unsigned total = 0;
+        for (std::size_t v = n; v-- > 0;) {
+            const std::uint64_t s = max_a[v] + max_b[v];
+            if (s > 0x7fffffffull) return false;
+            const auto bits = static_cast<unsigned>(std::bit_width(s));
+            shifts[v] = total;
+            masks[v] = bits == 0 ? 0 : (std::uint64_t{1} << bits) - 1;
+            total += bits;
+            if (total > 64) return false;
+        }
+        return true;
+    }
+    std::uint64_t pack(const Monomial& m) const noexcept {
+        std::uint64_t key = 0;
+        for (std::size_t v = 0; v < shifts.size(); ++v)
+            key |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(m[v])) << shifts[v];
+        return key;
+    }
+};
+
+template <class C, class Kernel>
 class ProductPlan {
 public:
-    using Kernel = typename KernelFor<C>::type;
     using Acc = typename Kernel::Acc;
 
-    ProductPlan(const Poly<C>& a, const Poly<C>& b) : a_(a), b_(b) {
-        packed_ = kernel_.prepare(a, b) && pack_layout();
-        if (!packed_) return;
+    ProductPlan(const Poly<C>& a, const Poly<C>& b, KeyLayout layout, Kernel kernel)
+        : a_(a), b_(b), kernel_(std::move(kernel)), shifts_(std::move(layout.shifts)), masks_(std::move(layout.masks)) {
         keys_a_.reserve(a.size());
         keys_b_.reserve(b.size());
         for (const auto& t : a.terms()) keys_a_.push_back(pack(t.exponents));
         for (const auto& t : b.terms()) keys_b_.push_back(pack(t.exponents));
     }
-
-    bool packed() const noexcept { return packed_; }
 
     // Sum of the products of a's terms [begin, end) with all of b's terms.
     Partial<Acc> run(std::size_t begin, std::size_t end) const {
@@ -300,33 +383,6 @@ public:
     }
 
 private:
-    // Field widths hold the largest exponent sum of each position, position 0
-    // most significant, so lex order is key order and key sums never carry.
-    bool pack_layout() {
-        const std::size_t n = a_.num_variables();
-        std::vector<std::uint64_t> max_a(n, 0), max_b(n, 0);
-        for (const auto* p : {&a_, &b_}) {
-            auto& mx = p == &a_ ? max_a : max_b;
-            for (const auto& t : p->terms()) {
-                if (t.exponents.size() != n) return false;
-                for (std::size_t v = 0; v < n; ++v)
-                    mx[v] = std::max<std::uint64_t>(mx[v], static_cast<std::uint32_t>(t.exponents[v]));
-            }
-        }
-        shifts_.assign(n, 0);
-        masks_.assign(n, 0);
-        unsigned total = 0;
-        for (std::size_t v = n; v-- > 0;) {
-            const std::uint64_t s = max_a[v] + max_b[v];
-            if (s > 0x7fffffffull) return false;
-            const unsigned bits = static_cast<unsigned>(std::bit_width(s));
-            shifts_[v] = total;
-            masks_[v] = bits == 0 ? 0 : (std::uint64_t{1} << bits) - 1;
-            total += bits;
-            if (total > 64) return false;
-        }
-        return true;
-    }
     std::uint64_t pack(const Monomial& m) const noexcept {
         std::uint64_t key = 0;
         for (std::size_t v = 0; v < shifts_.size(); ++v)
@@ -337,11 +393,26 @@ private:
     const Poly<C>& a_;
     const Poly<C>& b_;
     Kernel kernel_;
-    bool packed_ = false;
     std::vector<unsigned> shifts_;
     std::vector<std::uint64_t> masks_;
     std::vector<std::uint64_t> keys_a_, keys_b_;
 };
+
+// Calls fn(plan) with the packed plan of the fastest kernel that applies; an
+// empty result when exponents do not pack into 64 bits or residues mix moduli.
+template <class C, class Fn>
+std::optional<Poly<C>> with_packed_plan(const Poly<C>& a, const Poly<C>& b, Fn&& fn) {
+    KeyLayout layout;
+    if (!layout.build(a, b)) return std::nullopt;
+    using Big = typename KernelFor<C>::type;
+    Big big;
+    if (!big.prepare(a, b)) return std::nullopt;
+    if constexpr (!std::is_same_v<C, ModularIntRT>) {
+        SmallKernel<C> small;
+        if (small.prepare(big)) return fn(ProductPlan<C, SmallKernel<C>>(a, b, std::move(layout), std::move(small)));
+    }
+    return fn(ProductPlan<C, Big>(a, b, std::move(layout), std::move(big)));
+}
 
 // Product of a's terms [begin, end) with b without packing: row blocks are
 // collected, sorted and merged once each, then added up in order. Equal vectors
@@ -406,11 +477,8 @@ Poly<C> poly_mul_serial(const Poly<C>& a, const Poly<C>& b) {
     if (a.size() == 1 || b.size() == 1) {
         r = monomial_times(a, b);
     } else {
-        ProductPlan<C> plan(a, b);
-        if (plan.packed())
-            r = plan.finish(plan.run(0, a.size()));
-        else
-            r = generic_rows(a, b, 0, a.size());
+        auto packed = with_packed_plan(a, b, [&](const auto& plan) { return plan.finish(plan.run(0, a.size())); });
+        r = packed ? std::move(*packed) : generic_rows(a, b, 0, a.size());
     }
     note_modulus(a);
     return r;
@@ -420,13 +488,11 @@ template <class C>
 Poly<C> poly_mul_parallel(const Poly<C>& a, const Poly<C>& b, unsigned hardware_threads) {
     if (a.is_zero() || b.is_zero()) return empty_product(a);
     const auto ranges = product_chunk_ranges(a.size(), hardware_threads);
-    ProductPlan<C> plan(a, b);
     ThreadPool& pool = thread_pool();
     const std::int64_t modulus = ModularIntRT::current_modulus();
-    Poly<C> r;
     std::exception_ptr failure;
-    if (plan.packed()) {
-        using Acc = typename ProductPlan<C>::Acc;
+    auto packed = with_packed_plan(a, b, [&](const auto& plan) {
+        using Acc = typename std::decay_t<decltype(plan)>::Acc;
         std::vector<std::future<Partial<Acc>>> futures;
         futures.reserve(ranges.size());
         for (const auto& rg : ranges)
@@ -445,7 +511,11 @@ Poly<C> poly_mul_parallel(const Poly<C>& a, const Poly<C>& b, unsigned hardware_
             }
         }
         if (failure) std::rethrow_exception(failure);
-        r = plan.finish(std::move(total));
+        return plan.finish(std::move(total));
+    });
+    Poly<C> r;
+    if (packed) {
+        r = std::move(*packed);
     } else {
         std::vector<std::future<Poly<C>>> futures;
         futures.reserve(ranges.size());

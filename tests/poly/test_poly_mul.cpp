@@ -72,7 +72,17 @@ TEST(PolyMul, KernelsAgreeWithTermByTermProduct) {
             EXPECT_EQ(poly_mul_serial(a, b), ref) << test::show(a);
             EXPECT_EQ(poly_mul_parallel(a, b, 3), ref);
             EXPECT_EQ(poly_mul_parallel(a, b, 8).terms().size(), ref.terms().size());
+            // Wide coefficients (beyond the 128-bit accumulator bound).
+            const Rational wide(mpz_class("1180591620717411303425"), mpz_class(7));
+            const auto aw = a * wide;
+            const auto wref = poly_mul_schoolbook(aw, b);
+            EXPECT_EQ(poly_mul_serial(aw, b), wref);
+            EXPECT_EQ(poly_mul_parallel(aw, b, 3), wref);
         }
+        // 62-bit coefficients: inputs fit a machine word but sums need more.
+        const auto a62 = test::random_poly(rng, vars({"x", "y"}), 30, 4, 62);
+        const auto b62 = test::random_poly(rng, vars({"x", "y"}), 30, 4, 62);
+        EXPECT_EQ(poly_mul_serial(a62, b62), poly_mul_schoolbook(a62, b62));
         // Exponents too large for 64-bit keys take the generic path.
         Poly<Rational> big(vars({"x", "y"}), 0, 2), other(vars({"x", "y"}), 0, 2);
         for (int k = 0; k < 20; ++k) {

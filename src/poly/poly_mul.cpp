@@ -471,6 +471,15 @@ Poly<C> monomial_times(const Poly<C>& a, const Poly<C>& b) {
 }  // namespace
 
 template <class C>
+Poly<C> poly_product_chunk(const Poly<C>& a, const Poly<C>& b, std::size_t begin, std::size_t end) {
+    if (begin >= end || b.is_zero()) return empty_product(a);
+    auto packed = with_packed_plan(a, b, [&](const auto& plan) { return plan.finish(plan.run(begin, end)); });
+    Poly<C> r = packed ? std::move(*packed) : generic_rows(a, b, begin, end);
+    note_modulus(a);
+    return r;
+}
+
+template <class C>
 Poly<C> poly_mul_serial(const Poly<C>& a, const Poly<C>& b) {
     if (a.is_zero() || b.is_zero()) return empty_product(a);
     Poly<C> r;
@@ -550,6 +559,7 @@ Poly<C> operator*(const Poly<C>& a, const Poly<C>& b) {
 
 #define ORVANEL_POLY_MUL_INSTANTIATE(C)                                          \
     template Poly<C> poly_mul_schoolbook(const Poly<C>&, const Poly<C>&);        \
+    template Poly<C> poly_product_chunk(const Poly<C>&, const Poly<C>&, std::size_t, std::size_t); \
     template Poly<C> poly_mul_serial(const Poly<C>&, const Poly<C>&);            \
     template Poly<C> poly_mul_parallel(const Poly<C>&, const Poly<C>&, unsigned); \
     template Poly<C> operator*(const Poly<C>&, const Poly<C>&);

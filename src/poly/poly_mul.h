@@ -30,6 +30,12 @@ struct ChunkRange {
 /// hardware threads: d = max(h, 2), chunk = max(n / d, 1), consecutive ranges.
 std::vector<ChunkRange> product_chunk_ranges(std::size_t n, unsigned hardware_threads);
 
+/// The partial product of a's terms [begin, end) with every term of b, over a's
+/// variables, order code and parameter word (one chunk of the parallel product).
+/// Pre: equal variable lists, begin <= end <= a.size().
+template <class C>
+Poly<C> poly_product_chunk(const Poly<C>& a, const Poly<C>& b, std::size_t begin, std::size_t end);
+
 /// Reference product: every pair of terms added with Poly::add_term, a's terms
 /// outer, b's inner. Quadratic insertion; for tests and checks only.
 /// Pre: equal variable lists.

@@ -72,6 +72,10 @@ TEST(PolyMul, KernelsAgreeWithTermByTermProduct) {
             EXPECT_EQ(poly_mul_serial(a, b), ref) << test::show(a);
             EXPECT_EQ(poly_mul_parallel(a, b, 3), ref);
             EXPECT_EQ(poly_mul_parallel(a, b, 8).terms().size(), ref.terms().size());
+            // The chunks add up to the product in any grouping.
+            Poly<Rational> sum(a.variables(), 0, 2);
+            for (const auto& rg : product_chunk_ranges(a.size(), 5)) sum = sum + poly_product_chunk(a, b, rg.begin, rg.end);
+            EXPECT_EQ(sum, ref);
             // Wide coefficients (beyond the 128-bit accumulator bound).
             const Rational wide(mpz_class("1180591620717411303425"), mpz_class(7));
             const auto aw = a * wide;

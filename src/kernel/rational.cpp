@@ -368,6 +368,27 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
         return;
     }
 
+    if (is_unit_den(da) || is_unit_den(db)) {
+        // Integer and fraction: n/d + m = (n + m*d)/d is already in lowest terms.
+        const bool a_int = is_unit_den(da);
+        mpz_srcptr m = a_int ? na : nb;     // the integer
+        mpz_srcptr n = a_int ? nb : na;     // the fraction's numerator
+        mpz_srcptr d = a_int ? db : da;     // and denominator
+        GmpTemp t;
+        mpz_mul(t, m, d);
+        if (!subtract)
+            mpz_add(t, t, n);
+        else if (a_int)
+            mpz_sub(t, t, n);  // m - n/d
+        else
+            mpz_sub(t, n, t);  // n/d - m
+        r.invalidate_caches();
+        mpz_set(r.den_.get_mpz_t(), d);  // d is not r's numerator
+        mpz_set(r.num_.get_mpz_t(), t);
+        r.update_flags();
+        return;
+    }
+
     // Different denominators: with g = gcd(da, db), the sum is
     // (na*(db/g) + nb*(da/g)) / lcm, and only g can share factors with that
     // numerator, so the final reduction is by a gcd with g alone.

@@ -219,15 +219,14 @@ std::vector<uint64_t> berlekamp_matrix(const Field& F, const Coeffs& f) {
     return Q;
 }
 
-std::vector<std::vector<uint64_t>> left_null_space(const Field& F, const std::vector<uint64_t>& A,
-                                                   std::size_t n) {
+namespace {
+
+/// Gauss-Jordan elimination of [A | I] (n x 2n, row-major, entries reduced)
+/// over words of type T; reduce(x) gives x mod p for x < p + (p-1)^2.
+template <class T, class Reduce>
+std::vector<std::vector<uint64_t>> null_space_rows(std::vector<T>& M, std::size_t n, const Field& F, Reduce reduce) {
     const std::size_t w = 2 * n;
-    const uint64_t p = F.p;
-    std::vector<uint64_t> M(n * w, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < n; ++j) M[i * w + j] = A[i * n + j] % p;
-        M[i * w + n + i] = 1;
-    }
+    const T p = static_cast<T>(F.p);
     std::size_t j = 0;
     for (std::size_t col = 0; col < n && j < n; ++col) {
         std::size_t l = j;
@@ -235,15 +234,17 @@ std::vector<std::vector<uint64_t>> left_null_space(const Field& F, const std::ve
         if (l == n) continue;
         if (l != j)
             for (std::size_t c = 0; c < w; ++c) std::swap(M[l * w + c], M[j * w + c]);
-        const uint64_t inv = F.inv(M[j * w + col]);
-        for (std::size_t c = 0; c < w; ++c) M[j * w + c] = F.mul(M[j * w + c], inv);
+        const T inv = static_cast<T>(F.inv(M[j * w + col]));
+        T* pivot = &M[j * w];
+        for (std::size_t c = col; c < w; ++c) pivot[c] = reduce(pivot[c] * inv);
         for (std::size_t k = 0; k < n; ++k) {
             if (k == j) continue;
-            const uint64_t e = M[k * w + col];
+            T* row = &M[k * w];
+            const T e = row[col];
             if (e == 0) continue;
-            const uint64_t ne = p - e;
-            // Row j is zero left of the pivot column.
-            for (std::size_t c = col; c < w; ++c) M[k * w + c] = F.reduce(M[k * w + c] + ne * M[j * w + c]);
+            const T ne = p - e;
+            // The pivot row is zero left of the pivot column.
+            for (std::size_t c = col; c < w; ++c) row[c] = reduce(row[c] + ne * pivot[c]);
         }
         ++j;
     }
@@ -254,6 +255,35 @@ std::vector<std::vector<uint64_t>> left_null_space(const Field& F, const std::ve
         if (zero) basis.emplace_back(M.begin() + k * w + n, M.begin() + (k + 1) * w);
     }
     return basis;
+}
+
+}  // namespace
+
+std::vector<std::vector<uint64_t>> left_null_space(const Field& F, const std::vector<uint64_t>& A,
+                                                   std::size_t n) {
+    const std::size_t w = 2 * n;
+    const uint64_t p = F.p;
+    if (p < (uint64_t(1) << 15)) {
+        // Small primes: 32-bit words and a 32-bit Barrett step (x < 2^31).
+        const uint64_t m = (uint64_t(1) << 32) / p;
+        const uint32_t p32 = static_cast<uint32_t>(p);
+        std::vector<uint32_t> M(n * w, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) M[i * w + j] = static_cast<uint32_t>(A[i * n + j] % p);
+            M[i * w + n + i] = 1;
+        }
+        return null_space_rows(M, n, F, [m, p32](uint32_t x) -> uint32_t {
+            const uint32_t q = static_cast<uint32_t>((uint64_t(x) * m) >> 32);
+            const uint32_t r = x - q * p32;
+            return r >= p32 ? r - p32 : r;
+        });
+    }
+    std::vector<uint64_t> M(n * w, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) M[i * w + j] = A[i * n + j] % p;
+        M[i * w + n + i] = 1;
+    }
+    return null_space_rows(M, n, F, [&F](uint64_t x) { return F.reduce(x); });
 }
 
 std::vector<Coeffs> berlekamp_split(const Field& F, const Coeffs& f) {

@@ -35,6 +35,17 @@ TEST(ModP, BerlekampMatrixAndNullSpace) {
     const auto Q = berlekamp_matrix(P("x^3 + 2x + 1"), 5);
     ASSERT_EQ(Q.size(), 9u);
     EXPECT_EQ((std::vector<int64_t>(Q.begin(), Q.begin() + 3)), (std::vector<int64_t>{1, 0, 0}));
+    // A repeated row: one null vector, in the word-sized and the wide branch.
+    for (int64_t p : {7, 65537}) {
+        const std::vector<int64_t> R{1, 2, 3, 4, 5, -6, 1, 2, 3};
+        const auto N = null_space_mod_p(R, 3, p);
+        ASSERT_EQ(N.size(), 1u);
+        for (int j = 0; j < 3; ++j) {
+            int64_t s = 0;
+            for (int i = 0; i < 3; ++i) s += N[0][i] * R[i * 3 + j];
+            EXPECT_EQ(((s % p) + p) % p, 0) << p;
+        }
+    }
     const auto basis = null_space_mod_p(std::vector<int64_t>(9, 0), 3, 7);
     EXPECT_EQ(basis, (std::vector<std::vector<int64_t>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
     // Each basis vector v of Q - I satisfies v (Q - I) = 0, for a split polynomial.

@@ -46,6 +46,10 @@ Poly<C> poly_mul_schoolbook(const Poly<C>& a, const Poly<C>& b) {
 
 namespace {
 
+// Up to this many term products, one sort of the collected products beats
+// setting up packed keys and a hash table.
+constexpr std::size_t kTinyProduct = 16;
+
 // ---------------------------------------------------------------------------
 // Coefficient kernels: each turns the factors' coefficients into integer-like
 // inputs, accumulates products exactly and turns the sums back.
@@ -260,7 +264,6 @@ private:
     int shift_ = 0;
 };
 
-// Everything one product needs, shared read-only by its chunk tasks.
 // Field widths hold the largest exponent sum of each position, position 0 most
 // significant, so lex order is key order and key sums never carry.
 struct KeyLayout {
@@ -301,17 +304,18 @@ struct KeyLayout {
     }
 };
 
+// Everything one product needs, shared read-only by its chunk tasks.
 template <class C, class Kernel>
 class ProductPlan {
 public:
     using Acc = typename Kernel::Acc;
 
     ProductPlan(const Poly<C>& a, const Poly<C>& b, KeyLayout layout, Kernel kernel)
-        : a_(a), b_(b), kernel_(std::move(kernel)), shifts_(std::move(layout.shifts)), masks_(std::move(layout.masks)) {
+        : a_(a), kernel_(std::move(kernel)), layout_(std::move(layout)) {
         keys_a_.reserve(a.size());
         keys_b_.reserve(b.size());
-        for (const auto& t : a.terms()) keys_a_.push_back(pack(t.exponents));
-        for (const auto& t : b.terms()) keys_b_.push_back(pack(t.exponents));
+        for (const auto& t : a.terms()) keys_a_.push_back(layout_.pack(t.exponents));
+        for (const auto& t : b.terms()) keys_b_.push_back(layout_.pack(t.exponents));
     }
 
     // Sum of the products of a's terms [begin, end) with all of b's terms.
@@ -370,31 +374,22 @@ public:
     Poly<C> finish(Partial<Acc>&& p) const {
         typename Poly<C>::TermList terms;
         terms.reserve(p.keys.size());
-        const std::size_t n = shifts_.size();
+        const std::size_t n = layout_.shifts.size();
         for (std::size_t k = 0; k < p.keys.size(); ++k) {
             if (kernel_.is_zero(p.sums[k])) continue;
             Monomial m;
             m.resize(n, 0);
             for (std::size_t v = 0; v < n; ++v)
-                m.set(v, static_cast<int>((p.keys[k] >> shifts_[v]) & masks_[v]));
+                m.set(v, static_cast<int>((p.keys[k] >> layout_.shifts[v]) & layout_.masks[v]));
             terms.push_back(Term<C>{std::move(m), kernel_.finish(std::move(p.sums[k]))});
         }
         return Poly<C>::from_sorted_terms(a_.variables(), a_.order_code(), a_.parameter(), std::move(terms));
     }
 
 private:
-    std::uint64_t pack(const Monomial& m) const noexcept {
-        std::uint64_t key = 0;
-        for (std::size_t v = 0; v < shifts_.size(); ++v)
-            key |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(m[v])) << shifts_[v];
-        return key;
-    }
-
     const Poly<C>& a_;
-    const Poly<C>& b_;
     Kernel kernel_;
-    std::vector<unsigned> shifts_;
-    std::vector<std::uint64_t> masks_;
+    KeyLayout layout_;
     std::vector<std::uint64_t> keys_a_, keys_b_;
 };
 
@@ -485,6 +480,8 @@ Poly<C> poly_mul_serial(const Poly<C>& a, const Poly<C>& b) {
     Poly<C> r;
     if (a.size() == 1 || b.size() == 1) {
         r = monomial_times(a, b);
+    } else if (a.size() * b.size() <= kTinyProduct) {
+        r = generic_rows(a, b, 0, a.size());
     } else {
         auto packed = with_packed_plan(a, b, [&](const auto& plan) { return plan.finish(plan.run(0, a.size())); });
         r = packed ? std::move(*packed) : generic_rows(a, b, 0, a.size());

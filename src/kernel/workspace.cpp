@@ -70,6 +70,7 @@ void Workspace::load(std::string_view line) {
     const std::size_t marker = line.size() <= 12 ? std::string_view::npos : line.find(kMarker);
     if (marker == std::string_view::npos) throw Error(kErrParse, "invalid workspace JSON");
     MatrixValueTable fresh;
+    std::uint64_t total_bytes = 0;
     std::size_t pos = marker + kMarker.size();
     for (;;) {
         while (pos < line.size() && (is_record_space(line[pos]) || line[pos] == ',')) ++pos;
@@ -84,6 +85,10 @@ void Workspace::load(std::string_view line) {
         std::string key(line.substr(pos + 1, key_end - pos - 1));
         MatrixValue value =
             parse_matrix_expression(line.substr(value_begin + 1, value_end - value_begin - 1), fresh);
+        // Each value is bounded by the language; the line as a whole is bounded
+        // too, so that members built from one another cannot grow without end.
+        total_bytes += matrix_value_bytes(value);
+        if (total_bytes > kMaxMatrixValueBytes) throw Error(kErrLimit, "workspace record exceeds maximum size");
         fresh.insert_or_assign(std::move(key), std::move(value));
         pos = value_end + 1;
     }

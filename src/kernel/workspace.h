@@ -32,7 +32,9 @@ public:
     /// parse_matrix_expression against the values read before it in the same line.
     /// Error 101 "invalid workspace JSON", "invalid workspace key", "unterminated
     /// workspace key", "missing workspace value", "unterminated workspace value",
-    /// or a matrix-expression error. On any error nothing changes.
+    /// or a matrix-expression error; Error 300 "workspace record exceeds maximum
+    /// size" when the values of the line together exceed kMaxMatrixValueBytes.
+    /// On any error nothing changes.
     void load(std::string_view line);
 
     /// Appends a copy of `variables` to undo_history, drops the oldest beyond

@@ -23,6 +23,18 @@ Error dimension_error() {
                  "matrix literal exceeds maximum dimension (" + std::to_string(kMaxMatrixLiteralDimension) + ")");
 }
 
+std::uint64_t rational_bytes(const Rational& x) {
+    return sizeof(Rational) + sizeof(mp_limb_t) * (mpz_size(x.num().get_mpz_t()) + mpz_size(x.den().get_mpz_t()));
+}
+
+// Every value computed while reading passes through here: values only grow
+// through arithmetic, so bounding each result bounds memory.
+MatrixValue checked(MatrixValue v) {
+    if (matrix_value_bytes(v) > kMaxMatrixValueBytes)
+        throw Error(kErrLimit, "matrix expression value exceeds maximum size");
+    return v;
+}
+
 // Character-level recursive descent that evaluates while it reads.
 class MatrixExpressionParser {
 public:
@@ -58,9 +70,9 @@ public:
         MatrixValue value = parse_product();
         for (;;) {
             if (consume('+')) {
-                value = matrix_value_add(value, parse_product());
+                value = checked(matrix_value_add(value, parse_product()));
             } else if (consume('-')) {
-                value = matrix_value_subtract(value, parse_product());
+                value = checked(matrix_value_subtract(value, parse_product()));
             } else {
                 return value;
             }
@@ -73,9 +85,9 @@ public:
             if (consume('-')) {
                 DepthGuard guard(*this);
                 MatrixValue operand = negate(parse_unary());
-                value = matrix_value_multiply(value, operand);
+                value = checked(matrix_value_multiply(value, operand));
             } else {
-                value = matrix_value_multiply(value, parse_factor());
+                value = checked(matrix_value_multiply(value, parse_factor()));
             }
         }
         return value;
@@ -103,7 +115,7 @@ public:
         if (consume('(')) {
             MatrixValue arg = parse_sum();
             expect(')');
-            return apply_function(name, arg);
+            return checked(apply_function(name, arg));
         }
         if (names_ != nullptr) {
             auto it = names_->find(name);
@@ -220,6 +232,13 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t matrix_value_bytes(const MatrixValue& v) {
+    if (const Rational* s = std::get_if<Rational>(&v)) return rational_bytes(*s);
+    std::uint64_t total = sizeof(Matrix);
+    for (const Rational& x : std::get<Matrix>(v).entries) total += rational_bytes(x);
+    return total;
+}
 
 MatrixValue parse_matrix_expression(std::string_view text, const MatrixValueTable& names) {
     if (text.empty()) throw Error(kErrParse, "empty matrix expression");

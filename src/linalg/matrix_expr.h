@@ -21,6 +21,15 @@ using MatrixValueTable = std::unordered_map<std::string, MatrixValue>;
 /// transposes and the matrix functions never yield a larger side.
 inline constexpr std::uint64_t kMaxMatrixLiteralDimension = 256;
 
+/// Largest memory footprint of a value the language produces (32 MiB, counted by
+/// matrix_value_bytes); beyond it Error 300 "matrix expression value exceeds
+/// maximum size".
+inline constexpr std::uint64_t kMaxMatrixValueBytes = std::uint64_t{32} << 20;
+
+/// Approximate memory footprint of a value: the Rational objects plus the limbs
+/// of their numerators and denominators.
+std::uint64_t matrix_value_bytes(const MatrixValue& v);
+
 /// Evaluates a matrix expression against `names` (read only) while reading it:
 /// sums, differences and products of rationals and matrices, unary minus (binding
 /// tighter than "*"), matrix literals [[1,2],[3,4]], names, and the functions
@@ -31,7 +40,8 @@ inline constexpr std::uint64_t kMaxMatrixLiteralDimension = 256;
 /// <name>" (also for a function of a scalar); 200 for mismatched operand kinds;
 /// the matrix operations' own errors; 300 when parentheses, calls and minus signs
 /// nest deeper than ResourceLimits::max_recursion_depth ("matrix expression nesting
-/// exceeds maximum (<n>)") or a literal is too large (see above).
+/// exceeds maximum (<n>)"), a literal is too large or a value grows beyond
+/// kMaxMatrixValueBytes (see above).
 MatrixValue parse_matrix_expression(std::string_view text, const MatrixValueTable& names);
 
 /// Reads a text that is exactly one matrix literal. Errors as above, and 101

@@ -86,6 +86,30 @@ TEST(Workspace, LoadRecords) {
     }
 }
 
+// The values of one line are bounded together, so that a short line cannot
+// fill memory with copies of a large value.
+TEST(Workspace, RecordSizeIsBounded) {
+    std::string row = "[1";
+    for (int j = 1; j < 256; ++j) row += ",1";
+    row += "]";
+    std::string matrix = "[" + row;
+    for (int i = 1; i < 256; ++i) matrix += "," + row;
+    matrix += "]";
+    const std::uint64_t one_copy = matrix_value_bytes(parse_matrix_expression(matrix, {}));
+    std::string line = R"({"variables":{"A":")" + matrix + "\"";
+    for (std::uint64_t k = 1; k * one_copy <= kMaxMatrixValueBytes; ++k) line += ",\"B" + std::to_string(k) + "\":\"A\"";
+    line += "}}";
+    Workspace ws;
+    try {
+        ws.load(line);
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), 300);
+        EXPECT_EQ(std::string(e.what()), "workspace record exceeds maximum size");
+    }
+    EXPECT_TRUE(ws.variables.empty());
+}
+
 TEST(Workspace, UndoHistoryKeepsTheMostRecentSnapshots) {
     Workspace ws;
     ws.redo_history.emplace_back();

@@ -46,7 +46,9 @@ TEST(MatMul, SmallKnownProducts) {
 // path, full and partial tiles, and mixed integer/fraction entries.
 TEST(MatMul, StrategiesAgreeWithReference) {
     struct Shape { std::uint64_t d, m, e; };
-    const Shape shapes[] = {{1, 1, 1}, {48, 60, 50}, {49, 49, 49}, {60, 97, 70}, {100, 50, 130}, {5, 1, 7}};
+    // Naive (a dimension <= 48), one full tile, partial last tiles in both
+    // directions, thin operands.
+    const Shape shapes[] = {{1, 1, 1}, {48, 20, 50}, {49, 49, 49}, {50, 49, 97}, {97, 50, 49}, {5, 1, 7}};
     const std::uint64_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);

@@ -127,5 +127,19 @@ TEST(MatrixExpr, NestingAndSizeLimits) {
     expect_error([&] { (void)parse_matrix_literal("[" + repeat("[1],", side) + "[1]]"); }, 300, too_big);
 }
 
+// Values only grow through arithmetic; a result beyond the size cap is refused
+// instead of exhausting memory.
+TEST(MatrixExpr, ValueSizeLimit) {
+    MatrixValueTable names;
+    // A scalar whose footprint is exactly the cap.
+    const std::uint64_t limbs = (kMaxMatrixValueBytes - sizeof(Rational)) / sizeof(mp_limb_t) - 1;
+    mpz_class big;
+    mpz_setbit(big.get_mpz_t(), 64 * limbs - 2);
+    names.emplace("s", Rational(std::move(big), mpz_class(1)));
+    EXPECT_EQ(matrix_value_bytes(names.at("s")), kMaxMatrixValueBytes);
+    expect_error([&] { (void)parse_matrix_expression("s*2", names); }, 300,
+                 "matrix expression value exceeds maximum size");
+}
+
 }  // namespace
 }  // namespace orvanel

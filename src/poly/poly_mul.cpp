@@ -274,14 +274,16 @@ struct KeyLayout {
     bool build(const Poly<C>& a, const Poly<C>& b) {
         const std::size_t n = a.num_variables();
         std::vector<std::uint64_t> max_a(n, 0), max_b(n, 0);
-        for (const auto* p : {&a, &b}) {
-            auto& mx = p == &a ? max_a : max_b;
-            for (const auto& t : p->terms()) {
+        // a and b may be the same polynomial.
+        const auto widest = [n](const Poly<C>& p, std::vector<std::uint64_t>& mx) {
+            for (const auto& t : p.terms()) {
                 if (t.exponents.size() != n) return false;
                 for (std::size_t v = 0; v < n; ++v)
                     mx[v] = std::max<std::uint64_t>(mx[v], static_cast<std::uint32_t>(t.exponents[v]));
             }
-        }
+            return true;
+        };
+        if (!widest(a, max_a) || !widest(b, max_b)) return false;
         shifts.assign(n, 0);
         masks.assign(n, 0);
         unsigned total = 0;

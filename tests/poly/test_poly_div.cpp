@@ -103,6 +103,16 @@ TEST(DivisionWithRemainder, KnownResults) {
     EXPECT_EQ(r0.variables(), x);
 }
 
+// Quotient terms carry one exponent per variable, so the quotient compares
+// equal to the same polynomial built directly over the list.
+TEST(DivisionWithRemainder, QuotientVectorsSpanTheVariableList) {
+    const auto xy = vars({"x", "y"});
+    const auto [q, r] = poly_divmod(P("x^3 + 2*x + 1", xy), P("x", xy));
+    EXPECT_EQ(q, P("x^2 + 2", xy));
+    EXPECT_EQ(r, P("1", xy));
+    for (const auto& t : q.terms()) EXPECT_EQ(t.exponents.size(), 2u);
+}
+
 // Inputs on which cancelling leading terms would never end: an error instead.
 TEST(DivisionWithRemainder, NonUnivariateInputsRaise) {
     const auto xy = vars({"x", "y"});

@@ -99,6 +99,17 @@ TEST(PolyMul, KernelsAgreeWithTermByTermProduct) {
     }
 }
 
+TEST(PolyMul, OperandsMayAlias) {
+    std::mt19937_64 rng(test::seed("PolyMul.OperandsMayAlias"));
+    auto p = test::random_poly(rng, vars({"x", "y"}), 300, 30, 20, 3);
+    const auto copy = p;
+    EXPECT_EQ(p * p, poly_mul_schoolbook(copy, copy));
+    EXPECT_EQ(p + p, copy * Rational(2));
+    EXPECT_TRUE((p - p).is_zero());
+    p = p * p;
+    EXPECT_EQ(p, copy * copy);
+}
+
 TEST(PolyMul, CancellationLeavesNoZeroTerms) {
     const auto xy = vars({"x", "y"});
     const Poly<Rational> p = P("x + y", xy) * P("x - y", xy);

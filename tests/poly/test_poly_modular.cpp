@@ -95,5 +95,24 @@ TEST(PolyIntegers, ProductsAndMerging) {
     EXPECT_EQ(p.derivative(), a + b);
 }
 
+// Integer kernels (word-size and wide accumulators) against the term-by-term product.
+TEST(PolyIntegers, KernelAgreesWithTermByTermProduct) {
+    std::mt19937_64 rng(test::seed("PolyIntegers.KernelAgrees"));
+    const auto to_z = [](const Poly<Rational>& q, const mpz_class& scale) {
+        Poly<mpz_class> z(q.variables(), 0, 2);
+        for (const auto& t : q.terms()) z.add_term(t.exponents, t.coefficient.num() * scale);
+        return z;
+    };
+    for (int it = 0; it < test::iterations(); ++it) {
+        for (const mpz_class& scale : {mpz_class(1), mpz_class("340282366920938463463374607431768211457")}) {
+            const auto a = to_z(test::random_poly(rng, vars({"x", "y", "z"}), 50, 5, 40), scale);
+            const auto b = to_z(test::random_poly(rng, vars({"x", "y", "z"}), 50, 5, 40), mpz_class(1));
+            const auto ref = poly_mul_schoolbook(a, b);
+            EXPECT_EQ(poly_mul_serial(a, b), ref);
+            EXPECT_EQ(poly_mul_parallel(a, b, 4), ref);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "kernel/error.h"
+#include "kernel/parser.h"
 #include "kernel/rational.h"
 
 namespace orvanel {
@@ -20,9 +21,24 @@ constexpr const char* kCachedSymbolNames[8] = {"x", "y", "z", "t", "n", "a", "b"
 
 }  // namespace
 
-Context::Context() { init_core(ResourceLimits{}); }
+Context::Context() {
+    init_core(ResourceLimits{});
+    replay_workspace_log(kWorkspaceLogName);
+}
 
-Context::~Context() { destroy_core(); }
+Context::~Context() {
+    workspace_.empty_replayed_log();
+    {
+        std::unique_lock<std::shared_mutex> g(cache_lock_);
+        simplify_cache_.clear();
+        integration_cache_.clear();
+    }
+    destroy_core();
+}
+
+bool Context::replay_workspace_log(const std::string& file_name) { return workspace_.replay_log(file_name); }
+
+Expr Context::parse(const std::string& text) { return parse_expression(*this, text.data(), text.size()); }
 
 void Context::init_core(const ResourceLimits& limits) {
     manager_ = std::make_shared<ExprManager>(limits.max_depth);

@@ -6,6 +6,9 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <shared_mutex>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,9 @@
 #include "kernel/intern_table.h"
 #include "kernel/memo_cache.h"
 #include "kernel/resource_limits.h"
+#include "kernel/result_cache.h"
 #include "kernel/span.h"
+#include "kernel/workspace.h"
 
 namespace orvanel {
 
@@ -36,13 +41,23 @@ std::uint64_t exponent_magnitude(const mpz_class& e);
 /// from rational_pow; Error 201 "division by zero" for a zero base with e < 0.
 void multiply_by_numeric_power(Rational& coefficient, const Rational& base, const mpz_class& exponent);
 
+/// Sign assumptions per symbol (0 positive, 1 nonnegative, 2 negative, 3 nonzero). Nothing adds
+/// entries yet; the result caches are consulted only while it is empty.
+struct Assumptions {
+    std::unordered_map<std::string, std::set<std::int32_t>> by_symbol;
+    bool enabled = true;
+};
+
 /// The engine object of one binding unit: canonical expression constructors over its own node
 /// manager, its function registry, a copy of the built-in limits and its caches. Every
 /// constructor returns a canonical, interned node and may be called from any thread.
 class Context {
 public:
-    /// Builds a context with the built-in default limits (maximum depth 4096).
+    /// Builds a context with the built-in default limits (maximum depth 4096, whatever the
+    /// environment says), then loads the workspace from the log in the current directory when
+    /// it can (a failing replay leaves the workspace empty).
     Context();
+    /// Empties the workspace log that the construction read, then releases everything.
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -100,6 +115,21 @@ public:
     /// Steady-clock time of construction in nanoseconds.
     std::int64_t created_at() const noexcept { return created_at_; }
 
+    /// Parses expression text in this context (parse_expression).
+    Expr parse(const std::string& text);
+
+    /// Lock of both result caches: shared around ResultCache::find, exclusive around insert.
+    std::shared_mutex& cache_lock() const noexcept { return cache_lock_; }
+    /// Raw expression text -> simplified expression.
+    ResultCache& simplify_cache() noexcept { return simplify_cache_; }
+    /// "integrate:" + text + "@" + variable -> antiderivative.
+    ResultCache& integration_cache() noexcept { return integration_cache_; }
+    const Assumptions& assumptions() const noexcept { return assumptions_; }
+    Workspace& workspace() noexcept { return workspace_; }
+    /// Loads the last non-empty line of the log file into the workspace; false when nothing was
+    /// loaded (every Error is swallowed).
+    bool replay_workspace_log(const std::string& file_name);
+
     /// Cached derivative of e with respect to var (confirmed structurally), or empty.
     std::optional<Expr> find_derivative(const Expr& e, const std::string& var) const;
     /// Stores a derivative; an existing entry for (e, var) is kept.
@@ -121,6 +151,12 @@ private:
     Expr cached_symbols_[8];
     std::once_flag symbols_once_;
     std::int64_t created_at_ = 0;
+
+    Workspace workspace_;
+    mutable std::shared_mutex cache_lock_;
+    ResultCache simplify_cache_;
+    ResultCache integration_cache_;
+    Assumptions assumptions_;
 };
 
 }  // namespace orvanel

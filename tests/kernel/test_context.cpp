@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -76,6 +81,57 @@ TEST(DerivativeCache, ConfirmsHitsStructurally) {
     EXPECT_EQ(ctx.find_derivative(twox, "x")->get(), d2.get());
     ctx.store_derivative(x2, "x", two);  // the first derivative stays
     EXPECT_EQ(ctx.find_derivative(x2, "x")->get(), d1.get());
+}
+
+TEST(ResultCache, RecencyEvictionAndReplacement) {
+    Context ctx;
+    ResultCache& cache = ctx.simplify_cache();
+    Expr one = ctx.make_integer(1), two = ctx.make_integer(2);
+    for (std::size_t i = 0; i < ResultCache::kCapacity; ++i) cache.insert("k" + std::to_string(i), one);
+    EXPECT_EQ(cache.size(), ResultCache::kCapacity);
+    ASSERT_TRUE(cache.find("k0"));                 // k0 becomes the most recent
+    EXPECT_FALSE(cache.find("absent"));            // a miss changes nothing
+    cache.insert("k5", two);                       // replacement: nothing evicted
+    EXPECT_EQ(cache.size(), ResultCache::kCapacity);
+    EXPECT_EQ(cache.find("k5")->get(), two.get());
+    cache.insert("new", two);                      // evicts k1, the least recently used
+    EXPECT_EQ(cache.size(), ResultCache::kCapacity);
+    EXPECT_FALSE(cache.find("k1"));
+    EXPECT_TRUE(cache.find("k0"));
+    EXPECT_TRUE(cache.find("k2"));
+    EXPECT_TRUE(cache.find("new"));
+    EXPECT_EQ(ctx.integration_cache().size(), 0u);  // the two caches are separate
+}
+
+TEST(ContextWhole, ParseAndAssumptions) {
+    Context ctx;
+    Expr e = ctx.parse("x + 1");
+    EXPECT_EQ(e.get(), ctx.add({ctx.make_symbol("x"), ctx.make_integer(1)}).get());
+    EXPECT_TRUE(ctx.assumptions().enabled);
+    EXPECT_TRUE(ctx.assumptions().by_symbol.empty());
+}
+
+// A context loads the last non-empty line of the log in the current directory and empties the
+// log when it is destroyed.
+TEST(ContextWhole, ReplaysAndEmptiesTheWorkspaceLog) {
+    namespace fs = std::filesystem;
+    const fs::path old_dir = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("orvanel_ctx_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    {
+        std::ofstream log(".orvanel_session.wal");
+        log << "{\"variables\":{\"A\":\"7\"}}\n{\"variables\":{\"s\":\"1/2\",\"B\":\"[[1,2],[3,4]]\"}}\n\n";
+    }
+    {
+        Context ctx;
+        EXPECT_EQ(ctx.workspace().variables.count("s"), 1u);
+        EXPECT_EQ(ctx.workspace().variables.count("B"), 1u);
+        EXPECT_EQ(ctx.workspace().variables.count("A"), 0u);
+    }
+    EXPECT_EQ(fs::file_size(dir / ".orvanel_session.wal"), 0u);
+    fs::current_path(old_dir);
+    fs::remove_all(dir);
 }
 
 }  // namespace

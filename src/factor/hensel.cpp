@@ -97,12 +97,9 @@ private:
         if (c0 > half_) c0 -= modulus_;
         const mpz_class target = lc * v[0];
         if (sgn(target) != 0 && (sgn(c0) == 0 || !mpz_divisible_p(target.get_mpz_t(), c0.get_mpz_t()))) return false;
-        zpoly::ZCoeffs prod{lc};
-        for (std::size_t j : members) {
-            prod = zpoly::mul(prod, lifted_[j]);
-            zpoly::reduce(prod, modulus_);
-        }
-        zpoly::reduce_symmetric(prod, modulus_);
+        std::vector<const zpoly::ZCoeffs*> polys;
+        for (std::size_t j : members) polys.push_back(&lifted_[j]);
+        const zpoly::ZCoeffs prod = zpoly::product_symmetric(lc, polys, modulus_);
         if (zpoly::degree(prod) < 1) return false;
         zpoly::ZCoeffs h = zpoly::primitive_positive(prod);
         zpoly::ZCoeffs q;

@@ -45,6 +45,15 @@ mpz_class homogeneous_value(const ZCoeffs& a, const mpz_class& num, const mpz_cl
 std::vector<ZCoeffs> multifactor_lift(const ZCoeffs& f, const std::vector<nmod::Coeffs>& factors,
                                       const nmod::Field& F, uint32_t k);
 
+/// multifactor_lift with GMP arithmetic throughout (multifactor_lift switches
+/// to word arithmetic when p^k has at most 61 bits); for cross-checks.
+std::vector<ZCoeffs> multifactor_lift_gmp(const ZCoeffs& f, const std::vector<nmod::Coeffs>& factors,
+                                          const nmod::Field& F, uint32_t k);
+
+/// lc times the product of the polynomials modulo M, in the symmetric range
+/// (word arithmetic when M has at most 61 bits).
+ZCoeffs product_symmetric(const mpz_class& lc, const std::vector<const ZCoeffs*>& polys, const mpz_class& M);
+
 /// Lifts f = g * h (mod p), with g, h monic and coprime modulo p and lc(f) = 1
 /// modulo p, to monic g', h' with f = g' * h' (mod p^k). Returns false (and
 /// leaves g, h as given) when g and h are not coprime modulo p.

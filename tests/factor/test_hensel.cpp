@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "factor/factor_internal.h"
 #include "factor/hensel.h"
+#include "factor/poly_dense.h"
 #include "factor/mod_p.h"
 #include "factor_test_util.h"
 
@@ -37,6 +39,37 @@ TEST(Hensel, RecombinationCases) {
         const auto L = hensel_factor(P(c.f), fs, c.p);
         EXPECT_EQ(S(L), c.out);
         EXPECT_EQ(factor_test::product(L), P(c.f));
+    }
+}
+
+// The multifactor lift in word arithmetic agrees with the GMP one, and the
+// lifted factors multiply back to the polynomial modulo p^k.
+TEST(Hensel, WordLiftMatchesGmpLift) {
+    struct Case {
+        const char* f;
+        uint64_t p;
+    };
+    const Case cases[] = {{"x^4 + 4", 5}, {"x^8 - 40x^6 + 352x^4 - 960x^2 + 576", 7},
+                          {"3x^6 + 5x^5 - x^3 + 7x + 2", 11}, {"x^12 - 3x^6 + 1", 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        const nmod::Field F(c.p);
+        const zpoly::ZCoeffs fz = factor_detail::to_zcoeffs(P(c.f));
+        const nmod::Coeffs m = zpoly::to_nmod(F, fz);
+        ASSERT_EQ(nmod::degree(nmod::gcd(F, m, nmod::derivative(F, m))), 0);
+        const auto facs = nmod::berlekamp_split(F, nmod::make_monic(F, m));
+        for (uint32_t k : {1u, 5u, 14u, 40u}) {
+            const auto a = zpoly::multifactor_lift(fz, facs, F, k);
+            EXPECT_EQ(a, zpoly::multifactor_lift_gmp(fz, facs, F, k)) << k;
+            mpz_class M;
+            mpz_ui_pow_ui(M.get_mpz_t(), c.p, k);
+            zpoly::ZCoeffs prod{fz.back()};
+            for (const auto& q : a) prod = zpoly::mul(prod, q);
+            zpoly::ZCoeffs diff = fz;
+            for (std::size_t i = 0; i < prod.size(); ++i) diff[i] -= prod[i];
+            zpoly::reduce(diff, M);
+            EXPECT_TRUE(diff.empty()) << k;
+        }
     }
 }
 

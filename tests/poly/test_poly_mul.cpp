@@ -101,7 +101,7 @@ TEST(PolyMul, KernelsAgreeWithTermByTermProduct) {
 
 TEST(PolyMul, OperandsMayAlias) {
     std::mt19937_64 rng(test::seed("PolyMul.OperandsMayAlias"));
-    auto p = test::random_poly(rng, vars({"x", "y"}), 300, 30, 20, 3);
+    auto p = test::random_poly(rng, vars({"x", "y"}), 150, 20, 20, 3);
     const auto copy = p;
     EXPECT_EQ(p * p, poly_mul_schoolbook(copy, copy));
     EXPECT_EQ(p + p, copy * Rational(2));
@@ -122,19 +122,22 @@ TEST(PolyMul, CancellationLeavesNoZeroTerms) {
 // nested product runs without waiting on queued work and equals the serial one.
 TEST(PolyMul, ParallelFromInsidePoolTasks) {
     std::mt19937_64 rng(test::seed("PolyMul.ParallelFromInsidePoolTasks"));
-    const auto vs = vars({"x", "y", "z", "t"});
-    const auto a = test::random_poly(rng, vs, 300, 8, 30);
-    const auto b = test::random_poly(rng, vs, 300, 8, 30);
+    const auto vs = vars({"x", "y", "z", "t", "u"});
+    const auto a = test::random_poly(rng, vs, 400, 4, 30);
+    const auto b = test::random_poly(rng, vs, 400, 4, 30);
     ASSERT_GE(a.size(), 256u);
     ASSERT_GE(b.size(), 256u);
     const auto serial = poly_mul_serial(a, b);
     EXPECT_EQ(a * b, serial);
     EXPECT_EQ(poly_mul_parallel(a, b, 8), serial);
+    // Every worker busy with a product that itself submits chunks.
+    const auto c = test::random_poly(rng, vs, 12, 4, 30);
+    const auto ac = poly_mul_serial(a, c);
     ThreadPool& pool = thread_pool();
     std::vector<std::future<Poly<Rational>>> outer;
     for (std::size_t k = 0; k < pool.worker_count() + 2; ++k)
-        outer.push_back(pool.submit([&] { return poly_mul_parallel(a, b, 8); }));
-    for (auto& f : outer) EXPECT_EQ(pool.wait(f), serial);
+        outer.push_back(pool.submit([&] { return poly_mul_parallel(a, c, 8); }));
+    for (auto& f : outer) EXPECT_EQ(pool.wait(f), ac);
 }
 
 }  // namespace

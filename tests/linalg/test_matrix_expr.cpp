@@ -134,7 +134,7 @@ TEST(MatrixExpr, ValueSizeLimit) {
     // A scalar whose footprint is exactly the cap.
     const std::uint64_t limbs = (kMaxMatrixValueBytes - sizeof(Rational)) / sizeof(mp_limb_t) - 1;
     mpz_class big;
-    mpz_setbit(big.get_mpz_t(), 64 * limbs - 2);
+    mpz_setbit(big.get_mpz_t(), 64 * limbs - 1);  // doubling it needs one more limb
     names.emplace("s", Rational(std::move(big), mpz_class(1)));
     EXPECT_EQ(matrix_value_bytes(names.at("s")), kMaxMatrixValueBytes);
     expect_error([&] { (void)parse_matrix_expression("s*2", names); }, 300,

@@ -82,5 +82,26 @@ void BM_SmallMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallMixed);
 
+// Pairwise sums, products, quotients and comparisons of independent values of
+// the given bit size (nothing accumulates). Checksum: sum of the result hashes.
+void BM_PairwiseOps(benchmark::State& state) {
+    const auto bits = static_cast<unsigned>(state.range(0));
+    const std::vector<Rational> v = random_values(1024, bits, bits, 4);
+    std::uint64_t checksum = 0;
+    for (auto _ : state) {
+        checksum = 0;
+        for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+            const Rational& x = v[i];
+            const Rational& y = v[i + 1];
+            checksum += (x + y).hash() + (x * y).hash() + (x - y).hash() + (x < y);
+            if (!y.is_zero()) checksum += (x / y).hash();
+        }
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["hash_low"] = static_cast<double>(checksum & 0xffff);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(v.size()));
+}
+BENCHMARK(BM_PairwiseOps)->Arg(20)->Arg(40)->Arg(62)->Arg(120)->Arg(1000);
+
 }  // namespace
 }  // namespace orvanel

@@ -113,6 +113,100 @@ inline bool small_operands(const mpz_class& na, const mpz_class& da, const mpz_c
            small32(db.get_mpz_t(), s.db);
 }
 
+// ---- word tier: every integer has one limb below 2^63; products fit 128 bits.
+
+using i128 = __int128;
+
+inline bool word63(mpz_srcptr z, std::int64_t& v) {
+    const int s = z->_mp_size;
+    if (s == 0) {
+        v = 0;
+        return true;
+    }
+    if ((s == 1 || s == -1) && z->_mp_d[0] < (std::uint64_t{1} << 63)) {
+        v = s > 0 ? static_cast<std::int64_t>(z->_mp_d[0]) : -static_cast<std::int64_t>(z->_mp_d[0]);
+        return true;
+    }
+    return false;
+}
+
+inline bool word_operands(const mpz_class& na, const mpz_class& da, const mpz_class& nb, const mpz_class& db,
+                          SmallOperands& s) {
+    return word63(na.get_mpz_t(), s.na) && word63(da.get_mpz_t(), s.da) && word63(nb.get_mpz_t(), s.nb) &&
+           word63(db.get_mpz_t(), s.db);
+}
+
+inline void set_u128(mpz_ptr z, u128 v) {
+    const auto hi = static_cast<std::uint64_t>(v >> 64), lo = static_cast<std::uint64_t>(v);
+    if (hi == 0) {
+        set_u64(z, lo);
+        return;
+    }
+    const std::uint64_t words[2] = {lo, hi};
+    mpz_import(z, 2, -1, sizeof(std::uint64_t), 0, 0, words);
+}
+
+inline void set_i128(mpz_ptr z, i128 v) {
+    set_u128(z, v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v));
+    if (v < 0) mpz_neg(z, z);
+}
+
+inline u128 magnitude128(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
+
+// gcd of a 128-bit value and a word.
+inline std::uint64_t gcd_u128_u64(u128 a, std::uint64_t b) {
+    if (b == 0) return static_cast<std::uint64_t>(a);  // callers keep a below 2^64 then
+    return gcd_u64(static_cast<std::uint64_t>(a % b), b);
+}
+
+// na/da +- nb/db in lowest terms; |n| < 2^63, 0 < d < 2^63.
+void add_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s, bool subtract) {
+    const i128 nb = subtract ? -static_cast<i128>(s.nb) : static_cast<i128>(s.nb);
+    const auto da = static_cast<std::uint64_t>(s.da), db = static_cast<std::uint64_t>(s.db);
+    if (da == db) {
+        const i128 n = s.na + nb;  // |n| < 2^64
+        const std::uint64_t g = gcd_u128_u64(magnitude128(n), da);
+        set_i128(num, n / static_cast<i128>(g));
+        set_u64(den, da / g);
+        return;
+    }
+    const std::uint64_t g = gcd_u64(da, db);
+    if (g == 1) {
+        set_i128(num, static_cast<i128>(s.na) * db + nb * da);
+        set_u128(den, static_cast<u128>(da) * db);
+        return;
+    }
+    const std::uint64_t da_g = da / g;
+    const i128 n = static_cast<i128>(s.na) * (db / g) + nb * da_g;
+    const std::uint64_t g2 = gcd_u128_u64(magnitude128(n), g);
+    set_i128(num, n / static_cast<i128>(g2));
+    set_u128(den, static_cast<u128>(da_g) * (db / g2));
+}
+
+// (na/da) * (nb/db) with cross-cancellation.
+void mul_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s) {
+    const std::uint64_t g1 = gcd_u64(magnitude(s.na), static_cast<std::uint64_t>(s.db));
+    const std::uint64_t g2 = gcd_u64(magnitude(s.nb), static_cast<std::uint64_t>(s.da));
+    const auto ig1 = static_cast<std::int64_t>(g1), ig2 = static_cast<std::int64_t>(g2);
+    set_i128(num, static_cast<i128>(s.na / ig1) * (s.nb / ig2));
+    set_u128(den, static_cast<u128>(static_cast<std::uint64_t>(s.da) / g2) * (static_cast<std::uint64_t>(s.db) / g1));
+}
+
+// (na/da) / (nb/db), nb != 0.
+void div_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s) {
+    const auto g1 = static_cast<std::int64_t>(gcd_u64(magnitude(s.na), magnitude(s.nb)));
+    const auto g2 = static_cast<std::int64_t>(
+        gcd_u64(static_cast<std::uint64_t>(s.da), static_cast<std::uint64_t>(s.db)));
+    i128 n = static_cast<i128>(s.na / g1) * (s.db / g2);
+    i128 d = static_cast<i128>(s.da / g2) * (s.nb / g1);
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    set_i128(num, n);
+    set_u128(den, static_cast<u128>(d));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- construction
@@ -357,6 +451,12 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
         r.set_small_reduced(n / static_cast<std::int64_t>(g2), (da / g) * (db / g2));
         return;
     }
+    if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
+        add_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s, subtract);
+        r.invalidate_caches();
+        r.update_flags();
+        return;
+    }
 
     if (mpz_equal(da, db)) {
         GmpTemp t;
@@ -469,6 +569,12 @@ void Rational::mul_into(Rational& r, const Rational& a, const Rational& b) {
         r.set_small_reduced((s.na / ig1) * (s.nb / ig2), static_cast<std::uint64_t>((s.da / ig2) * (s.db / ig1)));
         return;
     }
+    if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
+        mul_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s);
+        r.invalidate_caches();
+        r.update_flags();
+        return;
+    }
 
     if ((fa | fb) & RationalFlags::TWO) {
         // 2 * n/d: since gcd(n, d) = 1, the product reduces exactly when d is even.
@@ -546,6 +652,12 @@ void Rational::div_into(Rational& r, const Rational& a, const Rational& b) {
             d = -d;
         }
         r.set_small_reduced(n, static_cast<std::uint64_t>(d));
+        return;
+    }
+    if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
+        div_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s);
+        r.invalidate_caches();
+        r.update_flags();
         return;
     }
     mpz_srcptr na = a.num_.get_mpz_t(), da = a.den_.get_mpz_t();

@@ -173,7 +173,10 @@ public:
             case 0: return mpz_class(edges[rng_() % std::size(edges)]);
             case 1:
             case 2: return mpz_class(static_cast<long>(rng_() % 2001) - 1000);
-            case 3: return mpz_class(static_cast<long>(rng_() >> 33)) * (rng_() % 2 ? 1 : -1);
+            case 3: {  // any width up to 63 bits: the 32-bit and one-word tiers
+                const mpz_class z(std::to_string(rng_() >> (1 + rng_() % 63)));
+                return rng_() % 2 ? z : mpz_class(-z);
+            }
             default: {
                 mpz_class z = 0;
                 const unsigned limbs = 1 + static_cast<unsigned>(rng_() % 4);
@@ -240,7 +243,8 @@ TEST(Rational, ArithmeticAgreesWithGmpRationals) {
 }
 
 TEST(Rational, CompoundOperatorsAlias) {
-    const char* values[] = {"0", "1", "-1", "2", "1/2", "-7/3", "2147483647/2", "18446744073709551617/6",
+    const char* values[] = {"0", "1", "-1", "2", "1/2", "-7/3", "2147483647/2", "-9223372036854775807/1099511627776",
+                            "4611686018427387903", "18446744073709551617/6",
                             "-36893488147419103232/12345678901"};
     for (const char* va : values) {
         for (const char* vb : values) {

@@ -175,7 +175,8 @@ TEST(FactorPoly, RandomProductsFactorBack) {
                 degree += static_cast<uint32_t>(q.size() - 1);
             }
         }
-        const Rational scale = std::uniform_int_distribution<int>(0, 1)(rng) ? Rational(-3) : Rational(1);
+        const Rational scales[] = {Rational(1), Rational(-3), Rational(mpz_class(2), mpz_class(5))};
+        const Rational scale = scales[std::uniform_int_distribution<int>(0, 2)(rng)];
         f = f * scale;
         SCOPED_TRACE(S(f));
         const auto L = factor_poly(f);

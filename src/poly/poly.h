@@ -71,7 +71,7 @@ public:
     const TermList& terms() const noexcept { return terms_; }
     std::size_t size() const noexcept { return terms_.size(); }
     /// Moves the terms out; the polynomial is left without terms.
-    TermList release_terms() noexcept { return std::move(terms_); }
+    TermList release_terms() noexcept { return std::exchange(terms_, TermList{}); }
 
     /// Inserts or merges one term (binary search in lex order); a zero
     /// coefficient changes nothing; a zero sum removes the term.

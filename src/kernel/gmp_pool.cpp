@@ -142,11 +142,16 @@ GmpTempBlock::GmpTempBlock(std::size_t n) : count_(n) {
             return;
         }
     }
-    heap_.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        auto* z = new __mpz_struct;
-        mpz_init(z);
-        heap_.push_back(z);
+    try {
+        heap_.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            auto* z = new __mpz_struct;
+            mpz_init(z);
+            heap_.push_back(z);
+        }
+    } catch (...) {
+        release_heap();
+        throw;
     }
 }
 
@@ -158,10 +163,15 @@ GmpTempBlock::~GmpTempBlock() {
         pool_->in_use[first >> 6] &= ~mask;
         return;
     }
+    release_heap();
+}
+
+void GmpTempBlock::release_heap() noexcept {
     for (mpz_ptr z : heap_) {
         mpz_clear(z);
         delete z;
     }
+    heap_.clear();
 }
 
 }  // namespace orvanel::detail

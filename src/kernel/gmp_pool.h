@@ -94,6 +94,8 @@ public:
     std::int64_t first_slot() const noexcept { return first_slot_; }
 
 private:
+    void release_heap() noexcept;
+
     std::size_t count_;
     std::int64_t first_slot_ = -1;
     std::vector<mpz_ptr> heap_;

@@ -179,7 +179,7 @@ TEST(Parser, NestingLimit) {
     EXPECT_EQ(parse(nested(pairs)), parse("x"));
     EXPECT_EQ(parse_failure(nested(pairs + 1)), std::make_pair(300, too_deep));
 
-    const std::size_t run = 50000;
+    const std::size_t run = static_cast<std::size_t>(limit) + 16;
     auto repeat = [](const char* piece, std::size_t n) {
         std::string s;
         for (std::size_t i = 0; i < n; ++i) s += piece;
@@ -193,8 +193,9 @@ TEST(Parser, NestingLimit) {
         SCOPED_TRACE(text.substr(0, 20));
         EXPECT_EQ(parse_failure(text), std::make_pair(300, too_deep));
     }
-    // An even run of signs below the limit cancels.
-    EXPECT_EQ(parse(std::string(1000, '-') + "x"), parse("x"));
+    // Signs take one level each besides the sum and the primary; an even run of them cancels.
+    const std::size_t signs = static_cast<std::size_t>(limit - 2) & ~std::size_t{1};
+    EXPECT_EQ(parse(std::string(signs, '-') + "x"), parse("x"));
 }
 
 TEST(Parser, NestingLimitFromTheEnvironmentIsCapped) {

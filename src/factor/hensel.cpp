@@ -6,6 +6,7 @@
 #include "factor/factor_internal.h"
 #include "factor/poly_dense.h"
 #include "kernel/error.h"
+#include "kernel/gmp_pool.h"
 #include "kernel/int_util.h"
 #include "kernel/resource_limits.h"
 
@@ -302,11 +303,11 @@ PolyQ symmetric_mod(const PolyQ& f, const mpz_class& M) {
     if (sgn(M) <= 0) throw Error(kErrInvalidArgument, "symmetric_mod: modulus must be positive");
     const mpz_class half = M / 2;
     PolyQ::TermList terms;
-    mpz_class r;
+    detail::GmpTemp r;  // scratch remainder from the thread's pool
     for (const auto& t : f.terms()) {
-        mpz_fdiv_r(r.get_mpz_t(), t.coefficient.num().get_mpz_t(), M.get_mpz_t());
-        if (r > half) r -= M;
-        if (sgn(r) != 0) terms.push_back({t.exponents, Rational(r, mpz_class(1))});
+        mpz_fdiv_r(r, t.coefficient.num().get_mpz_t(), M.get_mpz_t());
+        if (mpz_cmp(r, half.get_mpz_t()) > 0) mpz_sub(r, r, M.get_mpz_t());
+        if (mpz_sgn(r.get()) != 0) terms.push_back({t.exponents, Rational(mpz_class(r.get()), mpz_class(1))});
     }
     return PolyQ::from_sorted_terms(f.variables(), 0, f.parameter(), std::move(terms));
 }

@@ -36,6 +36,9 @@ public:
 
     std::uint64_t total_allocated() const noexcept { return total_allocated_.load(std::memory_order_relaxed); }
     std::uint64_t total_freed() const noexcept { return total_freed_.load(std::memory_order_relaxed); }
+    std::uint64_t allocated_since_purge() const noexcept {
+        return allocated_since_purge_.load(std::memory_order_relaxed);
+    }
     std::int32_t purge_epoch() const noexcept { return purge_epoch_.load(std::memory_order_acquire); }
     std::size_t block_count() const noexcept { return block_count_.load(std::memory_order_acquire); }
     /// Slots still free in the current block.

@@ -175,6 +175,7 @@ std::uint64_t ExprManager::purge() {
     double ratio = before == 0 ? 1.0 : static_cast<double>(after) / static_cast<double>(before);
     // The epoch changes while every lock is held, so a cached node is never trusted across it.
     arena_->note_purge(ratio);
+    survivors_.store(after, std::memory_order_relaxed);
     for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].unlock();
     return removed;
 }
@@ -185,6 +186,10 @@ void ExprManager::maybe_purge() {
     if (total % 256 != 0) return;
     std::uint64_t blocks = a.block_count();
     if (blocks == 0) return;
+    // A purge scans the whole table, so it waits until a quarter of the last survivors' count
+    // has been allocated since: building a large expression then costs amortised constant
+    // time per node instead of a full scan every 256 nodes.
+    if (a.allocated_since_purge() < survivors_.load(std::memory_order_relaxed) / 4) return;
     // Looked at once per value of the allocation count: lookups that allocate nothing do not
     // purge again and again.
     if (last_purge_check_.exchange(total, std::memory_order_acq_rel) == total) return;

@@ -76,6 +76,7 @@ private:
     std::atomic<std::uint32_t> serial_{1};
     std::uint64_t max_depth_;
     std::atomic<std::uint64_t> last_purge_check_{~0ULL};
+    std::atomic<std::uint64_t> survivors_{0};  // table size after the last purge
 };
 
 }  // namespace orvanel

@@ -122,6 +122,12 @@ std::size_t scan_operator(const char* text, std::size_t length, std::size_t pos,
     }
 }
 
+// Line and column numbers stop at the largest i32 instead of overflowing on gigabyte texts.
+inline std::int32_t saturating_add(std::int32_t a, std::size_t b) noexcept {
+    constexpr std::int32_t kMax = 0x7fffffff;
+    return b >= static_cast<std::size_t>(kMax - a) ? kMax : a + static_cast<std::int32_t>(b);
+}
+
 }  // namespace
 
 bool is_digit_byte(unsigned char c) noexcept { return kCharTable[c] == kDigit; }
@@ -137,10 +143,10 @@ std::vector<Token> tokenize(const char* text, std::size_t length) {
         const std::uint8_t cls = char_class(c);
         if (cls == kSpace) {
             if (c == '\n') {
-                ++line;
+                line = saturating_add(line, 1);
                 column = 1;
             } else {
-                ++column;
+                column = saturating_add(column, 1);
             }
             ++pos;
             continue;
@@ -167,7 +173,7 @@ std::vector<Token> tokenize(const char* text, std::size_t length) {
         }
         tokens.push_back(Token{kind, text + pos, taken, Span{pos, pos + taken, line, column}});
         pos += taken;
-        column += static_cast<std::int32_t>(taken);
+        column = saturating_add(column, taken);
     }
     tokens.push_back(Token{TokenKind::End, nullptr, 0, Span{length, length, line, column}});
     return tokens;

@@ -186,42 +186,41 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
 
     // Different denominators: with g = gcd(da, db), the sum is
     // (na*(db/g) + nb*(da/g)) / lcm, and only g can share factors with that
-    // numerator, so the final reduction is by a gcd with g alone.
-    GmpTempBlock t(5);
-    mpz_ptr g = t[0], da_g = t[1], db_g = t[2], n = t[3], w = t[4];
+    // numerator, so the final reduction is by a gcd with g alone. The
+    // numerator is built in place (fused multiply-add) unless r is b, whose
+    // numerator is still needed.
+    GmpTempBlock t(4);
+    mpz_ptr g = t[0], da_g = t[1], db_g = t[2];
+    mpz_ptr n = &r == &b ? t[3] : r.num_.get_mpz_t();
+    r.invalidate_caches();
     gcd_into(g, da, db);
     if (mpz_cmp_ui(g, 1) == 0) {
         mpz_mul(n, na, db);
-        mpz_mul(w, nb, da);
         if (subtract)
-            mpz_sub(n, n, w);
+            mpz_submul(n, nb, da);
         else
-            mpz_add(n, n, w);
-        mpz_mul(w, da, db);
-        // gcd(n, da*db) = 1 already.
-        r.invalidate_caches();
-        mpz_set(r.num_.get_mpz_t(), n);
-        mpz_set(r.den_.get_mpz_t(), w);
+            mpz_addmul(n, nb, da);
+        mpz_mul(r.den_.get_mpz_t(), da, db);  // gcd(n, da*db) = 1 already
+        if (n != r.num_.get_mpz_t()) mpz_set(r.num_.get_mpz_t(), n);
         r.update_flags();
         return;
     }
     mpz_divexact(da_g, da, g);
     mpz_divexact(db_g, db, g);
     mpz_mul(n, na, db_g);
-    mpz_mul(w, nb, da_g);
     if (subtract)
-        mpz_sub(n, n, w);
+        mpz_submul(n, nb, da_g);
     else
-        mpz_add(n, n, w);
+        mpz_addmul(n, nb, da_g);
     if (n->_mp_size == 0) {
         r.set_small_reduced(0, 1);
         return;
     }
+    mpz_ptr w = db_g;
     gcd_into(w, n, g);  // the only common factor of n and lcm(da, db)
-    r.invalidate_caches();
     if (mpz_cmp_ui(w, 1) == 0) {
-        mpz_set(r.num_.get_mpz_t(), n);
         mpz_mul(r.den_.get_mpz_t(), da_g, db);  // db may be r.den_
+        if (n != r.num_.get_mpz_t()) mpz_set(r.num_.get_mpz_t(), n);
     } else {
         mpz_divexact(r.num_.get_mpz_t(), n, w);
         mpz_divexact(g, db, w);

@@ -8,7 +8,6 @@
 #include "host/sym_latex.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
-#include "kernel/parser.h"
 #include "kernel/printer_latex.h"
 
 namespace orvanel {
@@ -16,7 +15,7 @@ namespace orvanel {
 bool latex_png_file(const std::string& text, const std::string& path, int32_t dpi) {
     try {
         Context& context = unit_context();
-        Expr e = parse_expression(context, text.data(), text.size());
+        Expr e = context.parse(text);
         return render_png(display_rewrite(context, e), path, dpi);
     } catch (const std::exception&) {
         return false;

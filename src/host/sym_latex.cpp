@@ -7,7 +7,6 @@
 #include "host/host_value.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
-#include "kernel/parser.h"
 #include "kernel/printer_latex.h"
 #include "kernel/rational.h"
 
@@ -86,7 +85,7 @@ void latex_fallback(std::string& factor, std::string& output) {
 std::string latex_text(const std::string& text) {
     try {
         Context& context = unit_context();
-        Expr e = parse_expression(context, text.data(), text.size());
+        Expr e = context.parse(text);
         if (e.is_number() && text.find('*') != std::string::npos) {
             std::string output, factor;
             for (char c : text) {

@@ -13,7 +13,10 @@
 #include "host_test_util.h"
 #include "kernel/context.h"
 #include "kernel/parser.h"
+#include "kernel/error.h"
+#include "kernel/printer_infix.h"
 #include "kernel/printer_latex.h"
+#include "simplify/parse_simplify_cached.h"
 
 namespace {
 
@@ -114,6 +117,21 @@ TEST(IntegerText, LiteralsAndExpressionFallback) {
     EXPECT_THROW(orvanel::integer_from_text("x", v), std::invalid_argument);
     EXPECT_THROW(orvanel::integer_from_text("1/2", v), std::invalid_argument);
     EXPECT_THROW(orvanel::integer_from_text("(1", v), std::runtime_error);  // the parser's error
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParseSimplifyCached, CachesPerTextAndPropagatesParseErrors) {
+    orvanel::Context& c = orvanel::unit_context();
+    const std::string text = "2^7 + 0*zz_cache_probe";
+    orvanel::Expr first = orvanel::parse_simplify_cached(c, text);
+    EXPECT_EQ(orvanel::to_string(first), "128");
+    EXPECT_EQ(orvanel::parse_simplify_cached(c, text).get(), first.get());
+    EXPECT_TRUE(c.simplify_cache().find(text).has_value());
+    EXPECT_THROW(orvanel::parse_simplify_cached(c, "(1"), orvanel::Error);
+    EXPECT_FALSE(c.simplify_cache().find("(1").has_value());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gmpxx.h>
 
 #include <atomic>
+#include <concepts>
+#include <type_traits>
+#include <utility>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,6 +70,23 @@ public:
     Expr make_integer(const mpz_class& v, Span s = kNoSpan);
     /// Integer node of a 32-bit value (cached nodes as above).
     Expr make_integer(std::int32_t v, Span s = kNoSpan);
+    /// Any other integer type: the exact value (never truncated to 32 bits).
+    template <std::integral T>
+        requires(!std::same_as<T, std::int32_t> && !std::same_as<T, bool>)
+    Expr make_integer(T v, Span s = kNoSpan) {
+        if (std::in_range<std::int32_t>(v)) return make_integer(static_cast<std::int32_t>(v), s);
+        mpz_class z;
+        if constexpr (std::is_signed_v<T>) {
+            const auto w = static_cast<long long>(v);
+            const unsigned long long m = w < 0 ? 0ULL - static_cast<unsigned long long>(w) : static_cast<unsigned long long>(w);
+            mpz_import(z.get_mpz_t(), 1, -1, sizeof m, 0, 0, &m);
+            if (w < 0) z = -z;
+        } else {
+            const auto m = static_cast<unsigned long long>(v);
+            mpz_import(z.get_mpz_t(), 1, -1, sizeof m, 0, 0, &m);
+        }
+        return make_integer(z, s);
+    }
     /// Integer node for an integral value, else a Rational node.
     Expr make_number(const Rational& q, Span s = kNoSpan);
     /// Symbol node. Error 100 "symbol name must not be empty" (with s).

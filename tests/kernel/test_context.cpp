@@ -27,6 +27,10 @@ TEST(ContextLeaves, CachedNodesAndInterning) {
     EXPECT_EQ(ctx.make_integer(0).get(), ctx.zero().get());
     EXPECT_EQ(ctx.make_integer(5, Span{0, 1, 1, 1}).get(), ctx.make_integer(5).get());
     EXPECT_EQ(ctx.make_integer(std::int32_t{-2147483647 - 1}).integer_value(), mpz_class("-2147483648"));
+    // Wider integer types keep their value.
+    EXPECT_EQ(ctx.make_integer(std::int64_t{-9223372036854775807LL - 1}).integer_value(), mpz_class("-9223372036854775808"));
+    EXPECT_EQ(ctx.make_integer(std::uint64_t{18446744073709551615ULL}).integer_value(), mpz_class("18446744073709551615"));
+    EXPECT_EQ(ctx.make_integer(std::size_t{7}).get(), ctx.make_integer(7).get());
 
     Expr x = ctx.make_symbol("x");
     EXPECT_EQ(ctx.make_symbol("x").get(), x.get());

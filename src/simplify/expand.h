@@ -1,0 +1,29 @@
+#pragma once
+// Expansion: products of sums and non-negative integer powers of sums multiplied out into a
+// flat sum, under a limit on the number of unmerged terms.
+#include <cstdint>
+#include <vector>
+
+#include "kernel/expr.h"
+
+namespace orvanel {
+
+class Context;
+
+/// The unmerged term list whose sum is e multiplied out, by the kind of e:
+///  - sum: the lists of its terms concatenated in order;
+///  - product: every product r*s (Context::mul) of the running list with the next factor's list,
+///    running list outermost, starting from [1];
+///  - power of a sum to an integer n >= 0: for a two-term base and 6 <= n <= 100, ONE element,
+///    the canonical sum of the binomial terms C(n,j)*a^(n-j)*b^j (a and b not expanded);
+///    otherwise the base's list distributed n times as for a product ([1] for n = 0);
+///  - anything else: the node rebuilt (Context::rebuild) from its children's expand_expression.
+/// Like terms are not merged (collect_terms does that). Error 300 "expansion term limit
+/// exceeded" as soon as a list would hold more than max_terms terms; the check is made before
+/// the list is built, so memory does not grow past the limit. Kernel errors pass through.
+std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_terms);
+
+/// Context::add of expand_terms(ctx, e, max_terms). Same errors.
+Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms);
+
+}  // namespace orvanel

@@ -1,0 +1,70 @@
+#include "poly/aberth.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace orvanel {
+
+namespace {
+constexpr int kMaxSweeps = 300;
+constexpr double kTolerance = 1e-14;
+constexpr double kTwoPi = 6.283185307179586;
+}  // namespace
+
+std::vector<std::complex<double>> polynomial_roots_numeric(const std::vector<double>& c) {
+    using Complex = std::complex<double>;
+    if (c.size() < 2) return {};
+    const std::size_t n = c.size() - 1;
+    std::vector<double> a(n + 1);
+    for (std::size_t l = 0; l <= n; ++l) a[l] = c[l] / c[0];
+    double radius_max = 0.0;
+    for (std::size_t l = 1; l <= n; ++l) radius_max = std::fmax(radius_max, std::fabs(a[l]));
+    const double radius = 1.0 + radius_max;
+
+    std::mt19937 engine(42);
+    std::vector<Complex> z(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const double u = std::generate_canonical<double, 53>(engine);
+        const double theta = kTwoPi * static_cast<double>(k) / static_cast<double>(n) + kTwoPi * u;
+        z[k] = Complex(radius * std::cos(theta), radius * std::sin(theta));
+    }
+    // Derivative coefficients (n - l) a_l, formed once.
+    std::vector<double> da(n);
+    for (std::size_t l = 0; l < n; ++l) da[l] = static_cast<double>(n - l) * a[l];
+
+    for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
+        std::vector<Complex> next(n);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Complex zi = z[i];
+            Complex p(0.0, 0.0);
+            for (std::size_t l = 0; l <= n; ++l) p = zi * p + a[l];
+            Complex d(0.0, 0.0);
+            for (std::size_t l = 0; l < n; ++l) d = zi * d + da[l];
+            const Complex r = p / d;
+            Complex s(0.0, 0.0);
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i) s += 1.0 / (zi - z[j]);
+            const Complex w = r / (1.0 - r * s);
+            next[i] = zi - w;
+            largest = std::fmax(largest, std::hypot(w.real(), w.imag()));
+        }
+        z = std::move(next);
+        if (largest < kTolerance) break;
+    }
+    return z;
+}
+
+std::vector<std::complex<double>> poly_roots_numeric(const PolyQ& f) {
+    std::uint32_t n = 0;
+    for (const auto& t : f.terms()) n = std::max(n, t.exponents.total_degree());
+    std::vector<double> c(std::size_t{n} + 1, 0.0);
+    for (const auto& t : f.terms()) {
+        const auto k = static_cast<std::uint32_t>(t.exponents.get(0));
+        if (k <= n) c[n - k] = t.coefficient.to_double();
+    }
+    return polynomial_roots_numeric(c);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,175 @@
+#include "poly/expr_to_poly.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+
+#include "kernel/error.h"
+#include "kernel/resource_limits.h"
+#include "poly/poly_mul.h"
+
+namespace orvanel {
+namespace {
+
+// Repetition count of a non-negative integer exponent node, or nullopt when the
+// node is not such an exponent or the count does not fit in 31 bits.
+std::optional<std::uint32_t> power_count(const Expr& exponent) {
+    if (!exponent.is_number() || exponent.kind() != ExprKind::Integer) return std::nullopt;
+    const mpz_class& n = exponent.integer_value();
+    if (sgn(n) < 0 || !mpz_fits_sint_p(n.get_mpz_t())) return std::nullopt;
+    return static_cast<std::uint32_t>(n.get_si());
+}
+
+// base^n by repeated multiplication. A single-term base is raised in closed
+// form (the same value); a longer base gains at least one term per factor, so
+// the term limit bounds the work. nullopt when an exponent would overflow.
+std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
+    const auto& vars = base.variables();
+    if (n == 0) return PolyQ(vars, Rational(1));
+    if (base.is_zero()) return base;
+    if (base.size() == 1) {
+        const auto& t = base.terms().front();
+        Monomial m = t.exponents;
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            const std::int64_t e = std::int64_t{m[i]} * n;
+            if (e > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+            m.set(i, static_cast<int>(e));
+        }
+        PolyQ out(vars, 0, PolyQ::kDefaultParameter);
+        out.add_term(std::move(m), rational_pow(t.coefficient, std::uint64_t{n}));
+        return out;
+    }
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (std::uint64_t{base.degree_in(i)} * n > std::uint64_t{std::numeric_limits<std::int32_t>::max()})
+            return std::nullopt;
+    }
+    const std::uint64_t term_limit = resource_limits().max_expand_terms;
+    PolyQ acc(vars, Rational(1));
+    for (std::uint32_t k = 0; k < n; ++k) {
+        acc = acc * base;
+        if (acc.size() > term_limit)
+            throw Error(kErrLimit, "expr_to_poly: expanded power exceeds " + std::to_string(term_limit) + " terms");
+    }
+    return acc;
+}
+
+std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars) {
+    switch (e.kind()) {
+        case ExprKind::Integer:
+        case ExprKind::Rational:
+            return PolyQ(vars, e.to_rational());
+        case ExprKind::Symbol: {
+            const auto it = std::find(vars.begin(), vars.end(), e.name());
+            if (it == vars.end()) return std::nullopt;
+            return PolyQ::from_variable(vars, static_cast<std::size_t>(it - vars.begin()));
+        }
+        case ExprKind::Add: {
+            PolyQ acc(vars, 0, PolyQ::kDefaultParameter);
+            for (const Expr& c : e.children()) {
+                auto p = convert(c, vars);
+                if (!p) return std::nullopt;
+                acc = acc + *p;
+            }
+            return acc;
+        }
+        case ExprKind::Mul: {
+            PolyQ acc(vars, Rational(1));
+            for (const Expr& c : e.children()) {
+                auto p = convert(c, vars);
+                if (!p) return std::nullopt;
+                acc = acc * *p;
+            }
+            return acc;
+        }
+        case ExprKind::Pow: {
+            const auto& ch = e.children();
+            if (ch.size() != 2) return std::nullopt;
+            const auto n = power_count(ch[1]);
+            if (!n) return std::nullopt;
+            auto base = convert(ch[0], vars);
+            if (!base) return std::nullopt;
+            return power_of(*base, *n);
+        }
+        case ExprKind::Function:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void collect_symbols(const Expr& e, std::set<std::string>& out) {
+    if (e.kind() == ExprKind::Symbol) {
+        out.insert(e.name());
+        return;
+    }
+    for (const Expr& c : e.children()) collect_symbols(c, out);
+}
+
+// The exponent k of a Pow with a negative integer exponent -k, else 0.
+std::uint32_t negative_power(const Expr& e) {
+    if (e.kind() != ExprKind::Pow) return 0;
+    const auto& ch = e.children();
+    if (ch.size() != 2 || !ch[1].is_number() || ch[1].kind() != ExprKind::Integer) return 0;
+    const mpz_class& n = ch[1].integer_value();
+    if (sgn(n) >= 0) return 0;
+    const mpz_class k = -n;
+    if (!mpz_fits_sint_p(k.get_mpz_t())) return 0;
+    return static_cast<std::uint32_t>(k.get_si());
+}
+
+}  // namespace
+
+std::optional<PolyQ> expr_to_poly(const Context&, const Expr& e, const std::vector<std::string>& vars) {
+    if (vars.empty()) return std::nullopt;
+    return convert(e, vars);
+}
+
+std::optional<PolyQ> expr_to_poly_auto(const Context&, const Expr& e) {
+    std::set<std::string> names;
+    collect_symbols(e, names);
+    if (names.empty()) return std::nullopt;
+    return convert(e, std::vector<std::string>(names.begin(), names.end()));
+}
+
+std::optional<PolyQ> expr_to_univariate_poly(const Context&, const Expr& e, const std::string& variable) {
+    return convert(e, std::vector<std::string>{variable});
+}
+
+std::optional<RationalFunction> expr_to_rational_function(const Context& ctx, const Expr& e,
+                                                          const std::string& variable) {
+    const std::vector<std::string> vars{variable};
+    PolyQ num(vars, Rational(1));
+    PolyQ den(vars, Rational(1));
+    // Multiplies den by the base of a negative power k times; false when the
+    // base is not polynomial in the variable.
+    auto divide_by = [&](const Expr& p, std::uint32_t k) {
+        auto base = expr_to_univariate_poly(ctx, p.children()[0], variable);
+        if (!base) return false;
+        auto power = power_of(*base, k);
+        if (!power) return false;
+        den = den * *power;
+        return true;
+    };
+    if (const std::uint32_t k = negative_power(e)) {
+        if (!divide_by(e, k)) return std::nullopt;
+    } else if (e.kind() == ExprKind::Mul) {
+        for (const Expr& c : e.children()) {
+            if (const std::uint32_t kc = negative_power(c)) {
+                if (!divide_by(c, kc)) return std::nullopt;
+            } else {
+                auto p = expr_to_univariate_poly(ctx, c, variable);
+                if (!p) return std::nullopt;
+                num = num * *p;
+            }
+        }
+    } else {
+        auto p = expr_to_univariate_poly(ctx, e, variable);
+        if (!p) return std::nullopt;
+        num = std::move(*p);
+    }
+    return RationalFunction(std::move(num), std::move(den));
+}
+
+}  // namespace orvanel

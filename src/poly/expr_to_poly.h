@@ -1,0 +1,37 @@
+#pragma once
+// Reading expressions as polynomials and univariate rational functions.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "factor/rational_function.h"
+#include "kernel/expr.h"
+#include "poly/poly.h"
+
+namespace orvanel {
+
+class Context;
+
+/// e as a polynomial over exactly vars (in that order): numbers, symbols of the
+/// list, sums, products and powers with integer exponents >= 0. Empty when vars
+/// is empty or e is not of that shape (functions, other symbols, negative or
+/// fractional exponents). Error 300 when an expanded power would exceed
+/// max_expand_terms terms. The context is not used.
+std::optional<PolyQ> expr_to_poly(const Context& ctx, const Expr& e, const std::vector<std::string>& vars);
+
+/// e over its free symbols (symbols inside function arguments included) in
+/// ascending byte order; empty when e has no symbol or is not polynomial.
+std::optional<PolyQ> expr_to_poly_auto(const Context& ctx, const Expr& e);
+
+/// e as a polynomial in the one variable; any other symbol makes it empty.
+std::optional<PolyQ> expr_to_univariate_poly(const Context& ctx, const Expr& e, const std::string& variable);
+
+/// e as numerator / denominator in the variable: negative integer powers are
+/// read at the top level or as direct factors of a top-level product (x + 1/x is
+/// not accepted). Normalised by RationalFunction; Error 201 from it when the
+/// denominator is the zero polynomial.
+std::optional<RationalFunction> expr_to_rational_function(const Context& ctx, const Expr& e,
+                                                          const std::string& variable);
+
+}  // namespace orvanel

@@ -1,0 +1,95 @@
+#include "simplify/recombine.h"
+
+#include <vector>
+
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "simplify/collect.h"
+#include "simplify/expand.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint64_t kNumeratorTermLimit = 10000;
+// A candidate whose numerator is one term may print this many bytes longer than the sum.
+constexpr std::size_t kSingleNumeratorSlack = 8;
+
+bool is_reciprocal(const Expr& f) {
+    if (f.kind() != ExprKind::Pow) return false;
+    const Expr& x = f.children()[1];
+    return x.is_number() && x.to_rational() == Rational(-1);
+}
+
+// The canonical product 1 * d1^1 * d2^1 * ... of the listed denominators, skipping `except`.
+Expr product_of(Context& ctx, const std::vector<Expr>& denominators, const Expr* except) {
+    Expr p = ctx.one();
+    for (const Expr& d : denominators) {
+        if (except && d == *except) continue;
+        p = ctx.mul({p, ctx.pow(d, ctx.one())});
+    }
+    return p;
+}
+
+}  // namespace
+
+std::optional<std::pair<Expr, Expr>> split_reciprocal_factors(Context& ctx, const Expr& term) {
+    if (is_reciprocal(term)) return std::pair<Expr, Expr>{ctx.one(), term.children()[0]};
+    if (term.kind() != ExprKind::Mul) return std::nullopt;
+    Expr numerator = ctx.one();
+    Expr denominator;
+    for (const Expr& f : term.children()) {
+        if (is_reciprocal(f)) {
+            if (denominator) return std::nullopt;
+            denominator = f.children()[0];
+        } else {
+            numerator = ctx.mul({numerator, f});
+        }
+    }
+    if (!denominator) return std::nullopt;
+    return std::pair<Expr, Expr>{std::move(numerator), std::move(denominator)};
+}
+
+Expr recombine_fractions(Context& ctx, const Expr& e) {
+    if (e.kind() != ExprKind::Add) return e;
+    std::vector<std::pair<Expr, Expr>> fractions;
+    std::vector<Expr> others;
+    for (const Expr& t : e.children()) {
+        if (auto f = split_reciprocal_factors(ctx, t))
+            fractions.push_back(std::move(*f));
+        else
+            others.push_back(t);
+    }
+    if (fractions.size() < 2) return e;
+
+    std::vector<Expr> denominators;
+    for (const auto& [n, d] : fractions) {
+        bool seen = false;
+        for (const Expr& k : denominators) seen = seen || k == d;
+        if (!seen) denominators.push_back(d);
+    }
+    Expr common = collect_terms(ctx, product_of(ctx, denominators, nullptr));
+
+    Expr numerator = ctx.zero();
+    for (const auto& [n, d] : fractions) {
+        Expr multiplier = product_of(ctx, denominators, &d);
+        Expr term = expand_expression(ctx, ctx.mul({n, multiplier}), kNumeratorTermLimit);
+        numerator = ctx.add({numerator, term});
+    }
+    numerator = collect_terms(ctx, numerator);
+
+    Expr combined = ctx.mul({numerator, ctx.pow(common, ctx.minus_one())});
+    std::vector<Expr> sum;
+    sum.reserve(others.size() + 1);
+    sum.push_back(std::move(combined));
+    for (Expr& o : others) sum.push_back(std::move(o));
+    Expr candidate = collect_terms(ctx, ctx.add(std::move(sum)));
+
+    const std::size_t le = to_string(e).size();
+    const std::size_t lc = to_string(candidate).size();
+    if (lc < le) return candidate;
+    if (numerator.kind() == ExprKind::Add || lc > le + kSingleNumeratorSlack) return e;
+    return candidate;
+}
+
+}  // namespace orvanel

@@ -1,13 +1,17 @@
 #pragma once
 // Helpers of the simplifier tests: parsing, one pass, and a double evaluator for
 // expressions built only from numbers, sqrt, sums, products and numeric powers.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 
 #include "kernel/context.h"
+#include "kernel/expr_testing.h"
 #include "kernel/parser.h"
 #include "kernel/printer_infix.h"
 #include "kernel/rational.h"
+#include "simplify/simplifier.h"
 
 namespace orvanel::testing {
 
@@ -37,6 +41,28 @@ inline double numeric_value(const Expr& e) {
             return std::nan("");
     }
     return std::nan("");
+}
+
+/// A text and the text of what it should become.
+struct TextCase {
+    const char* in;
+    const char* out;
+};
+
+/// One call of `step` on each parsed input gives the parsed expected text.
+template <class Step>
+void expect_texts(Context& ctx, const TextCase* begin, const TextCase* end, Step step) {
+    for (const TextCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->in);
+        Expr got = step(parse_text(ctx, c->in));
+        Expr want = parse_text(ctx, c->out);
+        EXPECT_EQ(got, want) << "got " << dump(got) << ", want " << dump(want);
+    }
+}
+
+/// One auto_simplify pass over each input gives the expected expression.
+inline void expect_one_pass(Context& ctx, const TextCase* begin, const TextCase* end) {
+    expect_texts(ctx, begin, end, [&](const Expr& e) { return auto_simplify(ctx, e); });
 }
 
 }  // namespace orvanel::testing

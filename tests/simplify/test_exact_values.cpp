@@ -17,11 +17,7 @@ using testing::parse_text;
 
 TEST(ExactValues, KnownValues) {
     Context ctx;
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
+    const testing::TextCase cases[] = {
         {"sin(0)", "0"},         {"tan(0)", "0"},          {"sinh(0)", "0"},
         {"tanh(0)", "0"},        {"asin(0)", "0"},         {"atan(0)", "0"},
         {"cos(0)", "1"},         {"cosh(0)", "1"},         {"exp(0)", "1"},
@@ -33,11 +29,7 @@ TEST(ExactValues, KnownValues) {
         {"sqrt(2)", "sqrt(2)"},  {"sqrt(-4)", "2*sqrt(-1)"}, {"sqrt(-2)", "sqrt(-1)*sqrt(2)"},
         {"sqrt(-1)", "sqrt(-1)"}, {"sqrt(-9/4)", "(3/2)*sqrt(-1)"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.in);
-        Expr got = auto_simplify(ctx, parse_text(ctx, c.in));
-        EXPECT_EQ(got, parse_text(ctx, c.out)) << dump(got);
-    }
+    testing::expect_one_pass(ctx, std::begin(cases), std::end(cases));
 }
 
 // Oracle: n = s^2 t, and t has no square factor below the trial bound.

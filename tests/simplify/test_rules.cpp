@@ -15,24 +15,12 @@ namespace {
 using testing::dump;
 using testing::numeric_value;
 using testing::parse_text;
-
-struct Case {
-    const char* in;
-    const char* out;
-};
-
-void expect_one_pass(Context& ctx, const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) {
-        SCOPED_TRACE(c->in);
-        Expr got = auto_simplify(ctx, parse_text(ctx, c->in));
-        Expr want = parse_text(ctx, c->out);
-        EXPECT_EQ(got, want) << "got " << dump(got) << ", want " << dump(want);
-    }
-}
+using testing::TextCase;
+using testing::expect_one_pass;
 
 TEST(SimplifyRules, ExponentialsLogarithmsAbsoluteValues) {
     Context ctx;
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"log(exp(x))", "x"},
         {"exp(log(x))", "x"},
         {"exp(log(x+y))", "x+y"},
@@ -63,7 +51,7 @@ TEST(SimplifyRules, ExponentialsLogarithmsAbsoluteValues) {
 
 TEST(SimplifyRules, Trigonometric) {
     Context ctx;
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"sin(2*x)", "2*sin(x)*cos(x)"},
         {"sin(4*x)", "sin(4*x)"},
         {"sin(2*x*y)", "sin(2*x*y)"},

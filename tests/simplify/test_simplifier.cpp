@@ -14,25 +14,12 @@ namespace {
 
 using testing::dump;
 using testing::parse_text;
-
-struct Case {
-    const char* in;
-    const char* out;
-};
-
-// One pass over each input gives the expected expression (both sides parsed).
-void expect_one_pass(Context& ctx, const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) {
-        SCOPED_TRACE(c->in);
-        Expr got = auto_simplify(ctx, parse_text(ctx, c->in));
-        Expr want = parse_text(ctx, c->out);
-        EXPECT_EQ(got, want) << "got " << dump(got) << ", want " << dump(want);
-    }
-}
+using testing::TextCase;
+using testing::expect_one_pass;
 
 TEST(AutoSimplify, SumIdentities) {
     Context ctx;
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"sin(x)^2 + cos(x)^2 + y", "1 + y"},
         {"cos(x)^2 + y + sin(x)^2", "1 + y"},
         {"cos(x+y)^2 + sin(x+y)^2", "1"},
@@ -101,7 +88,7 @@ TEST(AutoSimplify, FourthPowersFollowCanonicalOrder) {
 
 TEST(AutoSimplify, ProductAndPowerRules) {
     Context ctx;
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"sqrt(x)^2*x^-1*y", "y"},
         {"x*x^-1*y", "y"},
         {"(a + b)/x", "a/x + b/x"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/context.h"
@@ -198,6 +199,47 @@ TEST(AutoSimplify, NestingLimit) {
     // Kernel errors pass through and leave the counter as it was.
     EXPECT_THROW(auto_simplify(ctx, Expr()), Error);
     EXPECT_EQ(s.simplify_depth, before);
+}
+
+// Threads sharing one context (and so its memo) get the results a lone thread gets in another
+// context, and each thread's depth counter ends where it started.
+TEST(AutoSimplify, ThreadsShareOneContext) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 60; ++i) {
+        const std::string v = "s" + std::to_string(i % 20);
+        texts.push_back("sin(" + v + ")^2 + cos(" + v + ")^2 + exp(2*log(" + v + ")) + tan(" + v + ")");
+        texts.push_back("log(" + v + "^3) + cos(" + std::to_string(i % 12) + "*Pi/6) + sqrt(" +
+                        std::to_string(8 + i) + ")");
+    }
+    Context lone;
+    std::vector<std::string> want;
+    for (const auto& t : texts) want.push_back(to_string(auto_simplify(lone, parse_text(lone, t))));
+
+    Context shared;
+    std::vector<Expr> inputs;
+    for (const auto& t : texts) inputs.push_back(parse_text(shared, t));
+    constexpr int kThreads = 4;
+    std::vector<std::vector<std::string>> got(kThreads);
+    std::vector<std::uint64_t> depth_after(kThreads, 1);
+    std::vector<std::thread> pool;
+    for (int k = 0; k < kThreads; ++k) {
+        pool.emplace_back([&, k] {
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                const std::size_t j = (i + 17 * k) % inputs.size();
+                got[k].push_back(std::to_string(j) + ":" + to_string(auto_simplify(shared, inputs[j])));
+            }
+            depth_after[k] = thread_local_state().simplify_depth;
+        });
+    }
+    for (auto& t : pool) t.join();
+    for (int k = 0; k < kThreads; ++k) {
+        EXPECT_EQ(depth_after[k], 0u);
+        for (const std::string& g : got[k]) {
+            const std::size_t colon = g.find(':');
+            const std::size_t j = std::stoul(g.substr(0, colon));
+            EXPECT_EQ(g.substr(colon + 1), want[j]) << texts[j];
+        }
+    }
 }
 
 }  // namespace

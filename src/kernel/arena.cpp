@@ -12,9 +12,10 @@ namespace {
 constexpr std::uint64_t kAddrBits = 41;  // slot address >> 6 (47-bit user addresses)
 constexpr std::uint64_t kAddrMask = (1ULL << kAddrBits) - 1;
 
-// The free-list link lives in the first word of a free slot.
+// The free-list link of a free slot. It is a word of the header that nothing else writes, so a
+// thread reading a stale link while the slot is being reused races with nobody.
 std::atomic<std::uint64_t>& link_of(unsigned char* slot) noexcept {
-    return *reinterpret_cast<std::atomic<std::uint64_t>*>(slot);
+    return reinterpret_cast<NodeHeader*>(slot)->free_link;
 }
 
 }  // namespace
@@ -26,9 +27,22 @@ NodeArena::~NodeArena() {
     for (unsigned char* b : blocks_) ::operator delete(b, std::align_val_t{64});
 }
 
-ExprNode* NodeArena::init_slot(unsigned char* slot) noexcept {
-    std::memset(slot, 0, kHeaderSize);
-    new (slot) NodeHeader();
+ExprNode* NodeArena::init_slot(unsigned char* slot, bool fresh) noexcept {
+    if (fresh) {
+        std::memset(slot, 0, kHeaderSize);
+        new (slot) NodeHeader();
+    } else {
+        // A reused slot: its header object lives on; reset the fields one by one, leaving the
+        // free-list link alone (another thread may still be reading it).
+        auto* h = reinterpret_cast<NodeHeader*>(slot);
+        h->magic = kNodeMagic;
+        h->guard_offset = 0;
+        h->strong_count.store(1, std::memory_order_relaxed);
+        h->slot_count.store(1, std::memory_order_relaxed);
+        h->release_callback = nullptr;
+        h->release_context = nullptr;
+        h->serial = 0;
+    }
     total_allocated_.fetch_add(1, std::memory_order_relaxed);
     allocated_since_purge_.fetch_add(1, std::memory_order_relaxed);
     return reinterpret_cast<ExprNode*>(slot + kHeaderSize);
@@ -39,9 +53,9 @@ ExprNode* NodeArena::allocate() {
         BlockDescriptor* d = current_.load(std::memory_order_acquire);
         if (d) {
             std::uint64_t i = d->next.fetch_add(1, std::memory_order_relaxed);
-            if (i < d->capacity) return init_slot(d->base + i * kSlotSize);
+            if (i < d->capacity) return init_slot(d->base + i * kSlotSize, true);
         }
-        if (unsigned char* s = pop_free()) return init_slot(s);
+        if (unsigned char* s = pop_free()) return init_slot(s, false);
         double avg;
         {
             std::lock_guard<std::mutex> g(mutex_);

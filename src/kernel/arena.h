@@ -50,7 +50,7 @@ private:
         std::uint64_t capacity;
         std::atomic<std::uint64_t> next{0};
     };
-    ExprNode* init_slot(unsigned char* slot) noexcept;
+    ExprNode* init_slot(unsigned char* slot, bool fresh) noexcept;
     unsigned char* pop_free() noexcept;
     void push_free(unsigned char* slot) noexcept;
 

@@ -189,7 +189,7 @@ inline constexpr std::uint16_t kNodeGuard = 0xBDDC;
 inline constexpr std::size_t kSlotSize = 192;
 inline constexpr std::size_t kHeaderSize = 64;
 
-/// First cache line of a slot.
+/// First cache line of a slot (bytes not named here stay zero).
 struct alignas(64) NodeHeader {
     std::uint16_t magic = kNodeMagic;
     std::uint16_t guard_offset = 0;
@@ -198,6 +198,8 @@ struct alignas(64) NodeHeader {
     NodeReleaseCallback release_callback = nullptr;
     void* release_context = nullptr;
     std::uint32_t serial = 0;
+    /// Link of the arena's free list while the slot is free; only ever accessed atomically.
+    std::atomic<std::uint64_t> free_link{0};
 
     /// True when no guard is set or the guard word past the body reads 0xBDDC.
     bool guard_ok() const noexcept;

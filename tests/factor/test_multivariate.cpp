@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "factor/bivariate_quadratic.h"
+#include "factor/evaluation_search.h"
+#include "factor/factor_multivariate.h"
+#include "factor/quadric.h"
+#include "factor/separated_variables.h"
+#include "factor_test_util.h"
+#include "kernel/context.h"
+#include "poly/expr_to_poly.h"
+
+namespace orvanel {
+namespace {
+
+using Vars = std::vector<std::string>;
+const Vars kXY{"x", "y"};
+const Vars kXYZ{"x", "y", "z"};
+
+Context& ctx() {
+    static Context c;
+    return c;
+}
+
+PolyQ Q(const std::string& text, const Vars& vars = kXY) {
+    auto p = expr_to_poly(ctx(), ctx().parse(text), vars);
+    if (!p) throw std::runtime_error("not a polynomial: " + text);
+    return *p;
+}
+
+PolyQ product(const std::vector<PolyQ>& factors, const Vars& vars) {
+    PolyQ p(vars, Rational(1));
+    for (const auto& f : factors) p = p * f;
+    return p;
+}
+
+std::size_t non_constant(const std::vector<PolyQ>& factors) {
+    std::size_t k = 0;
+    for (const auto& f : factors) k += f.is_constant() ? 0 : 1;
+    return k;
+}
+
+using Strategy = std::vector<PolyQ> (*)(const PolyQ&);
+
+struct ListCase {
+    const char* in;
+    std::vector<const char*> out;  // empty: the input comes back alone
+    Vars vars = kXY;
+};
+
+void expect_lists(Strategy strategy, const std::vector<ListCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const PolyQ f = Q(c.in, c.vars);
+        const auto got = strategy(f);
+        if (c.out.empty()) {
+            ASSERT_EQ(got.size(), 1u);
+            EXPECT_EQ(got[0], f);
+            continue;
+        }
+        ASSERT_EQ(got.size(), c.out.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], Q(c.out[i], c.vars)) << "entry " << i;
+        EXPECT_EQ(product(got, c.vars), f);
+    }
+}
+
+TEST(FactorMultivariate, KnownLists) {
+    expect_lists(factor_multivariate, {
+        {"x^2 - y^2", {"x + y", "x - y"}},
+        {"2*x^2 + 3*x*y + y^2 + 2*x + y", {"2*x + 2*y + 2", "x + y/2"}},
+        {"-(x - 1)*(y - 1)", {"x - 1", "y - 1", "-1"}},
+        {"(x - 1)*(y - 1)", {"x - 1", "y - 1"}},
+        {"2*x^2 - 2*y^2", {"2*x + 2*y", "x - y"}},
+        {"(x^2 - 1)*(y + 2)", {"x - 1", "x + 1", "y + 2"}},
+        {"x^2 + x*y + y^2 + 1", {}},
+        {"x^2 + y^2", {}},
+        {"7", {}},
+        {"0", {}},
+        {"x + 2*y - 1", {}},
+        {"x*y + 1", {}},
+        {"x^2 + y^2 + z^2", {}, kXYZ},
+    });
+}
+
+TEST(FactorMultivariate, StrategiesOnTheirOwn) {
+    expect_lists(factor_quadric, {
+        {"x^2 - y^2", {"x - y", "x + y"}},
+        {"x^2 + 2*x*y + y^2", {"x + y", "x + y"}},
+        {"x*y + x*z", {"y + z", "x"}, kXYZ},
+        {"x*y + x", {"x", "y + 1"}},
+        {"x^2 + y^2", {}},
+        {"x^2 - 2*y^2", {}},
+        {"x^2 + y^2 + z^2", {}, kXYZ},
+        {"x^2 - 1", {}, Vars{"x"}},
+    });
+    expect_lists(factor_bivariate_quadratic, {
+        {"x^2 - y^2", {"x + y", "x - y"}},
+        {"x*y + x", {}},
+        {"x^2 + x*y + y^2 + 1", {}},
+        {"x^3 - y^3", {}},
+        {"x^2 - z^2", {}, kXYZ},
+    });
+    expect_lists(factor_separated_variables, {
+        {"(x - 1)*(y - 1)", {"x - 1", "y - 1"}},
+        {"x*y + 1", {}},
+        {"(x + y)*(x - y)", {}},
+        {"6*(x - 1)*(y - 1)", {}},
+        {"x^2 - 1", {}, Vars{"x"}},
+    });
+    auto evaluation = [](const PolyQ& f) { return factor_by_evaluation(f, "x", "y"); };
+    expect_lists(evaluation, {
+        {"x^2 + x*y + y^2 + 1", {}},
+        {"x^2 + 1", {}},
+    });
+    const auto divs = divisor_candidates(Q("6/5").constant_term());
+    ASSERT_EQ(divs.size(), 8u);
+    EXPECT_EQ(divs[2], Q("2/5").constant_term());
+    EXPECT_EQ(divs[3], Q("-2/5").constant_term());
+}
+
+// Inputs whose factors the strategies must find; checked by multiplying back
+// and by the number of irreducible factors (counted by hand).
+TEST(FactorMultivariate, SplitsCompletely) {
+    struct Case {
+        const char* in;
+        std::size_t factors;
+        Vars vars = kXY;
+    };
+    const Case cases[] = {
+        {"x^2*y + x*y^2", 3},
+        {"2*x^3 - 2*y^3", 2},
+        {"(x + y)^2*(x - y)", 3},
+        {"(x + y^2)^2", 2},
+        {"(y + 1)*(x^2 + y)", 2},
+        {"x^2*y^2 - 1", 2},
+        {"(x*y + 2)*(x + y^2 + 3)", 2},
+        {"(3*x*y^2 - y + 1)*(2*x^2 + x*y - 5)", 2},
+        {"(x + y + 1)*(x^2 - y^3 + 2)*(x - y)", 3},
+        {"(x + y + z)*(x - 2*y + 3*z)", 2, kXYZ},
+        {"(x + y + z)*(x^2 + y^2 - z^2)", 2, kXYZ},
+        {"(x - 1)*(y + 2)*(z^2 - 3)", 3, kXYZ},
+        {"y^2 - 1", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const PolyQ f = Q(c.in, c.vars);
+        const auto got = factor_dispatch(f);
+        EXPECT_EQ(product(got, c.vars), f);
+        EXPECT_EQ(non_constant(got), c.factors);
+    }
+}
+
+// Random polynomial of total degree 1..max_degree with small coefficients.
+PolyQ random_factor(std::mt19937& rng, const Vars& vars, int max_degree) {
+    std::uniform_int_distribution<int> coef(-3, 3), deg(1, max_degree);
+    const int d = deg(rng);
+    for (;;) {
+        PolyQ p(vars, 0, PolyQ::kDefaultParameter);
+        std::uniform_int_distribution<int> e(0, d);
+        for (int k = 0; k < 4; ++k) {
+            Monomial m;
+            m.resize(vars.size(), 0);
+            int left = d;
+            for (std::size_t v = 0; v < vars.size() && left > 0; ++v) {
+                const int ev = std::uniform_int_distribution<int>(0, left)(rng);
+                m.set(v, ev);
+                left -= ev;
+            }
+            p.add_term(std::move(m), Rational(coef(rng)));
+        }
+        if (p.total_degree() > 0) return p;
+    }
+}
+
+TEST(FactorMultivariate, RandomProductsFactorBack) {
+    const uint32_t seed = std::random_device{}();
+    std::cout << "RandomProductsFactorBack seed " << seed << "\n";
+    std::mt19937 rng(seed);
+    const int rounds = 25 * factor_test::iterations();
+    for (int round = 0; round < rounds; ++round) {
+        const bool two = round % 3 != 2;
+        const Vars& vars = two ? kXY : kXYZ;
+        std::vector<PolyQ> planted{random_factor(rng, vars, 2), random_factor(rng, vars, 1)};
+        if (round % 4 == 1) planted.push_back(planted[0]);
+        PolyQ f = product(planted, vars) * Rational(std::uniform_int_distribution<int>(-4, 4)(rng) | 1);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round);
+        const auto got = factor_dispatch(f);
+        ASSERT_EQ(product(got, vars), f);
+        for (const auto& g : got) {
+            if (g.is_constant() || g.total_degree() == 1) continue;
+            EXPECT_EQ(non_constant(factor_dispatch(g)), 1u);
+        }
+        // In two variables the search is complete for these sizes.
+        if (two) {
+            EXPECT_GE(non_constant(got), planted.size());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -14,6 +14,10 @@
 namespace orvanel {
 namespace {
 
+Error too_many_terms(std::uint64_t limit) {
+    return Error(kErrLimit, "expr_to_poly: expanded power exceeds " + std::to_string(limit) + " terms");
+}
+
 // Repetition count of a non-negative integer exponent node, or nullopt when the
 // node is not such an exponent or the count does not fit in 31 bits.
 std::optional<std::uint32_t> power_count(const Expr& exponent) {
@@ -47,11 +51,12 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
             return std::nullopt;
     }
     const std::uint64_t term_limit = resource_limits().max_expand_terms;
+    if (std::uint64_t{n} + 1 > term_limit) throw too_many_terms(term_limit);  // a sum to the n has n + 1 terms or more
     PolyQ acc(vars, Rational(1));
     for (std::uint32_t k = 0; k < n; ++k) {
         acc = acc * base;
         if (acc.size() > term_limit)
-            throw Error(kErrLimit, "expr_to_poly: expanded power exceeds " + std::to_string(term_limit) + " terms");
+            throw too_many_terms(term_limit);
     }
     return acc;
 }

@@ -110,6 +110,99 @@ PolyQ interpolate_bivariate(const PolyQ& A, const PolyQ& B, const PolyQ& O, cons
     return PolyQ::from_terms(A.variables(), A.order_code(), A.parameter(), std::move(terms));
 }
 
+
+// Coefficients of p as a polynomial in the variable at v, each over p's list
+// with exponent v cleared; index k holds the coefficient of v^k.
+std::vector<PolyQ> coefficients_in(const PolyQ& p, std::size_t v) {
+    std::vector<PolyQ::TermList> groups(std::size_t{p.degree_in(v)} + 1);
+    for (const auto& t : p.terms()) {
+        Monomial m = t.exponents;
+        const auto k = static_cast<std::size_t>(m.get(v));
+        if (v < m.size()) m.set(v, 0);
+        groups[k].push_back({std::move(m), t.coefficient});
+    }
+    std::vector<PolyQ> out;
+    out.reserve(groups.size());
+    for (auto& g : groups) out.push_back(PolyQ::from_terms(p.variables(), p.order_code(), p.parameter(), std::move(g)));
+    return out;
+}
+
+PolyQ recursive_gcd(const PolyQ& a, const PolyQ& b);
+
+// Pseudo-remainder of p by q in the variable at v (pre: q has positive degree
+// in v): p is scaled by the leading coefficient of q (a polynomial in the other
+// variables) before each cancellation of its top term in v.
+PolyQ pseudo_remainder_in(PolyQ p, const PolyQ& q, std::size_t v) {
+    const std::uint32_t dq = q.degree_in(v);
+    const PolyQ lq = coefficients_in(q, v).back();
+    while (!p.is_zero() && p.degree_in(v) >= dq) {
+        const std::uint32_t dp = p.degree_in(v);
+        PolyQ shifted = coefficients_in(p, v).back();
+        if (dp > dq) {
+            Monomial m;
+            m.resize(p.num_variables());
+            m.set(v, static_cast<int>(dp - dq));
+            PolyQ power(p.variables(), p.order_code(), p.parameter());
+            power.add_term(std::move(m), Rational(1));
+            shifted = shifted * power;
+        }
+        p = lq * p - shifted * q;
+    }
+    return p;
+}
+
+// gcd of the coefficients of p in the variable at v.
+PolyQ content_in(const PolyQ& p, std::size_t v) {
+    PolyQ g(p.variables(), p.order_code(), p.parameter());
+    for (const PolyQ& c : coefficients_in(p, v)) {
+        if (c.is_zero()) continue;
+        g = recursive_gcd(g, c);
+        if (g.is_constant()) break;
+    }
+    return g;
+}
+
+bool divides_exactly(const PolyQ& p, const PolyQ& d) {
+    try {
+        return d * exact_divide_multivariate(p, d) == p;
+    } catch (const Error& e) {
+        if (e.code() == kErrDomain) return false;
+        throw;
+    }
+}
+
+PolyQ primitive_in(const PolyQ& p, std::size_t v) {
+    const PolyQ c = content_in(p, v);
+    return (c.is_constant() ? p : exact_divide_multivariate(p, c)).primitive_part();
+}
+
+// gcd over Q up to a constant factor by contents and primitive pseudo-remainder
+// sequences in the first variable present, recursing on the contents. The
+// fallback of the evaluation method for genuinely multivariate gcds.
+PolyQ recursive_gcd(const PolyQ& a, const PolyQ& b) {
+    if (a.is_zero()) return b.primitive_part();
+    if (b.is_zero()) return a.primitive_part();
+    if (a.is_constant() || b.is_constant()) return PolyQ(a.variables(), Rational(1));
+    std::size_t v = 0;
+    while (a.degree_in(v) == 0 && b.degree_in(v) == 0) ++v;
+    if (a.degree_in(v) == 0) return recursive_gcd(a, content_in(b, v));
+    if (b.degree_in(v) == 0) return recursive_gcd(content_in(a, v), b);
+    const PolyQ ca = content_in(a, v), cb = content_in(b, v);
+    PolyQ p = primitive_in(a, v), q = primitive_in(b, v);
+    if (p.degree_in(v) < q.degree_in(v)) std::swap(p, q);
+    while (!q.is_zero()) {
+        const PolyQ r = pseudo_remainder_in(p, q, v);
+        p = std::move(q);
+        if (r.is_zero()) break;
+        if (r.degree_in(v) == 0) {
+            p = PolyQ(a.variables(), Rational(1));
+            break;
+        }
+        q = primitive_in(r, v);
+    }
+    return (recursive_gcd(ca, cb) * primitive_in(p, v)).primitive_part();
+}
+
 }  // namespace
 
 Rational random_rational(std::uint32_t b) {
@@ -180,29 +273,26 @@ PolyQ poly_gcd_multivariate(PolyQ A, PolyQ B) {
     if (A.variables() != B.variables()) throw Error(kErrIncompatible, "Poly: incompatible variables", Span{});
     const std::size_t n = A.num_variables();
     const Rational c(integer_gcd(A.content().num(), B.content().num()), mpz_class(1));
-    const PolyQ O = A.primitive_part();
-    const PolyQ N = B.primitive_part();
+    // Factors free of the first variable are invisible to images in it: they
+    // are split off as contents and their gcd is taken recursively.
+    const PolyQ content_O = content_in(A, 0), content_N = content_in(B, 0);
+    const PolyQ O = primitive_in(A, 0), N = primitive_in(B, 0);
+    const PolyQ content_gcd = recursive_gcd(content_O, content_N);
 
-    auto constant_result = [&] {
-        if (c.is_one()) {
-            PolyQ one(A.variables(), A.order_code(), A.parameter());
-            Monomial m;
-            m.resize(n);
-            one.add_term(std::move(m), Rational(1));
-            return one;
-        }
-        return PolyQ(A.variables(), c);
+    auto finish = [&](const PolyQ& primitive_gcd) {
+        return times_constant((content_gcd * primitive_gcd).monic(), c, A);
     };
+    const PolyQ one(A.variables(), Rational(1));
 
     std::uint32_t bound_sum = 0;
     for (const std::uint32_t b : gcd_degree_bounds(O, N)) bound_sum += b;
-    if (bound_sum == 0) return constant_result();
+    if (bound_sum == 0) return finish(one);
 
     const PolyQ u = [&] {
         auto [v, w] = univariate_images(n, O, N, kImageBits);
         return poly_gcd(std::move(v), std::move(w));
     }();
-    if (u.total_degree() == 0) return constant_result();
+    if (u.total_degree() == 0) return finish(one);
 
     PolyQ K;
     if (n == 2) {
@@ -216,11 +306,15 @@ PolyQ poly_gcd_multivariate(PolyQ A, PolyQ B) {
             K.add_term(std::move(m), t.coefficient);
         }
     }
-    if (!K.is_zero()) {
-        K = times_constant(K.monic(), c, A);
-        if (divides_at_random_points(n, O, K) && divides_at_random_points(n, N, K)) return K;
+    // A candidate is accepted only when it divides both primitive parts exactly;
+    // the random points are a cheap first filter.
+    if (!K.is_zero() && K.degree_in(0) > 0) {
+        K = primitive_in(K, 0);
+        if (divides_at_random_points(n, O, K) && divides_at_random_points(n, N, K) && divides_exactly(O, K) &&
+            divides_exactly(N, K))
+            return finish(K);
     }
-    return times_constant(poly_gcd(O, N).monic(), c, A);
+    return finish(recursive_gcd(O, N));
 }
 
 }  // namespace orvanel

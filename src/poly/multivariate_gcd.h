@@ -30,7 +30,8 @@ std::vector<std::uint32_t> gcd_degree_bounds(const PolyQ& O, const PolyQ& N);
 /// gcd of A and B over their common variable list: monic primitive gcd times the
 /// integer gcd of the numerators of the two contents. gcd(0, 0) = 0, gcd(0, B)
 /// = monic(B), gcd(A, 0) = gcd(A, A) = monic(A). A in at most one variable goes
-/// to poly_gcd. Error 102 "Poly: incompatible variables" for different lists.
+/// to poly_gcd. A candidate that fails the division test is replaced by the gcd
+/// from contents and primitive pseudo-remainder sequences. Error 102 "Poly: incompatible variables" for different lists.
 PolyQ poly_gcd_multivariate(PolyQ A, PolyQ B);
 
 }  // namespace orvanel

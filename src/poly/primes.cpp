@@ -59,8 +59,11 @@ bool is_prime_u64(std::uint64_t n) noexcept {
         ++s;
     }
     static constexpr std::uint64_t kBases[] = {2, 325, 9375, 28178, 450775, 9780504, 1795265022};
-    for (const std::uint64_t a : kBases) {
-        if (a >= n) continue;
+    for (const std::uint64_t base : kBases) {
+        // The bases are reduced modulo n: skipping those above n instead lets
+        // small composites such as 4033 = 37 * 109 through.
+        const std::uint64_t a = base % n;
+        if (a == 0) continue;
         std::uint64_t x = pow_mod(a, d, n);
         if (x == 1 || x == n - 1) continue;
         bool passed = false;

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/parser.h"
+#include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_to_expr.h"
+#include "poly_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using test::P;
+
+Context& ctx() {
+    static Context context;
+    return context;
+}
+
+Expr parse(const std::string& text) { return parse_expression(ctx(), text.data(), text.size()); }
+
+const std::vector<std::string> X{"x"};
+const std::vector<std::string> XY{"x", "y"};
+
+TEST(Conversion, ExpressionToPolynomial) {
+    // Auto: variables are the free symbols in byte order.
+    struct AutoCase { const char* e; bool ok; std::vector<std::string> vars; const char* poly; };
+    const AutoCase autos[] = {
+        {"3", false, {}, ""},
+        {"x*y + 1", true, XY, "x*y + 1"},
+        {"y + x", true, XY, "x + y"},
+        {"sin(x)", false, {}, ""},
+        {"x^y", false, {}, ""},
+        {"(b - 2*a)^2 + B", true, {"B", "a", "b"}, "B + 4*a^2 - 4*a*b + b^2"},
+    };
+    for (const auto& c : autos) {
+        SCOPED_TRACE(c.e);
+        const auto p = expr_to_poly_auto(ctx(), parse(c.e));
+        ASSERT_EQ(p.has_value(), c.ok);
+        if (!c.ok) continue;
+        EXPECT_EQ(p->variables(), c.vars);
+        EXPECT_EQ(*p, P(c.poly, c.vars));
+    }
+    // Fixed list.
+    EXPECT_FALSE(expr_to_poly(ctx(), parse("x + z"), XY));
+    EXPECT_FALSE(expr_to_poly(ctx(), parse("x"), {}));
+    EXPECT_EQ(*expr_to_poly(ctx(), parse("(x + y)^3 - x*(x + 1)"), XY),
+              P("x^3 + 3*x^2*y + 3*x*y^2 + y^3 - x^2 - x", XY));
+    const auto zero_power = expr_to_poly(ctx(), ctx().make_raw_pow(parse("x + 1"), ctx().make_integer(0)), X);
+    ASSERT_TRUE(zero_power);
+    EXPECT_EQ(*zero_power, P("1", X));
+    // Univariate: other symbols are not constants.
+    struct UniCase { const char* e; const char* poly; };
+    const UniCase unis[] = {{"x^2 + 1/2", "x^2 + 1/2"}, {"a*x", nullptr}, {"x^(1/2)", nullptr},
+                            {"x^(-1)", nullptr}, {"(2*x - 1)^2*3", "12*x^2 - 12*x + 3"}};
+    for (const auto& c : unis) {
+        SCOPED_TRACE(c.e);
+        const auto p = expr_to_univariate_poly(ctx(), parse(c.e), "x");
+        ASSERT_EQ(p.has_value(), c.poly != nullptr);
+        if (p) EXPECT_EQ(*p, P(c.poly, X));
+    }
+    // A power that would expand beyond the term limit is refused.
+    try {
+        expr_to_poly(ctx(), parse("(x + y)^200000"), XY);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+    }
+}
+
+TEST(Conversion, RationalFunctions) {
+    struct Case { const char* e; const char* num; const char* den; };
+    const Case cases[] = {
+        {"(x + 1)*x^(-2)", "x + 1", "x^2"},
+        {"(x^2 - 1)*(x - 1)^(-1)", "x + 1", "1"},
+        {"5", "5", "1"},
+        {"(2*x + 2)^(-1)", "1/2", "x + 1"},
+        {"x + 1/x", nullptr, nullptr},
+        {"(x + 1)*(a + x)^(-1)", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.e);
+        const auto r = expr_to_rational_function(ctx(), parse(c.e), "x");
+        ASSERT_EQ(r.has_value(), c.num != nullptr);
+        if (!r) continue;
+        EXPECT_EQ(r->numerator, P(c.num, X));
+        EXPECT_EQ(r->denominator(), P(c.den, X));
+    }
+}
+
+TEST(Conversion, PolynomialToExpression) {
+    struct Case { PolyQ p; const char* text; };
+    const Case cases[] = {
+        {PolyQ(X, Rational(0)), "0"},
+        {P("5", X), "5"},
+        {P("-1/2", X), "-1/2"},
+        {P("3*x^2*y", XY), "3*x^2*y"},
+        {P("y^2 + 1", XY), "1 + y^2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(poly_to_expr(ctx(), c.p), parse(c.text));
+    }
+    // Round trips through both conversions give the expanded polynomial back.
+    EXPECT_EQ(poly_to_expr(ctx(), *expr_to_univariate_poly(ctx(), parse("(x + 1)^2"), "x")), parse("x^2 + 2*x + 1"));
+    std::mt19937_64 rng(test::seed("PolynomialToExpression"));
+    for (int k = 0; k < 20 * test::iterations(); ++k) {
+        const PolyQ p = test::random_poly(rng, {"a", "b", "c"}, 6, 4, 30, 5);
+        const auto back = expr_to_poly(ctx(), poly_to_expr(ctx(), p), {"a", "b", "c"});
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, p) << test::show(p);
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

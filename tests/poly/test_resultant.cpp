@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "kernel/error.h"
+#include "poly/resultant.h"
+#include "poly_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using test::P;
+
+const std::vector<std::string> X{"x"};
+
+TEST(Resultant, Discriminants) {
+    struct Case { const char* f; const char* disc; };
+    // Closed forms of degrees 2 and 3; x^n + a gives (-1)^(n(n-1)/2) n^n a^(n-1);
+    // a x^4 + d x + e gives 256 a^3 e^3 - 27 a^2 d^4.
+    const Case cases[] = {
+        {"7", "0"}, {"2*x + 1", "0"}, {"x^2", "0"}, {"x^2 + 3*x + 2", "1"}, {"3*x^2 - x + 5", "-59"},
+        {"x^3 - 2*x + 1", "5"}, {"x^3 + 3/2*x - 1", "-81/2"}, {"2*x^3 - x^2 + 4", "-1712"},
+        {"x^4 + 1", "256"}, {"x^5 - 1", "3125"}, {"x^6 - 1", "46656"}, {"x^7 - 1", "-823543"},
+        {"x^8 - 1", "-16777216"}, {"x^4 - 2*x^2 + 1", "0"}, {"2*x^4 + x - 1", "-2156"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.f);
+        EXPECT_EQ(discriminant(P(c.f, X)), parse_rational_literal(c.disc));
+    }
+    // Degrees 2 and 3: the closed forms agree with the resultant route through
+    // the same polynomial times x - 1/2 (disc(fg) = disc f disc g res(f, g)^2).
+    const PolyQ f = P("3*x^3 - x^2 + 5*x - 2", X), g = P("x - 1/2", X);
+    const Rational r = poly_resultant(f, g);
+    EXPECT_EQ(discriminant(f * g), discriminant(f) * r * r);
+}
+
+TEST(Resultant, Resultants) {
+    struct Case { const char* f; const char* g; const char* res; };
+    const Case cases[] = {
+        {"x - 2", "x^2 + 1", "5"}, {"3", "5", "1"}, {"2", "x^3 + x", "8"}, {"x^2 + 1", "0", "0"},
+        {"x^2 - 1", "x - 1", "0"}, {"2*x^2 + 1", "x - 3", "19"}, {"x - 3", "2*x^2 + 1", "19"},
+        {"x^2 + x", "x^3 - 2", "6"},  // g(0) g(-1) = (-2)(-3)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " , " + c.g);
+        EXPECT_EQ(poly_resultant(P(c.f, X), P(c.g, X)), parse_rational_literal(c.res));
+    }
+    // Names are not matched: x - 1 and y - 1 are read in one indeterminate.
+    EXPECT_EQ(poly_resultant(P("x - 1", X), P("y - 1", {"y"})), Rational(0));
+    const struct { PolyQ f, g; const char* text; } bad[] = {
+        {P("x*y", {"x", "y"}), P("x", X), "resultant requires univariate polynomials"},
+        {P("x", X), PolyQ(std::vector<std::string>{}, Rational(2)), "resultant requires univariate polynomials"},
+    };
+    for (const auto& b : bad) {
+        try {
+            poly_resultant(b.f, b.g);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrUnsupported);
+            EXPECT_STREQ(e.what(), b.text);
+        }
+    }
+    try {
+        discriminant(P("x*y", {"x", "y"}));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrUnsupported);
+        EXPECT_STREQ(e.what(), "discriminant requires univariate polynomial");
+    }
+    try {
+        poly_resultant(P("x^300 + 1", X), P("x^300 - 1", X));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

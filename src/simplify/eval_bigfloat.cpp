@@ -1,0 +1,198 @@
+#include "simplify/eval_bigfloat.h"
+
+#include <gmp.h>
+
+#include <string>
+
+#include "kernel/error.h"
+#include "kernel/rational.h"
+#include "simplify/bigfloat_mpfr.h"
+#include "simplify/bigfloat_series.h"
+
+namespace orvanel {
+namespace {
+
+[[noreturn]] void unsupported(const std::string& name) {
+    throw Error(kErrUnsupported, "numeric evaluation unsupported for " + name);
+}
+
+/// The integer z as an int64 when |z| < 2^62.
+bool small_integer(const mpz_class& z, std::int64_t& out) {
+    if (mpz_sizeinbase(z.get_mpz_t(), 2) > 62) return false;
+    std::uint64_t magnitude = 0;
+    mpz_export(&magnitude, nullptr, -1, sizeof magnitude, 0, 0, z.get_mpz_t());
+    out = sgn(z) < 0 ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+BigFloat mpfr_constant(int (*fn)(mpfr_ptr, mpfr_rnd_t), std::uint64_t precision) {
+    if (precision == 0) precision = BigFloat::kDefaultPrecision;
+    MpfrNum r(precision);
+    fn(r, MPFR_RNDN);
+    return mpfr_to_bigfloat(r, precision);
+}
+
+int mpfr_const_e(mpfr_ptr r, mpfr_rnd_t rnd) {
+    mpfr_set_ui(r, 1, rnd);
+    return mpfr_exp(r, r, rnd);
+}
+
+class Evaluator {
+public:
+    Evaluator(const BigFloatBindings& bindings, std::uint64_t precision) : bindings_(bindings), p_(precision) {}
+
+    BigFloat eval(const Expr& e) {
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational: return BigFloat(e.to_rational(), static_cast<std::size_t>(p_));
+            case ExprKind::Symbol: return symbol(e.name());
+            case ExprKind::Add: {
+                BigFloat s(static_cast<std::size_t>(p_));
+                for (const Expr& c : e.children()) s = s + eval(c);
+                return s;
+            }
+            case ExprKind::Mul: {
+                BigFloat q(1, static_cast<std::size_t>(p_));
+                for (const Expr& c : e.children()) q = q * eval(c);
+                return q;
+            }
+            case ExprKind::Pow: return power(e.children()[0], e.children()[1]);
+            case ExprKind::Function: return call(e);
+        }
+        throw Error(kErrUnsupported, "numeric evaluation unsupported node kind");
+    }
+
+private:
+    BigFloat symbol(const std::string& name) {
+        if (name == "pi" || name == "Pi" || name == "PI") return bigfloat_pi(p_);
+        if (name == "e" || name == "E") return bigfloat_e(p_);
+        const auto it = bindings_.find(name);
+        if (it == bindings_.end()) throw Error(kErrInvalidArgument, "missing numeric value for symbol " + name);
+        return it->second;
+    }
+
+    BigFloat power(const Expr& base_expr, const Expr& exponent) {
+        const BigFloat base = eval(base_expr);
+        if (exponent.is_number()) {
+            const Rational r = exponent.to_rational();
+            if (r.is_integer()) {
+                std::int64_t n = 0;
+                if (small_integer(r.num(), n)) return bigfloat_pow_int(base, n, p_);
+                // Far beyond any finite power: |x|^n by logarithms, the sign by parity.
+                const BigFloat y(r, static_cast<std::size_t>(p_));
+                BigFloat m = exp(y * log(abs(base)));
+                const bool odd = mpz_odd_p(r.num().get_mpz_t()) != 0;
+                return (odd && base < BigFloat(static_cast<std::size_t>(p_))) ? -m : m;
+            }
+        }
+        const BigFloat y = eval(exponent);
+        return exp(y * log(base));
+    }
+
+    BigFloat call(const Expr& e) {
+        const std::string& name = e.name();
+        const auto& args = e.children();
+        if (args.empty()) {
+            if (name == "Pi") return bigfloat_pi(p_);
+            unsupported(name);
+        }
+        const BigFloat x = eval(args[0]);
+        if (args.size() == 1) {
+            if (name == "sin") return sin(x);
+            if (name == "cos") return cos(x);
+            if (name == "tan") return tan(x);
+            if (name == "exp") return exp(x);
+            if (name == "log") return log(x);
+            if (name == "sqrt") return sqrt(x);
+            if (name == "abs") return abs(x);
+            if (name == "Gamma") return gamma(x);
+            if (name == "Erf") return erf(x);
+            if (name == "Erfc") return erfc(x);
+            if (name == "factorial") return gamma(x + BigFloat(1, static_cast<std::size_t>(p_)));
+            if (name == "asin") return bigfloat_apply_unary(x, mpfr_asin);
+            if (name == "acos") return bigfloat_apply_unary(x, mpfr_acos);
+            if (name == "atan") return bigfloat_apply_unary(x, mpfr_atan);
+            if (name == "sinh") return bigfloat_apply_unary(x, mpfr_sinh);
+            if (name == "cosh") return bigfloat_apply_unary(x, mpfr_cosh);
+            if (name == "tanh") return bigfloat_apply_unary(x, mpfr_tanh);
+            if (name == "Zeta") return bigfloat_mpfr_unary(x, mpfr_zeta, p_);
+            if (name == "AiryAi") return bigfloat_airy_ai(x, p_);
+            if (name == "AiryBi") return bigfloat_airy_bi(x, p_);
+        }
+        if (name == "LambertW") return bigfloat_lambert_w(x, p_);
+        if (name == "EllipticK") return bigfloat_elliptic_k(x, p_);
+        if (name == "EllipticE") return bigfloat_elliptic_e(x, p_);
+        if (name == "Si") return bigfloat_si(x, p_);
+        if (name == "Ci") return bigfloat_ci(x, p_);
+        if (name == "Ei") return bigfloat_ei(x, p_);
+        if (name == "Erfi") return bigfloat_erfi(x, p_);
+        if (args.size() == 2) {
+            const BigFloat y = eval(args[1]);
+            if (name == "pow") return exp(y * log(x));
+            if (name == "atan2") {
+                MpfrNum a(2), b(2), r(p_);
+                bigfloat_to_mpfr(a, x);
+                bigfloat_to_mpfr(b, y);
+                mpfr_atan2(r, a, b, MPFR_RNDN);
+                return mpfr_to_bigfloat(r, p_);
+            }
+            if (name == "Polylog") return bigfloat_polylog(x, y, p_);
+            if (name == "BesselJ") return bigfloat_bessel_j(x, y, p_);
+            if (name == "BesselY") return bessel_y_integer(x, y);
+        }
+        if (args.size() == 4 && name == "Hypergeometric2F1") {
+            const BigFloat b = eval(args[1]);
+            const BigFloat c = eval(args[2]);
+            const BigFloat z = eval(args[3]);
+            return bigfloat_hypergeometric_2f1(x, b, c, z, p_);
+        }
+        unsupported(name);
+    }
+
+    /// Y_n(x) for an integer order n; other orders have no value here.
+    static BigFloat bessel_y_integer(const BigFloat& nu, const BigFloat& x) {
+        MpfrNum n(2);
+        bigfloat_to_mpfr(n, nu);
+        if (mpfr_nan_p(n)) return nu;
+        if (!mpfr_integer_p(n)) throw Error(kErrUnsupported, "BesselY order must be an integer");
+        if (mpfr_cmpabs_ui(n, static_cast<unsigned long>(kMaxSeriesOrder)) > 0)
+            throw Error(kErrLimit, "BesselY order exceeds maximum " + std::to_string(kMaxSeriesOrder));
+        return bessel_y(static_cast<std::int32_t>(mpfr_get_si(n, MPFR_RNDN)), x);
+    }
+
+    const BigFloatBindings& bindings_;
+    std::uint64_t p_;
+};
+
+}  // namespace
+
+BigFloat bigfloat_pi(std::uint64_t precision) { return mpfr_constant(mpfr_const_pi, precision); }
+
+BigFloat bigfloat_e(std::uint64_t precision) { return mpfr_constant(mpfr_const_e, precision); }
+
+BigFloat bigfloat_apply_unary(const BigFloat& x, int (*fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) {
+    return bigfloat_mpfr_unary(x, fn, x.precision());
+}
+
+BigFloat bigfloat_pow_int(const BigFloat& x, std::int64_t n, std::uint64_t precision) {
+    const BigFloat one(1, static_cast<std::size_t>(precision));
+    BigFloat q = one;
+    BigFloat r = x;
+    std::uint64_t m = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    while (m != 0) {
+        if (m & 1u) q = q * r;
+        m >>= 1;
+        if (m != 0) r = r * r;
+    }
+    return n < 0 ? one / q : q;
+}
+
+BigFloat evaluate_bigfloat(const Expr& e, const BigFloatBindings& bindings, std::uint64_t precision) {
+    if (precision > kMaxEvalPrecision)
+        throw Error(kErrLimit,
+                    "numeric evaluation precision exceeds maximum " + std::to_string(kMaxEvalPrecision) + " bits");
+    if (precision == 0) precision = BigFloat::kDefaultPrecision;
+    return Evaluator(bindings, precision).eval(e);
+}
+
+}  // namespace orvanel

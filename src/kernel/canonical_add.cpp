@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kernel/canonical_sort.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
@@ -22,12 +23,6 @@ bool is_negation_of(const Expr& m, const Expr& a) {
     if (is_minus_one(c0) && c1 == a) return true;
     if (is_minus_one(c1) && c0 == a) return true;
     return false;
-}
-
-bool sorted_canonically(const std::vector<Expr>& v) {
-    for (std::size_t i = 1; i < v.size(); ++i)
-        if (expr_less(v[i], v[i - 1])) return false;
-    return true;
 }
 
 }  // namespace
@@ -63,7 +58,7 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     terms.clear();
     if (!q.is_zero()) out.push_back(make_number(q, Span{}));
     if (out.empty()) return make_integer(std::int32_t{0}, s);
-    if (!sorted_canonically(out)) std::sort(out.begin(), out.end(), expr_less);
+    sort_canonical(out);
 
     // Cancel a term against its (-1)*term right after it; after a cancelling pair the walk goes
     // on with the pair that follows it.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "kernel/canonical_sort.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
@@ -71,12 +72,6 @@ struct Group {
     Rational total;              // running sum of the exponents
     std::uint32_t next_same = ~0u;  // next group whose base has the same hash
 };
-
-bool sorted_canonically(const std::vector<Expr>& v) {
-    for (std::size_t i = 1; i < v.size(); ++i)
-        if (expr_less(v[i], v[i - 1])) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -186,7 +181,7 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
 
     if (!(c.is_one() && !out.empty())) out.push_back(make_number(c, Span{}));
     if (out.size() == 1) return std::move(out[0]);
-    if (!sorted_canonically(out)) std::sort(out.begin(), out.end(), expr_less);
+    sort_canonical(out);
     ExprNode proto;
     proto.kind = ExprKind::Mul;
     proto.span_begin = clip_span_offset(s.begin);

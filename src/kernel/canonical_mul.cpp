@@ -67,9 +67,52 @@ struct GroupTable {
 };
 thread_local GroupTable t_groups;
 
+// Exponent of a factor as a machine integer when it is an Integer node of at most 32 bits.
+bool small_exponent(const ExprNode* e, std::int64_t* out) {
+    if (e->kind != ExprKind::Integer || !mpz_fits_sint_p(e->payload.u.z[0].get_mpz_t())) return false;
+    *out = mpz_get_si(e->payload.u.z[0].get_mpz_t());
+    return true;
+}
+
+// Running sum of the exponents of one base: a machine integer while every exponent is a small
+// integer and the sum fits, a Rational otherwise.
+struct ExponentSum {
+    bool small = true;
+    std::int64_t small_total = 0;
+    Rational total;
+
+    void add(const ExprNode* e) {
+        std::int64_t v;
+        if (small && small_exponent(e, &v) && !__builtin_add_overflow(small_total, v, &small_total)) return;
+        if (small) {
+            total = Rational::from_int64(small_total);
+            small = false;
+        }
+        total += number_value(e);
+    }
+    void add_one() {
+        if (small && !__builtin_add_overflow(small_total, std::int64_t{1}, &small_total)) return;
+        if (small) {
+            total = Rational::from_int64(small_total);
+            small = false;
+        }
+        total += Rational(1);
+    }
+    bool is_zero() const { return small ? small_total == 0 : total.is_zero(); }
+    bool is_one() const { return small ? small_total == 1 : total.is_one(); }
+    // Equal to the exponent node e (null: the implicit exponent 1)?
+    bool equals(const ExprNode* e) const {
+        if (!e) return is_one();
+        std::int64_t v;
+        if (small) return small_exponent(e, &v) ? v == small_total : false;
+        return total == number_value(e);
+    }
+    Rational value() const { return small ? Rational::from_int64(small_total) : total; }
+};
+
 struct Group {
-    std::size_t position;        // index in the factor list
-    Rational total;              // running sum of the exponents
+    std::size_t position;           // index in the factor list
+    ExponentSum sum;                // running sum of the exponents
     std::uint32_t next_same = ~0u;  // next group whose base has the same hash
 };
 
@@ -114,7 +157,6 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
         std::vector<bool> removed(n, false);
         GroupTable& table = t_groups;
         table.begin(n);
-        const Rational one(1);
         for (std::size_t i = 0; i < n; ++i) {
             const ExprNode* f = out[i].get();
             const bool is_pow = f->kind == ExprKind::Pow && f->children.size() == 2;
@@ -133,14 +175,18 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
             }
             if (g != ~0u) {
                 if (is_pow)
-                    groups[g].total += number_value(f->children[1].get());
+                    groups[g].sum.add(f->children[1].get());
                 else
-                    groups[g].total += one;
+                    groups[g].sum.add_one();
                 removed[i] = true;
                 continue;
             }
             auto idx = static_cast<std::uint32_t>(groups.size());
-            groups.push_back(Group{i, is_pow ? number_value(f->children[1].get()) : one});
+            groups.push_back(Group{i, ExponentSum{}});
+            if (is_pow)
+                groups.back().sum.add(f->children[1].get());
+            else
+                groups.back().sum.add_one();
             if (!found)
                 head = idx;
             else
@@ -151,17 +197,16 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
             Expr& f = out[g.position];
             const ExprNode* fn = f.get();
             const bool is_pow = fn->kind == ExprKind::Pow && fn->children.size() == 2;
-            if (g.total.is_zero()) {
+            if (g.sum.is_zero()) {
                 removed[g.position] = true;
                 continue;
             }
-            Rational present = is_pow ? number_value(fn->children[1].get()) : one;
-            if (g.total == present) continue;
+            if (g.sum.equals(is_pow ? fn->children[1].get() : nullptr)) continue;
             Expr base = is_pow ? fn->children[0] : f;
-            if (g.total.is_one())
+            if (g.sum.is_one())
                 f = std::move(base);
             else
-                f = canonical_pow(std::move(base), make_number(g.total, Span{}), Span{});
+                f = canonical_pow(std::move(base), make_number(g.sum.value(), Span{}), Span{});
         }
         // A power with exponent 1 stands for its base.
         std::size_t w = 0;

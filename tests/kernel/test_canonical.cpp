@@ -63,6 +63,10 @@ TEST_F(Canonical, KnownForms) {
         {"mul [x, x^-1, x]", ctx.mul({x, P(x, I(-1)), x}), "x"},
         {"mul [x^y, x^2]", ctx.mul({P(x, y), P(x, I(2))}), "Mul(Pow(x, 2), Pow(x, y))"},
         {"mul [3, 2^(1/2), 2^(1/2)]", ctx.mul({I(3), P(I(2), Q(1, 2)), P(I(2), Q(1, 2))}), "Mul(2, 3)"},
+        {"mul [x^(1/2), x^(1/2)]", ctx.mul({P(x, Q(1, 2)), P(x, Q(1, 2))}), "x"},
+        {"mul [x^(1/3), x^2]", ctx.mul({P(x, Q(1, 3)), P(x, I(2))}), "Pow(x, 7/3)"},
+        {"mul [x^2147483647, x]", ctx.mul({P(x, I(2147483647)), x}), "Pow(x, 2147483648)"},
+        {"mul [y x^2, x^-1, y^-1]", ctx.mul({ctx.mul({y, P(x, I(2))}), P(x, I(-1)), P(y, I(-1))}), "x"},
         {"mul [2^3, x]", ctx.mul({ctx.make_raw_pow(I(2), I(3)), x}), "Mul(8, x)"},
         {"mul [x y, 1/3 x]", ctx.mul({ctx.mul({x, y}), ctx.mul({Q(1, 3), x})}), "Mul(1/3, y, Pow(x, 2))"},
         // powers

@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -68,10 +69,21 @@ public:
         return single(rebuilt(e));
     }
 
+    // The canonical sum of the list. The sum's order does not depend on the order of its terms,
+    // so they are handed over already in canonical order: the distinct terms sorted, each
+    // repeated as often as it occurs.
     Expr sum_of(const TermList& list) {
+        const std::size_t d = list.distinct.size();
+        std::vector<std::uint32_t> count(d, 0);
+        for (std::uint32_t id : list.ids) ++count[id];
+        std::vector<std::uint32_t> order(d);
+        for (std::uint32_t i = 0; i < d; ++i) order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return expr_less(list.distinct[a], list.distinct[b]); });
         std::vector<Expr> v;
         v.reserve(list.ids.size());
-        for (std::uint32_t id : list.ids) v.push_back(list.distinct[id]);
+        for (std::uint32_t i : order)
+            for (std::uint32_t k = count[i]; k > 0; --k) v.push_back(list.distinct[i]);
         return ctx_.add(std::move(v));
     }
 

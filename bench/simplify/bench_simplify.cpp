@@ -1,5 +1,7 @@
 // Throughput of the bottom-up simplifier on 10^4 distinct trigonometric, exponential and
-// logarithmic expressions: cold (empty memo, fresh context) and warm (every result memoised).
+// logarithmic expressions: cold (empty memo, fresh context) and warm (the same context again).
+// The corpus has more distinct nodes than the memo keeps (four shards of 4096 entries), so the
+// warm run measures the memo under eviction rather than pure hits.
 #include <benchmark/benchmark.h>
 
 #include <memory>

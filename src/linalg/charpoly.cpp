@@ -156,7 +156,7 @@ IntegerScaledMatrix clear_denominators(const Matrix& a) {
     out.matrix = Matrix(a.rows, a.cols, Rational());
     for (std::size_t k = 0; k < a.entries.size(); ++k) {
         const Rational& x = a.entries[k];
-        out.matrix.entries[k] = x.is_integer() ? x : Rational(x.num() * (s / x.den()), mpz_class(1));
+        out.matrix.entries[k] = s == 1 ? x : Rational(x.num() * (s / x.den()), mpz_class(1));
     }
     return out;
 }

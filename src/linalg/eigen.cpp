@@ -53,11 +53,15 @@ EigenvalueResult eigenvalues(Context& ctx, const Matrix& a, const std::string& v
 
 std::vector<EigenvectorEntry> eigenvectors(Context& ctx, const Matrix& a, const std::string& variable) {
     if (a.rows != a.cols) throw Error(kErrDomain, "eigenvectors requires square matrix");
-    EigenvalueResult r = eigenvalues(ctx, a, variable);
+    return eigenvectors_of(a, eigenvalues(ctx, a, variable).eigenvalues);
+}
+
+std::vector<EigenvectorEntry> eigenvectors_of(const Matrix& a, const std::vector<Expr>& values) {
+    if (a.rows != a.cols) throw Error(kErrDomain, "eigenvectors requires square matrix");
     std::vector<EigenvectorEntry> entries;
     std::vector<EigenGroup> groups;
     const std::vector<Rational> zero_rhs(a.rows, Rational());
-    for (const Expr& lambda : r.eigenvalues) {
+    for (const Expr& lambda : values) {
         bool seen = false;
         for (auto& g : groups)
             if (g.eigenvalue == lambda) {

@@ -38,4 +38,8 @@ EigenvalueResult eigenvalues(Context& ctx, const Matrix& a, const std::string& v
 /// order, then generalized ones. Error 200 "eigenvectors requires square matrix".
 std::vector<EigenvectorEntry> eigenvectors(Context& ctx, const Matrix& a, const std::string& variable);
 
+/// The vectors of eigenvectors for a given eigenvalue list (repetitions count as
+/// multiplicity). Error 200 "eigenvectors requires square matrix".
+std::vector<EigenvectorEntry> eigenvectors_of(const Matrix& a, const std::vector<Expr>& eigenvalues);
+
 }  // namespace orvanel

@@ -147,7 +147,7 @@ BigFloat elliptic(const BigFloat& kb, std::uint64_t p, bool second) {
     for (unsigned long n = 0; n < 200 && !converged; ++n) {
         mpfr_sub(c, a, b, MPFR_RNDN);
         mpfr_div_2ui(c, c, 1, MPFR_RNDN);
-        if (negligible(c, a, wp)) {
+        if (negligible(c, a, wp - 16)) {
             converged = true;
             break;
         }
@@ -246,7 +246,7 @@ BigFloat bigfloat_lambert_w(const BigFloat& xb, std::uint64_t p) {
         mpfr_mul(q, q, t, MPFR_RNDN);
         mpfr_div(d, d, q, MPFR_RNDN);
         mpfr_sub(w, w, d, MPFR_RNDN);
-        if (negligible(d, w, wp) || mpfr_zero_p(w)) return mpfr_to_bigfloat(w, bits);
+        if (negligible(d, w, wp - 16) || mpfr_zero_p(w)) return mpfr_to_bigfloat(w, bits);
     }
     return nan_at(bits);
 }

@@ -125,6 +125,25 @@ TEST_F(Canonical, OperandOrderDoesNotMatter) {
     EXPECT_EQ(ctx.mul({y, x}).get(), ctx.mul({x, y}).get());
 }
 
+// The canonical form must not depend on what a context built before (serials, slot addresses).
+TEST(CanonicalHistory, FormIndependentOfInterningHistory) {
+    auto build = [](Context& c, bool reversed) {
+        std::vector<std::string> names = {"u", "v", "w", "alpha", "beta", "x", "y"};
+        if (reversed) std::reverse(names.begin(), names.end());
+        std::vector<Expr> terms;
+        for (const auto& n : names) {
+            Expr s = c.make_symbol(n);
+            terms.push_back(c.mul({c.make_integer(3), c.pow(s, c.make_integer(2))}));
+            terms.push_back(c.make_function("sin", {s}));
+            terms.push_back(s);
+        }
+        return dump(c.add(terms)) + " | " + dump(c.mul(terms));
+    };
+    Context a, b;
+    for (int i = 0; i < 500; ++i) b.make_symbol("noise" + std::to_string(i));
+    EXPECT_EQ(build(a, false), build(b, true));
+}
+
 TEST_F(Canonical, Errors) {
     expect_error([&] { ctx.add({x, Expr()}); }, kErrInvalidArgument, "invalid argument in add");
     expect_error([&] { ctx.mul({I(0), x, Expr()}); }, kErrInvalidArgument, "invalid argument in mul");

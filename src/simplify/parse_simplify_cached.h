@@ -1,6 +1,5 @@
 #pragma once
-// The cached parse-and-simplify driver: expression text to its simplified form
-// in a context.
+// The cached parse-and-simplify driver: expression text to its simplified form in a context.
 #include <string>
 
 #include "kernel/expr.h"
@@ -9,14 +8,18 @@ namespace orvanel {
 
 class Context;
 
-/// The simplified expression of text in context. While the context records no
-/// sign assumption, the answer is looked up in (and afterwards stored into) the
-/// context's simplify cache keyed by the raw text. On a miss the text is parsed
-/// and run through simplify_with_options with the default options; the
-/// special-function passes and the assumption rewrite are not part of this
-/// build yet. An integer-valued text (2^7) comes back as an Integer node.
-/// Parse errors (Error 101) and simplifier errors propagate; nothing is cached
-/// then.
+/// The simplified expression of text in context. While the context records no sign fact, the
+/// answer is looked up in (and afterwards stored into) the context's simplify cache keyed by the
+/// raw text (no trimming), so asking again returns the identical node without parsing. On a
+/// miss: parse, simplify_with_options with the default record, then up to three cycles of the
+/// fourteen special-function passes followed by simplification with collection and without
+/// expansion (stopping when a cycle gives back an equal expression), the sign-assumption
+/// rewrite, and recombine_fractions. Every Error propagates (101 from the parser, 300 from
+/// expansion limits or nesting depth); a failed call stores nothing and holds no lock.
 Expr parse_simplify_cached(Context& context, const std::string& text);
+
+/// The part of the driver after parsing, without the cache: simplify_with_options, the pass
+/// cycles, the assumption rewrite and the final recombination.
+Expr simplify_with_passes(Context& context, const Expr& parsed);
 
 }  // namespace orvanel

@@ -32,16 +32,21 @@ mpz_class pollard_rho(mpz_class n) {
     mpz_class x = 2, y = 2, d = 1;
     unsigned long c = 1;
     detail::GmpTemp diff;
+    mpz_ptr xp = x.get_mpz_t(), yp = y.get_mpz_t(), dp = d.get_mpz_t();
+    mpz_srcptr np = n.get_mpz_t();
+    // One step of x -> x^2 + c modulo n, in place.
+    const auto step = [&](mpz_ptr v) {
+        mpz_mul(diff.get(), v, v);
+        mpz_add_ui(diff.get(), diff.get(), c);
+        mpz_tdiv_r(v, diff.get(), np);
+    };
     for (int32_t steps = 0; steps < kPollardRhoMaxSteps && d == 1; ++steps) {
-        x = x * x + c;
-        mpz_tdiv_r(x.get_mpz_t(), x.get_mpz_t(), n.get_mpz_t());
-        for (int k = 0; k < 2; ++k) {
-            y = y * y + c;
-            mpz_tdiv_r(y.get_mpz_t(), y.get_mpz_t(), n.get_mpz_t());
-        }
-        mpz_sub(diff.get(), x.get_mpz_t(), y.get_mpz_t());
+        step(xp);
+        step(yp);
+        step(yp);
+        mpz_sub(diff.get(), xp, yp);
         mpz_abs(diff.get(), diff.get());
-        mpz_gcd(d.get_mpz_t(), diff.get(), n.get_mpz_t());
+        mpz_gcd(dp, diff.get(), np);
         if (d == n) {
             x = 2;
             y = 2;

@@ -1,0 +1,63 @@
+// Integer factorization: products of two primes of 16 to 28 bits (Pollard's
+// rho does the work) and smooth numbers (trial division), fixed seeds.
+
+#include <benchmark/benchmark.h>
+
+#include <gmpxx.h>
+
+#include <random>
+#include <vector>
+
+#include "factor/factor_integer.h"
+#include "kernel/int_util.h"
+
+namespace orvanel {
+namespace {
+
+std::vector<mpz_class> semiprimes(unsigned bits) {
+    std::mt19937_64 rng(9001u + bits);
+    std::vector<mpz_class> out;
+    for (int i = 0; i < 20; ++i) {
+        mpz_class n = 1;
+        for (int k = 0; k < 2; ++k) {
+            mpz_class p = mpz_from_uint64((rng() >> (64 - bits)) | (std::uint64_t{1} << (bits - 1)));
+            mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+            n *= p;
+        }
+        out.push_back(n);
+    }
+    return out;
+}
+
+void BM_FactorSemiprime(benchmark::State& state) {
+    const auto inputs = semiprimes(static_cast<unsigned>(state.range(0)));
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        checksum = 0;
+        for (const auto& n : inputs) {
+            const auto fs = factor_integer(n);
+            for (const auto& f : fs) checksum += static_cast<std::int64_t>(mpz_sizeinbase(f.prime.get_mpz_t(), 2));
+        }
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["prime_bits"] = static_cast<double>(checksum);
+}
+BENCHMARK(BM_FactorSemiprime)->Arg(16)->Arg(22)->Arg(28)->Unit(benchmark::kMillisecond);
+
+void BM_FactorSmooth(benchmark::State& state) {
+    // 100! times a large prime power of 2.
+    mpz_class n;
+    mpz_fac_ui(n.get_mpz_t(), 100);
+    n <<= static_cast<mp_bitcnt_t>(state.range(0));
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        checksum = 0;
+        for (const auto& f : factor_integer(n)) checksum += f.exponent;
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["exponent_sum"] = static_cast<double>(checksum);
+}
+BENCHMARK(BM_FactorSmooth)->Arg(64)->Arg(100000);
+
+}  // namespace
+}  // namespace orvanel

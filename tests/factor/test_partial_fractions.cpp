@@ -128,6 +128,7 @@ TEST(Apart, DistinctIntegerRoots) {
         {"3", "x^3 - 7x - 6", 30, "(3/5,-2)(-3/4,-1)(3/20,3)"},  // (x + 1)(x + 2)(x - 3)
         {"5", "7", 30, ""},
         {"1", "x - 31", 40, "(1,31)"},
+        {"1", "x^2 - 4", 2147483647, "(-1/4,-2)(1/4,2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.num) + " / " + c.den);
@@ -148,6 +149,8 @@ TEST(Apart, Errors) {
         {"1", "x^2 - 2x + 1", 30, "denominator does not split into distinct integer roots"},
         {"1", "x^2 + 1", 30, "denominator does not split into distinct integer roots"},
         {"1", "x - 1", -1, "denominator does not split into distinct integer roots"},
+        // The widest window answers at once: no root lies beyond the Cauchy bound.
+        {"1", "x^2 + 1", 2147483647, "denominator does not split into distinct integer roots"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.num) + " / " + c.den);

@@ -10,6 +10,17 @@ namespace {
 constexpr int kMaxSweeps = 300;
 constexpr double kTolerance = 1e-14;
 constexpr double kTwoPi = 6.283185307179586;
+// p(z) / p'(z) through the reversed polynomial in 1/z, for iterates far enough
+// out that z^n overflows: p(z) = z^n q(1/z), so p / p' = z q / (n q - q' / z).
+std::complex<double> newton_ratio_reversed(std::complex<double> z, const std::vector<double>& a) {
+    const std::size_t n = a.size() - 1;
+    const std::complex<double> y = 1.0 / z;
+    std::complex<double> q(0.0, 0.0), dq(0.0, 0.0);
+    for (std::size_t l = n + 1; l-- > 0;) q = y * q + a[l];
+    for (std::size_t l = n; l >= 1; --l) dq = y * dq + static_cast<double>(l) * a[l];
+    return z * q / (static_cast<double>(n) * q - y * dq);
+}
+
 }  // namespace
 
 std::vector<std::complex<double>> polynomial_roots_numeric(const std::vector<double>& c) {
@@ -42,7 +53,13 @@ std::vector<std::complex<double>> polynomial_roots_numeric(const std::vector<dou
             for (std::size_t l = 0; l <= n; ++l) p = zi * p + a[l];
             Complex d(0.0, 0.0);
             for (std::size_t l = 0; l < n; ++l) d = zi * d + da[l];
-            const Complex r = p / d;
+            Complex r = p / d;
+            // An iterate thrown far out overflows Horner's rule; the reversed
+            // polynomial gives the same ratio without it, instead of a NaN that
+            // would spread to every root through the pair sums.
+            if (!std::isfinite(p.real()) || !std::isfinite(p.imag()) || !std::isfinite(d.real()) ||
+                !std::isfinite(d.imag()))
+                r = newton_ratio_reversed(zi, a);
             Complex s(0.0, 0.0);
             for (std::size_t j = 0; j < n; ++j)
                 if (j != i) s += 1.0 / (zi - z[j]);

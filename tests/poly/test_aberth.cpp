@@ -47,6 +47,26 @@ TEST(Aberth, KnownRoots) {
     EXPECT_TRUE(poly_roots_numeric(PolyQ(X, Rational(0))).empty());
 }
 
+// Regression: an iterate thrown far out used to overflow Horner's rule, and the
+// NaN spread to every root. These coefficients (fixed generator) did that at degree 200.
+TEST(Aberth, FarIteratesStayFinite) {
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> pick(-1.0, 1.0);
+    std::vector<double> c(201);
+    for (auto& x : c) x = pick(rng);
+    c[0] = 1.0;
+    for (const Complex& z : polynomial_roots_numeric(c)) {
+        ASSERT_TRUE(std::isfinite(z.real()) && std::isfinite(z.imag())) << z;
+        Complex p = 0.0;
+        double scale = 0.0;
+        for (const double a : c) {
+            p = p * z + a;
+            scale = scale * std::abs(z) + std::abs(a);
+        }
+        EXPECT_LT(std::abs(p) / scale, 1e-12) << z;
+    }
+}
+
 // Roots of products of known linear and quadratic factors.
 TEST(Aberth, RandomFactoredPolynomials) {
     std::mt19937_64 rng(test::seed("RandomFactoredPolynomials"));

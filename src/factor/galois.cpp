@@ -245,6 +245,7 @@ GaloisGroupId galois_group(const PolyQ& f) {
     if (n < 2) return kGaloisC1;
     if (n > 6) return kGaloisUnknown;
     const PolyQ g = f.monic();
+    discriminant(g);  // Error 400 unless g has exactly one variable
     if (factor_degrees_over_q(g) != Pattern{n}) return kGaloisUnknown;
     switch (n) {
         case 2: return kGaloisC2;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "factor/galois.h"
+#include "kernel/error.h"
 #include "factor_test_util.h"
 
 namespace orvanel {
@@ -65,6 +66,14 @@ TEST(Galois, NamesAndPatterns) {
     EXPECT_STREQ(galois_group_name(-1), "Unknown");
     EXPECT_STREQ(galois_group_name(16), "Unknown");
     EXPECT_EQ(galois_group(PolyQ()), kGaloisC1);
+    const std::vector<std::string> xy{"x", "y"};
+    const PolyQ two_vars = PolyQ::from_variable(xy, 0) * PolyQ::from_variable(xy, 1) + PolyQ(xy, Rational(1));
+    try {
+        galois_group(two_vars);
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrUnsupported);
+    }
     // x^5 - x - 1 = (x + 5)(x + 11)(x^3 + ...) modulo 17; 1/2 is 2 modulo 3.
     EXPECT_EQ(factor_degree_pattern(P("x^5 - x - 1"), 17), (std::vector<int32_t>{1, 1, 3}));
     EXPECT_EQ(factor_degree_pattern(P("x^2 - 1/2"), 7), (std::vector<int32_t>{1, 1}));

@@ -19,9 +19,11 @@ std::string checked_message(int& code, const std::string& message) {
         return message;
     }
     code = kErrGmpMismatch;
-    return "GMP ABI/runtime mismatch detected: " + report +
-           "\nRecompile Orvanel with the GMP development headers matching the installed GMP "
-           "library (libgmp-dev / gmp-devel).";
+    std::string text = "GMP ABI/runtime mismatch detected: ";
+    text.append(report);
+    text.append("\nRecompile Orvanel with the GMP development headers matching the installed GMP "
+                "library (libgmp-dev / gmp-devel).");
+    return text;
 }
 }  // namespace
 

@@ -19,8 +19,9 @@ class Context;
 ///    otherwise the base's list distributed n times as for a product ([1] for n = 0);
 ///  - anything else: the node rebuilt (Context::rebuild) from its children's expand_expression.
 /// Like terms are not merged (collect_terms does that). Error 300 "expansion term limit
-/// exceeded" as soon as a list would hold more than max_terms terms; the check is made before
-/// the list is built, so memory does not grow past the limit. Kernel errors pass through.
+/// exceeded" as soon as a list would hold more than max_terms terms (and, whatever max_terms,
+/// more than 2^32 - 1); the check is made before a list is built, so memory does not grow past
+/// the limit. Equal products are formed once. Kernel errors pass through.
 std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
 /// Context::add of expand_terms(ctx, e, max_terms). Same errors.

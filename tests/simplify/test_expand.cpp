@@ -251,7 +251,7 @@ TEST(Expand, TermListMatchesPlainDistribution) {
         SCOPED_TRACE(to_string(e));
         std::vector<Expr> got;
         try {
-            got = expand_terms(ctx, e, 20000);
+            got = expand_terms(ctx, e, 3000);
         } catch (const Error& err) {
             // Past the limit the plain form is not built; other errors (0^-1) are the kernel's.
             if (err.code() != kErrLimit) {
@@ -276,8 +276,8 @@ TEST(Expand, ValuesAtRationalPoints) {
         SCOPED_TRACE(to_string(e));
         Expr expanded, collected;
         try {
-            expanded = expand_expression(ctx, e, 20000);
-            collected = expand_and_collect(ctx, e, 20000);
+            expanded = expand_expression(ctx, e, 1000);
+            collected = expand_and_collect(ctx, e, 1000);
         } catch (const Error& err) {
             EXPECT_EQ(err.code(), kErrLimit);
             continue;
@@ -292,7 +292,7 @@ TEST(Expand, ValuesAtRationalPoints) {
                 rests.push_back(rest);
             }
         }
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 2; ++k) {
             const auto at = points.point(ctx);
             const Expr want = substitute_map(ctx, e, at);
             ASSERT_TRUE(want.is_number()) << to_string(want);

@@ -18,42 +18,32 @@ Expr parse(Context& ctx, const std::string& text) { return parse_expression(ctx,
 
 double term_count(const Expr& e) { return e.kind() == ExprKind::Add ? double(e.children().size()) : 1.0; }
 
-void BM_ExpandFourTermSumTo8(benchmark::State& state) {
+// Runs step on the parsed text and reports the result's term count.
+template <class Step>
+void run_expansion(benchmark::State& state, const char* text, Step step) {
     Context ctx;
-    const Expr e = parse(ctx, "(1+x+y+z)^8");
+    const Expr e = parse(ctx, text);
     double terms = 0;
     for (auto _ : state) {
-        Expr r = expand_expression(ctx, e, kTermLimit);
+        Expr r = step(ctx, e);
         terms = term_count(r);
         benchmark::DoNotOptimize(r);
     }
     state.counters["terms"] = terms;
+}
+
+void BM_ExpandFourTermSumTo8(benchmark::State& state) {
+    run_expansion(state, "(1+x+y+z)^8", [](Context& ctx, const Expr& e) { return expand_expression(ctx, e, kTermLimit); });
 }
 BENCHMARK(BM_ExpandFourTermSumTo8)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandAndCollectFourTermSumTo8(benchmark::State& state) {
-    Context ctx;
-    const Expr e = parse(ctx, "(1+x+y+z)^8");
-    double terms = 0;
-    for (auto _ : state) {
-        Expr r = expand_and_collect(ctx, e, kTermLimit);
-        terms = term_count(r);
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["terms"] = terms;
+    run_expansion(state, "(1+x+y+z)^8", [](Context& ctx, const Expr& e) { return expand_and_collect(ctx, e, kTermLimit); });
 }
 BENCHMARK(BM_ExpandAndCollectFourTermSumTo8)->Unit(benchmark::kMillisecond);
 
 void BM_ExpandBinomialTo100(benchmark::State& state) {
-    Context ctx;
-    const Expr e = parse(ctx, "(x+y)^100");
-    double terms = 0;
-    for (auto _ : state) {
-        Expr r = expand_expression(ctx, e, kTermLimit);
-        terms = term_count(r);
-        benchmark::DoNotOptimize(r);
-    }
-    state.counters["terms"] = terms;
+    run_expansion(state, "(x+y)^100", [](Context& ctx, const Expr& e) { return expand_expression(ctx, e, kTermLimit); });
 }
 BENCHMARK(BM_ExpandBinomialTo100)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,9 @@
 namespace orvanel {
 namespace {
 
+using testing::expect_texts;
 using testing::parse_text;
+using testing::TextCase;
 
 // A product node exactly as given: the canonical constructor would already merge the factors.
 Expr raw_mul(Context& ctx, std::vector<Expr> factors) {
@@ -53,11 +55,7 @@ TEST(CollectFactors, MergesNumbersAndEqualBases) {
 
 TEST(CollectTerms, MergesTermsWithEqualRests) {
     Context ctx;
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"2*x + 3*x - 5*x", "0"},
         {"2*x + 3*y", "2*x + 3*y"},
         {"3 + 4 + x", "7 + x"},
@@ -72,10 +70,7 @@ TEST(CollectTerms, MergesTermsWithEqualRests) {
         {"2*x", "2*x"},
         {"sin(x)", "sin(x)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(to_string(collect_terms(ctx, parse_text(ctx, c.in))), to_string(parse_text(ctx, c.out)));
-    }
+    expect_texts(ctx, std::begin(cases), std::end(cases), [&](const Expr& e) { return collect_terms(ctx, e); });
 }
 
 TEST(CollectTerms, SplitCoefficient) {

@@ -18,8 +18,10 @@
 namespace orvanel {
 namespace {
 
+using testing::expect_texts;
 using testing::iterations;
 using testing::parse_text;
+using testing::TextCase;
 
 // The expansion written out the plain way: every product formed in list order with its own
 // Context::mul, no sharing of equal products. Checks the list (order and elements) of
@@ -154,11 +156,7 @@ std::uint64_t fresh_seed(const char* test) {
 
 TEST(Expand, KnownExpansions) {
     Context ctx;
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"(x+y)^6", "x^6 + 6*x^5*y + 15*x^4*y^2 + 20*x^3*y^3 + 15*x^2*y^4 + 6*x*y^5 + y^6"},
         {"(x-1)^7", "x^7 - 7*x^6 + 21*x^5 - 35*x^4 + 35*x^3 - 21*x^2 + 7*x - 1"},
         // Distribution leaves like terms apart; the sum does not merge them.
@@ -174,19 +172,12 @@ TEST(Expand, KnownExpansions) {
         {"x", "x"},
         {"7/3", "7/3"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(to_string(expand_expression(ctx, parse_text(ctx, c.in), 10000)), to_string(parse_text(ctx, c.out)));
-    }
+    expect_texts(ctx, std::begin(cases), std::end(cases), [&](const Expr& e) { return expand_expression(ctx, e, 10000); });
 }
 
 TEST(Expand, ExpandAndCollect) {
     Context ctx;
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"(x+1)^2 - x^2", "2*x + 1"},
         {"(x+1)^2", "x^2 + 2*x + 1"},
         {"(x+y)^2 - (x-y)^2", "4*x*y"},
@@ -195,10 +186,8 @@ TEST(Expand, ExpandAndCollect) {
         {"(x+y+z)^2 - x^2 - y^2 - z^2", "2*x*y + 2*x*z + 2*y*z"},
         {"(1+x+y+z)^8 - (1+x+y+z)^8", "0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(expand_and_collect(ctx, parse_text(ctx, c.in), 100000), parse_text(ctx, c.out));
-    }
+    expect_texts(ctx, std::begin(cases), std::end(cases),
+                 [&](const Expr& e) { return expand_and_collect(ctx, e, 100000); });
 }
 
 // The limit counts unmerged terms; a list may hold exactly max_terms of them.

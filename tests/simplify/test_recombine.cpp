@@ -17,25 +17,20 @@
 namespace orvanel {
 namespace {
 
+using testing::expect_texts;
 using testing::parse_text;
+using testing::TextCase;
 
 TEST(RecombineFractions, CombinesOverTheCommonDenominator) {
     Context ctx;
-    struct Case {
-        const char* in;
-        const char* out;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         // Numerator 2x, a single term: taken although it prints two bytes longer.
         {"1/(x-1) + 1/(x+1)", "2*x*(x-1)^-1*(x+1)^-1"},
         {"1/x + 2/x + 3/x", "6/x"},
         // With other terms the candidate is a sum, which collection does not simplify further.
         {"1/(x-1) - 1/(x+1) + y", "y + 2*((x-1)*(x+1))^-1"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(to_string(recombine_fractions(ctx, parse_text(ctx, c.in))), to_string(parse_text(ctx, c.out)));
-    }
+    expect_texts(ctx, std::begin(cases), std::end(cases), [&](const Expr& e) { return recombine_fractions(ctx, e); });
 }
 
 TEST(RecombineFractions, KeepsTheInput) {

@@ -7,6 +7,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_testing.h"
+#include "simplify/bernoulli.h"
 #include "simplify/eval_double.h"
 #include "simplify/pass_util.h"
 #include "simplify/simplify_testing.h"
@@ -107,6 +108,26 @@ TEST(ZetaPass, EvenAndNegativeIntegers) {
                  {"Zeta(-5)", "-1/252"},
                  {"Zeta(2) + Zeta(3)", "(1/6)*Pi()^2 + Zeta(3)"}});
     expect_untouched(ctx, zeta_pass, {"Zeta(1)", "Zeta(3)", "Zeta(12)", "Zeta(-6)", "Zeta(1/2)", "Zeta(x)", "x"});
+}
+
+// Euler's formula Zeta(2k) = (-1)^(k+1) B_2k (2 Pi)^(2k) / (2 (2k)!) and Zeta(-n) = -B_(n+1)/(n+1).
+TEST(ZetaPass, AgreesWithBernoulliNumbers) {
+    Context ctx;
+    mpz_class factorial = 1;
+    for (std::int32_t k = 1; k <= 5; ++k) {
+        factorial *= (2 * k - 1) * (2 * k);
+        mpz_class power = 1;
+        mpz_mul_2exp(power.get_mpz_t(), power.get_mpz_t(), 2 * k - 1);
+        Rational want = bernoulli_number(2 * k) * Rational(power, factorial);
+        if (k % 2 == 0) want = -want;
+        EXPECT_EQ(zeta_even_ratio(k), want) << k;
+    }
+    EXPECT_TRUE(zeta_even_ratio(6).is_zero());
+    for (std::int32_t n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        Expr got = zeta_pass(ctx, parse_text(ctx, "Zeta(-" + std::to_string(n) + ")"));
+        EXPECT_EQ(got, ctx.make_number(-bernoulli_number(n + 1) / Rational(n + 1)));
+    }
 }
 
 TEST(AiryPass, ValuesAtZero) {

@@ -66,21 +66,24 @@ std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
 // Coefficients c_0 .. c_n of det(xI - M) modulo p, from the reduced table m.
 // Pre: p > n (every k <= n is invertible), p < 2^32 and n < 2^32 so that a row
 // of n products below p^2 sums in 64 bits.
-std::vector<std::uint64_t> charpoly_mod_p(const std::vector<std::uint64_t>& m, std::size_t n, std::uint64_t p) {
-    std::vector<std::uint64_t> sigma(n + 1, 0), power = m, next(n * n), row(n);
+std::vector<std::uint64_t> charpoly_mod_p(const std::vector<std::uint32_t>& m, std::size_t n, std::uint64_t p) {
+    // Tables of 32-bit residues with 64-bit row accumulators: the products widen
+    // 32 x 32 -> 64, which vectorises.
+    std::vector<std::uint32_t> power = m, next(n * n);
+    std::vector<std::uint64_t> sigma(n + 1, 0), row(n);
     for (std::size_t k = 1; k <= n; ++k) {
         if (k > 1) {
             if (k < n) {
                 for (std::size_t i = 0; i < n; ++i) {
                     std::fill(row.begin(), row.end(), 0);
-                    const std::uint64_t* pi = power.data() + i * n;
+                    const std::uint32_t* pi = power.data() + i * n;
                     for (std::size_t l = 0; l < n; ++l) {
                         const std::uint64_t a = pi[l];
                         if (a == 0) continue;
-                        const std::uint64_t* ml = m.data() + l * n;
+                        const std::uint32_t* ml = m.data() + l * n;
                         for (std::size_t j = 0; j < n; ++j) row[j] += a * ml[j];
                     }
-                    for (std::size_t j = 0; j < n; ++j) next[i * n + j] = row[j] % p;
+                    for (std::size_t j = 0; j < n; ++j) next[i * n + j] = static_cast<std::uint32_t>(row[j] % p);
                 }
                 power.swap(next);
             } else {
@@ -88,7 +91,7 @@ std::vector<std::uint64_t> charpoly_mod_p(const std::vector<std::uint64_t>& m, s
                 std::uint64_t t = 0;
                 for (std::size_t i = 0; i < n; ++i) {
                     std::uint64_t s = 0;
-                    for (std::size_t l = 0; l < n; ++l) s += power[i * n + l] * m[l * n + i];
+                    for (std::size_t l = 0; l < n; ++l) s += std::uint64_t{power[i * n + l]} * m[l * n + i];
                     t = (t + s % p) % p;
                 }
                 sigma[k] = t;
@@ -191,7 +194,7 @@ PolyQ charpoly_newton(const Matrix& b, const std::string& variable) {
 PolyQ charpoly_modular(const Matrix& b, const std::string& variable) {
     const std::size_t n = b.rows;
     const mpz_class bound = coefficient_bound(b);
-    std::vector<std::uint64_t> reduced(n * n);
+    std::vector<std::uint32_t> reduced(n * n);
     std::vector<std::vector<std::uint64_t>> residues;
     std::vector<std::uint32_t> primes;
     mpz_class product = 1;
@@ -200,7 +203,7 @@ PolyQ charpoly_modular(const Matrix& b, const std::string& variable) {
         p = used < 16 ? kPrimeTable[used] : previous_prime(p);
         if (p <= n) return charpoly_newton(b, variable);  // no usable prime left
         for (std::size_t k = 0; k < n * n; ++k)
-            reduced[k] = mpz_fdiv_ui(b.entries[k].num().get_mpz_t(), p);
+            reduced[k] = static_cast<std::uint32_t>(mpz_fdiv_ui(b.entries[k].num().get_mpz_t(), p));
         residues.push_back(charpoly_mod_p(reduced, n, p));
         primes.push_back(p);
         product *= p;

@@ -4,12 +4,5 @@
 
 namespace orvanel {
 
-Expr bessel_pass(Context&, const Expr& e) { return e; }
-Expr hypergeometric_pass(Context&, const Expr& e) { return e; }
-Expr legendre_pass(Context&, const Expr& e) { return e; }
-Expr polylog_pass(Context&, const Expr& e) { return e; }
-Expr polygamma_pass(Context&, const Expr& e) { return e; }
-Expr eta_beta_sequence_pass(Context&, const Expr& e) { return e; }
-Expr orthogonal_polynomial_pass(Context&, const Expr& e) { return e; }
 
 }  // namespace orvanel

@@ -40,7 +40,10 @@ Rational bernoulli_number(std::int32_t n) {
     t[1] = 1;
     for (std::size_t k = 2; k <= m; ++k) t[k] = (k - 1) * t[k - 1];
     for (std::size_t k = 2; k <= m; ++k)
-        for (std::size_t j = k; j <= m; ++j) t[j] = (j - k) * t[j - 1] + (j - k + 2) * t[j];
+        for (std::size_t j = k; j <= m; ++j) {
+            mpz_mul_ui(t[j].get_mpz_t(), t[j].get_mpz_t(), j - k + 2);
+            mpz_addmul_ui(t[j].get_mpz_t(), t[j - 1].get_mpz_t(), j - k);
+        }
     mpz_class num = t[m] * static_cast<unsigned long>(n);
     if (m % 2 == 0) num = -num;
     mpz_class pow2;

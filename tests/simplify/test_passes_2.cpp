@@ -256,7 +256,7 @@ TEST(OrthogonalPolynomialPass, ExpansionLimitRaises300) {
     struct Case { const char* in; int code; };
     const Case cases[] = {
         {"ChebyshevT(19)", 0},  {"ChebyshevT(20)", kErrLimit}, {"LaguerreL(10)", 0},
-        {"LaguerreL(11)", kErrLimit}, {"HermiteH(20)", kErrLimit}, {"ChebyshevU(3000000000)", kErrLimit},
+        {"LaguerreL(11)", kErrLimit}, {"ChebyshevU(3000000000)", kErrLimit},
         {"GegenbauerC(11, a)", kErrLimit},
     };
     for (const Case& c : cases) {

@@ -25,32 +25,31 @@ constexpr std::size_t kMaxCombinations = 2000;
 
 struct Point {
     Rational a;
-    /// Subset products of the image's factors, made monic and scaled to the
-    /// leading coefficient of f at a, lifted to f's list; grouped by degree in x.
+    /// Subset products of the image's factors in x, each times the leading
+    /// coefficient in x of its cofactor, over the working list; by degree in x.
     std::vector<std::vector<PolyQ>> by_degree;
 };
 
 class EvaluationSearch {
 public:
-    EvaluationSearch(const PolyQ& f, std::size_t ix, std::size_t iy) : f_(f), ix_(ix), iy_(iy) {}
+    /// w: f over [x, other occurring variables..., y].
+    explicit EvaluationSearch(PolyQ w) : w_(std::move(w)), iy_(w_.num_variables() - 1) {}
 
     std::vector<PolyQ> run();
 
 private:
     enum class Image { unusable, usable, irreducible };
 
-    // Coefficients of f as a polynomial in x: polynomials over {y}, indexed by the exponent of x.
-    std::vector<PolyQ> coefficients_in_x(const PolyQ& p) const;
-    // gcd of the coefficients in x, over {y}.
+    bool bivariate() const { return w_.num_variables() == 2; }
+    // gcd of the coefficients of p as a polynomial in x, over w's list; 1 when
+    // the coefficients grow beyond the limits.
     PolyQ content_in_x(const PolyQ& p) const;
-    // p over {y} (or {x}) with its exponents placed at position `at` of f's list.
-    PolyQ lift(const PolyQ& p, std::size_t at) const;
     Image evaluate_and_factor(int a, Point& point) const;
     std::optional<std::vector<PolyQ>> try_combinations(const std::vector<const Point*>& points, std::size_t i) const;
     std::optional<std::vector<PolyQ>> split_with(const PolyQ& g) const;
 
-    const PolyQ& f_;
-    std::size_t ix_, iy_;
+    PolyQ w_;
+    std::size_t iy_;
 };
 
 PolyQ constant_poly(const PolyQ& like, const Rational& c) {
@@ -76,88 +75,108 @@ void append_refined_factors(const PolyQ& g, std::vector<PolyQ>& out) {
     for (auto& p : parts) out.push_back(std::move(p));
 }
 
-std::vector<PolyQ> EvaluationSearch::coefficients_in_x(const PolyQ& p) const {
-    std::vector<PolyQ::TermList> parts(p.degree_in(ix_) + 1);
-    for (const auto& t : p.terms()) {
-        Monomial m;
-        m.resize(1, t.exponents.get(iy_));
-        parts[static_cast<std::size_t>(t.exponents.get(ix_))].push_back({std::move(m), t.coefficient});
+// gcd of a and b (same list), computed over the variables that occur, those
+// occurring in both first; 1 when none is shared. Callers check what they
+// split off by exact division.
+PolyQ shared_gcd(const PolyQ& a, const PolyQ& b) {
+    std::vector<std::string> vars, rest;
+    for (std::size_t v = 0; v < a.num_variables(); ++v) {
+        const bool in_a = a.degree_in(v) > 0, in_b = b.degree_in(v) > 0;
+        if (in_a && in_b) vars.push_back(a.variables()[v]);
+        else if (in_a || in_b) rest.push_back(a.variables()[v]);
     }
-    std::vector<PolyQ> out;
-    out.reserve(parts.size());
-    for (auto& terms : parts)
-        out.push_back(PolyQ::from_terms({f_.variables()[iy_]}, 0, f_.parameter(), std::move(terms)));
-    return out;
+    if (vars.empty()) return constant_poly(a, Rational(1));
+    vars.insert(vars.end(), rest.begin(), rest.end());
+    try {
+        return poly_gcd_multivariate(a.with_variables(vars), b.with_variables(vars)).with_variables(a.variables());
+    } catch (const Error& e) {
+        if (e.code() == kErrCoefficientExplosion || e.code() == kErrLimit || e.code() == kErrDomain)
+            return constant_poly(a, Rational(1));
+        throw;
+    }
 }
 
-PolyQ EvaluationSearch::content_in_x(const PolyQ& p) const {
-    PolyQ c({f_.variables()[iy_]}, 0, f_.parameter());
-    for (PolyQ& coefficient : coefficients_in_x(p)) {
-        if (coefficient.is_zero()) continue;
-        c = c.is_zero() ? coefficient.monic() : poly_gcd(std::move(c), std::move(coefficient));
+// gcd of the coefficients of p as a polynomial in the variable at v, over p's list.
+PolyQ content_in(const PolyQ& p, std::size_t v) {
+    std::vector<PolyQ::TermList> parts(p.degree_in(v) + 1);
+    for (const auto& t : p.terms()) {
+        Monomial m = t.exponents;
+        m.set(v, 0);
+        parts[static_cast<std::size_t>(t.exponents.get(v))].push_back({std::move(m), t.coefficient});
+    }
+    PolyQ c(p.variables(), 0, p.parameter());
+    for (auto& terms : parts) {
+        if (terms.empty()) continue;
+        PolyQ coefficient = PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
+        c = c.is_zero() ? coefficient.primitive_part() : shared_gcd(c, coefficient);
         if (c.is_constant()) break;
     }
     return c;
 }
 
-PolyQ EvaluationSearch::lift(const PolyQ& p, std::size_t at) const {
+// The coefficient of the highest power of x (position 0) in p, over p's list.
+PolyQ leading_in_x(const PolyQ& p) {
+    const int d = static_cast<int>(p.degree_in(0));
     PolyQ::TermList terms;
-    terms.reserve(p.size());
     for (const auto& t : p.terms()) {
-        Monomial m;
-        m.resize(f_.num_variables(), 0);
-        m.set(at, t.exponents.get(0));
+        if (t.exponents.get(0) != d) continue;
+        Monomial m = t.exponents;
+        m.set(0, 0);
         terms.push_back({std::move(m), t.coefficient});
     }
-    return PolyQ::from_terms(f_.variables(), 0, f_.parameter(), std::move(terms));
+    return PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
+}
+
+PolyQ EvaluationSearch::content_in_x(const PolyQ& p) const {
+    try {
+        return content_in(p, 0);
+    } catch (const Error& e) {
+        if (e.code() == kErrCoefficientExplosion || e.code() == kErrLimit || e.code() == kErrDomain)
+            return constant_poly(p, Rational(1));
+        throw;
+    }
 }
 
 EvaluationSearch::Image EvaluationSearch::evaluate_and_factor(int a, Point& point) const {
     const Rational value(a);
-    std::vector<Rational> powers{Rational(1)};
-    PolyQ::TermList terms;
-    terms.reserve(f_.size());
-    for (const auto& t : f_.terms()) {
-        const auto k = static_cast<std::size_t>(t.exponents.get(iy_));
-        while (powers.size() <= k) powers.push_back(powers.back() * value);
-        Monomial m;
-        m.resize(1, t.exponents.get(ix_));
-        terms.push_back({std::move(m), t.coefficient * powers[k]});
-    }
-    const PolyQ u = PolyQ::from_terms({f_.variables()[ix_]}, 0, f_.parameter(), std::move(terms));
+    const PolyQ u = w_.substitute_variable(iy_, value);
     // Images that lose degree in x cannot carry the factors' leading coefficients.
-    if (u.is_constant() || u.degree_in(0) != f_.degree_in(ix_)) return Image::unusable;
-    if (poly_gcd_auto(u, u.derivative()).total_degree() > 0) return Image::unusable;
+    if (u.is_constant() || u.degree_in(0) != w_.degree_in(0)) return Image::unusable;
+    const PolyQ repeated = bivariate() ? poly_gcd_auto(u, u.derivative()) : shared_gcd(u, u.derivative());
+    if (repeated.total_degree() > 0) return Image::unusable;
+    // Factors free of x are absorbed by the scaling to the leading coefficient below.
     std::vector<PolyQ> factors;
-    for (PolyQ& p : factor_poly(u))
-        if (!p.is_constant()) factors.push_back(std::move(p));
-    // f is square-free and primitive in x, so an irreducible image of full
-    // degree proves f irreducible.
-    if (factors.size() == 1) return Image::irreducible;
+    for (PolyQ& p : bivariate() ? factor_poly(u) : factor_multivariate(u))
+        if (p.degree_in(0) > 0) factors.push_back(std::move(p));
+    // f is square-free and primitive in x, so an image of full degree that
+    // factor_poly proves irreducible proves f irreducible.
+    if (factors.size() == 1 && bivariate()) return Image::irreducible;
     if (factors.size() < kMinPointFactors || factors.size() > kMaxPointFactors) return Image::unusable;
 
-    const Rational lc = u.leading_coefficient();
+    const PolyQ lc = leading_in_x(u);
     const std::size_t r = factors.size();
     point.a = value;
     point.by_degree.assign(u.degree_in(0), {});
     for (std::uint32_t s = 1; s + 1 < (1u << r); ++s) {
-        PolyQ product({f_.variables()[ix_]}, Rational(1));
+        PolyQ product = constant_poly(u, Rational(1));
         for (std::size_t b = 0; b < r; ++b)
             if (s & (1u << b)) product = product * factors[b];
         const std::size_t deg = product.degree_in(0);
-        point.by_degree[deg].push_back(lift(product.monic() * lc, ix_));
+        // The candidate times the leading coefficient of its cofactor.
+        PolyQ scaled = product * exact_divide_multivariate(lc, leading_in_x(product));
+        point.by_degree[deg].push_back(scaled.with_variables(w_.variables()));
     }
     return Image::usable;
 }
 
 std::optional<std::vector<PolyQ>> EvaluationSearch::split_with(const PolyQ& candidate) const {
-    if (candidate.degree_in(ix_) == 0) return std::nullopt;
+    if (candidate.degree_in(0) == 0) return std::nullopt;
     try {
         const PolyQ c = content_in_x(candidate);
-        PolyQ g = c.is_constant() ? candidate : exact_divide_multivariate(candidate, lift(c, iy_));
+        PolyQ g = c.is_constant() ? candidate : exact_divide_multivariate(candidate, c);
         g = g.primitive_part();
-        PolyQ q = exact_divide_multivariate(f_, g);
-        if (q.is_zero() || q.degree_in(ix_) == 0 || g * q != f_) return std::nullopt;
+        PolyQ q = exact_divide_multivariate(w_, g);
+        if (q.is_zero() || q.degree_in(0) == 0 || g * q != w_) return std::nullopt;
         std::vector<PolyQ> out;
         append_refined_factors(g, out);
         append_refined_factors(q, out);
@@ -179,19 +198,19 @@ std::optional<std::vector<PolyQ>> EvaluationSearch::try_combinations(const std::
         if (N > kMaxCombinations) return std::nullopt;
     }
     // Lagrange basis in y over the points.
-    const PolyQ y = PolyQ::from_variable(f_.variables(), iy_);
+    const PolyQ y = PolyQ::from_variable(w_.variables(), iy_);
     std::vector<PolyQ> basis;
     basis.reserve(points.size());
     for (std::size_t k = 0; k < points.size(); ++k) {
-        PolyQ b = constant_poly(f_, Rational(1));
+        PolyQ b = constant_poly(w_, Rational(1));
         for (std::size_t l = 0; l < points.size(); ++l) {
             if (l == k) continue;
-            b = b * ((y - constant_poly(f_, points[l]->a)) * (Rational(1) / (points[k]->a - points[l]->a)));
+            b = b * ((y - constant_poly(w_, points[l]->a)) * (Rational(1) / (points[k]->a - points[l]->a)));
         }
         basis.push_back(std::move(b));
     }
     for (std::size_t j = 0; j < N; ++j) {
-        PolyQ g(f_.variables(), 0, f_.parameter());
+        PolyQ g(w_.variables(), 0, w_.parameter());
         std::size_t rest = j;
         for (std::size_t k = 0; k < points.size(); ++k) {
             const auto& list = points[k]->by_degree[i];
@@ -205,37 +224,40 @@ std::optional<std::vector<PolyQ>> EvaluationSearch::try_combinations(const std::
 }
 
 std::vector<PolyQ> EvaluationSearch::run() {
-    for (std::size_t k = 0; k < f_.num_variables(); ++k)
-        if (k != ix_ && k != iy_ && f_.degree_in(k) > 0) return {f_};
-    const std::uint32_t dy = f_.degree_in(iy_);
-    if (dy == 0 || f_.degree_in(ix_) == 0) return {f_};
+    const std::uint32_t dy = w_.degree_in(iy_);
+    if (dy == 0 || w_.degree_in(0) == 0) return {w_};
 
+    // w = d * (w / d) for a divisor d found by a gcd; nothing when the
+    // division does not come out exact.
+    auto split_off = [&](const PolyQ& d) -> std::optional<std::vector<PolyQ>> {
+        PolyQ q;
+        try {
+            q = exact_divide_multivariate(w_, d);
+        } catch (const Error& e) {
+            if (e.code() == kErrDomain || e.code() == kErrCoefficientExplosion) return std::nullopt;
+            throw;
+        }
+        if (d * q != w_) return std::nullopt;
+        std::vector<PolyQ> out;
+        append_refined_factors(d, out);
+        append_refined_factors(q, out);
+        return out;
+    };
     // Factors free of x: the content of f as a polynomial in x.
-    const PolyQ c = content_in_x(f_);
-    if (!c.is_constant()) {
-        const PolyQ cl = lift(c, iy_);
-        std::vector<PolyQ> out;
-        append_refined_factors(cl, out);
-        append_refined_factors(exact_divide_multivariate(f_, cl), out);
-        return out;
-    }
+    if (const PolyQ c = content_in_x(w_); !c.is_constant())
+        if (auto r = split_off(c)) return std::move(*r);
     // Repeated factors.
-    const PolyQ g = poly_gcd_multivariate(f_, f_.derivative(ix_));
-    if (g.total_degree() > 0) {
-        std::vector<PolyQ> out;
-        append_refined_factors(g, out);
-        append_refined_factors(exact_divide_multivariate(f_, g), out);
-        return out;
-    }
+    if (const PolyQ g = shared_gcd(w_, w_.derivative(0)); g.total_degree() > 0)
+        if (auto r = split_off(g)) return std::move(*r);
 
     std::vector<Point> points;
     int next = 0;
-    const std::size_t dx = f_.degree_in(ix_);
+    const std::size_t dx = w_.degree_in(0);
     for (std::uint32_t m = 1; m <= dy && m <= kMaxFactorDegreeInY; ++m) {
         while (points.size() < m + 1 && next < kEvaluationPoints) {
             Point p;
             const Image image = evaluate_and_factor(next++, p);
-            if (image == Image::irreducible) return {f_};
+            if (image == Image::irreducible) return {w_};
             if (image == Image::usable) points.push_back(std::move(p));
         }
         if (points.size() < m + 1) break;
@@ -244,7 +266,7 @@ std::vector<PolyQ> EvaluationSearch::run() {
         for (std::size_t i = 1; i < dx; ++i)
             if (auto r = try_combinations(chosen, i)) return std::move(*r);
     }
-    return {f_};
+    return {w_};
 }
 
 std::size_t position_of(const PolyQ& f, const std::string& name, std::size_t fallback) {
@@ -257,8 +279,24 @@ std::size_t position_of(const PolyQ& f, const std::string& name, std::size_t fal
 
 std::vector<PolyQ> factor_by_evaluation(const PolyQ& f, const std::string& x, const std::string& y) {
     const std::size_t ix = position_of(f, x, 0), iy = position_of(f, y, 1);
-    if (ix == iy || ix >= f.num_variables() || iy >= f.num_variables()) return {f};
-    return EvaluationSearch(f, ix, iy).run();
+    const std::size_t n = f.num_variables();
+    if (ix == iy || ix >= n || iy >= n) return {f};
+    // Work over [x, the other occurring variables, y].
+    std::vector<std::string> vars{f.variables()[ix]};
+    for (std::size_t k = 0; k < n; ++k)
+        if (k != ix && k != iy && f.degree_in(k) > 0) vars.push_back(f.variables()[k]);
+    vars.push_back(f.variables()[iy]);
+    PolyQ w = f.with_variables(vars);
+    w.set_order_code(0);
+    w.set_block_size(0);
+    std::vector<PolyQ> found = EvaluationSearch(std::move(w)).run();
+    if (found.size() < 2) return {f};
+    for (PolyQ& g : found) {
+        g = g.with_variables(f.variables());
+        g.set_order_code(0);
+        g.set_block_size(0);
+    }
+    return found;
 }
 
 }  // namespace orvanel

@@ -146,10 +146,16 @@ std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
             if (auto r = factor_homogeneous_many(f)) return std::move(*r);
         }
     }
-    if (n == 2) {
-        auto r = factor_by_evaluation(f, f.variables()[0], f.variables()[1]);
-        if (r.size() >= 2) return r;
-    }
+    // Evaluation search: in the first and the last occurring variable; the
+    // images keep the others and are factored recursively.
+    std::size_t first = n, last = n;
+    for (std::size_t i = 0; i < n; ++i)
+        if (f.degree_in(i) > 0) {
+            if (first == n) first = i;
+            last = i;
+        }
+    auto r = factor_by_evaluation(f, f.variables()[first], f.variables()[last]);
+    if (r.size() >= 2) return r;
     return {f};
 }
 

@@ -17,7 +17,8 @@ std::vector<PolyQ> factor_dispatch(const PolyQ& f);
 /// order: bivariate quadratic (two names, degree 2), separated variables,
 /// quadric (degree 2), the homogeneous two-variable case through f(t, 1), the
 /// homogeneous case in three or more variables through dehomogenisation in
-/// the last variable, then evaluation and recombination (two names). A
+/// the last variable, then evaluation and recombination in the first and last
+/// occurring variables (evaluation_search.h). A
 /// polynomial in which fewer than two variables occur goes to factor_poly.
 /// Every strategy's result is checked by multiplication; errors of the
 /// univariate factorization (Error 300 above its degree limit) pass through.

@@ -77,10 +77,4 @@ BigFloat bigfloat_mpfr_unary(const BigFloat& x, int (*fn)(mpfr_ptr, mpfr_srcptr,
     return mpfr_to_bigfloat(r, bits);
 }
 
-bool bigfloat_is_integer(const BigFloat& x) {
-    MpfrNum a(2);
-    bigfloat_to_mpfr(a, x);
-    return mpfr_integer_p(a) != 0;
-}
-
 }  // namespace orvanel

@@ -39,7 +39,4 @@ BigFloat mpfr_to_bigfloat(mpfr_srcptr x, std::uint64_t bits);
 /// The function fn(x) computed by MPFR at `bits`, rounded to nearest.
 BigFloat bigfloat_mpfr_unary(const BigFloat& x, int (*fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), std::uint64_t bits);
 
-/// True when x is finite and an integer (exactly, at x's own precision).
-bool bigfloat_is_integer(const BigFloat& x);
-
 }  // namespace orvanel

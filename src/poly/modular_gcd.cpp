@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kPrimeBits = 30;
 constexpr int kMaxSkippedPrimes = 200;
-constexpr std::uint32_t kMaxBoundBits = 8192;
 constexpr std::size_t kAutoWideBits = 256;
 constexpr std::size_t kAutoMediumBits = 128;
 constexpr std::uint32_t kAutoMediumDegree = 500;
@@ -144,8 +143,8 @@ PolyQ poly_gcd_modular(PolyQ a, PolyQ b) {
     const mpz_class gamma = integer_gcd(A.back(), B.back());
     const double deg = static_cast<double>(std::min(A.size(), B.size()) - 1);
     const double bits = deg + log2_norm(A) + log2_norm(B) + static_cast<double>(bit_length(gamma)) + 2.0;
-    const std::uint32_t bound = std::isfinite(bits) && bits < kMaxBoundBits ? static_cast<std::uint32_t>(std::ceil(bits))
-                                                                              : kMaxBoundBits;
+    // Not capped: inputs wider than any fixed cap still reach a provable bound.
+    const auto bound = static_cast<std::size_t>(std::ceil(bits));
 
     std::vector<mpz_class> lifted;  // symmetric residues modulo M, lowest degree first
     mpz_class M;

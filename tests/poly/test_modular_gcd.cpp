@@ -34,6 +34,9 @@ TEST(ModularGcd, KnownResults) {
     const PolyQ f2 = g * (P("5*x^2 - 1", X) + scaled(P("1", X), pow2(280) - 3, 1));
     EXPECT_EQ(poly_gcd_modular(f1, f2), poly_gcd(f1, f2));
     EXPECT_EQ(poly_gcd_modular(f1, f2), g.monic());
+    // A gcd with a coefficient wider than the usual bound cap.
+    const PolyQ wide = scaled(P("x", X), pow2(9000), 1) + P("1", X);
+    EXPECT_EQ(poly_gcd_auto(wide * P("x + 2", X), wide * P("x - 3", X)), wide.monic());
     // Zero operands follow poly_gcd.
     EXPECT_EQ(poly_gcd_auto(PolyQ(X, Rational(0)), PolyQ(X, Rational(0))).size(), 0u);
     EXPECT_EQ(poly_gcd_auto(PolyQ(X, Rational(0)), f1), f1.monic());
@@ -73,7 +76,9 @@ TEST(ModularGcd, AgreesWithEuclidOnRandomInputs) {
         const PolyQ modular = poly_gcd_modular(af, ag);
         EXPECT_EQ(modular, poly_gcd(af, ag)) << test::show(af) << test::show(ag);
         EXPECT_EQ(poly_gcd_auto(af, ag), modular);
-        if (!modular.is_zero()) EXPECT_TRUE(poly_divmod(modular, a).second.is_zero()) << test::show(a);
+        if (!modular.is_zero()) {
+            EXPECT_TRUE(poly_divmod(modular, a).second.is_zero()) << test::show(a);
+        }
     }
 }
 

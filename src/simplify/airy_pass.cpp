@@ -12,9 +12,7 @@ constexpr std::array<std::string_view, 2> kAiry{"AiryAi", "AiryBi"};
 
 // AiryAi(0) = (3^(2/3) Gamma(2/3))^(-1), AiryBi(0) = (3^(1/6) Gamma(2/3))^(-1).
 std::optional<Expr> airy_at_zero(Context& ctx, const Expr& n) {
-    if (n.kind() != ExprKind::Function || n.children().size() != 1) return std::nullopt;
-    const std::optional<Rational> a = exact_number(n.children()[0]);
-    if (!a || !a->is_zero()) return std::nullopt;
+    if (!is_call_at_zero(n)) return std::nullopt;
     const bool ai = n.name() == "AiryAi";
     if (!ai && n.name() != "AiryBi") return std::nullopt;
     Expr gamma = ctx.make_function("Gamma", {ctx.make_number(Rational(2, 3))});

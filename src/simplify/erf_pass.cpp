@@ -12,9 +12,7 @@ constexpr std::array<std::string_view, 2> kErf{"Erf", "Erfc"};
 
 // Erf(0) = 0, Erfc(0) = 1.
 std::optional<Expr> erf_at_zero(Context& ctx, const Expr& n) {
-    if (n.kind() != ExprKind::Function || n.children().size() != 1) return std::nullopt;
-    const std::optional<Rational> a = exact_number(n.children()[0]);
-    if (!a || !a->is_zero()) return std::nullopt;
+    if (!is_call_at_zero(n)) return std::nullopt;
     if (n.name() == "Erf") return ctx.make_integer(0);
     if (n.name() == "Erfc") return ctx.make_integer(1);
     return std::nullopt;

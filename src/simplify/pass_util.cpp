@@ -60,6 +60,12 @@ bool is_call(const Expr& e, std::string_view name, std::size_t arity) {
     return e && e.kind() == ExprKind::Function && e.name() == name && e.children().size() == arity;
 }
 
+bool is_call_at_zero(const Expr& e) {
+    if (!e || e.kind() != ExprKind::Function || e.children().size() != 1) return false;
+    const Expr& a = e.children()[0];
+    return a.is_number() && a.to_rational().is_zero();
+}
+
 Expr make_pi(Context& ctx) { return ctx.make_function("Pi", {}); }
 
 Expr make_sqrt_pi(Context& ctx) { return ctx.make_function("sqrt", {make_pi(ctx)}); }

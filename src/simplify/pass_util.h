@@ -43,6 +43,9 @@ std::optional<std::int64_t> bounded_integer(const Expr& e, const char* what);
 /// The exact value of an Integer or Rational node; nothing otherwise.
 std::optional<Rational> exact_number(const Expr& e);
 
+/// True for a Function node with exactly one argument, that argument a number equal to 0.
+bool is_call_at_zero(const Expr& e);
+
 /// True for a Function node with this exact name and this many arguments.
 bool is_call(const Expr& e, std::string_view name, std::size_t arity);
 

@@ -9,6 +9,7 @@
 #include "kernel/expr_testing.h"
 #include "simplify/bernoulli.h"
 #include "simplify/eval_double.h"
+#include "simplify/pass_testing.h"
 #include "simplify/pass_util.h"
 #include "simplify/simplify_testing.h"
 #include "simplify/special_passes.h"
@@ -18,23 +19,10 @@ namespace {
 
 using testing::dump;
 using testing::parse_text;
-using testing::TextCase;
 
-using Pass = Expr (*)(Context&, const Expr&);
-
-// One application of the pass turns each input into the expected text.
-void expect_pass(Context& ctx, Pass pass, std::initializer_list<TextCase> cases) {
-    testing::expect_texts(ctx, cases.begin(), cases.end(), [&](const Expr& e) { return pass(ctx, e); });
-}
-
-// Inputs that the pass must hand back as the very same node.
-void expect_untouched(Context& ctx, Pass pass, std::initializer_list<const char*> texts) {
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        Expr e = parse_text(ctx, text);
-        EXPECT_EQ(pass(ctx, e).get(), e.get()) << dump(pass(ctx, e));
-    }
-}
+using testing::expect_pass;
+using testing::expect_untouched;
+using testing::Pass;
 
 TEST(ContainsFunctionNamed, MatchesFunctionNodesOnly) {
     Context ctx;

@@ -102,7 +102,9 @@ TEST(FactorInteger, RandomProductsFactorBack) {
         mpz_class back = 1;
         for (std::size_t i = 0; i < fs.size(); ++i) {
             EXPECT_TRUE(is_probable_prime(fs[i].prime));
-            if (i > 0) EXPECT_LT(fs[i - 1].prime, fs[i].prime);
+            if (i > 0) {
+                EXPECT_LT(fs[i - 1].prime, fs[i].prime);
+            }
             mpz_class pk;
             mpz_pow_ui(pk.get_mpz_t(), fs[i].prime.get_mpz_t(), static_cast<unsigned long>(fs[i].exponent));
             back *= pk;

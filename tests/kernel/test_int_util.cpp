@@ -113,7 +113,9 @@ TEST(IntUtil, IsqrtAndSquareTestAgreeWithGmp) {
         mpz_class root = -1;
         const bool square = is_perfect_square(v, &root);
         ASSERT_EQ(square, mpz_perfect_square_p(v.get_mpz_t()) != 0);
-        if (square) ASSERT_EQ(root, want);
+        if (square) {
+            ASSERT_EQ(root, want);
+        }
     }
 }
 

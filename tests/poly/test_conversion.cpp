@@ -58,7 +58,9 @@ TEST(Conversion, ExpressionToPolynomial) {
         SCOPED_TRACE(c.e);
         const auto p = expr_to_univariate_poly(ctx(), parse(c.e), "x");
         ASSERT_EQ(p.has_value(), c.poly != nullptr);
-        if (p) EXPECT_EQ(*p, P(c.poly, X));
+        if (p) {
+            EXPECT_EQ(*p, P(c.poly, X));
+        }
     }
     // A power that would expand beyond the term limit is refused.
     try {

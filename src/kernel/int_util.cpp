@@ -19,22 +19,6 @@ constexpr std::array<std::uint8_t, 256> make_square_residues() {
 }
 constexpr std::array<std::uint8_t, 256> SQUARE_RESIDUES_256 = make_square_residues();
 
-constexpr std::uint64_t mulmod(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
-    return static_cast<std::uint64_t>(static_cast<u128>(a) * b % m);
-}
-
-// Square-and-multiply from the lowest exponent bit.
-constexpr std::uint64_t powmod(std::uint64_t base, std::uint64_t e, std::uint64_t m) {
-    std::uint64_t result = 1 % m;
-    base %= m;
-    while (e) {
-        if (e & 1) result = mulmod(result, base, m);
-        base = mulmod(base, base, m);
-        e >>= 1;
-    }
-    return result;
-}
-
 constexpr std::array<std::int64_t, 11> kSmallPrimes = {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
 
 // Row k holds the inverses modulo kSmallPrimes[k]; entry 0 is 0.
@@ -43,7 +27,7 @@ constexpr SmallInverseTable make_small_prime_inverses() {
     SmallInverseTable t{};
     for (std::size_t k = 0; k < kSmallPrimes.size(); ++k) {
         const auto q = static_cast<std::uint64_t>(kSmallPrimes[k]);
-        for (std::uint64_t j = 1; j < q; ++j) t[k][j] = static_cast<std::int64_t>(powmod(j, q - 2, q));
+        for (std::uint64_t j = 1; j < q; ++j) t[k][j] = static_cast<std::int64_t>(pow_mod_u64(j, q - 2, q));
     }
     return t;
 }
@@ -192,7 +176,7 @@ std::int64_t inverse_mod_prime(std::int64_t a, std::int64_t p) {
     const auto up = static_cast<std::uint64_t>(p);
     const auto b = static_cast<std::uint64_t>(((a % p) + p) % p);
     // Modulo 2 the only unit is 1; an even a has no inverse and gives 0.
-    const auto result = static_cast<std::int64_t>(p == 2 ? b : powmod(b, up - 2, up));
+    const auto result = static_cast<std::int64_t>(p == 2 ? b : pow_mod_u64(b, up - 2, up));
     if (!cacheable) return result;
 
     const InverseCacheEntry fresh{key, result, true, true};

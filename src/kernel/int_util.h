@@ -37,4 +37,21 @@ bool is_perfect_square(const mpz_class& n, mpz_class* root = nullptr);
 /// prime p < 2^63. The result is meaningful only for prime p.
 std::int64_t inverse_mod_prime(std::int64_t a, std::int64_t p);
 
+/// (a * b) mod m for 64-bit operands, through a 128-bit product. Pre: m > 0.
+constexpr std::uint64_t mul_mod_u64(std::uint64_t a, std::uint64_t b, std::uint64_t m) noexcept {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * b % m);
+}
+
+/// base^e mod m by square-and-multiply from the lowest exponent bit. Pre: m > 0.
+constexpr std::uint64_t pow_mod_u64(std::uint64_t base, std::uint64_t e, std::uint64_t m) noexcept {
+    std::uint64_t result = 1 % m;
+    base %= m;
+    while (e) {
+        if (e & 1) result = mul_mod_u64(result, base, m);
+        base = mul_mod_u64(base, base, m);
+        e >>= 1;
+    }
+    return result;
+}
+
 }  // namespace orvanel

@@ -31,21 +31,6 @@ mpz_class random_bits_from(std::mt19937_64& engine, std::uint32_t n) {
     return z;
 }
 
-std::uint64_t mul_mod(std::uint64_t a, std::uint64_t b, std::uint64_t n) noexcept {
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(a) * b % n);
-}
-
-std::uint64_t pow_mod(std::uint64_t a, std::uint64_t e, std::uint64_t n) noexcept {
-    std::uint64_t r = 1 % n;
-    a %= n;
-    while (e) {
-        if (e & 1) r = mul_mod(r, a, n);
-        a = mul_mod(a, a, n);
-        e >>= 1;
-    }
-    return r;
-}
-
 }  // namespace
 
 bool is_prime_u64(std::uint64_t n) noexcept {
@@ -64,11 +49,11 @@ bool is_prime_u64(std::uint64_t n) noexcept {
         // small composites such as 4033 = 37 * 109 through.
         const std::uint64_t a = base % n;
         if (a == 0) continue;
-        std::uint64_t x = pow_mod(a, d, n);
+        std::uint64_t x = pow_mod_u64(a, d, n);
         if (x == 1 || x == n - 1) continue;
         bool passed = false;
         for (int r = 1; r < s; ++r) {
-            x = mul_mod(x, x, n);
+            x = mul_mod_u64(x, x, n);
             if (x == n - 1) {
                 passed = true;
                 break;

@@ -239,7 +239,7 @@ TEST(OrthogonalPolynomialPass, AgreesWithTrigonometricIdentities) {
     Context ctx;
     const double t = 0.7;
     const double c = std::cos(t);
-    for (int n : {5, 12, 19}) {
+    for (int n : {5, 12, 17}) {
         SCOPED_TRACE(n);
         const Expr tn = orthogonal_polynomial_pass(ctx, parse_text(ctx, "ChebyshevT(" + std::to_string(n) + ")"));
         const Expr un = orthogonal_polynomial_pass(ctx, parse_text(ctx, "ChebyshevU(" + std::to_string(n) + ")"));

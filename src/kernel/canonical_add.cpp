@@ -56,7 +56,9 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
         }
     }
     terms.clear();
-    if (!q.is_zero()) out.push_back(make_number(q, Span{}));
+    // Numbers rank first in the canonical order: the folded constant goes in front, so a sum whose
+    // other terms arrive in order needs no sorting.
+    if (!q.is_zero()) out.insert(out.begin(), make_number(q, Span{}));
     if (out.empty()) return make_integer(std::int32_t{0}, s);
     sort_canonical(out);
 

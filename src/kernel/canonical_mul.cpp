@@ -224,7 +224,8 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
         out.resize(w);
     }
 
-    if (!(c.is_one() && !out.empty())) out.push_back(make_number(c, Span{}));
+    // The numeric coefficient ranks first in the canonical order, so it goes in front.
+    if (!(c.is_one() && !out.empty())) out.insert(out.begin(), make_number(c, Span{}));
     if (out.size() == 1) return std::move(out[0]);
     sort_canonical(out);
     ExprNode proto;

@@ -5,6 +5,7 @@
 #include <map>
 #include <random>
 
+#include "kernel/canonical_sort.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_testing.h"
@@ -238,6 +239,53 @@ TEST_F(Canonical, ValuePreservedOnRandomTrees) {
             const auto& [e, value] = pool.back();
             ASSERT_EQ(evaluate(e, at), value) << "round " << round << ": " << dump(e);
         }
+    }
+}
+
+// The fast paths of the canonical sort (sorted prefix with a tail merged in, repeated nodes) must
+// give exactly the order of a plain full sort.
+TEST_F(Canonical, SortMatchesFullSort) {
+    const unsigned seed = std::random_device{}();
+    std::printf("seed %u\n", seed);
+    std::mt19937 rng(seed);
+    std::vector<Expr> pool;
+    for (int i = 0; i < 40; ++i) pool.push_back(ctx.make_symbol("s" + std::to_string(i)));
+    for (int i = -5; i <= 5; ++i) pool.push_back(I(i));
+    pool.push_back(Q(1, 2));
+    pool.push_back(Q(-7, 3));
+    for (int i = 0; i < 20; ++i) {
+        const Expr& u = pool[rng() % 40];
+        const Expr& v = pool[rng() % 40];
+        pool.push_back(ctx.mul({I(static_cast<long>(rng() % 9) - 4), u, v}));
+        pool.push_back(P(u, I(static_cast<long>(rng() % 5) + 2)));
+        pool.push_back(f("sin", {ctx.add({u, v})}));
+    }
+    auto sorted = [](std::vector<Expr> v) {
+        detail::sort_canonical_full(v);
+        return v;
+    };
+    for (int round = 0; round < 400 * testing::iterations(); ++round) {
+        const std::size_t n = rng() % 300;
+        const std::size_t distinct = 1 + rng() % (rng() % 2 ? pool.size() : 4);
+        std::vector<Expr> v;
+        for (std::size_t i = 0; i < n; ++i) v.push_back(pool[rng() % distinct]);
+        const unsigned shape = rng() % 4;
+        if (shape == 1 || shape == 2) {
+            // sorted, then a tail of fresh operands (shape 2: just one number after it)
+            v = sorted(v);
+            const std::size_t tail = shape == 2 ? 1 : rng() % (n / 2 + 2);
+            for (std::size_t i = 0; i < tail; ++i) v.push_back(shape == 2 ? I(3) : pool[rng() % pool.size()]);
+        } else if (shape == 3) {
+            // a sorted list with a few swapped pairs
+            v = sorted(v);
+            for (int k = 0; k < 3 && v.size() >= 2; ++k) std::swap(v[rng() % v.size()], v[rng() % v.size()]);
+        }
+        std::vector<Expr> fast = v;
+        sort_canonical(fast);
+        const std::vector<Expr> full = sorted(v);
+        ASSERT_EQ(fast.size(), full.size());
+        for (std::size_t i = 0; i < full.size(); ++i)
+            ASSERT_EQ(fast[i].get(), full[i].get()) << "round " << round << " shape " << shape << " at " << i;
     }
 }
 

@@ -50,6 +50,18 @@ std::pair<PolyQ, PolyQ> univariate_images(std::size_t n, PolyQ a, PolyQ b, std::
     return {std::move(a), std::move(b)};
 }
 
+// As univariate_images, but a point that lowers the degree in the first
+// variable of either polynomial is drawn again (at most kMaxDraws times): at such
+// a point the image gcd can lose the factors whose leading coefficient vanishes.
+constexpr int kMaxDraws = 16;
+std::pair<PolyQ, PolyQ> faithful_images(std::size_t n, const PolyQ& a, const PolyQ& b, std::uint32_t bits) {
+    const std::uint32_t da = a.degree_in(0), db = b.degree_in(0);
+    for (int draw = 1;; ++draw) {
+        auto images = univariate_images(n, a, b, bits);
+        if ((images.first.degree_in(0) == da && images.second.degree_in(0) == db) || draw == kMaxDraws) return images;
+    }
+}
+
 PolyQ times_constant(PolyQ f, const Rational& c, const PolyQ& like) {
     if (c.is_one() || c.is_zero()) return f;
     return f * PolyQ(like.variables(), c);
@@ -205,6 +217,8 @@ PolyQ recursive_gcd(const PolyQ& a, const PolyQ& b) {
 
 }  // namespace
 
+PolyQ poly_gcd_recursive(const PolyQ& A, const PolyQ& B) { return recursive_gcd(A, B); }
+
 Rational random_rational(std::uint32_t b) {
     const std::int64_t half = std::int64_t{1} << (b - 1);
     std::uniform_int_distribution<std::int64_t> pick(-half, half - 1);
@@ -257,7 +271,7 @@ std::vector<std::uint32_t> gcd_degree_bounds(const PolyQ& O, const PolyQ& N) {
     const std::size_t n = O.num_variables();
     std::vector<std::uint32_t> bounds(n, 0);
     for (const std::uint32_t bits : {6u, 8u, 10u}) {
-        auto [a, c] = univariate_images(n, O, N, bits);
+        auto [a, c] = faithful_images(n, O, N, bits);
         const PolyQ g = poly_gcd(std::move(a), std::move(c));
         for (std::size_t j = 0; j < n; ++j)
             for (const auto& t : g.terms())
@@ -289,7 +303,7 @@ PolyQ poly_gcd_multivariate(PolyQ A, PolyQ B) {
     if (bound_sum == 0) return finish(one);
 
     const PolyQ u = [&] {
-        auto [v, w] = univariate_images(n, O, N, kImageBits);
+        auto [v, w] = faithful_images(n, O, N, kImageBits);
         return poly_gcd(std::move(v), std::move(w));
     }();
     if (u.total_degree() == 0) return finish(one);

@@ -27,6 +27,11 @@ bool divides_at_random_points(std::size_t n, const PolyQ& P, const PolyQ& D);
 /// univariate gcds at random points of 6, 8 and 10 bits. Pre: n >= 2.
 std::vector<std::uint32_t> gcd_degree_bounds(const PolyQ& O, const PolyQ& N);
 
+/// gcd of A and B over a common variable list, up to a constant factor, from
+/// contents and primitive pseudo-remainder sequences (the fallback of
+/// poly_gcd_multivariate). The result is primitive; gcd(0, 0) = 0.
+PolyQ poly_gcd_recursive(const PolyQ& A, const PolyQ& B);
+
 /// gcd of A and B over their common variable list: monic primitive gcd times the
 /// integer gcd of the numerators of the two contents. gcd(0, 0) = 0, gcd(0, B)
 /// = monic(B), gcd(A, 0) = gcd(A, A) = monic(A). A in at most one variable goes

@@ -84,5 +84,47 @@ TEST(MultivariateGcd, CommonFactorDivides) {
     }
 }
 
+// Inputs whose common factor is free of the first variable, or whose gcd with a
+// derivative must still divide the polynomial.
+TEST(MultivariateGcd, ContentAndDerivativeCases) {
+    const std::vector<std::string> YZ{"y", "z"};
+    EXPECT_EQ(poly_gcd_multivariate(P("z^2 - y^2*z", YZ), P("-6*y*z", YZ)), P("z", YZ));
+    EXPECT_EQ(poly_gcd_multivariate(P("-6*y*z", YZ), P("z^2 - y^2*z", YZ)), P("z", YZ));
+    const PolyQ f = P("3*x*y + 2", XY) * P("3*x*y + 2", XY) * P("4*x + 1", XY);
+    const PolyQ df = f.derivative(0);
+    const PolyQ g = poly_gcd_multivariate(f, df);
+    EXPECT_EQ(g, P("x*y + 2/3", XY));
+    EXPECT_EQ(poly_gcd_multivariate(df, f), g);
+}
+
+// For random g, a, b in two or three variables, gcd(g a, g b) is a multiple of g
+// that divides both products, and agrees with the pseudo-remainder gcd up to a
+// constant factor.
+TEST(MultivariateGcd, RandomCommonFactor) {
+    std::mt19937_64 rng(test::seed("RandomCommonFactor"));
+    const std::vector<std::string> lists[] = {XY, XYZ};
+    for (int k = 0; k < 20 * test::iterations(); ++k) {
+        const auto& vs = lists[k % 2];
+        PolyQ g = test::random_poly(rng, vs, 3, 3, 4);
+        const PolyQ a = test::random_poly(rng, vs, 3, 3, 4);
+        const PolyQ b = test::random_poly(rng, vs, 3, 3, 4);
+        if (g.is_zero() || a.is_zero() || b.is_zero()) continue;
+        const PolyQ ga = g * a, gb = g * b;
+        SCOPED_TRACE(test::show(g) + " | " + test::show(a) + " | " + test::show(b));
+        const PolyQ gcd = poly_gcd_multivariate(ga, gb);
+        auto divides = [](const PolyQ& p, const PolyQ& d) {
+            try {
+                return d * exact_divide_multivariate(p, d) == p;
+            } catch (const Error&) {
+                return false;
+            }
+        };
+        EXPECT_TRUE(divides(gcd, g));
+        EXPECT_TRUE(divides(ga, gcd));
+        EXPECT_TRUE(divides(gb, gcd));
+        EXPECT_EQ(gcd.monic(), poly_gcd_recursive(ga, gb).monic()) << test::show(gcd) << " vs " << test::show(poly_gcd_recursive(ga, gb));
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

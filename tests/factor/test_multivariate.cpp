@@ -157,6 +157,7 @@ TEST(FactorMultivariate, SplitsCompletely) {
         {"(x*z - y)^2*(y + z + 2)", 3, kXYZ},
         {"(z + 1)*(x*y - z)*(x + y^2)", 3, kXYZ},
         {"y^2 - 1", 2},
+        {"-3*(4*x + 1)*(3*x*y + 2)^2", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -206,11 +207,8 @@ TEST(FactorMultivariate, RandomProductsFactorBack) {
             if (g.is_constant() || g.total_degree() == 1) continue;
             EXPECT_EQ(non_constant(factor_dispatch(g)), 1u);
         }
-        // In two variables the search is complete for these sizes when no
-        // factor is repeated (repeated factors rest on the multivariate gcd).
-        if (vars.size() == 2 && planted.size() == 2) {
-            EXPECT_GE(non_constant(got), planted.size()) << poly_text(f);
-        }
+        // Every planted factor (repeated ones too) is found, or split further.
+        EXPECT_GE(non_constant(got), planted.size()) << poly_text(f);
     }
 }
 

@@ -52,6 +52,27 @@ void BM_SumOf100kTermsFromScratch(benchmark::State& state) {
 }
 BENCHMARK(BM_SumOf100kTermsFromScratch)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A sum read left to right, as the parser builds "t1 + t2 + ... + tn": each step adds one term
+// (and a constant) to the sum so far, whose terms are already in order.
+void BM_SumBuiltOneTermAtATime(benchmark::State& state) {
+    Context& ctx = shared_context();
+    const int n = static_cast<int>(state.range(0));
+    Expr x = ctx.make_symbol("x");
+    Expr y = ctx.make_symbol("y");
+    std::vector<Expr> terms;
+    for (int k = 1; k <= n; ++k)
+        terms.push_back(ctx.mul({ctx.make_integer(k), ctx.pow(x, ctx.make_integer(k % 50 + 1)), ctx.pow(y, ctx.make_integer(k / 50 + 1))}));
+    std::size_t count = 0;
+    for (auto _ : state) {
+        Expr s = ctx.make_integer(1);
+        for (const Expr& t : terms) s = ctx.add({s, t});
+        count = s.children().size();
+        benchmark::DoNotOptimize(s.get());
+    }
+    state.counters["terms"] = static_cast<double>(count);
+}
+BENCHMARK(BM_SumBuiltOneTermAtATime)->Arg(2600)->Unit(benchmark::kMillisecond);
+
 // mul of many powers over a few hundred bases, each base several times: combining equal bases.
 void BM_ProductOfPowers(benchmark::State& state) {
     Context& ctx = shared_context();

@@ -77,6 +77,16 @@ std::string format_double(double x) {
     return std::string(buf, res.ptr);
 }
 
+bool expression_text(HostValue v, std::string& text) {
+    if (const std::string* payload = handle_payload(v)) {
+        text = *payload;
+        return true;
+    }
+    if (hvGetDoublesRO(v) == nullptr) return false;
+    text = text_from_numeric_array(v);
+    return true;
+}
+
 std::string text_from_numeric_array(HostValue v) {
     const double* data = v != nullptr ? hvGetDoublesRO(v) : nullptr;
     if (data == nullptr) return "0";

@@ -39,6 +39,9 @@ std::string format_double(double x);
 /// Numeric array as text: "0" for null or no data, a scalar by format_double,
 /// otherwise "[" rows joined by ";", elements joined by ",", "]" (no blanks).
 std::string text_from_numeric_array(HostValue v);
+/// Expression text of a class value or a numeric array (characters are not
+/// read); false, text untouched, for any other value.
+bool expression_text(HostValue v, std::string& text);
 /// Characters first (NUL bytes dropped), then a class value's text, then
 /// numbers; "" for anything else or null.
 std::string text_from_host_value(HostValue v);

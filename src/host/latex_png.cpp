@@ -33,11 +33,7 @@ void cmd_latex_png(int32_t, HostValue* outputs, int32_t input_count, const HostV
             return;
         }
         std::string text;
-        if (const std::string* payload = handle_payload(inputs[0])) {
-            text = *payload;
-        } else if (hvGetDoublesRO(inputs[0]) != nullptr) {
-            text = text_from_numeric_array(inputs[0]);
-        } else {
+        if (!expression_text(inputs[0], text)) {
             hvErrMsgTxt("latex_png: first argument must be a sym expression");
             return;
         }

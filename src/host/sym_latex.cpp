@@ -111,11 +111,7 @@ void cmd_latex(int32_t, HostValue* outputs, int32_t input_count, const HostValue
             return;
         }
         std::string text;
-        if (const std::string* payload = handle_payload(inputs[0])) {
-            text = *payload;
-        } else if (hvGetDoublesRO(inputs[0]) != nullptr) {
-            text = text_from_numeric_array(inputs[0]);
-        } else {
+        if (!expression_text(inputs[0], text)) {
             hvReturnOverloadFailure();
             return;
         }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "factor/rational_function.h"
+#include "poly/rational_function.h"
 #include "kernel/rational.h"
 #include "poly/poly.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 #include "factor/zmod_poly.h"
 
 namespace orvanel::factor_detail {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 #include "factor/zmod_poly.h"
 #include "poly/poly.h"
 

@@ -8,7 +8,7 @@
 
 #include <gmpxx.h>
 
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 
 namespace orvanel::zpoly {
 

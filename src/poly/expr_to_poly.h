@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "factor/rational_function.h"
+#include "poly/rational_function.h"
 #include "kernel/expr.h"
 #include "poly/poly.h"
 

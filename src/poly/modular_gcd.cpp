@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 #include "kernel/int_util.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"

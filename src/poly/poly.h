@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "groebner/modular_int_rt.h"
+#include "kernel/modular_int_rt.h"
 #include "kernel/rational.h"
 #include "poly/monomial.h"
 #include "poly/ring_traits.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "groebner/modular_int_rt.h"
+#include "kernel/modular_int_rt.h"
 #include "kernel/rational.h"
 
 namespace orvanel {

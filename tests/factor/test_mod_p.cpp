@@ -4,7 +4,7 @@
 
 #include "factor/factor_mod_p.h"
 #include "factor/mod_p.h"
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 #include "kernel/error.h"
 #include "factor_test_util.h"
 

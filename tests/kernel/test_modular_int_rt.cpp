@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "groebner/modular_int_rt.h"
+#include "kernel/modular_int_rt.h"
 #include "kernel/error.h"
 
 namespace orvanel {

@@ -1,4 +1,4 @@
-#include "factor/nmod_poly.h"
+#include "poly/nmod_poly.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "factor/rational_function.h"
+#include "poly/rational_function.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "groebner/modular_int_rt.h"
+#include "kernel/modular_int_rt.h"
 
 #include "kernel/error.h"
 #include "kernel/int_util.h"

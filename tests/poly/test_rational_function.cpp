@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "factor/rational_function.h"
+#include "poly/rational_function.h"
 #include "kernel/error.h"
-#include "factor_test_util.h"
+#include "factor/factor_test_util.h"
 
 namespace orvanel {
 namespace {

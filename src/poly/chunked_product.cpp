@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <future>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kernel/thread_pool.h"
+#include "poly/kronecker.h"
 #include "poly/packed_exponents.h"
 
 namespace orvanel::poly_detail {
@@ -623,23 +625,62 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
 }
 
+// The product by Kronecker substitution: keys (less the factors' smallest)
+// are slots, so one GMP product of two integers yields every coefficient.
+template <class C>
+Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const IntegerInputs& in) {
+    const std::uint64_t base_a = keys.ka.front(), base_b = keys.kb.front();
+    std::vector<std::uint64_t> sa(keys.ka.size()), sb(keys.nb);
+    for (std::size_t i = 0; i < sa.size(); ++i) sa[i] = keys.ka[i] - base_a;
+    for (std::size_t j = 0; j < sb.size(); ++j) sb[j] = keys.kb[j] - base_b;
+    const std::vector<mpz_class> digits = kronecker::multiply({sa.data(), in.a.data(), sa.size()}, {sb.data(), in.b.data(), sb.size()});
+    std::size_t count = 0;
+    for (const auto& d : digits) count += sgn(d) != 0;
+    typename Poly<C>::TermList terms;
+    terms.reserve(count);
+    for (std::size_t s = 0; s < digits.size(); ++s) {
+        if (sgn(digits[s]) == 0) continue;
+        terms.emplace_back(Monomial(), integer_result<C>(mpz_class(digits[s]), in.den));
+        keys.codec.unpack(base_a + base_b + s, terms.back().exponents);
+    }
+    return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
+}
+
+// Estimated nanoseconds of the two methods: the chunked product pays per term
+// product (a word multiply-add, or a GMP one), Kronecker substitution per limb
+// of the packed integers (packing, reading back and GMP's product).
+bool kronecker_is_cheaper(const KeyedFactors& keys, std::size_t bits_a, std::size_t bits_b, std::size_t sum_bits,
+                          bool words) {
+    const double slots = static_cast<double>(keys.ka.back() - keys.ka.front()) +
+                         static_cast<double>(keys.kb[keys.nb - 1] - keys.kb.front()) + 1;
+    const double limbs = std::ceil(static_cast<double>(sum_bits + 1) / 64.0);
+    const double kron = 1000.0 + 40.0 * slots * limbs;
+    const double products = static_cast<double>(keys.ka.size()) * static_cast<double>(keys.nb);
+    const double per_product = words ? (sum_bits <= 126 ? 1.0 : 1.5)
+                                     : 6.0 + 2.0 * std::ceil(static_cast<double>(bits_a) / 64.0) *
+                                                 std::ceil(static_cast<double>(bits_b) / 64.0);
+    return kron < products * per_product;
+}
+
 // The integer kernel the coefficient sizes allow: word inputs whose sums fit
-// 128 or 192 bits, GMP integers otherwise.
+// 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
+// output is dense and that is cheaper.
 template <class C>
 Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInputs& in, unsigned tasks) {
     std::vector<std::int64_t> wa(in.a.size()), wb(in.b.size());
     bool words = true;
     std::size_t bits_a = 0, bits_b = 0;
-    for (std::size_t i = 0; i < in.a.size() && words; ++i) {
-        words = word_value(in.a[i], wa[i]);
+    for (std::size_t i = 0; i < in.a.size(); ++i) {
+        words = word_value(in.a[i], wa[i]) && words;
         bits_a = std::max(bits_a, mpz_sizeinbase(in.a[i], 2));
     }
-    for (std::size_t j = 0; j < in.b.size() && words; ++j) {
-        words = word_value(in.b[j], wb[j]);
+    for (std::size_t j = 0; j < in.b.size(); ++j) {
+        words = word_value(in.b[j], wb[j]) && words;
         bits_b = std::max(bits_b, mpz_sizeinbase(in.b[j], 2));
     }
     const std::size_t count = std::min(in.a.size(), in.b.size());
     const std::size_t bound = bits_a + bits_b + static_cast<std::size_t>(std::bit_width(count));
+    if (kronecker_is_cheaper(keys, bits_a, bits_b, bound, words)) return kronecker_product<C>(a, keys, in);
     if (words && bound <= 126) {
         Word128Kernel<C> kernel{std::move(wa), std::move(wb), in.den};
         return run_product<C>(a, keys, kernel, tasks);

@@ -198,6 +198,10 @@ NumericOdeResult ode_bvp_shooting(Context& ctx, const Expr& f, const std::string
         failure.message = std::move(message);
         return std::move(failure);
     };
+    const std::string over_budget = "shooting: budget of " + std::to_string(kShootingStepBudget) +
+                                    " Runge-Kutta steps exceeded by " + std::to_string(steps) +
+                                    " steps per integration";
+    if (steps > kShootingStepBudget / kMaxShootingIntegrations) return fail(over_budget);
     try {
         const std::size_t bits = bits_of(precision);
         const BigFloat zero(bits), one(1, bits), two(2, bits);
@@ -266,7 +270,7 @@ NumericOdeResult ode_bvp_shooting(Context& ctx, const Expr& f, const std::string
         run.result.message = "shooting method (BVP)";
         return std::move(run.result);
     } catch (const Shooter::Exhausted&) {
-        return fail("shooting: budget of " + std::to_string(kShootingStepBudget) + " Runge-Kutta steps exhausted");
+        return fail(over_budget);
     } catch (const Shooter::Failed& e) {
         return fail(e.message);
     } catch (const std::exception& e) {

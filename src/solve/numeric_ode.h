@@ -17,8 +17,12 @@ class Context;
 /// not exceed 2^31 bits. Beyond either the integration is refused with a message.
 inline constexpr std::uint64_t kMaxOdeSteps = 100000;
 inline constexpr std::uint64_t kOdeStorageBudgetBits = std::uint64_t{1} << 31;
-/// Runge-Kutta steps one shooting solve may spend over all its trial integrations.
-inline constexpr std::uint64_t kShootingStepBudget = 4000000;
+/// Runge-Kutta steps one shooting solve may spend over all its trial integrations, and the
+/// most integrations it can need (two trial slopes, 42 search slopes, 100 bisections, the
+/// final run); a step count above kShootingStepBudget / kMaxShootingIntegrations is refused
+/// before anything is integrated.
+inline constexpr std::uint64_t kShootingStepBudget = 2000000;
+inline constexpr std::uint64_t kMaxShootingIntegrations = 150;
 
 /// Result of the integrators: the grid and the values of every unknown on it.
 struct NumericOdeResult {
@@ -68,8 +72,8 @@ NumericOdeResult ode_ivp_numeric(const Expr& f, const std::string& x_name, const
 /// 1e-6 (1 + |beta|). Messages: "shooting method (BVP)" on success; "shooting: no slope sign
 /// change found in search range"; "shooting: the solution is not finite for a slope inside
 /// the bracket"; "shooting: boundary condition not met by the final slope"; "shooting: budget
-/// of <n> Runge-Kutta steps exhausted"; the message of a failed integration; "BVP shooting
-/// failed: " and the text of any other error. Never throws.
+/// of <n> Runge-Kutta steps exceeded by <steps> steps per integration"; the message of a failed
+/// integration; "BVP shooting failed: " and the text of any other error. Never throws.
 NumericOdeResult ode_bvp_shooting(Context& ctx, const Expr& f, const std::string& x_name, const std::string& y_name,
                                   const BigFloat& a, const BigFloat& alpha, const BigFloat& b, const BigFloat& beta,
                                   const BigFloat& s_lo, const BigFloat& s_hi, std::uint64_t steps,

@@ -161,6 +161,14 @@ FsolveResult fzero_brent(const Expr& expression, const std::string& variable, co
     if (fa.is_zero()) return done(a, 0);
     if (fb.is_zero()) return done(b, 0);
     if ((fb < zero) == (fa < zero)) return failed(0, "f(a) and f(b) must have opposite signs");
+    // A root brings |f| far below its values at the bracket ends; a sign change across a pole
+    // or a jump does not.
+    const BigFloat end_size = (abs(fa) > abs(fb) ? abs(fa) : abs(fb)) * BigFloat("1e-12", bits);
+    auto found = [&](const BigFloat& root, const BigFloat& value, std::uint64_t it) {
+        if (!value.is_zero() && !(abs(value) <= end_size))
+            return failed(it, "sign change at a discontinuity (no root)");
+        return done(root, it);
+    };
     BigFloat c = a, fc = fa;
     BigFloat d = b - a, e = d;
     for (std::uint64_t it = 1; it <= max_iterations; ++it) {
@@ -181,7 +189,7 @@ FsolveResult fzero_brent(const Expr& expression, const std::string& variable, co
         }
         const BigFloat tol1 = two * abs(b) * eps + eps;
         const BigFloat xm = (c - b) / two;
-        if (abs(xm) <= tol1 || fb.is_zero()) return done(b, it);
+        if (abs(xm) <= tol1 || fb.is_zero()) return found(b, fb, it);
         if (abs(e) >= tol1 && abs(fa) > abs(fb)) {
             const BigFloat s = fb / fa;
             BigFloat p(bits), q(bits);

@@ -42,8 +42,10 @@ FsolveResult fsolve_newton(const std::vector<Expr>& expressions, const std::vect
 /// root of f in the variable inside [a, b] (either order), at `precision` bits: an end where f
 /// is exactly 0 is returned at once; ends of the same sign fail with "f(a) and f(b) must have
 /// opposite signs"; the bracket is shrunk until half its width is at most 2|b| 1e-30 + 1e-30.
-/// A value of f that is NaN or infinite fails with "non-finite function value". Otherwise
-/// "max iterations reached". Error 300 beyond kMaxRootFinderIterations; errors of the
+/// A value of f that is NaN or infinite fails with "non-finite function value"; a converged
+/// point where |f| is not below 1e-12 of its larger value at the bracket ends is a pole or a
+/// jump, not a root: "sign change at a discontinuity (no root)". Otherwise "max iterations
+/// reached". Error 300 beyond kMaxRootFinderIterations; errors of the
 /// evaluation pass through; Error 304 from the wall-clock check.
 FsolveResult fzero_brent(const Expr& expression, const std::string& variable, const BigFloat& a,
                          const BigFloat& b, std::uint64_t precision, std::uint64_t max_iterations);

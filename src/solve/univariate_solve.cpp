@@ -24,8 +24,6 @@ constexpr double kScanStep = 0.5;
 constexpr std::uint64_t kSampleBits = 64;
 constexpr std::uint64_t kRefineBits = 256;
 constexpr std::uint64_t kBrentIterations = 200;
-// A refined root must bring |f| below this fraction of the bracketing samples.
-constexpr double kRootShrink = 1e-12;
 // |f| at a sample point, at kRefineBits, below which the point is a root.
 constexpr const char* kZeroAtSample = "1e-50";
 constexpr double kDuplicateGap = 1e-9;
@@ -61,14 +59,6 @@ public:
         return false;
     }
 
-    // |f(root)| small against the samples at the ends of its bracket.
-    bool shrinks_at(const BigFloat& root, double end_a, double end_b) const {
-        BigFloatBindings values;
-        values.insert_or_assign(variable_, root);
-        const double v = std::fabs(evaluate_bigfloat(f_, values, kRefineBits).to_double());
-        return std::isfinite(v) && v <= kRootShrink * std::max(std::fabs(end_a), std::fabs(end_b));
-    }
-
 private:
     const Expr& f_;
     const std::string& variable_;
@@ -89,7 +79,7 @@ SolveResult scan_for_roots(Context& ctx, const std::pair<Expr, Expr>& sides, con
                 const FsolveResult r = fzero_brent(f, variable, BigFloat(prev_x, BigFloat::kDefaultPrecision),
                                                    BigFloat(x, BigFloat::kDefaultPrecision), kRefineBits,
                                                    kBrentIterations);
-                if (r.converged && !r.x.empty() && sample.shrinks_at(r.x.front(), prev, cur))
+                if (r.converged && !r.x.empty())
                     candidates.push_back(r.x.front().to_double());
             } else if (std::fabs(cur) < 1e-10 && sample.vanishes_at(x)) {
                 candidates.push_back(x);

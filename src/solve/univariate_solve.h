@@ -26,8 +26,8 @@ std::pair<Expr, Expr> split_equation(Context& ctx, const std::string& text);
 ///    with "identity equation" and no rows.
 ///  - Anything else: f = left - right is sampled at -10, -9.5, ..., 10 (64 bits; a sample that
 ///    cannot be evaluated counts as missing); each sign change between neighbouring samples is
-///    refined by fzero_brent (256 bits, 200 iterations) and kept when |f| at the result is below
-///    1e-12 of the bracketing samples (so poles and jumps are not reported), and a sample point
+///    refined by fzero_brent (256 bits, 200 iterations; a pole or a jump is no root there), and a
+///    sample point
 ///    where f vanishes to 256 bits is a root itself. Roots closer than 1e-9 collapse to the
 ///    smaller. Kind 1 with numeric rows and "numeric roots (fzero), non-polynomial equation", or
 ///    kind 0 with "no real root found in [-10, 10] (non-polynomial equation)".

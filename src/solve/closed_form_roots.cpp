@@ -96,10 +96,10 @@ Formula cubic_formula(Build& b, const std::vector<Rational>& coeff) {
     const Rational disc = h * h + cube(p / Rational(3));
     const Rational s = -bb / (Rational(3) * a);
     if (disc.is_zero()) {
-        // Two equal roots (or three): all rational.
-        if (p.is_zero()) return {{b.num(s)}, "Cardano cubic (multiple root)"};
-        return {{b.num(Rational(3) * q / p + s), b.num(-Rational(3) * q / (Rational(2) * p) + s)},
-                "Cardano cubic (multiple root)"};
+        // A double root (or a triple one): all roots rational, listed once per multiplicity.
+        if (p.is_zero()) return {{b.num(s), b.num(s), b.num(s)}, "Cardano cubic (multiple root)"};
+        const Expr twice = b.num(-Rational(3) * q / (Rational(2) * p) + s);
+        return {{b.num(Rational(3) * q / p + s), twice, twice}, "Cardano cubic (multiple root)"};
     }
     const Expr shift = b.num(s);
     Expr u, v;
@@ -141,8 +141,10 @@ Formula biquadratic_formula(Build& b, const Depressed& d) {
     const Expr shift = b.num(d.s);
     const Rational delta = d.p * d.p - Rational(4) * d.r;
     if (delta.is_zero()) {
+        // (y^2 + p/2)^2: each root twice.
         const Expr z = b.sqrt(b.num(-d.p / Rational(2)));
-        return {{b.add({z, shift}), b.add({b.neg(z), shift})}, "biquadratic Ferrari"};
+        const Expr r1 = b.add({z, shift}), r2 = b.add({b.neg(z), shift});
+        return {{r1, r2, r1, r2}, "biquadratic Ferrari"};
     }
     const Expr w = b.sqrt(b.num(delta));
     const Expr z1 = b.sqrt(b.half(b.add({b.num(-d.p), w})));
@@ -183,18 +185,6 @@ PolyQ resolvent_cubic(const PolyQ& f, const Depressed& d) {
         r.add_term(std::move(m), coeff[k]);
     }
     return r;
-}
-
-// Full simplification, or the bottom-up pass alone when expansion runs into its limit.
-Expr simplified(Context& ctx, const Expr& e) {
-    SimplifyOptions o;
-    o.max_expand_terms = kSimplifyTerms;
-    try {
-        return simplify_with_options(ctx, e, o);
-    } catch (const Error& err) {
-        if (err.code() != kErrLimit) throw;
-        return auto_simplify(ctx, e);
-    }
 }
 
 // The first rational root of the list when there is one, else the first root.
@@ -277,6 +267,17 @@ ClosedFormRoots failure(std::string method) {
 
 }  // namespace
 
+Expr simplify_root(Context& ctx, const Expr& e) {
+    SimplifyOptions o;
+    o.max_expand_terms = kSimplifyTerms;
+    try {
+        return simplify_with_options(ctx, e, o);
+    } catch (const Error& err) {
+        if (err.code() != kErrLimit) throw;
+        return auto_simplify(ctx, e);
+    }
+}
+
 ClosedFormRoots closed_form_roots(Context& ctx, const PolyQ& f) {
     const std::uint32_t n = degree_of(f);
     if (n < 1 || n > 4) throw Error(kErrInvalidArgument, "closed_form_roots: degree must be 1 to 4");
@@ -321,12 +322,12 @@ ClosedFormRoots closed_form_roots(Context& ctx, const PolyQ& f) {
             const Expr& m = preferred_resolvent_root(resolvent_roots);
             if (m != resolvent_roots.front()) preferred = ferrari_formula(b, *dep, m);
         }
-        for (const Expr& r : preferred ? preferred->roots : reference.roots) candidates.push_back(simplified(ctx, r));
+        for (const Expr& r : preferred ? preferred->roots : reference.roots) candidates.push_back(simplify_root(ctx, r));
     } else {
         for (const PolyQ& g : factors) {
             const ClosedFormRoots sub = closed_form_roots(ctx, g);
             if (!sub.ok) return failure(sub.method);
-            for (const Expr& r : sub.roots) candidates.push_back(simplified(ctx, r));
+            for (const Expr& r : sub.roots) candidates.push_back(simplify_root(ctx, r));
         }
     }
     std::optional<std::vector<Expr>> ordered = match_candidates(reference.roots, candidates, bits);

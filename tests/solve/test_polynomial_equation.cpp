@@ -57,11 +57,11 @@ TEST(PolynomialEquation, OutcomeByDegree) {
         {"x^2 + 1", "x^2", true, false, 0, "constant nonzero equation"},
         {"2*x + 3", "x", true, false, 1, "linear equation"},
         {"x^2 - 5*x - 2", "0", true, false, 2, "quadratic formula"},
-        {"x^3", "0", true, false, 1, "Cardano cubic (multiple root)"},
-        {"x^3 - 3*x", "-2", true, false, 2, "Cardano cubic (multiple root)"},
+        {"x^3", "0", true, false, 3, "Cardano cubic (multiple root)"},
+        {"x^3 - 3*x", "-2", true, false, 3, "Cardano cubic (multiple root)"},
         {"x^3 - 6*x^2 + 11*x", "6", true, false, 3, "Cardano cubic formula"},
         {"x^4 - 5*x^2 + 4", "0", true, false, 4, "biquadratic Ferrari"},
-        {"x^4 - 2*x^2 + 1", "0", true, false, 2, "biquadratic Ferrari"},
+        {"x^4 - 2*x^2 + 1", "0", true, false, 4, "biquadratic Ferrari"},
         {"(x-1)*(x-2)*(x-3)*(x+6)", "0", true, false, 4, "Ferrari quartic formula"},
         {"x^5 - 1", "0", true, false, 0, "numeric (Aberth), degree > 4"},
     };
@@ -132,10 +132,11 @@ TEST(PolynomialEquation, SplitCubicsAndQuarticsGiveExactNumbers) {
     };
     const Case cases[] = {
         {"x^3 - 6*x^2 + 11*x - 6", {"3", "1", "2"}, true},
-        {"x^3 - 3*x + 2", {"-2", "1"}, true},  // the double root 1 is listed too
-        {"4*x^3 - 8*x^2 - 3*x + 9", {"-1", "3/2"}, true},
+        {"x^3 - 3*x + 2", {"-2", "1", "1"}, true},  // every root once per multiplicity
+        {"4*x^3 - 8*x^2 - 3*x + 9", {"-1", "3/2", "3/2"}, true},
+        {"x^3 + 3*x^2 + 3*x + 1", {"-1", "-1", "-1"}, true},
         {"x^4 - 5*x^2 + 4", {"2", "-2", "1", "-1"}, true},
-        {"x^4 - 2*x^2 + 1", {"1", "-1"}, true},
+        {"x^4 - 2*x^2 + 1", {"1", "-1", "1", "-1"}, true},
         {"(x-1)*(x-2)*(x-3)*(x+6)", {"1", "2", "3", "-6"}, false},
         {"(2*x-1)^2*(x+3)*(x-5)", {"-3", "5", "1/2", "1/2"}, false},
     };
@@ -212,7 +213,7 @@ TEST(PolynomialEquation, RandomLowDegreeRootsSatisfyTheEquation) {
         SCOPED_TRACE(to_string(poly_to_expr(ctx, f)));
         const auto s = solve_polynomial_equation(ctx, {poly_to_expr(ctx, f), ctx.make_integer(0)}, "x");
         ASSERT_TRUE(s.solved) << s.method;
-        ASSERT_FALSE(s.roots.empty());
+        ASSERT_EQ(s.roots.size(), f.total_degree());
         for (const Expr& r : s.roots) EXPECT_TRUE(satisfies_to_digits(f, r, 50)) << to_string(r);
         const auto mine = values_of(s.roots);
         const auto aberth = aberth_values(f);

@@ -21,6 +21,8 @@ namespace {
 // Precision of the first numeric check, and the largest one tried; each retry doubles it.
 constexpr std::uint64_t kCheckBits = 384;
 constexpr std::uint64_t kMaxCheckBits = 6144;
+// Precision at which the formula's values are matched with the simplified roots.
+constexpr std::uint64_t kMatchBits = 128;
 // Terms the simplification of one root may expand to.
 constexpr std::uint64_t kSimplifyTerms = 10000;
 
@@ -41,7 +43,8 @@ std::vector<Rational> coefficients(const PolyQ& f) {
 
 std::uint64_t coefficient_bits(const PolyQ& f) {
     std::uint64_t bits = 0;
-    for (const auto& t : f.primitive_part().terms())
+    const PolyQ primitive = f.primitive_part();
+    for (const auto& t : primitive.terms())
         bits = std::max<std::uint64_t>(bits, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2));
     return bits;
 }
@@ -330,7 +333,7 @@ ClosedFormRoots closed_form_roots(Context& ctx, const PolyQ& f) {
             for (const Expr& r : sub.roots) candidates.push_back(simplify_root(ctx, r));
         }
     }
-    std::optional<std::vector<Expr>> ordered = match_candidates(reference.roots, candidates, bits);
+    std::optional<std::vector<Expr>> ordered = match_candidates(reference.roots, candidates, kMatchBits + 2 * coefficient_bits(f));
     if (!ordered) return failure(kFailedCheck);
     for (const Expr& r : *ordered)
         if (!root_checks(f, r, bits)) return failure(kFailedCheck);

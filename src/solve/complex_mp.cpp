@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "kernel/error.h"
@@ -235,7 +236,19 @@ class ComplexEvaluator {
 public:
     ComplexEvaluator(const ComplexBindings& bindings, std::uint64_t bits) : bindings_(bindings), bits_(bits) {}
 
+    // Radical expressions repeat their subexpressions (a cube root in every term of an expanded
+    // root): each node is evaluated once.
     std::optional<ComplexMp> eval(const Expr& e) {
+        if (e.children().empty()) return eval_node(e);
+        const auto hit = memo_.find(e.get());
+        if (hit != memo_.end()) return hit->second;
+        std::optional<ComplexMp> v = eval_node(e);
+        memo_.emplace(e.get(), v);
+        return v;
+    }
+
+private:
+    std::optional<ComplexMp> eval_node(const Expr& e) {
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational: return ComplexMp(e.to_rational(), bits_);
@@ -272,7 +285,6 @@ public:
         return std::nullopt;
     }
 
-private:
     std::optional<ComplexMp> symbol(const std::string& name) {
         const auto it = bindings_.find(name);
         if (it != bindings_.end()) return it->second;
@@ -303,6 +315,7 @@ private:
 
     const ComplexBindings& bindings_;
     std::uint64_t bits_;
+    std::unordered_map<const ExprNode*, std::optional<ComplexMp>> memo_;
 };
 
 }  // namespace

@@ -67,7 +67,8 @@ std::pair<PolyQ, std::uint32_t> strip_zero_roots(const PolyQ& f) {
 // Bits of the largest numerator of the integer-primitive form of f.
 std::uint64_t coefficient_bits(const PolyQ& f) {
     std::uint64_t bits = 0;
-    for (const auto& t : f.primitive_part().terms())
+    const PolyQ primitive = f.primitive_part();
+    for (const auto& t : primitive.terms())
         bits = std::max<std::uint64_t>(bits, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2));
     return bits;
 }

@@ -39,6 +39,9 @@ std::vector<Expr> quadratic_roots(Context& ctx, const Expr& B, const Expr& C);
 /// zero polynomial). With w = (-1 + sqrt(-3))/2 and w' = (-1 - sqrt(-3))/2, in this order:
 /// u + v - s, w u + w' v - s, w' u + w v - s.
 std::vector<Expr> cubic_roots(Context& ctx, const Expr& a, const Expr& b, const Expr& c);
+/// cubic_roots with polynomial coefficients: P, Q and D are computed in polynomial arithmetic, so
+/// that they come out collected and a vanishing P is seen exactly.
+std::vector<Expr> cubic_roots_poly(Context& ctx, const PolyQ& c1, const PolyQ& c2, const PolyQ& c3);
 /// Roots of x^4 + a x^3 + b x^2 + c x + d by Ferrari: t = a/4, the depressed y^4 + P y^2 + Q y + R
 /// (x = y - t), z the first root of z^3 - (P/2) z^2 - R z + (P R/2 - Q^2/8), w = sqrt(2z - P),
 /// k = Q/(2w); the roots of y^2 - w y + (z + k), then those of y^2 + w y + (z - k), each minus t.
@@ -46,5 +49,8 @@ std::vector<Expr> cubic_roots(Context& ctx, const Expr& a, const Expr& b, const 
 /// -sqrt(y1) - t, sqrt(y1) - t, -sqrt(y2) - t, sqrt(y2) - t for the two roots y1, y2 of
 /// Y^2 + P Y + R.
 std::vector<Expr> quartic_roots(Context& ctx, const Expr& a, const Expr& b, const Expr& c, const Expr& d);
+/// quartic_roots with polynomial coefficients: the depressed quartic and the resolvent cubic are
+/// computed in polynomial arithmetic (cubic_roots_poly for the resolvent).
+std::vector<Expr> quartic_roots_poly(Context& ctx, const PolyQ& a, const PolyQ& b, const PolyQ& c, const PolyQ& d);
 
 }  // namespace orvanel

@@ -112,14 +112,12 @@ std::optional<std::vector<Expr>> symbolic_eigenvalues(Context& ctx, const std::v
             a.at(i, j) = std::move(*p);
         }
     const std::vector<PolyQ> c = charpoly_coefficients(a);
-    std::vector<Expr> e;
-    for (const PolyQ& ck : c) e.push_back(poly_to_expr(ctx, ck));
     std::vector<Expr> roots;
     switch (n) {
-        case 1: roots = {expr_negate(ctx, e[0])}; break;
+        case 1: roots = {expr_negate(ctx, poly_to_expr(ctx, c[0]))}; break;
         case 2: roots = quadratic_roots_poly(ctx, c[0], c[1]); break;
-        case 3: roots = cubic_roots(ctx, e[0], e[1], e[2]); break;
-        default: roots = quartic_roots(ctx, e[0], e[1], e[2], e[3]); break;
+        case 3: roots = cubic_roots_poly(ctx, c[0], c[1], c[2]); break;
+        default: roots = quartic_roots_poly(ctx, c[0], c[1], c[2], c[3]); break;
     }
     for (Expr& r : roots) {
         // The driver expands; a root too large for that keeps its bottom-up simplified form.

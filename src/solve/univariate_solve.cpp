@@ -11,6 +11,7 @@
 #include "kernel/error.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
+#include "solve/closed_form_roots.h"
 #include "solve/polynomial_equation.h"
 #include "solve/root_finders.h"
 
@@ -123,7 +124,7 @@ SolveResult solve_univariate(Context& ctx, const std::string& equation, const st
     if (!p.solved) return scan_for_roots(ctx, sides, variable);
     if (!p.roots.empty()) {
         result.kind = 1;
-        for (const Expr& r : p.roots) result.solutions.push_back({auto_simplify(ctx, r)});
+        for (const Expr& r : p.roots) result.solutions.push_back({simplify_root(ctx, r)});
         return result;
     }
     if (p.numeric) {

@@ -18,7 +18,8 @@ std::pair<Expr, Expr> split_equation(Context& ctx, const std::string& text);
 
 /// Solves one equation in one variable.
 ///  - A polynomial equation (solve_polynomial_equation) with closed-form roots: kind 1, one row
-///    per root after auto_simplify, in the solver's order, empty message.
+///    per root after simplify_root (expanded and collected), in the solver's order, empty
+///    message.
 ///  - Degree 5 and above: kind 1 with the real roots as numeric rows, ascending; message
 ///    "numeric roots (Aberth), degree > 4", or "numeric roots (Aberth); <n> complex root(s)
 ///    omitted" when some roots are not real.

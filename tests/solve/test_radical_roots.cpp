@@ -70,12 +70,18 @@ TEST(RadicalRoots, CubicAndQuarticFormulasGiveTheRoots) {
         for (const Rational& q : c) e.push_back(ctx.make_number(q));
         const PolyQ f = monic_poly(c);
         SCOPED_TRACE(to_string(poly_to_expr(ctx, f)));
-        const std::vector<Expr> roots = c.size() == 3 ? cubic_roots(ctx, e[0], e[1], e[2])
-                                                      : quartic_roots(ctx, e[0], e[1], e[2], e[3]);
-        ASSERT_EQ(roots.size(), c.size());
-        for (const Expr& r : roots) EXPECT_TRUE(test::satisfies_to_digits(f, r, 50)) << to_string(r);
-        const auto mine = values(roots), aberth = poly_roots_numeric(f);
-        EXPECT_TRUE(covered_by(aberth, mine, 1e-3));  // a fourfold root costs Aberth digits
+        std::vector<PolyQ> pc;
+        for (const Rational& q : c) pc.emplace_back(std::vector<std::string>{"a"}, q);
+        const std::vector<Expr> by_expr = c.size() == 3 ? cubic_roots(ctx, e[0], e[1], e[2])
+                                                        : quartic_roots(ctx, e[0], e[1], e[2], e[3]);
+        const std::vector<Expr> by_poly = c.size() == 3 ? cubic_roots_poly(ctx, pc[0], pc[1], pc[2])
+                                                        : quartic_roots_poly(ctx, pc[0], pc[1], pc[2], pc[3]);
+        for (const auto& roots : {by_expr, by_poly}) {
+            ASSERT_EQ(roots.size(), c.size());
+            for (const Expr& r : roots) EXPECT_TRUE(test::satisfies_to_digits(f, r, 50)) << to_string(r);
+            const auto mine = values(roots), aberth = poly_roots_numeric(f);
+            EXPECT_TRUE(covered_by(aberth, mine, 1e-3));  // a fourfold root costs Aberth digits
+        }
     }
 }
 

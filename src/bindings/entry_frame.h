@@ -6,6 +6,7 @@
 // host's error call need not return. No exception leaves the frame.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,17 @@ struct CommandNotAvailable {
     const char* command;
 };
 [[noreturn]] void not_available(const char* command);
+
+/// body() of a text routine, or fallback when it raises a standard exception
+/// (CommandNotAvailable passes on to the entry).
+template <class Body>
+std::string text_or(const std::string& fallback, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
 
 /// What an entry hands back to the host.
 struct EntryAnswer {

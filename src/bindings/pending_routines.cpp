@@ -22,7 +22,6 @@ std::string hessian_text(S, S) { not_available("hessian"); }
 std::string jacobian_text(S, S) { not_available("jacobian"); }
 std::string limit_point_text(S, S, S) { not_available("limit"); }
 std::string taylor_series_text(S, S, std::int32_t) { not_available("taylor"); }
-std::string solve_text(S, S) { not_available("solve"); }
 std::string groebner_text(S) { not_available("groebner"); }
 std::string fourier_text(S, S) { not_available("fourier"); }
 std::string ifourier_text(S, S) { not_available("ifourier"); }
@@ -32,25 +31,6 @@ std::string dsolve_text(S, S) { not_available("dsolve"); }
 std::string translate_macaulay2(S) { not_available("macaulay22m"); }
 std::string translate_magma(S) { not_available("magma2m"); }
 std::string translate_singular(S) { not_available("singular2m"); }
-// Routines wired by the polynomial and matrix family (next change).
-std::string simplify_text(S) { not_available("simplify"); }
-std::string subs_text(S, S, S) { not_available("subs"); }
-std::string symdisc_text(S, S) { not_available("symdisc"); }
-std::string expand_text(S) { not_available("expand"); }
-std::string factor_text(S) { not_available("factor"); }
-std::string factor_over_text(S, S, S) { not_available("factor_over"); }
-std::string galois_group_text(S, S) { not_available("GaloisGroup"); }
-std::string gcd_text(S, S) { not_available("gcd"); }
-std::string lcm_text(S, S) { not_available("lcm"); }
-std::string resultant_text(S, S, S) { not_available("resultant"); }
-std::string roots_text(S, S) { not_available("roots"); }
-std::string det_text(S) { not_available("det"); }
-std::string inv_text(S) { not_available("inv"); }
-std::string rank_text(S) { not_available("rank"); }
-std::string rref_text(S) { not_available("rref"); }
-std::string trace_text(S) { not_available("trace"); }
-std::string poly_det_text(S) { not_available("poly_det"); }
-std::string eigenvalues_exact(S) { not_available("eig"); }
 // clang-format on
 
 }  // namespace orvanel

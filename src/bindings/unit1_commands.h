@@ -6,19 +6,24 @@
 // messages are all in unit1_entries.cpp already; only routines are missing):
 //  1. Define the command's routine(s) declared below in the family file of its
 //     kind: src/bindings/calculus_commands.cpp (diff, int, gradient, hessian,
-//     jacobian, limit, taylor), poly_commands.cpp (solve, groebner),
+//     jacobian, limit, taylor), poly_commands.cpp (solve; groebner reads its
+//     generators with generators_from_text of poly_commands.h),
 //     transform_commands.cpp (fourier, ifourier, laplace, ilaplace),
 //     ode_commands.cpp (dsolve), translator_commands.cpp (the translators).
 //     A routine takes texts, works in unit_context() (host/unit_context.h),
-//     catches every std::exception itself and returns the command's failure
-//     text (given with its declaration below).
+//     and answers its failure text (given with its declaration below) for
+//     any std::exception: wrap its body in text_or(fallback, ...) from
+//     bindings/entry_frame.h.
 //  2. Delete the routine's stub line from pending_routines.cpp; until then the
-//     stub makes the command answer "<name>: not available in this build".
+//     stub makes the command answer "<name>: not available in this build"
+//     (the e2e rows that expect that answer change with it).
 //  3. Add end-to-end rows under a "# <family> commands" heading of your own at
-//     the end of tests/host/e2e_cases.txt, and unit tests under tests/bindings/.
+//     the end of tests/host/e2e_cases.txt, and unit tests under tests/bindings/
+//     (bindings_test_util.h calls entries with host values).
 // Lists given as one text ('f, g', 'x, y') are cut with split_expression_list
 // or split_variable_list (bindings/text_lists.h), never at a comma inside
-// brackets or parentheses.
+// brackets or parentheses. simplify and subs live in simplify_commands.cpp,
+// the matrix commands in matrix_commands.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -104,16 +109,26 @@ std::string taylor_series_text(const std::string& f, const std::string& x, std::
 std::string subs_text(const std::string& expr, const std::string& old_text, const std::string& new_text);
 
 // ---- polynomials ---------------------------------------------------------------------
+/// Discriminant of f as a polynomial in var. Failure: f.
 std::string symdisc_text(const std::string& f, const std::string& var);
+/// Expanded and collected (at most 10000 terms). Failure: expr.
 std::string expand_text(const std::string& expr);
 /// Prime factorization of an integer, factors of a polynomial; failure: expr.
 /// Also the back end of the second unit's Factorization command.
 std::string factor_text(const std::string& expr);
+/// Factors of f over Q(sqrt d), a constant factor first when needed, checked
+/// by multiplication in Q(sqrt d)[var]. Failure: f.
 std::string factor_over_text(const std::string& f, const std::string& var, const std::string& d);
+/// Name of the Galois group of f in var (else in x). Failure: "Unknown".
 std::string galois_group_text(const std::string& f, const std::string& var);
+/// gcd / lcm over all the symbols of p and q. Failure (also for inputs that are
+/// no polynomials): the unevaluated "gcd(p, q)" / "lcm(p, q)".
 std::string gcd_text(const std::string& p, const std::string& q);
 std::string lcm_text(const std::string& p, const std::string& q);
+/// Resultant in var. Failure: "resultant(p, q, var)".
 std::string resultant_text(const std::string& p, const std::string& q, const std::string& var);
+/// Numeric roots at 12 significant digits, "[" joined by "; " "]" (degree at
+/// most kMaxRootsDegree). Failure: "[]".
 std::string roots_text(const std::string& f, const std::string& var);
 /// Solutions of one equation in var: "[" items joined by "; " "]". Failure: "[]".
 std::string solve_text(const std::string& eqn, const std::string& var);
@@ -121,7 +136,7 @@ std::string solve_text(const std::string& eqn, const std::string& var);
 /// poly_commands.h reads it). Failure: list.
 std::string groebner_text(const std::string& list);
 
-// ---- matrices ------------------------------------------------------------------------
+// ---- matrices (failure: the matrix text) --------------------------------------------
 std::string det_text(const std::string& matrix);
 std::string inv_text(const std::string& matrix);
 std::string rank_text(const std::string& matrix);

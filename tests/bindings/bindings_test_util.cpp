@@ -1,6 +1,12 @@
 #include "bindings_test_util.h"
 
+#include <cstdlib>
+
 #include "host/host_value.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "simplify/collect.h"
 
 namespace bindings_test {
 
@@ -28,6 +34,17 @@ std::string outcome(const hov::CallResult& r) {
         case hov::Outcome::Declined: return "declined";
     }
     return "?";
+}
+
+orvanel::Context& ctx() { return orvanel::unit_context(); }
+
+std::string expanded(const std::string& text) {
+    return orvanel::to_string(orvanel::expand_and_collect(ctx(), ctx().parse(text), 100000));
+}
+
+int iterations() {
+    const char* v = std::getenv("ORVANEL_TEST_ITERATIONS");
+    return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 1;
 }
 
 }  // namespace bindings_test

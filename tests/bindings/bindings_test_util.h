@@ -5,6 +5,10 @@
 
 #include "hov_host.h"
 
+namespace orvanel {
+class Context;
+}
+
 extern "C" int32_t hvPluginInit();
 
 namespace bindings_test {
@@ -25,5 +29,13 @@ std::string text_of(const hov::CallResult& r);
 /// What a call printed for a user: the output text, or "error: <message>" /
 /// "declined".
 std::string outcome(const hov::CallResult& r);
+
+/// The first unit's engine context.
+orvanel::Context& ctx();
+/// The expanded, collected form of an expression text (a normal form for
+/// comparing polynomial answers).
+std::string expanded(const std::string& text);
+/// ORVANEL_TEST_ITERATIONS, at least 1.
+int iterations();
 
 }  // namespace bindings_test

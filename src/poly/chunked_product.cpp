@@ -22,12 +22,6 @@ namespace {
 using i128 = __int128;
 using u128 = unsigned __int128;
 
-// Width of a dense chunk in keys: 2^13 accumulators of 16 bytes stay well
-// inside the second-level cache (measured best between 2^12 and 2^15).
-constexpr std::uint64_t kDenseChunk = std::uint64_t{1} << 13;
-// Products per sparse chunk (at least; more when the outer factor is long, so
-// that walking its rows stays a small part of the work).
-constexpr std::uint64_t kSparseChunkProducts = std::uint64_t{1} << 16;
 // The output is treated as dense when its key range is at most this many
 // times the number of term products.
 constexpr std::uint64_t kDenseRatio = 4;
@@ -328,21 +322,24 @@ private:
 // The chunk bounds: chunk c holds the output keys [bounds[c], bounds[c + 1]).
 struct ChunkPlan {
     bool dense = true;
+    std::uint64_t width = 0;  // of a dense chunk
     std::vector<std::uint64_t> bounds;
     std::uint64_t products_per_chunk = 0;
 };
 
-ChunkPlan plan_chunks(const KeyedFactors& k) {
+ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
     ChunkPlan plan;
+    const std::uint64_t chunk = std::max<std::uint64_t>(1, tuning.dense_chunk);
+    plan.width = chunk;
     const std::uint64_t kmin = k.ka.front() + k.kb.front();
     const std::uint64_t kmax = k.ka.back() + k.kb[k.nb - 1];
     const std::uint64_t width = kmax - kmin + 1;
     const std::uint64_t products = static_cast<std::uint64_t>(k.ka.size()) * k.nb;
     plan.dense = width / kDenseRatio <= products;
     if (plan.dense) {
-        for (std::uint64_t lo = kmin; lo <= kmax; lo += std::min(kDenseChunk, kmax - lo + 1)) {
+        for (std::uint64_t lo = kmin; lo <= kmax; lo += std::min(chunk, kmax - lo + 1)) {
             plan.bounds.push_back(lo);
-            if (kmax - lo < kDenseChunk) break;
+            if (kmax - lo < chunk) break;
         }
         plan.bounds.push_back(kmax + 1);
         plan.products_per_chunk = products / (plan.bounds.size() - 1) + 1;
@@ -350,7 +347,7 @@ ChunkPlan plan_chunks(const KeyedFactors& k) {
     }
     // Sparse: bounds at quantiles of a sample of product keys, so that chunks
     // hold about the same number of products.
-    const std::uint64_t target = std::max<std::uint64_t>(kSparseChunkProducts, 4 * k.ka.size());
+    const std::uint64_t target = std::max<std::uint64_t>(tuning.sparse_chunk_products, 4 * k.ka.size());
     const std::uint64_t chunks = std::max<std::uint64_t>(1, products / target);
     plan.products_per_chunk = products / chunks + 1;
     plan.bounds.push_back(kmin);
@@ -444,7 +441,7 @@ public:
         std::vector<Acc> acc;
         std::vector<std::uint64_t> keys;
         KeyTable table;
-        if (plan_.dense) acc.resize(static_cast<std::size_t>(kDenseChunk));
+        if (plan_.dense) acc.resize(static_cast<std::size_t>(plan_.width));
         for (std::size_t c = c0; c < c1; ++c) {
             const std::uint64_t lo = plan_.bounds[c], hi = plan_.bounds[c + 1];
             while (i_hi < na && ka[i_hi] + b_first < hi) ++i_hi;
@@ -590,9 +587,10 @@ void on_pool(std::size_t count, const Job& job) {
 }
 
 template <class C, class Kernel>
-Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& kernel, unsigned tasks) {
+Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& kernel, unsigned tasks,
+                    const ProductTuning& tuning) {
     using Acc = typename Kernel::Acc;
-    const ChunkPlan plan = plan_chunks(keys);
+    const ChunkPlan plan = plan_chunks(keys, tuning);
     const ChunkRunner<C, Kernel> runner(keys, kernel, plan);
     typename Poly<C>::TermList terms;
     const std::size_t chunks = plan.bounds.size() - 1;
@@ -666,7 +664,8 @@ bool kronecker_is_cheaper(const KeyedFactors& keys, std::size_t bits_a, std::siz
 // 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
 // output is dense and that is cheaper.
 template <class C>
-Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInputs& in, unsigned tasks) {
+Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInputs& in, unsigned tasks,
+                        const ProductTuning& tuning) {
     std::vector<std::int64_t> wa(in.a.size()), wb(in.b.size());
     bool words = true;
     std::size_t bits_a = 0, bits_b = 0;
@@ -680,17 +679,20 @@ Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInput
     }
     const std::size_t count = std::min(in.a.size(), in.b.size());
     const std::size_t bound = bits_a + bits_b + static_cast<std::size_t>(std::bit_width(count));
-    if (kronecker_is_cheaper(keys, bits_a, bits_b, bound, words)) return kronecker_product<C>(a, keys, in);
+    using Method = ProductTuning::Method;
+    if (tuning.method == Method::kronecker ||
+        (tuning.method == Method::automatic && kronecker_is_cheaper(keys, bits_a, bits_b, bound, words)))
+        return kronecker_product<C>(a, keys, in);
     if (words && bound <= 126) {
         Word128Kernel<C> kernel{std::move(wa), std::move(wb), in.den};
-        return run_product<C>(a, keys, kernel, tasks);
+        return run_product<C>(a, keys, kernel, tasks, tuning);
     }
     if (words && bound <= 190) {
         Word192Kernel<C> kernel{std::move(wa), std::move(wb), in.den};
-        return run_product<C>(a, keys, kernel, tasks);
+        return run_product<C>(a, keys, kernel, tasks, tuning);
     }
     BigKernel<C> kernel{in.a, in.b, in.den};
-    return run_product<C>(a, keys, kernel, tasks);
+    return run_product<C>(a, keys, kernel, tasks, tuning);
 }
 
 // The factor with fewer terms drives the outer loop; the sum is symmetric, so
@@ -703,7 +705,7 @@ bool outer_is_b(const Poly<C>& a, const Poly<C>& b) {
 }  // namespace
 
 template <class C>
-std::optional<Poly<C>> chunked_product(const Poly<C>& a, const Poly<C>& b, unsigned tasks) {
+std::optional<Poly<C>> chunked_product(const Poly<C>& a, const Poly<C>& b, unsigned tasks, const ProductTuning& tuning) {
     const bool swap = outer_is_b(a, b);
     const Poly<C>& x = swap ? b : a;
     const Poly<C>& y = swap ? a : b;
@@ -720,17 +722,19 @@ std::optional<Poly<C>> chunked_product(const Poly<C>& a, const Poly<C>& b, unsig
         kernel.reduce_products = kernel.m > (std::uint64_t{1} << 32);
         for (const auto& t : x.terms()) kernel.a.push_back(static_cast<std::uint64_t>(t.coefficient.value));
         for (const auto& t : y.terms()) kernel.b.push_back(static_cast<std::uint64_t>(t.coefficient.value));
-        return run_product<C>(a, keys, kernel, tasks);
+        return run_product<C>(a, keys, kernel, tasks, tuning);
     } else {
         IntegerInputs in;
         integer_inputs(x, y, in);
-        return integer_product<C>(a, keys, in, tasks);
+        return integer_product<C>(a, keys, in, tasks, tuning);
     }
 }
 
-template std::optional<Poly<Rational>> chunked_product(const Poly<Rational>&, const Poly<Rational>&, unsigned);
-template std::optional<Poly<mpz_class>> chunked_product(const Poly<mpz_class>&, const Poly<mpz_class>&, unsigned);
+template std::optional<Poly<Rational>> chunked_product(const Poly<Rational>&, const Poly<Rational>&, unsigned,
+                                                       const ProductTuning&);
+template std::optional<Poly<mpz_class>> chunked_product(const Poly<mpz_class>&, const Poly<mpz_class>&, unsigned,
+                                                        const ProductTuning&);
 template std::optional<Poly<ModularIntRT>> chunked_product(const Poly<ModularIntRT>&, const Poly<ModularIntRT>&,
-                                                           unsigned);
+                                                           unsigned, const ProductTuning&);
 
 }  // namespace orvanel::poly_detail

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kernel/thread_pool.h"
+#include "poly/chunked_product.h"
 #include "poly/poly_mul.h"
 #include "poly_test_util.h"
 
@@ -184,24 +185,29 @@ std::uint64_t eval_mod(const Poly<C>& p, const std::vector<std::uint64_t>& x, st
 }
 
 // Every coefficient kernel (128-bit, 192-bit and GMP sums, fractions over a
-// common denominator, residues below and above 2^32) in both kinds of chunks
-// (dense arrays; sparse hash tables over several chunks): serial and parallel
-// products agree, and the product agrees with the factors at random points.
-TEST(PolyMul, ChunkedProductAgreesAtRandomPoints) {
-    std::mt19937_64 rng(test::seed("PolyMul.ChunkedProductAgreesAtRandomPoints"));
+// common denominator, residues below and above 2^32), dense and sparse chunks
+// (small chunk sizes, so that there are many, in several runs), and Kronecker
+// substitution: all agree with the term-by-term product; the products with
+// the default sizes agree with the factors at a random point.
+TEST(PolyMul, ChunkedProductAgreesWithReference) {
+    std::mt19937_64 rng(test::seed("PolyMul.ChunkedProductAgreesWithReference"));
     const std::uint64_t q = (std::uint64_t{1} << 61) - 1;
+    using poly_detail::ProductTuning;
+    ProductTuning small;
+    small.dense_chunk = 16;
+    small.sparse_chunk_products = 64;
+    small.method = ProductTuning::Method::chunked;
+    ProductTuning kronecker = small;
+    kronecker.method = ProductTuning::Method::kronecker;
     struct Shape {
         const char* name;
         std::vector<std::string> vs;
         int terms, max_exp;
-        bool every_kind;  // else only the first coefficient kind and modulus
     };
-    // The large sparse shapes have enough products for several sparse chunks.
     const Shape shapes[] = {
-        {"dense", vars({"x", "y", "z"}), 300, 8, true},
-        {"sparse", vars({"x", "y", "z"}), 60, 1000, true},
-        {"sparse, several chunks", vars({"x", "y", "z"}), 380, 1000, false},
-        {"sparse univariate, several chunks", vars({"x"}), 380, 1000000, false},
+        {"dense", vars({"x", "y", "z"}), 90, 4},
+        {"sparse", vars({"x", "y", "z"}), 40, 1000},
+        {"sparse univariate", vars({"x"}), 40, 1000000},
     };
     struct Coefficients {
         int bits, dmax;
@@ -210,31 +216,38 @@ TEST(PolyMul, ChunkedProductAgreesAtRandomPoints) {
     for (int it = 0; it < test::iterations(); ++it) {
         for (const auto& sh : shapes) {
             for (const auto& k : kinds) {
-                if (!sh.every_kind && &k != kinds) continue;
                 SCOPED_TRACE(std::string(sh.name) + " bits " + std::to_string(k.bits) + " dmax " + std::to_string(k.dmax));
                 auto a = test::random_poly(rng, sh.vs, sh.terms, sh.max_exp, std::min(k.bits, 62), k.dmax);
                 auto b = test::random_poly(rng, sh.vs, sh.terms, sh.max_exp, std::min(k.bits, 62), k.dmax);
                 if (k.bits > 62) a = a * Rational(mpz_class(1) << (k.bits - 62), mpz_class(1));
-                const auto p = poly_mul_serial(a, b);
-                EXPECT_EQ(poly_mul_parallel(a, b, 3), p);
-                EXPECT_EQ(poly_mul_parallel(b, a, 8), p);
+                const auto ref = poly_mul_schoolbook(a, b);
+                for (unsigned tasks : {1u, 3u}) {
+                    EXPECT_EQ(*poly_detail::chunked_product(a, b, tasks, small), ref) << tasks;
+                    EXPECT_EQ(*poly_detail::chunked_product(b, a, tasks, small), ref) << tasks;
+                }
+                if (sh.max_exp < 10) {
+                    EXPECT_EQ(*poly_detail::chunked_product(a, b, 1, kronecker), ref);
+                }
+                const auto p = poly_mul_parallel(a, b, 8);
+                EXPECT_EQ(p, ref);
                 std::vector<std::uint64_t> x;
                 for (std::size_t v = 0; v < sh.vs.size(); ++v) x.push_back(rng() % q);
-                const auto ea = eval_mod(a, x, q), eb = eval_mod(b, x, q);
-                EXPECT_EQ(eval_mod(p, x, q), static_cast<std::uint64_t>(static_cast<unsigned __int128>(ea) * eb % q));
+                EXPECT_EQ(eval_mod(p, x, q),
+                          static_cast<std::uint64_t>(static_cast<unsigned __int128>(eval_mod(a, x, q)) * eval_mod(b, x, q) % q));
                 // The integer-coefficient product is the same polynomial.
                 if (k.dmax == 1 && k.bits == 100) {
                     Poly<mpz_class>::TermList ta, tb;
                     for (const auto& t : a.terms()) ta.push_back({t.exponents, t.coefficient.num()});
                     for (const auto& t : b.terms()) tb.push_back({t.exponents, t.coefficient.num()});
-                    const auto pz = poly_mul_parallel(Poly<mpz_class>::from_sorted_terms(a.variables(), 0, 2, ta),
-                                                      Poly<mpz_class>::from_sorted_terms(b.variables(), 0, 2, tb), 4);
-                    ASSERT_EQ(pz.size(), p.size());
-                    for (std::size_t t = 0; t < p.size(); ++t) EXPECT_EQ(pz.terms()[t].coefficient, p.terms()[t].coefficient.num());
+                    const auto za = Poly<mpz_class>::from_sorted_terms(a.variables(), 0, 2, ta);
+                    const auto zb = Poly<mpz_class>::from_sorted_terms(b.variables(), 0, 2, tb);
+                    for (const auto& pz : {poly_mul_serial(za, zb), *poly_detail::chunked_product(za, zb, 3, small)}) {
+                        ASSERT_EQ(pz.size(), p.size());
+                        for (std::size_t t = 0; t < p.size(); ++t) EXPECT_EQ(pz.terms()[t].coefficient, p.terms()[t].coefficient.num());
+                    }
                 }
             }
             for (const std::int64_t m : {std::int64_t{2147483647}, std::int64_t{4611686018427387847}}) {
-                if (!sh.every_kind && m != 2147483647) continue;
                 SCOPED_TRACE(std::string(sh.name) + " modulo " + std::to_string(m));
                 const auto residues = [&](const Poly<Rational>& f) {
                     Poly<ModularIntRT> out(f.variables(), 0, 2);
@@ -244,13 +257,9 @@ TEST(PolyMul, ChunkedProductAgreesAtRandomPoints) {
                 };
                 const auto a = residues(test::random_poly(rng, sh.vs, sh.terms, sh.max_exp));
                 const auto b = residues(test::random_poly(rng, sh.vs, sh.terms, sh.max_exp));
-                const auto p = poly_mul_serial(a, b);
-                EXPECT_EQ(poly_mul_parallel(a, b, 5), p);
-                std::vector<std::uint64_t> x;
-                for (std::size_t v = 0; v < sh.vs.size(); ++v) x.push_back(rng() % static_cast<std::uint64_t>(m));
-                const auto mm = static_cast<std::uint64_t>(m);
-                EXPECT_EQ(eval_mod(p, x, mm),
-                          static_cast<std::uint64_t>(static_cast<unsigned __int128>(eval_mod(a, x, mm)) * eval_mod(b, x, mm) % mm));
+                const auto ref = poly_mul_schoolbook(a, b);
+                EXPECT_EQ(poly_mul_serial(a, b), ref);
+                EXPECT_EQ(*poly_detail::chunked_product(a, b, 3, small), ref);
             }
         }
     }

@@ -17,6 +17,7 @@
 #include "poly/poly_to_expr.h"
 #include "simplify/parse_simplify_cached.h"
 #include "simplify/simplifier.h"
+#include "solve/symbolic_eigenvalues.h"
 
 namespace orvanel {
 
@@ -190,6 +191,7 @@ std::string eigenvalues_exact(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return a;
         std::vector<Expr> values;
+        bool simplified = false;
         if (all_numbers(m)) {
             if (too_large(m, kMaxEigenOrder)) return a;
             EigenvalueResult r = eigenvalues(ctx, rational_matrix_from_exprs(m), "lambda");
@@ -198,13 +200,16 @@ std::string eigenvalues_exact(const std::string& a) {
             values = std::move(r.eigenvalues);
         } else if (m.size() == 1) {
             values.push_back(m[0][0]);
+        } else if (std::optional<std::vector<Expr>> r = symbolic_eigenvalues(ctx, m)) {
+            values = std::move(*r);  // simplified and checked there
+            simplified = true;
         } else {
-            return a;  // symbolic matrices of order 2 and more wait for the closed forms
+            return a;
         }
         std::string out = "[";
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out += ", ";
-            out += to_string(parse_simplify_cached(ctx, to_string(values[i])));
+            out += to_string(simplified ? values[i] : parse_simplify_cached(ctx, to_string(values[i])));
         }
         return out + "]";
     });

@@ -120,8 +120,9 @@ TEST(MatrixCommands, EigenvaluesSumToTheTraceAndMultiplyToTheDeterminant) {
         EXPECT_EQ(orvanel::simplify_text(l1 + "+" + l2), orvanel::trace_text(a));
         EXPECT_EQ(orvanel::simplify_text(orvanel::expand_text(l1 + "*" + l2)), orvanel::det_text(a));
     }
-    // Orders the solver does not reach yet give the input back, never a short list.
-    EXPECT_EQ(orvanel::eigenvalues_exact("[1,2,3;4,5,6;7,8,10]"), "[1,2,3;4,5,6;7,8,10]");
+    // Orders beyond the closed forms give the input back, never a short list.
+    const char* five = "[1,0,0,0,0;0,2,0,0,0;0,0,3,0,0;0,0,0,4,0;0,0,0,0,5]";
+    EXPECT_EQ(orvanel::eigenvalues_exact(five), five);
 }
 
 }  // namespace

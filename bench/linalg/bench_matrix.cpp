@@ -5,6 +5,7 @@
 
 #include "linalg/matmul.h"
 #include "linalg/matrix.h"
+#include "linalg/matrix_solve.h"
 
 namespace orvanel {
 namespace {
@@ -14,6 +15,16 @@ Matrix random_integer_matrix(std::uint64_t n, std::uint64_t seed, int range) {
     std::uniform_int_distribution<int> value(-range, range);
     Matrix m(n, n, Rational());
     for (auto& x : m.entries) x = Rational(value(rng));
+    return m;
+}
+
+// Entries of ten digits, uniform in [-10^10 + 1, 10^10 - 1] (the same generator
+// as bench/linalg/peer_inputs.h gives the peers).
+Matrix random_ten_digit_matrix(std::uint64_t n, std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::int64_t> value(-9999999999LL, 9999999999LL);
+    Matrix m(n, n, Rational());
+    for (auto& x : m.entries) x = Rational::from_int64(value(rng));
     return m;
 }
 
@@ -38,6 +49,24 @@ void BM_DeterminantInteger(benchmark::State& state) {
 }
 BENCHMARK(BM_DeterminantInteger)->Arg(20)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Determinant of ten-digit matrices: multimodular (the member) and Bareiss.
+void BM_DeterminantTenDigit(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const bool bareiss = state.range(1) != 0;
+    const Matrix a = random_ten_digit_matrix(n, n);
+    Rational det;
+    for (auto _ : state) {
+        det = bareiss ? detail::determinant_bareiss(a) : a.determinant();
+        benchmark::DoNotOptimize(det);
+    }
+    state.counters["det_mod_1e9+7"] =
+        static_cast<double>(mpz_fdiv_ui(det.num().get_mpz_t(), 1000000007UL));
+}
+BENCHMARK(BM_DeterminantTenDigit)
+    ->Args({8, 0})->Args({8, 1})->Args({20, 0})->Args({20, 1})->Args({50, 0})->Args({50, 1})
+    ->Args({100, 0})->Args({200, 0})
+    ->Unit(benchmark::kMillisecond);
+
 // Inverse of a random rational-free integer matrix (reduction of [A | I]).
 void BM_InverseInteger(benchmark::State& state) {
     const auto n = static_cast<std::uint64_t>(state.range(0));
@@ -49,7 +78,20 @@ void BM_InverseInteger(benchmark::State& state) {
     }
     state.counters["bits"] = checksum(inv);
 }
-BENCHMARK(BM_InverseInteger)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InverseInteger)->Arg(8)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The same inverses by fraction-free Gauss-Jordan reduction, for comparison.
+void BM_InverseGaussJordan(benchmark::State& state) {
+    const auto n = static_cast<std::uint64_t>(state.range(0));
+    const Matrix a = random_integer_matrix(n, 7 + n, 9);
+    Matrix inv;
+    for (auto _ : state) {
+        inv = detail::inverse_gauss_jordan(a);
+        benchmark::DoNotOptimize(inv);
+    }
+    state.counters["bits"] = checksum(inv);
+}
+BENCHMARK(BM_InverseGaussJordan)->Arg(8)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond);
 
 enum Strategy { kNaive, kTiled, kStrassen };
 

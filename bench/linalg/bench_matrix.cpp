@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "../peer_inputs.h"
 #include "linalg/matmul.h"
 #include "linalg/matrix.h"
 #include "linalg/matrix_solve.h"
@@ -10,22 +11,17 @@
 namespace orvanel {
 namespace {
 
-Matrix random_integer_matrix(std::uint64_t n, std::uint64_t seed, int range) {
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<int> value(-range, range);
+// Entries uniform in [-range, range], the same matrices the peers get
+// (bench/peer_inputs.h, bench/peers).
+Matrix random_integer_matrix(std::uint64_t n, std::uint64_t seed, std::int64_t range) {
+    const auto values = bench::random_entries(n, seed, range);
     Matrix m(n, n, Rational());
-    for (auto& x : m.entries) x = Rational(value(rng));
+    for (std::size_t k = 0; k < values.size(); ++k) m.entries[k] = Rational::from_int64(values[k]);
     return m;
 }
 
-// Entries of ten digits, uniform in [-10^10 + 1, 10^10 - 1] (the same generator
-// as bench/linalg/peer_inputs.h gives the peers).
 Matrix random_ten_digit_matrix(std::uint64_t n, std::uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<std::int64_t> value(-9999999999LL, 9999999999LL);
-    Matrix m(n, n, Rational());
-    for (auto& x : m.entries) x = Rational::from_int64(value(rng));
-    return m;
+    return random_integer_matrix(n, seed, bench::kTenDigits);
 }
 
 // Sum of the bit lengths of numerators and denominators: changes when any entry does.

@@ -53,7 +53,7 @@ bool is_prime_u32(std::uint32_t n) {
 
 // Sum of a[t] * b[t] for t < len, reduced modulo p. Chunks of 256 products
 // below 2^56 each sum in 64 bits; the chunk loop vectorises.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) std::uint64_t dot_chunks(const std::uint32_t* a,
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) std::uint64_t dot_chunks(const std::uint32_t* a,
                                                                            const std::uint32_t* b, std::size_t len,
                                                                            const SmallPrime& prime) {
     std::uint64_t total = 0;
@@ -66,6 +66,32 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) std::uint64_t 
     return total;
 }
 
+// out[k] = rows[k * stride ..] . vec over len entries, reduced modulo p, for k < count.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) void dots_mod(
+    const std::uint32_t* rows, std::size_t stride, std::size_t count, const std::uint32_t* vec, std::size_t len,
+    const SmallPrime& prime, std::uint32_t* out) {
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t* a = rows + k * stride;
+        if (len <= 256) {
+            std::uint64_t s = 0;
+            for (std::size_t t = 0; t < len; ++t) s += std::uint64_t{a[t]} * vec[t];
+            out[k] = prime.reduce(s);
+            continue;
+        }
+        std::uint64_t total = 0;
+        for (std::size_t start = 0; start < len; start += 256) {
+            const std::size_t end = std::min(len, start + 256);
+            std::uint64_t s = 0;
+            for (std::size_t t = start; t < end; ++t) s += std::uint64_t{a[t]} * vec[t];
+            total += prime.reduce(s);
+        }
+        out[k] = prime.reduce(total);
+    }
+}
+
+// (c - d) mod p for c, d in [0, p).
+inline std::uint32_t sub_mod(std::uint32_t c, std::uint32_t d, std::uint32_t p) { return d <= c ? c - d : c + p - d; }
+
 // (c - sum a[t] b[t]) mod p for c in [0, p).
 std::uint32_t minus_dot(std::uint32_t c, const std::uint32_t* a, const std::uint32_t* b, std::size_t len,
                         const SmallPrime& prime) {
@@ -75,6 +101,28 @@ std::uint32_t minus_dot(std::uint32_t c, const std::uint32_t* a, const std::uint
 }
 
 }  // namespace
+
+std::uint32_t dot_mod(const std::uint32_t* a, const std::uint32_t* b, std::size_t len, const SmallPrime& prime) {
+    return len == 0 ? 0 : prime.reduce(dot_chunks(a, b, len, prime));
+}
+
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) void submul_mod(std::uint32_t* row,
+                                                                                    const std::uint32_t* src,
+                                                                                    std::size_t len, std::uint32_t f,
+                                                                                    const SmallPrime& prime) {
+    // q = floor(src f' / 2^32) with f' = floor(f 2^32 / p) is floor(src f / p) or
+    // one less, so src f - q p lies in [0, 2p) and is computed modulo 2^32.
+    const std::uint32_t p = prime.p;
+    const auto fp = static_cast<std::uint32_t>((std::uint64_t{f} << 32) / p);
+    for (std::size_t t = 0; t < len; ++t) {
+        const std::uint32_t b = src[t];
+        const auto q = static_cast<std::uint32_t>((std::uint64_t{b} * fp) >> 32);
+        std::uint32_t r = b * f - q * p;
+        r = r >= p ? r - p : r;
+        const std::uint32_t a = row[t];
+        row[t] = a >= r ? a - r : a - r + p;
+    }
+}
 
 std::uint32_t small_prime(std::size_t k) {
     static std::mutex lock;
@@ -105,8 +153,9 @@ ModularLU::ModularLU(const std::uint32_t* a, std::size_t n, const SmallPrime& pr
         // Column i of the remaining rows: v_r = a(r, i) - L(r, <i) . U(<i, i).
         const std::uint32_t* ucol = upper_t_.data() + i * n;
         std::size_t pivot = n;
+        if (i > 0) dots_mod(lower_.data() + i * n, n, n - i, ucol, i, prime, v.data() + i);
         for (std::size_t r = i; r < n; ++r) {
-            v[r] = minus_dot(a[perm_[r] * n + i], lower_.data() + r * n, ucol, i, prime);
+            v[r] = i > 0 ? sub_mod(a[perm_[r] * n + i], v[r], p) : a[perm_[r] * n + i];
             if (pivot == n && v[r] != 0) pivot = r;
         }
         if (pivot == n) {
@@ -129,9 +178,11 @@ ModularLU::ModularLU(const std::uint32_t* a, std::size_t n, const SmallPrime& pr
         // Row i of U right of the diagonal.
         const std::uint32_t* lrow = lower_.data() + i * n;
         const std::uint32_t* arow = a + perm_[i] * n;
+        std::uint32_t* urow = upper_.data() + i * n;
+        if (i > 0) dots_mod(upper_t_.data() + (i + 1) * n, n, n - i - 1, lrow, i, prime, urow + i + 1);
         for (std::size_t j = i + 1; j < n; ++j) {
-            const std::uint32_t x = minus_dot(arow[j], lrow, upper_t_.data() + j * n, i, prime);
-            upper_[i * n + j] = x;
+            const std::uint32_t x = i > 0 ? sub_mod(arow[j], urow[j], p) : arow[j];
+            urow[j] = x;
             upper_t_[j * n + i] = x;
         }
     }

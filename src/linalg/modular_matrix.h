@@ -21,13 +21,23 @@ struct SmallPrime {
     explicit SmallPrime(std::uint32_t prime);
     std::uint32_t reduce(std::uint64_t x) const {
         const auto q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(x) * reciprocal) >> 64);
+        // q is floor(x / p) or at most two less.
         std::uint64_t r = x - q * p;
-        while (r >= p) r -= p;
+        r = r >= p ? r - p : r;
+        r = r >= p ? r - p : r;
         return static_cast<std::uint32_t>(r);
     }
     std::uint32_t mul(std::uint32_t a, std::uint32_t b) const { return reduce(std::uint64_t{a} * b); }
     std::uint32_t inverse(std::uint32_t a) const;  // Pre: a != 0 mod p
 };
+
+/// sum a[t] b[t] over t < len, reduced modulo p. Residues in [0, p).
+std::uint32_t dot_mod(const std::uint32_t* a, const std::uint32_t* b, std::size_t len, const SmallPrime& prime);
+
+/// row[t] = row[t] - f src[t] mod p for t < len (Shoup's multiplication by the
+/// fixed f, which vectorises). Residues in [0, p); row and src do not overlap.
+void submul_mod(std::uint32_t* row, const std::uint32_t* src, std::size_t len, std::uint32_t f,
+                const SmallPrime& prime);
 
 /// The k-th prime below 2^28, counting down from the largest (k = 0); the
 /// list is built on demand and shared by all threads.

@@ -12,4 +12,4 @@ printf 'dir = "%s";\n\\r %s/pari_peer.gp\n' "$dir" "$here" | gp -q -f 2>/dev/nul
 echo "== FLINT"
 "$build/bench/bench_peer_flint"
 echo "== MPFR"
-"$build/bench/bench_simplify" --benchmark_filter='Mpfr' 2>/dev/null | grep BM_ || true
+"$build/bench/bench_simplify" --benchmark_filter="Mpfr|Zeta3|Gamma1|Gamma25|BM_Pi" 2>/dev/null | grep BM_ || true

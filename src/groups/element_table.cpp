@@ -51,43 +51,48 @@ Permutation to_permutation(const Point* a, std::size_t n) {
 
 std::int64_t ElementTable::find(const Point* images) const noexcept {
     if (slots_.empty()) return -1;
-    const std::uint64_t h = perm_hash(images, n_);
+    const std::uint64_t h = perm_hash(images, n_), tag = h >> 32 << 32;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-        const std::uint32_t v = slots_[s];
+        const std::uint64_t v = slots_[s];
         if (v == 0) return -1;
-        if (hashes_[v - 1] == h && perm_equal((*this)[v - 1], images, n_)) return v - 1;
+        const std::size_t pos = (v & 0xffffffffu) - 1;
+        if ((v & ~std::uint64_t{0xffffffffu}) == tag && perm_equal((*this)[pos], images, n_))
+            return static_cast<std::int64_t>(pos);
     }
 }
 
 std::pair<std::size_t, bool> ElementTable::insert(const Point* images) {
     if ((count_ + 1) * 2 > slots_.size()) grow_index();
-    const std::uint64_t h = perm_hash(images, n_);
+    const std::uint64_t h = perm_hash(images, n_), tag = h >> 32 << 32;
     const std::size_t mask = slots_.size() - 1;
     std::size_t s = h & mask;
     for (;; s = (s + 1) & mask) {
-        const std::uint32_t v = slots_[s];
+        const std::uint64_t v = slots_[s];
         if (v == 0) break;
-        if (hashes_[v - 1] == h && perm_equal((*this)[v - 1], images, n_)) return {v - 1, false};
+        const std::size_t pos = (v & 0xffffffffu) - 1;
+        if ((v & ~std::uint64_t{0xffffffffu}) == tag && perm_equal((*this)[pos], images, n_)) return {pos, false};
     }
     if (count_ >= UINT32_MAX - 1) throw Error(kErrLimit, "ElementTable: too many elements");
     data_.insert(data_.end(), images, images + n_);
-    hashes_.push_back(h);
-    slots_[s] = static_cast<std::uint32_t>(++count_);
+    slots_[s] = tag | static_cast<std::uint64_t>(++count_);
     return {count_ - 1, true};
 }
 
 void ElementTable::reserve(std::size_t count) {
     data_.reserve(count * n_);
-    hashes_.reserve(count);
     std::size_t cap = 16;
     while (cap < count * 2) cap *= 2;
     if (cap > slots_.size()) {
+        std::vector<std::uint64_t> old;
+        old.swap(slots_);
         slots_.assign(cap, 0);
-        for (std::size_t i = 0; i < count_; ++i) {
-            std::size_t s = hashes_[i] & (cap - 1);
+        for (std::uint64_t v : old) {
+            if (v == 0) continue;
+            const std::size_t pos = (v & 0xffffffffu) - 1;
+            std::size_t s = perm_hash((*this)[pos], n_) & (cap - 1);
             while (slots_[s]) s = (s + 1) & (cap - 1);
-            slots_[s] = static_cast<std::uint32_t>(i + 1);
+            slots_[s] = v;
         }
     }
 }

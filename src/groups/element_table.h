@@ -63,8 +63,9 @@ private:
     std::size_t n_;
     std::size_t count_ = 0;
     std::vector<Point> data_;
-    std::vector<std::uint64_t> hashes_;
-    std::vector<std::uint32_t> slots_;  // position + 1; 0 marks an empty slot
+    // Open addressing: high half the upper 32 bits of the hash, low half the
+    // position + 1 (0 marks an empty slot), so most probes touch one array.
+    std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace orvanel

@@ -13,8 +13,8 @@ inline constexpr std::uint64_t kMaxGroupDegree = 1024;
 
 /// Largest stored size of a stabiliser chain: the sum over its levels of the
 /// orbit length times the degree (one transversal entry each). S_n needs about
-/// n^3 / 2 entries, so the symmetric groups up to degree 322 fit.
-inline constexpr std::uint64_t kMaxChainEntries = std::uint64_t{1} << 24;
+/// n^3 / 2 entries, so the symmetric groups up to degree 203 fit.
+inline constexpr std::uint64_t kMaxChainEntries = std::uint64_t{1} << 22;
 
 /// Largest order times degree of a group whose elements are listed (classes,
 /// centres, Sylow subgroups, automorphisms, cycle indices): S9 fits, S10 not.
@@ -35,6 +35,10 @@ inline constexpr std::uint64_t kMaxSubgroupCount = 100000;
 /// check of the table works modulo a prime above twice the cube of the order,
 /// which must stay below 2^62).
 inline constexpr std::uint64_t kMaxCharacterTableOrder = 1000000;
+
+/// Largest number of conjugacy classes of a group whose character table is
+/// computed (the table has this many rows and columns).
+inline constexpr std::uint64_t kMaxCharacterTableClasses = 128;
 
 /// Largest number of Cayley-graph steps the isomorphism and automorphism
 /// searches take in all (each complete choice of generator images costs up to

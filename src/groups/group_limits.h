@@ -45,8 +45,9 @@ inline constexpr std::uint64_t kMaxCharacterTableClasses = 128;
 /// the group order times the number of generators).
 inline constexpr std::uint64_t kMaxHomomorphismSearchSteps = std::uint64_t{1} << 28;
 
-/// Largest bit length of an order of a classical group (about 315000 decimal
-/// digits); the parameters are checked before any product is formed.
-inline constexpr std::uint64_t kMaxClassicalOrderBits = std::uint64_t{1} << 20;
+/// Largest bit length of a computed count or order (orders of classical groups,
+/// Polya counts): about 315000 decimal digits. The arguments are checked
+/// before any product is formed.
+inline constexpr std::uint64_t kMaxResultBits = std::uint64_t{1} << 20;
 
 }  // namespace orvanel

@@ -1,5 +1,6 @@
 #include "groups/stabilizer_chain.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -161,9 +162,18 @@ void StabilizerChain::extend_orbit(std::size_t level, std::size_t new_gen) {
 void StabilizerChain::random_phase() {
     if (gens_.empty()) return;
     std::mt19937_64 rng(kRandomSeed);
+    // Product replacement on at least 10 and at most 20 slots; with more
+    // generators than slots each slot starts as a product of several of them.
+    const std::size_t count = std::clamp<std::size_t>(gens_.size(), 10, 20);
     std::vector<std::vector<Point>> slots;
-    while (slots.size() < std::max<std::size_t>(10, gens_.size()))
-        for (const auto& g : gens_) slots.push_back(g);
+    while (slots.size() < count)
+        for (const auto& g : gens_)
+            if (slots.size() < count) slots.push_back(g);
+    std::vector<Point> scratch(n_);
+    for (std::size_t i = count; i < gens_.size(); ++i) {
+        perm_compose(scratch.data(), slots[i % count].data(), gens_[i].data(), n_);
+        slots[i % count].swap(scratch);
+    }
     std::vector<Point> acc(n_), tmp(n_), h(n_);
     for (std::size_t i = 0; i < n_; ++i) acc[i] = static_cast<Point>(i);
     auto step = [&] {

@@ -7,6 +7,7 @@
 
 #include "groups/element_table.h"
 #include "groups/group_limits.h"
+#include "groups/multiplication_table.h"
 #include "groups/stabilizer_chain.h"
 #include "groups/subgroups.h"
 #include "kernel/error.h"
@@ -17,67 +18,14 @@ namespace orvanel {
 
 namespace {
 
-/// The elements of a group of lattice size with its multiplication table:
-/// mul[a * N + b] is the position of e_a * e_b.
-struct Lattice {
-    std::size_t N = 0, n = 0;
-    std::vector<std::uint32_t> mul, inv;
-    std::vector<std::uint32_t> gens;  // positions of the generators of the group
-};
+using Lattice = MultiplicationTable;
 
 Lattice build_lattice(const PermutationGroup& g) {
     const mpz_class order = g.order();
     if (order > kMaxLatticeOrder)
         throw Error(kErrLimit, "subgroup lattice: group order " + order.get_str() + " exceeds the limit of " +
                                    std::to_string(kMaxLatticeOrder));
-    const ElementTable e = element_table(g);
-    Lattice L;
-    L.N = e.size();
-    L.n = g.degree();
-    const std::size_t N = L.N, n = L.n;
-    // Left multiplication by each generator as a map on positions; the element
-    // list is the breadth-first closure under it, so every element but the
-    // identity is s * (an earlier element), which fills the table row by row.
-    const auto gens = compact_generators(g.generators());
-    std::vector<std::vector<std::uint32_t>> left(gens.size(), std::vector<std::uint32_t>(N));
-    std::vector<Point> q(n);
-    for (std::size_t s = 0; s < gens.size(); ++s) {
-        for (std::size_t i = 0; i < N; ++i) {
-            perm_compose(q.data(), gens[s].data(), e[i], n);
-            left[s][i] = static_cast<std::uint32_t>(e.find(q.data()));
-        }
-        L.gens.push_back(left[s][0]);
-    }
-    std::vector<std::uint32_t> parent(N, 0), via(N, 0);
-    std::vector<bool> seen(N, false);
-    seen[0] = true;
-    std::vector<std::uint32_t> queue{0};
-    for (std::size_t k = 0; k < queue.size(); ++k)
-        for (std::size_t s = 0; s < gens.size(); ++s) {
-            const std::uint32_t j = left[s][queue[k]];
-            if (seen[j]) continue;
-            seen[j] = true;
-            parent[j] = queue[k];
-            via[j] = static_cast<std::uint32_t>(s);
-            queue.push_back(j);
-        }
-    L.mul.resize(N * N);
-    std::iota(L.mul.begin(), L.mul.begin() + N, 0u);
-    for (std::size_t k = 1; k < queue.size(); ++k) {
-        const std::uint32_t j = queue[k];
-        const std::uint32_t* from = L.mul.data() + std::size_t(parent[j]) * N;
-        const std::uint32_t* l = left[via[j]].data();
-        std::uint32_t* row = L.mul.data() + std::size_t(j) * N;
-        for (std::size_t b = 0; b < N; ++b) row[b] = l[from[b]];
-    }
-    L.inv.resize(N);
-    for (std::size_t a = 0; a < N; ++a)
-        for (std::size_t b = 0; b < N; ++b)
-            if (L.mul[a * N + b] == 0) {
-                L.inv[a] = static_cast<std::uint32_t>(b);
-                break;
-            }
-    return L;
+    return multiplication_table(g, element_table(g), kMaxLatticeOrder);
 }
 
 struct Subgroup {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "group_test_util.h"
 #include "groups/conjugacy.h"
+#include "groups/isomorphism.h"
 #include "groups/subgroups.h"
 #include "kernel/error.h"
 
@@ -85,6 +87,8 @@ TEST(GroupStructure, AgreesWithReferenceTable) {
                 got.push_back(expected[i]);
                 got.push_back(sylow_subgroup(g, std::stoull(expected[i])).order().get_str());
             }
+        } else if (what == "automorphisms") {
+            got = {automorphism_group(g).order().get_str()};
         } else if (what == "flags") {
             got = {b(g.is_abelian()), b(g.is_nilpotent()), b(g.is_solvable()), b(g.is_simple()), b(g.is_transitive())};
         } else {
@@ -94,6 +98,43 @@ TEST(GroupStructure, AgreesWithReferenceTable) {
         ++checked;
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST(GroupStructure, IsomorphismAgreesWithReferenceTable) {
+    const auto lines = data_lines("isomorphic.txt");
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        std::stringstream ss(line);
+        std::string a, b, answer;
+        ss >> a >> b >> answer;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(named_group(a).is_isomorphic(named_group(b)), answer == "true");
+        EXPECT_EQ(named_group(b).is_isomorphic(named_group(a)), answer == "true");
+    }
+}
+
+TEST(GroupStructure, AutomorphismGroupsActOnElementPositions) {
+    const auto aut = automorphism_group(symmetric(4));
+    EXPECT_EQ(aut.degree(), 24u);
+    EXPECT_EQ(aut.order(), 24);
+    // Every generator fixes the identity's position and respects products.
+    const auto elems = symmetric(4).elements();
+    for (const auto& phi : aut.generators()) {
+        EXPECT_EQ(phi.image(0), 0u);
+        for (std::size_t a = 0; a < elems.size(); a += 5)
+            for (std::size_t b = 0; b < elems.size(); b += 7) {
+                const auto ab = compose(elems[a], elems[b]);
+                std::size_t pos = 0;
+                while (!(elems[pos] == ab)) ++pos;
+                EXPECT_EQ(elems[phi.image(pos)], compose(elems[phi.image(a)], elems[phi.image(b)]));
+            }
+    }
+    // <(0 1), (2 3)>: Aut(C2 x C2) = S3, acting on the four positions.
+    const PermutationGroup v4(4, {Permutation::transposition(4, 0, 1), Permutation::transposition(4, 2, 3)});
+    EXPECT_EQ(automorphism_group(v4).order(), 6);
+    EXPECT_EQ(automorphism_group(v4).degree(), 4u);
+    EXPECT_EQ(automorphism_group(trivial_group(3)).order(), 1);
+    EXPECT_EQ(automorphism_group(cyclic(6, 6)).order(), 2);
 }
 
 TEST(GroupStructure, WalkOrderOfTheLattice) {

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "calculus/differentiate.h"
+#include "calculus/gradient.h"
+#include "calculus_testing.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+
+namespace orvanel {
+namespace {
+
+using testing::eval_double;
+using testing::parse_text;
+
+// Every row of the derivative table, each with an inner argument so that the chain rule is
+// exercised, checked against a central difference at random points of an interval where the
+// function is smooth.
+TEST(Differentiate, EveryTableRowAgainstFiniteDifferences) {
+    struct Row {
+        const char* f;
+        double lo, hi;
+    };
+    const Row rows[] = {
+        {"sin(x^2 + 1)", -2, 2},          {"cos(3*x - 1)", -2, 2},        {"tan(x/2)", -2, 2},
+        {"cot(x^2 + 1/2)", 0.1, 1},       {"sec(x/3)", -2, 2},            {"csc(x + 4)", -0.5, 0.5},
+        {"asin(x/3 + x^2/9)", -1, 1},     {"acos(x/3)", -2, 2},           {"atan(x^3 - x)", -2, 2},
+        {"sinh(x^2/3)", -2, 2},           {"cosh(2*x)", -2, 2},           {"tanh(x - x^2)", -2, 2},
+        {"sech(x/2)", -2, 2},             {"csch(x^2 + 1)", -2, 2},       {"coth(x^2 + 1)", -2, 2},
+        {"asinh(x^3)", -2, 2},            {"acosh(x^2 + 2)", -2, 2},      {"atanh(x/3)", -2, 2},
+        {"acoth(x^2 + 2)", -2, 2},        {"acoth(3*x)", 0.5, 2},         {"exp(x*sin(x))", -2, 2},
+        {"log(x^2 + 1)", -2, 2},          {"log2(x^2 + 3)", -2, 2},       {"log10(5*x + 11)", -2, 2},
+        {"sqrt(x^4 + 1)", -2, 2},         {"abs(x^3 - 8)", -1.5, 1.5},    {"Gamma(x^2 + 1)", -1.5, 1.5},
+        {"Polylog(2, x/3)", -2, 2},       {"Polylog(3, x^2/5)", -2, 2},   {"Polylog(4, x/4)", -2, 2},
+        {"Erf(x^2 - 1)", -2, 2},          {"Si(2*x)", -2, 2},             {"Ci(x^2 + 1)", -2, 2},
+        {"Shi(x/2)", -2, 2},              {"Chi(x + 3)", -2, 2},          {"Erfc(x/2)", -2, 2},
+        {"Erfi(x/2)", -2, 2},             {"Ei(x + 3)", -2, 2},           {"BesselY(1, x^2 + 1)", -2, 2},
+        {"BesselY(0, x + 3)", -2, 2},     {"BesselI(0, 2*x)", -2, 2},     {"BesselI(2, x)", -2, 2},
+        {"LegendreP(3, x/3)", -2, 2},     {"LegendreP(0, x)", -0.9, 0.9}, {"BesselJ(0, x^2)", -2, 2},
+        {"BesselJ(3, 2*x + 1)", -2, 2},
+        // chain, product and power rules together
+        {"x^x", 0.2, 3},                  {"(x^2 + 1)^(sin(x))", -2, 2},  {"x^(1/3)*exp(-x)", 0.2, 3},
+        {"2^x*x^-2", 0.3, 3},             {"sin(cos(tan(x/2)))", -2, 2},  {"(1 + x^2)^-3*(x - 1)^5", -2, 2},
+    };
+    Context ctx;
+    std::mt19937_64 rng(testing::seed("Differentiate.EveryTableRowAgainstFiniteDifferences"));
+    const int points = 4 * testing::iterations();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.f);
+        const Expr f = parse_text(ctx, r.f);
+        const Expr d = differentiate(ctx, f, "x");
+        std::uniform_real_distribution<double> at(r.lo, r.hi);
+        for (int i = 0; i < points; ++i) {
+            const double x = at(rng), h = 1e-5;
+            const double fd = (eval_double(f, {{"x", x + h}}) - eval_double(f, {{"x", x - h}})) / (2 * h);
+            const double got = eval_double(d, {{"x", x}});
+            ASSERT_TRUE(std::isfinite(fd) && std::isfinite(got)) << "x = " << x << ", derivative " << to_string(d);
+            EXPECT_NEAR(got, fd, 1e-6 * (1 + std::fabs(fd))) << "x = " << x << ", derivative " << to_string(d);
+        }
+    }
+}
+
+// The derivatives as the constructors build them.
+TEST(Differentiate, ExactForms) {
+    struct Case {
+        const char* f;
+        const char* var;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"7", "x", "0"},
+        {"x", "x", "1"},
+        {"y", "x", "0"},
+        {"x^3", "x", "3*x^2"},
+        {"x^(1/2)", "x", "1/2*x^(-1/2)"},
+        {"2^x", "x", "2^x*log(2)"},
+        {"x^x", "x", "x^x*(log(x) + 1)"},
+        {"sin(x^2)", "x", "2*x*cos(x^2)"},
+        {"exp(3*x)", "x", "3*exp(3*x)"},
+        {"x*y*z", "y", "x*z"},
+        {"acoth(x)", "x", "(1 - x^2)^-1"},
+        {"atanh(x)", "x", "(1 - x^2)^-1"},
+        {"Pi()", "x", "0"},
+        {"EulerGamma()*x", "x", "EulerGamma()"},
+        {"Erf(x)", "x", "2*sqrt(Pi())^-1*exp(-x^2)"},
+        {"Int(sin(x)*x, x)", "x", "sin(x)*x"},
+        {"Polylog(2, x)", "x", "-log(1 - x)*x^-1"},
+        {"Polylog(3, x)", "x", "Polylog(2, x)*x^-1"},
+        {"BesselJ(0, x)", "x", "1/2*(BesselJ(-1, x) - BesselJ(1, x))"},
+        {"BesselI(n, x)", "x", "1/2*(BesselI(n - 1, x) + BesselI(n + 1, x))"},
+        {"abs(x)", "x", "sign(x)"},
+    };
+    Context ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const Expr got = differentiate(ctx, parse_text(ctx, c.f), c.var);
+        EXPECT_EQ(got, parse_text(ctx, c.want)) << to_string(got);
+    }
+    // Successive variables: d/dy d/dx x^3*y^2.
+    const Expr f = parse_text(ctx, "x^3*y^2");
+    EXPECT_EQ(differentiate(ctx, differentiate(ctx, f, "x"), "y"), parse_text(ctx, "6*x^2*y"));
+}
+
+TEST(Differentiate, CallsWithoutRuleRaise) {
+    const char* cases[] = {"atan2(y, x)", "floor(x)", "Heaviside(x)", "floor(y)", "x + LambertW(x)",
+                           "Int(x, y)", "BesselJ(x, 2)", "Polylog(x, 1/2)", "Int(floor(x), x)"};
+    Context ctx;
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        try {
+            differentiate(ctx, parse_text(ctx, c), "x");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 400);
+            EXPECT_STREQ(e.what(), "derivative rule not implemented for Function");
+        }
+    }
+}
+
+TEST(Differentiate, SecondRequestComesFromTheCache) {
+    Context ctx;
+    const Expr f = parse_text(ctx, "sin(x)*exp(x^2) + log(x)");
+    const Expr d1 = differentiate(ctx, f, "x");
+    const Expr d2 = differentiate(ctx, f, "x");
+    EXPECT_EQ(d1.get(), d2.get());
+    // The same expression in another variable is a different entry.
+    EXPECT_EQ(differentiate(ctx, f, "y"), ctx.zero());
+}
+
+TEST(Gradient, HessianJacobianShapesAndEntries) {
+    Context ctx;
+    const Expr f = parse_text(ctx, "x^2*y");
+    const ExprMatrix h = compute_hessian(ctx, f, {"x", "y"});
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0][0], parse_text(ctx, "2*y"));
+    EXPECT_EQ(h[0][1], parse_text(ctx, "2*x"));
+    EXPECT_EQ(h[1][0], parse_text(ctx, "2*x"));
+    EXPECT_EQ(h[1][1], ctx.zero());
+
+    const ExprMatrix j = compute_jacobian(ctx, {parse_text(ctx, "x*y"), parse_text(ctx, "x + y")}, {"x", "y"});
+    ASSERT_EQ(j.size(), 2u);
+    EXPECT_EQ(j[0], (ExprRow{parse_text(ctx, "y"), parse_text(ctx, "x")}));
+    EXPECT_EQ(j[1], (ExprRow{ctx.one(), ctx.one()}));
+
+    const ExprRow g = compute_gradient(ctx, f, {"x", "x", "z"});
+    EXPECT_EQ(g, (ExprRow{parse_text(ctx, "2*x*y"), parse_text(ctx, "2*x*y"), ctx.zero()}));
+
+    EXPECT_TRUE(compute_gradient(ctx, f, {}).empty());
+    EXPECT_TRUE(compute_hessian(ctx, f, {}).empty());
+    const ExprMatrix empty_rows = compute_jacobian(ctx, {f, f}, {});
+    ASSERT_EQ(empty_rows.size(), 2u);
+    EXPECT_TRUE(empty_rows[0].empty() && empty_rows[1].empty());
+    EXPECT_TRUE(compute_jacobian(ctx, {}, {"x"}).empty());
+
+    // One entry without a rule fails the whole matrix.
+    EXPECT_THROW(compute_hessian(ctx, parse_text(ctx, "x + y*floor(y)"), {"x", "y"}), Error);
+    EXPECT_THROW(compute_gradient(ctx, parse_text(ctx, "x + floor(y)"), {"x", "y"}), Error);
+}
+
+// Mixed partials of a dense polynomial agree once read as polynomials.
+TEST(Gradient, HessianOfPolynomialIsSymmetric) {
+    Context ctx;
+    const std::vector<std::string> vars{"a", "b", "c", "d"};
+    const Expr f = parse_text(ctx, "(a + 2*b - c*d + 1)^4*(a*b - d^2)^2 + a^3*c^5");
+    const ExprMatrix h = compute_hessian(ctx, f, vars);
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k) {
+            const auto p = expr_to_poly(ctx, h[i][k], vars), q = expr_to_poly(ctx, h[k][i], vars);
+            ASSERT_TRUE(p && q);
+            EXPECT_EQ(*p, *q) << vars[i] << vars[k];
+        }
+}
+
+}  // namespace
+}  // namespace orvanel

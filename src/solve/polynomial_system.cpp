@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,6 +59,13 @@ std::optional<std::vector<Expr>> exact_roots(Context& ctx, const PolyQ& p, const
 // Whether every equation vanishes at the row: exactly when every entry is a number, otherwise
 // numerically at rising precision. Empty when an entry cannot be evaluated.
 std::optional<bool> row_solves(const std::vector<PolyQ>& equations, const std::vector<Expr>& row) {
+    std::uint64_t size = 0;
+    for (const PolyQ& f : equations) {
+        const PolyQ primitive = f.primitive_part();
+        for (const auto& t : primitive.terms())
+            size = std::max<std::uint64_t>(size, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2));
+    }
+    const std::uint64_t first = kCheckBits + 2 * size, last = std::max(kMaxCheckBits, 8 * first);
     bool exact = true;
     for (const Expr& e : row) exact = exact && e.is_number();
     if (exact) {
@@ -68,7 +76,7 @@ std::optional<bool> row_solves(const std::vector<PolyQ>& equations, const std::v
         }
         return true;
     }
-    for (std::uint64_t bits = kCheckBits; bits <= kMaxCheckBits; bits *= 2) {
+    for (std::uint64_t bits = first; bits <= last; bits *= 2) {
         std::vector<ComplexMp> x;
         for (const Expr& e : row) {
             std::optional<ComplexMp> v = evaluate_complex(e, {}, bits);

@@ -3,6 +3,7 @@
 // function calls are computed over the expressions or over polynomials in their
 // symbols, and an entry the routine cannot read makes it answer the input text
 // unchanged rather than read as 0.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "poly/poly_to_expr.h"
 #include "simplify/parse_simplify_cached.h"
 #include "simplify/simplifier.h"
+#include "solve/symbolic_eigenvalues.h"
 
 namespace orvanel {
 
@@ -23,6 +25,8 @@ namespace {
 
 /// Largest order of a matrix of numbers the commands take.
 constexpr std::size_t kMaxNumericOrder = 256;
+/// Largest order of a numeric matrix inverted (its text grows with n^3 digits).
+constexpr std::size_t kMaxInverseOrder = 128;
 /// Largest order of a numeric matrix whose eigenvalues are sought.
 constexpr std::size_t kMaxEigenOrder = 64;
 /// Largest order of a polynomial matrix.
@@ -59,11 +63,39 @@ std::string print_rows(const std::vector<std::vector<std::string>>& rows) {
     return out + "]";
 }
 
+/// Work allowed to the elimination and interpolation of a polynomial matrix,
+/// measured as n^4 times the number of terms a determinant can have (one
+/// variable, and several variables, where the elimination's polynomials grow
+/// faster); about a few seconds at the limit.
+constexpr double kUnivariateWorkLimit = 4e8;
+constexpr double kMultivariateWorkLimit = 5e7;
+
+/// True when the determinant-sized work on p stays within the limits: the
+/// terms are bounded by the product over the variables of 1 + the sum of the
+/// rows' largest degrees in that variable.
+bool within_work_limit(const PolyMatrix& p) {
+    double terms = 1;
+    for (std::size_t v = 0; v < p.variables.size(); ++v) {
+        double degree = 0;
+        for (std::uint64_t i = 0; i < p.rows; ++i) {
+            std::uint32_t row_degree = 0;
+            for (std::uint64_t j = 0; j < p.cols; ++j) row_degree = std::max(row_degree, p.at(i, j).degree_in(v));
+            degree += row_degree;
+        }
+        terms *= degree + 1;
+    }
+    const double n = static_cast<double>(std::max(p.rows, p.cols));
+    const double work = n * n * n * n * terms;
+    return work <= (p.variables.size() <= 1 ? kUnivariateWorkLimit : kMultivariateWorkLimit);
+}
+
 /// The polynomial matrix of m when every entry is a polynomial in the entries'
-/// symbols and m is small enough.
+/// symbols and the work on it stays within the limits.
 std::optional<PolyMatrix> polynomial_matrix(const Context& ctx, const ExprMatrix& m) {
     if (too_large(m, kMaxPolynomialOrder)) return std::nullopt;
-    return poly_matrix_from_exprs(ctx, m);
+    std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m);
+    if (p && !within_work_limit(*p)) return std::nullopt;
+    return p;
 }
 
 }  // namespace
@@ -86,7 +118,7 @@ std::string inv_text(const std::string& a) {
     return text_or(a, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxNumericOrder)) return a;
+        if (m.empty() || too_large(m, kMaxInverseOrder)) return a;
         if (all_numbers(m)) return matrix_to_text(rational_matrix_from_exprs(m).inverse());
         if (m.size() > kMaxCofactorOrder) return a;
         // Adjugate over determinant; a determinant that simplifies to 0 is singular.
@@ -159,6 +191,7 @@ std::string eigenvalues_exact(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return a;
         std::vector<Expr> values;
+        bool simplified = false;
         if (all_numbers(m)) {
             if (too_large(m, kMaxEigenOrder)) return a;
             EigenvalueResult r = eigenvalues(ctx, rational_matrix_from_exprs(m), "lambda");
@@ -167,13 +200,16 @@ std::string eigenvalues_exact(const std::string& a) {
             values = std::move(r.eigenvalues);
         } else if (m.size() == 1) {
             values.push_back(m[0][0]);
+        } else if (std::optional<std::vector<Expr>> r = symbolic_eigenvalues(ctx, m)) {
+            values = std::move(*r);  // simplified and checked there
+            simplified = true;
         } else {
-            return a;  // symbolic matrices of order 2 and more wait for the closed forms
+            return a;
         }
         std::string out = "[";
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (i > 0) out += ", ";
-            out += to_string(parse_simplify_cached(ctx, to_string(values[i])));
+            out += to_string(simplified ? values[i] : parse_simplify_cached(ctx, to_string(values[i])));
         }
         return out + "]";
     });

@@ -136,7 +136,13 @@ std::string solve_text(const std::string& eqn, const std::string& var);
 /// poly_commands.h reads it). Failure: list.
 std::string groebner_text(const std::string& list);
 
-// ---- matrices (failure: the matrix text) --------------------------------------------
+// ---- matrices ------------------------------------------------------------------------
+// Failure: the matrix text. Also answered for a matrix that is not square (or,
+// for rank and rref, not rectangular), for an entry that is neither a number nor
+// a polynomial in the entries' symbols where the command needs one, and past
+// the sizes taken: numeric matrices up to order 256 (inverses 128, eigenvalues
+// 64), polynomial matrices up to order 32 and a work limit on their degrees,
+// cofactor expansion of other symbolic matrices up to order 6.
 std::string det_text(const std::string& matrix);
 std::string inv_text(const std::string& matrix);
 std::string rank_text(const std::string& matrix);

@@ -120,8 +120,36 @@ TEST(MatrixCommands, EigenvaluesSumToTheTraceAndMultiplyToTheDeterminant) {
         EXPECT_EQ(orvanel::simplify_text(l1 + "+" + l2), orvanel::trace_text(a));
         EXPECT_EQ(orvanel::simplify_text(orvanel::expand_text(l1 + "*" + l2)), orvanel::det_text(a));
     }
-    // Orders the solver does not reach yet give the input back, never a short list.
-    EXPECT_EQ(orvanel::eigenvalues_exact("[1,2,3;4,5,6;7,8,10]"), "[1,2,3;4,5,6;7,8,10]");
+    // Orders beyond the closed forms give the input back, never a short list.
+    const char* five = "[1,0,0,0,0;0,2,0,0,0;0,0,3,0,0;0,0,0,4,0;0,0,0,0,5]";
+    EXPECT_EQ(orvanel::eigenvalues_exact(five), five);
+}
+
+}  // namespace
+
+namespace {
+
+std::string filled_matrix(int n, const std::string& entry) {
+    std::string text = "[";
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) text += "; ";
+        for (int j = 0; j < n; ++j) text += (j > 0 ? ", " : "") + (i == j ? entry : std::string("1"));
+    }
+    return text + "]";
+}
+
+TEST(MatrixCommands, SizesAreBounded) {
+    // Past the documented orders and work limits the input comes back at once.
+    const std::string big = filled_matrix(129, "2");
+    EXPECT_EQ(orvanel::inv_text(big), big);
+    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), filled_matrix(257, "2"));
+    const std::string bivariate = filled_matrix(24, "x^2*y^2 + x*y + 1");
+    EXPECT_EQ(orvanel::poly_det_text(bivariate), bivariate);
+    EXPECT_EQ(orvanel::det_text(bivariate), bivariate);
+    const std::string univariate = filled_matrix(33, "x");
+    EXPECT_EQ(orvanel::poly_det_text(univariate), univariate);
+    // Within them the answer is exact: det of J - I + (x - 1) I style matrices.
+    EXPECT_EQ(expanded(orvanel::poly_det_text(filled_matrix(3, "x"))), expanded("(x - 1)^2*(x + 2)"));
 }
 
 }  // namespace

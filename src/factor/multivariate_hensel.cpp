@@ -24,6 +24,8 @@ using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree f
 /// Points tried for the univariate image, and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
+/// Most terms of the polynomial whose factorization is lifted.
+constexpr std::size_t kMaxLiftTerms = 500000;
 
 void trim(QVec& a) {
     while (!a.empty() && a.back().is_zero()) a.pop_back();
@@ -270,7 +272,12 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     const Rational L0 = L.constant_term();
     // F = L^(r-1) w, every factor with leading coefficient L.
     PolyQ F = ws;
-    for (std::size_t i = 1; i < r; ++i) F = F * L;
+    for (std::size_t i = 1; i < r; ++i) {
+        F = F * L;
+        if (F.size() > kMaxLiftTerms)
+            throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
+                                       " terms to lift");
+    }
     bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
 
     std::vector<QVec> u(r);

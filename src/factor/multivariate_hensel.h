@@ -22,8 +22,9 @@ namespace orvanel {
 /// factors whose primitive parts divide f exactly are its factors; when no
 /// subset divides, f is irreducible (the lift is unique). Every factor is
 /// checked by exact division and refined by factor_multivariate.
-/// Errors: 300 when more than kMaxLiftedFactors image factors remain or no
-/// usable point is found; 304 past the wall-clock limit.
+/// Errors: 300 when more than kMaxLiftedFactors image factors remain, the
+/// polynomial to lift exceeds 500000 terms or no usable point is found; 304
+/// past the wall-clock limit.
 std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f);
 
 /// Most univariate image factors lifted and recombined by subsets.

@@ -631,14 +631,14 @@ Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const Inte
     std::vector<std::uint64_t> sa(keys.ka.size()), sb(keys.nb);
     for (std::size_t i = 0; i < sa.size(); ++i) sa[i] = keys.ka[i] - base_a;
     for (std::size_t j = 0; j < sb.size(); ++j) sb[j] = keys.kb[j] - base_b;
-    const std::vector<mpz_class> digits = kronecker::multiply({sa.data(), in.a.data(), sa.size()}, {sb.data(), in.b.data(), sb.size()});
+    std::vector<mpz_class> digits = kronecker::multiply({sa.data(), in.a.data(), sa.size()}, {sb.data(), in.b.data(), sb.size()});
     std::size_t count = 0;
     for (const auto& d : digits) count += sgn(d) != 0;
     typename Poly<C>::TermList terms;
     terms.reserve(count);
     for (std::size_t s = 0; s < digits.size(); ++s) {
         if (sgn(digits[s]) == 0) continue;
-        terms.emplace_back(Monomial(), integer_result<C>(mpz_class(digits[s]), in.den));
+        terms.emplace_back(Monomial(), integer_result<C>(std::move(digits[s]), in.den));
         keys.codec.unpack(base_a + base_b + s, terms.back().exponents);
     }
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

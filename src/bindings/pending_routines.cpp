@@ -15,7 +15,6 @@ using S = const std::string&;
 // clang-format off
 std::string diff_vars_text(S, const std::vector<std::string>&) { not_available("diff"); }
 std::string diff_repeat_text(S, S, std::int32_t) { not_available("diff"); }
-std::string int_text(S, S) { not_available("int"); }
 std::string definite_int_text(S, S, S, S) { not_available("int"); }
 std::string gradient_text(S, S) { not_available("gradient"); }
 std::string hessian_text(S, S) { not_available("hessian"); }

@@ -79,7 +79,8 @@ bool contains_function_call(const Expr& e);
 // ---- structural methods ------------------------------------------------------------------
 
 /// The last method of the driver: the rule table again, linearity ("linearity"; a sum that
-/// fails gives the record of its first failing term), constant factors ("constant factor"),
+/// fails gives the record of its first failing term), constant factors ("constant factor":
+/// numbers first, then the product of the factors free of var; an integrand free of var is c*x),
 /// logarithms by parts, exponential families (polynomial times e^(a*x), Ei, the Risch step,
 /// e^(a*x) times sin or cos of b*x), logarithmic derivatives, integration by parts of a product
 /// of two factors, sin and cos of log(x), rational functions; otherwise {false, f, "requires

@@ -34,6 +34,8 @@ std::optional<Rational> coefficient_of(const Expr& g, const std::string& var) {
 }
 
 std::optional<IntegrationResult> integrate_constant_factors(Context& ctx, const Expr& f, const std::string& var) {
+    if (free_of(f, var)) return IntegrationResult::answer(product(ctx, {f, ctx.make_symbol(var)}), "∫c dx = c·x");
+    if (!has_kind(f, ExprKind::Mul)) return std::nullopt;
     for (std::size_t i = 0; i < f.children().size(); ++i) {
         const Expr& c = f.children()[i];
         if (!c.is_number()) continue;
@@ -168,8 +170,7 @@ std::optional<IntegrationResult> integrate_compound_denominator(Context& ctx, co
 
 // rest*u^-1 with rest a constant multiple of u': that multiple times log(u). The multiple is
 // rest/u' when both are free of the variable, else found by constant_ratio (exact).
-std::optional<IntegrationResult> integrate_log_derivative_factor(Context& ctx, const Expr& f, const std::string& var) {
-    const Expr F = expand_expression(ctx, f, 1000);
+std::optional<IntegrationResult> log_derivative_of(Context& ctx, const Expr& F, const std::string& var) {
     if (is_power_with_exponent(F, Rational(-1))) {
         const Expr& u = F.children()[0];
         const Expr du = differentiate(ctx, u, var);
@@ -194,6 +195,14 @@ std::optional<IntegrationResult> integrate_log_derivative_factor(Context& ctx, c
             return IntegrationResult::answer(product(ctx, {num(ctx, *c), call(ctx, "log", u)}), "∫f'/f = log|f|");
     }
     return std::nullopt;
+}
+
+// The logarithmic derivative in the integrand as given, then in its expanded form.
+std::optional<IntegrationResult> integrate_log_derivative_factor(Context& ctx, const Expr& f, const std::string& var) {
+    if (auto r = log_derivative_of(ctx, f, var)) return r;
+    const Expr F = expand_expression(ctx, f, 1000);
+    if (F == f) return std::nullopt;
+    return log_derivative_of(ctx, F, var);
 }
 
 }  // namespace
@@ -262,9 +271,7 @@ IntegrationResult integrate_structural(Context& ctx, Expr f, const std::string& 
     }
 
     const bool is_product = has_kind(f, ExprKind::Mul);
-    if (is_product) {
-        if (auto r = integrate_constant_factors(ctx, f, var)) return std::move(*r);
-    }
+    if (auto r = integrate_constant_factors(ctx, f, var)) return std::move(*r);
 
     // log(x) alone or as a factor: R is the rest (1 for log(x) itself).
     Expr R;
@@ -302,7 +309,8 @@ IntegrationResult integrate_structural(Context& ctx, Expr f, const std::string& 
     if (auto r = integrate_compound_denominator(ctx, f, var)) return std::move(*r);
     if (auto r = integrate_log_derivative_factor(ctx, f, var)) return std::move(*r);
 
-    if (is_product && f.children().size() == 2) {
+    // A factor free of the variable is a constant factor, tried above; parts would only add work.
+    if (is_product && f.children().size() == 2 && !free_of(f.children()[0], var) && !free_of(f.children()[1], var)) {
         IntegrationResult result;
         PartsAttempt attempt{thread_local_state().parts_depth, kMaxPartsDepth, ctx, var, result};
         if (integrate_by_parts(attempt, f.children()[0], f.children()[1]) ||

@@ -1,5 +1,7 @@
 // The check every answer of the integration entry passes: the antiderivative is
 // differentiated and compared with the integrand.
+#include <mpfr.h>
+
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -26,6 +28,13 @@ constexpr int kPointsPerRange = 10;
 // rounding of an honest answer stays far below it and a wrong one lands far above.
 constexpr double kRelativeTolerance = 1e-30;
 constexpr std::uint64_t kExactCheckTerms = 2000;
+
+// MPFR keeps per-thread caches of its constants (log 2, pi); a thread that evaluated here
+// releases them when it ends.
+struct MpfrCacheRelease {
+    ~MpfrCacheRelease() { mpfr_free_cache(); }
+};
+thread_local MpfrCacheRelease t_mpfr_cache_release;
 
 void collect_symbols(const Expr& e, std::set<std::string>& names) {
     if (e.is_symbol()) {
@@ -103,6 +112,7 @@ Verdict compare_at(const Expr& D, const Expr& f, const BigFloatBindings& at) {
 
 // true/false when the points decide, empty when too few points could be evaluated.
 std::optional<bool> numeric_verdict(const Expr& D, const Expr& f, const std::string& var) {
+    (void)&t_mpfr_cache_release;  // constructed on this thread, so released at its end
     std::set<std::string> names;
     collect_symbols(D, names);
     collect_symbols(f, names);

@@ -1,10 +1,14 @@
 #include "poly/poly_div.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "kernel/error.h"
+#include "poly/heap_division.h"
 #include "poly/poly_detail.h"
+#include "poly/univariate_division.h"
 
 namespace orvanel {
 
@@ -161,8 +165,11 @@ Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rat
     return exact_divide_multivariate(a, b, resource_limits());
 }
 
-Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b,
-                                         const ResourceLimits& limits) {
+namespace {
+
+// The division, by the heap or Kronecker substitution where they apply when
+// `fast`, else always step by step.
+Poly<Rational> exact_divide(const Poly<Rational>& a, const Poly<Rational>& b, const ResourceLimits& limits, bool fast) {
     if (b.is_zero()) throw Error(kErrDivisionByZero, "exact_divide_multivariate: division by zero");
     Poly<Rational> d = b;
     bool lost_variable = false;
@@ -198,6 +205,12 @@ Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rat
 
     const std::size_t n = a.num_variables();
     if (full_length(a.terms(), n) && full_length(d.terms(), n) && lm.size() == n) {
+        const bool same_order =
+            d.order_code() == a.order_code() && (a.order_code() != MonomialOrder::block || d.block_size() == a.block_size());
+        if (fast && same_order) {
+            if (auto q = poly_detail::kronecker_exact_divide(a, d, limits)) return std::move(*q);
+            if (auto q = poly_detail::heap_exact_divide(a, d, limits)) return std::move(*q);
+        }
         Remainder r(a.terms());
         return exact_division_loop(a, r, d.terms(), lm, lc, limits);
     }
@@ -205,10 +218,22 @@ Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rat
     return exact_division_loop(a, r, d, lm, lc, limits);
 }
 
+}  // namespace
+
+Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b,
+                                         const ResourceLimits& limits) {
+    return exact_divide(a, b, limits, true);
+}
+
+Poly<Rational> exact_divide_stepwise(const Poly<Rational>& a, const Poly<Rational>& b, const ResourceLimits& limits) {
+    return exact_divide(a, b, limits, false);
+}
+
 std::pair<Poly<Rational>, Poly<Rational>> poly_divmod(const Poly<Rational>& a, const Poly<Rational>& b) {
     if (a.is_zero() || b.is_zero()) return {Poly<Rational>(), Poly<Rational>()};
     const std::size_t n = a.num_variables();
     if (a.variables() == b.variables() && full_length(a.terms(), n) && full_length(b.terms(), n)) {
+        if (auto qr = poly_detail::dense_divmod(a, b)) return std::move(*qr);
         Remainder r(a.terms());
         auto q = divmod_loop(a, r, b.terms(), b);
         return {std::move(q), Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), r.release())};

@@ -202,7 +202,8 @@ const Expr& preferred_resolvent_root(const std::vector<Expr>& roots) {
 // precision tried.
 bool root_checks(const PolyQ& f, const Expr& root, std::uint64_t bits) {
     if (root.is_number()) return f.evaluate_univariate(root.to_rational()).is_zero();
-    for (; bits <= kMaxCheckBits; bits *= 2) {
+    const std::uint64_t last = std::max(kMaxCheckBits, 8 * bits);
+    for (; bits <= last; bits *= 2) {
         const std::optional<ComplexMp> z = evaluate_complex(root, {}, bits);
         if (!z) return false;
         ComplexHorner h(f, bits);

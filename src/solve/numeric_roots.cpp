@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <string>
 
 #include "factor/square_free.h"
@@ -25,7 +26,7 @@ constexpr std::uint64_t kMaxBits = 1u << 16;
 // when those are unusable; at high degree both are cut to a budget of root-pair updates.
 constexpr int kSweepsFromDoubles = 100;
 constexpr int kSweepsFromCircle = 2000;
-constexpr double kPairUpdateBudget = 3e7;
+constexpr double kPairUpdateBudget = 1e7;
 
 int sweep_budget(int sweeps, std::uint32_t n) {
     const double cap = kPairUpdateBudget / (static_cast<double>(n) * static_cast<double>(n));
@@ -165,6 +166,13 @@ bool certified_real(ComplexHorner& h, const ComplexMp& z, std::uint64_t bits) {
     return a != 0 && b != 0 && a != b;
 }
 
+// The double d read from x keeps its magnitude: no overflow to infinity, no underflow of a
+// non-zero x to 0 or to a subnormal.
+bool representable(mpfr_srcptr x, double d) {
+    if (!std::isfinite(d)) return false;
+    return mpfr_zero_p(x) || std::fabs(d) >= std::numeric_limits<double>::min();
+}
+
 // Roots of one square-free factor g, once each.
 std::optional<std::vector<std::pair<double, double>>> roots_of_square_free(const PolyQ& g) {
     std::vector<std::pair<double, double>> out;
@@ -177,6 +185,7 @@ std::optional<std::vector<std::pair<double, double>>> roots_of_square_free(const
         Rational a0, a1;
         for (const auto& t : h.terms()) (t.exponents.get(0) == 0 ? a0 : a1) = t.coefficient;
         ComplexMp root(-a0 / a1, 64);
+        if (!representable(root.re(), root.real_double())) return std::nullopt;
         out.emplace_back(root.real_double(), 0.0);
         return out;
     }
@@ -206,7 +215,9 @@ std::optional<std::vector<std::pair<double, double>>> roots_of_square_free(const
     ComplexHorner eval(h, bits);
     for (const ComplexMp& r : *z) {
         const bool real = certified_real(eval, r, bits);
-        out.emplace_back(r.real_double(), real ? 0.0 : r.imag_double());
+        const double re = r.real_double(), im = real ? 0.0 : r.imag_double();
+        if (!representable(r.re(), re) || (!real && !representable(r.im(), im))) return std::nullopt;
+        out.emplace_back(re, im);
     }
     return out;
 }

@@ -57,7 +57,7 @@ PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pa
         return s;
     }
     std::optional<std::vector<std::pair<double, double>>> roots = refined_polynomial_roots(*poly);
-    if (!roots) return outcome(false, "numeric root refinement did not converge");
+    if (!roots) return outcome(false, "numeric roots not refined (no convergence, or beyond the range of doubles)");
     PolynomialEquationSolution s = outcome(true, "numeric (Aberth), degree > 4");
     s.numeric = true;
     s.numeric_roots = std::move(*roots);

@@ -13,7 +13,7 @@ namespace orvanel {
 class Context;
 
 /// Largest degree solve_polynomial_equation accepts (Error 300 beyond).
-inline constexpr std::uint32_t kMaxEquationDegree = 1000;
+inline constexpr std::uint32_t kMaxEquationDegree = 500;
 
 /// Outcome of solve_polynomial_equation. Failures are reported here, never raised.
 struct PolynomialEquationSolution {
@@ -32,8 +32,8 @@ struct PolynomialEquationSolution {
 /// equation" without roots; degrees 1 to 4: closed_form_roots (closed_form_roots.h), whose
 /// roots are each checked by substitution (a failed check leaves solved false); degree 5 to
 /// kMaxEquationDegree: every complex root numerically, once per multiplicity, real roots with
-/// imaginary part exactly 0 ("numeric (Aberth), degree > 4"; solved false with "numeric root
-/// refinement did not converge" when the refinement fails). Error 300 above kMaxEquationDegree;
+/// imaginary part exactly 0 ("numeric (Aberth), degree > 4"; solved false with "numeric roots
+/// not refined (no convergence, or beyond the range of doubles)" when the refinement fails). Error 300 above kMaxEquationDegree;
 /// other kernel and simplifier errors pass through.
 PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pair<Expr, Expr>& equation,
                                                      const std::string& variable);

@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,6 +12,7 @@
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/simplifier.h"
 #include "simplify/substitute.h"
@@ -58,6 +60,13 @@ std::optional<std::vector<Expr>> exact_roots(Context& ctx, const PolyQ& p, const
 // Whether every equation vanishes at the row: exactly when every entry is a number, otherwise
 // numerically at rising precision. Empty when an entry cannot be evaluated.
 std::optional<bool> row_solves(const std::vector<PolyQ>& equations, const std::vector<Expr>& row) {
+    std::uint64_t size = 0;
+    for (const PolyQ& f : equations) {
+        const PolyQ primitive = f.primitive_part();
+        for (const auto& t : primitive.terms())
+            size = std::max<std::uint64_t>(size, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2));
+    }
+    const std::uint64_t first = kCheckBits + 2 * size, last = std::max(kMaxCheckBits, 8 * first);
     bool exact = true;
     for (const Expr& e : row) exact = exact && e.is_number();
     if (exact) {
@@ -68,7 +77,7 @@ std::optional<bool> row_solves(const std::vector<PolyQ>& equations, const std::v
         }
         return true;
     }
-    for (std::uint64_t bits = kCheckBits; bits <= kMaxCheckBits; bits *= 2) {
+    for (std::uint64_t bits = first; bits <= last; bits *= 2) {
         std::vector<ComplexMp> x;
         for (const Expr& e : row) {
             std::optional<ComplexMp> v = evaluate_complex(e, {}, bits);
@@ -121,6 +130,51 @@ bool keep_checked_rows(PolynomialSystemSolution& s, const std::vector<PolyQ>& eq
     }
     s.solutions = std::move(kept);
     return true;
+}
+
+// Index of the first variable that occurs in p (p not constant).
+std::size_t leading_variable(const PolyQ& p, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j)
+        if (degree_in(p, j) > 0) return j;
+    return n;
+}
+
+// Back substitution through a zero-dimensional lexicographic basis of any form: for the last
+// variable first, each partial solution is put into the elements whose first variable is x_i,
+// and the gcd of the results (a polynomial in x_i alone) is solved in closed form. Partial
+// values must be rational for this, except at x_0, the last one solved. Empty when a gcd has
+// degree above 4 or a value that must be rational is not; rows may repeat.
+std::optional<std::vector<std::vector<Expr>>> triangular_rows(Context& ctx, const std::vector<PolyQ>& basis,
+                                                              const std::vector<std::string>& variables) {
+    const std::size_t n = variables.size();
+    std::vector<std::vector<Expr>> partial = {std::vector<Expr>(n)};
+    for (std::size_t i = n; i-- > 0;) {
+        std::vector<std::vector<Expr>> next;
+        for (const auto& values : partial) {
+            check_wall_clock();
+            PolyQ h({variables[i]}, 0, PolyQ::kDefaultParameter);
+            for (const PolyQ& g : basis) {
+                if (g.is_zero() || leading_variable(g, n) != i) continue;
+                PolyQ u = g;
+                for (std::size_t k = n; k-- > i + 1;) u = u.substitute_variable(k, values[k].to_rational());
+                h = poly_gcd(h, u.with_variables({variables[i]}));
+            }
+            const std::uint32_t d = h.total_degree();
+            if (h.is_zero() || d > 4) return std::nullopt;
+            if (d == 0) continue;  // this partial solution does not extend
+            ClosedFormRoots r = closed_form_roots(ctx, h);
+            if (!r.ok) return std::nullopt;
+            for (const Expr& root : r.roots) {
+                std::vector<Expr> row = values;
+                row[i] = simplify_root(ctx, root);
+                if (i > 0 && !row[i].is_number()) return std::nullopt;
+                next.push_back(std::move(row));
+                if (next.size() > kMaxCombinations) return std::nullopt;
+            }
+        }
+        partial = std::move(next);
+    }
+    return partial;
 }
 
 }  // namespace
@@ -192,7 +246,7 @@ void dedupe_solutions(PolynomialSystemSolution& solution) {
 PolynomialSystemSolution solve_lex_basis(Context& ctx, const std::vector<PolyQ>& basis,
                                          const std::vector<PolyQ>& equations, const std::vector<std::string>& variables) {
     for (const PolyQ& g : basis)
-        if (!g.is_zero() && g.is_constant()) return outcome(true, true, "inconsistent system (unit ideal)");
+        if (!g.is_zero() && g.is_constant()) return outcome(true, true, kUnitIdealMessage);
     if (!is_zero_dimensional(basis))
         return outcome(true, false, "positive-dimensional ideal (infinitely many solutions)");
     const std::size_t n = variables.size();
@@ -224,7 +278,14 @@ PolynomialSystemSolution solve_lex_basis(Context& ctx, const std::vector<PolyQ>&
             }
         } else {
             const std::vector<PolyQ> decoupled = find_decoupled_polynomials(basis, variables);
-            if (decoupled.empty()) return outcome(false, true, "non-shape lex GB (requires separating element)");
+            if (decoupled.empty()) {
+                std::optional<std::vector<std::vector<Expr>>> rows = triangular_rows(ctx, basis, variables);
+                if (!rows) return outcome(false, true, "non-shape lex GB (requires separating element)");
+                s.solutions = std::move(*rows);
+                if (!keep_checked_rows(s, equations)) return outcome(false, true, "solution rows could not be checked");
+                dedupe_solutions(s);
+                return s;
+            }
             std::vector<std::vector<Expr>> per_variable;
             for (std::size_t i = 0; i < n; ++i) {
                 std::optional<std::vector<Expr>> roots = exact_roots(ctx, decoupled[i], variables[i]);

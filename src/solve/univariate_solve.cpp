@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
+#include <optional>
 #include <vector>
 
 #include "kernel/bigfloat.h"
@@ -25,34 +25,41 @@ constexpr double kScanStep = 0.5;
 constexpr std::uint64_t kSampleBits = 64;
 constexpr std::uint64_t kRefineBits = 256;
 constexpr std::uint64_t kBrentIterations = 200;
-// |f| at a sample point, at kRefineBits, below which the point is a root.
-constexpr const char* kZeroAtSample = "1e-50";
+// A sample point is a root when f vanishes there exactly, or when its value is rounding noise:
+// doubling the precision shrinks it by at least 2^-64.
+constexpr std::uint64_t kNoiseBits = 512;
 constexpr double kDuplicateGap = 1e-9;
 
-// f(x) as a double at 64 bits, NaN when the evaluation fails (the wall-clock limit excepted).
+// f(x) at 64 bits (an MPFR exponent: no underflow to a signless 0), empty when the evaluation
+// fails or is not finite (the wall-clock limit excepted).
 class SampleResidual {
 public:
     SampleResidual(const Expr& f, const std::string& variable) : f_(f), variable_(variable) {}
 
-    double operator()(double x) const {
+    std::optional<BigFloat> operator()(double x) const {
         try {
             BigFloatBindings values;
             values.insert_or_assign(variable_, BigFloat(x, BigFloat::kDefaultPrecision));
-            return evaluate_bigfloat(f_, values, kSampleBits).to_double();
+            BigFloat v = evaluate_bigfloat(f_, values, kSampleBits);
+            if (is_finite(v)) return v;
         } catch (const Error& e) {
             if (e.code() == kErrWallClock) throw;
         } catch (const std::exception&) {
         }
-        return std::numeric_limits<double>::quiet_NaN();
+        return std::nullopt;
     }
 
-    // |f(x)| at 256 bits below kZeroAtSample; false when the evaluation fails.
+    // f(x) = 0 exactly at 256 bits, or a value at 512 bits at most 2^-64 of the one at 256
+    // bits; false when the evaluation fails.
     bool vanishes_at(double x) const {
         try {
             BigFloatBindings values;
-            values.insert_or_assign(variable_, BigFloat(x, kRefineBits));
-            const BigFloat v = abs(evaluate_bigfloat(f_, values, kRefineBits));
-            return is_finite(v) && v < BigFloat(kZeroAtSample, kRefineBits);
+            values.insert_or_assign(variable_, BigFloat(x, kNoiseBits));
+            const BigFloat low = abs(evaluate_bigfloat(f_, values, kRefineBits));
+            if (!is_finite(low)) return false;
+            if (low.is_zero()) return true;
+            const BigFloat high = abs(evaluate_bigfloat(f_, values, kNoiseBits));
+            return is_finite(high) && high * BigFloat("18446744073709551616", kNoiseBits) <= low;
         } catch (const Error& e) {
             if (e.code() == kErrWallClock) throw;
         } catch (const std::exception&) {
@@ -68,23 +75,30 @@ private:
 SolveResult scan_for_roots(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& variable) {
     const Expr f = auto_simplify(ctx, ctx.add({sides.first, ctx.mul({ctx.make_integer(-1), sides.second})}));
     const SampleResidual sample(f, variable);
+    const BigFloat zero(kSampleBits), small("1e-10", kSampleBits);
+    auto negative = [&](const std::optional<BigFloat>& v) { return *v < zero; };
+    auto positive = [&](const std::optional<BigFloat>& v) { return *v > zero; };
     std::vector<double> candidates;
     double prev_x = kScanStart;
-    double prev = sample(prev_x);
-    if (!std::isnan(prev) && std::fabs(prev) < 1e-10 && sample.vanishes_at(prev_x)) candidates.push_back(prev_x);
+    std::optional<BigFloat> prev = sample(prev_x);
+    if (prev && abs(*prev) < small && sample.vanishes_at(prev_x)) candidates.push_back(prev_x);
     for (int k = 1; kScanStart + k * kScanStep <= kScanEnd; ++k) {
         const double x = kScanStart + k * kScanStep;
-        const double cur = sample(x);
-        if (!std::isnan(prev) && !std::isnan(cur)) {
-            if ((prev < 0 && cur > 0) || (prev > 0 && cur < 0)) {
+        const std::optional<BigFloat> cur = sample(x);
+        if (prev && cur) {
+            bool found = false;
+            if ((negative(prev) && positive(cur)) || (positive(prev) && negative(cur))) {
                 const FsolveResult r = fzero_brent(f, variable, BigFloat(prev_x, BigFloat::kDefaultPrecision),
                                                    BigFloat(x, BigFloat::kDefaultPrecision), kRefineBits,
                                                    kBrentIterations);
-                if (r.converged && !r.x.empty())
+                if (r.converged && !r.x.empty()) {
                     candidates.push_back(r.x.front().to_double());
-            } else if (std::fabs(cur) < 1e-10 && sample.vanishes_at(x)) {
-                candidates.push_back(x);
+                    found = true;
+                }
             }
+            // A root on the sample point itself, also when rounding at 64 bits showed a sign
+            // change that the refinement at 256 bits does not see.
+            if (!found && abs(*cur) < small && sample.vanishes_at(x)) candidates.push_back(x);
         }
         prev = cur;
         prev_x = x;

@@ -28,9 +28,9 @@ std::pair<Expr, Expr> split_equation(Context& ctx, const std::string& text);
 ///  - Anything else: f = left - right is sampled at -10, -9.5, ..., 10 (64 bits; a sample that
 ///    cannot be evaluated counts as missing); each sign change between neighbouring samples is
 ///    refined by fzero_brent (256 bits, 200 iterations; a pole or a jump is no root there), and a
-///    sample point
-///    where f vanishes to 256 bits is a root itself. Roots closer than 1e-9 collapse to the
-///    smaller. Kind 1 with numeric rows and "numeric roots (fzero), non-polynomial equation", or
+///    sample point is a root itself when f vanishes there
+///    exactly or its value is rounding noise (shrinking by 2^-64 from 256 to 512 bits). Roots
+///    closer than 1e-9 collapse to the smaller. Kind 1 with numeric rows and "numeric roots (fzero), non-polynomial equation", or
 ///    kind 0 with "no real root found in [-10, 10] (non-polynomial equation)".
 /// Errors of the parser, the simplifier, the polynomial solver and Brent's refinement pass
 /// through (Error 304 from the wall-clock check included).

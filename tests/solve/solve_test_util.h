@@ -27,14 +27,15 @@ inline std::complex<double> value_of(const Expr& root) {
     return {z->real_double(), z->imag_double()};
 }
 
-/// |f(root)| <= 10^-digits * sum |c_k| |root|^k, with root evaluated at 256 bits.
-inline bool satisfies_to_digits(const PolyQ& f, const Expr& root, int digits) {
-    const std::optional<ComplexMp> z = evaluate_complex(root, {}, 256);
+/// |f(root)| <= 10^-digits * the residual scale of ComplexHorner, with root and f evaluated at
+/// `bits`.
+inline bool satisfies_to_digits(const PolyQ& f, const Expr& root, int digits, std::uint64_t bits = 256) {
+    const std::optional<ComplexMp> z = evaluate_complex(root, {}, bits);
     if (!z) return false;
-    ComplexHorner h(f, 256);
-    ComplexMp value(256);
+    ComplexHorner h(f, bits);
+    ComplexMp value(bits);
     mpfr_t scale, size, bound;
-    mpfr_inits2(256, scale, size, bound, static_cast<mpfr_ptr>(nullptr));
+    mpfr_inits2(static_cast<mpfr_prec_t>(bits), scale, size, bound, static_cast<mpfr_ptr>(nullptr));
     h.evaluate(*z, value, nullptr, scale);
     complex_abs(size, value);
     mpfr_set_ui(bound, 10, MPFR_RNDN);

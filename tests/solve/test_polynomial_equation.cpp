@@ -290,10 +290,21 @@ TEST(PolynomialEquation, NumericRootsOfWilkinsonsPolynomial) {
     }
 }
 
+// Roots of very different sizes (about 10^250 and 10^-500): Cardano's terms cancel to 750
+// digits, and the check raises its precision until it sees the small root vanish.
+TEST(PolynomialEquation, HugeCoefficientsKeepEveryRoot) {
+    Context ctx;
+    const PolyQ f = test::poly_in_x(ctx, "x^3 - 10^500*x + 1");
+    const auto s = solve_text(ctx, "x^3 - 10^500*x + 1");
+    ASSERT_TRUE(s.solved) << s.method;
+    ASSERT_EQ(s.roots.size(), 3u);
+    for (const Expr& r : s.roots) EXPECT_TRUE(satisfies_to_digits(f, r, 50, 8192));
+}
+
 TEST(PolynomialEquation, DegreeBeyondTheLimitIsRefused) {
     Context ctx;
     try {
-        solve_text(ctx, "x^1001 - 1");
+        solve_text(ctx, "x^501 - 1");
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrLimit);

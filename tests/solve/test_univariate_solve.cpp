@@ -122,6 +122,17 @@ TEST(SolveUnivariate, ScanReportsNoFalseRoots) {
         SCOPED_TRACE(t);
         EXPECT_EQ(solve_univariate(ctx, t, "x").kind, 0);
     }
+    // (x + 1)^200 is below 1e-10 at -1.5 and -0.5 without vanishing there.
+    EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200", "x")), (std::vector<double>{-1}));
+}
+
+// Roots on the sample points where pi rounds differently at 64 and 256 bits, so that the
+// signs of sin(pi x) there disagree between the scan and the refinement.
+TEST(SolveUnivariate, ScanFindsRootsOnSamplePoints) {
+    Context ctx;
+    const std::vector<double> got = numeric_rows(solve_univariate(ctx, "sin(Pi()*x)", "x"));
+    ASSERT_EQ(got.size(), 21u);
+    for (int k = -10; k <= 10; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k + 10)], k, 1e-12);
 }
 
 TEST(SolveUnivariate, ParseErrorsPassThrough) {

@@ -29,7 +29,7 @@ inline constexpr std::uint64_t kMaxListedEntries = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kMaxLatticeOrder = 1024;
 
 /// Largest number of subgroups the lattice walk lists before it gives up.
-inline constexpr std::uint64_t kMaxSubgroupCount = 100000;
+inline constexpr std::uint64_t kMaxSubgroupCount = 20000;
 
 /// Largest order of a group whose character table is computed (the exact
 /// check of the table works modulo a prime above twice the cube of the order,
@@ -39,6 +39,11 @@ inline constexpr std::uint64_t kMaxCharacterTableOrder = 1000000;
 /// Largest number of conjugacy classes of a group whose character table is
 /// computed (the table has this many rows and columns).
 inline constexpr std::uint64_t kMaxCharacterTableClasses = 128;
+
+/// Largest order of a group whose isomorphisms and automorphisms are searched
+/// (the search works on its multiplication table, and Aut(G) acts on its
+/// element positions, so it is also a degree).
+inline constexpr std::uint64_t kMaxHomomorphismGroupOrder = kMaxGroupDegree;
 
 /// Largest number of Cayley-graph steps the isomorphism and automorphism
 /// searches take in all (each complete choice of generator images costs up to

@@ -3,6 +3,8 @@
 // subgroups, derived and lower central series), so these work for groups far
 // too large to list; the centre, simplicity and the composition series list
 // the elements.
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "groups/group_limits.h"
@@ -129,7 +131,9 @@ namespace {
 
 /// The normal subgroups of a group as unions of its classes: starting from the
 /// trivial group, the normal closure of each listed subgroup with each class
-/// representative it lacks. Each comes with its order; order of discovery.
+/// representative it lacks; classes of generators of one cyclic subgroup give
+/// the same closure, so one of them is tried. Each comes with its order; order
+/// of discovery.
 std::vector<GroupData> normal_subgroups_by_classes(const PermutationGroup& h) {
     const std::size_t n = h.degree();
     const ElementTable elements = element_table(h);
@@ -138,11 +142,29 @@ std::vector<GroupData> normal_subgroups_by_classes(const PermutationGroup& h) {
     const mpz_class order = h.order();
     const std::size_t k = cp.representative.size();
 
+    // The first class of each set of classes whose elements generate
+    // conjugate cyclic subgroups.
+    std::vector<std::size_t> tried;
+    std::vector<bool> covered(k, false);
+    std::vector<Point> power(n), tmp(n);
+    for (std::size_t c = 1; c < k; ++c) {
+        if (covered[c]) continue;
+        tried.push_back(c);
+        const Point* x = elements[cp.representative[c]];
+        const std::uint64_t o = perm_order(x, n);
+        std::copy(x, x + n, power.begin());
+        for (std::uint64_t e = 1; e < o; ++e) {
+            if (std::gcd(e, o) == 1) covered[cp.class_of[elements.find(power.data())]] = true;
+            perm_compose(tmp.data(), x, power.data(), n);
+            power.swap(tmp);
+        }
+    }
+
     std::vector<GroupData> found{{{}, 1}};
     std::vector<std::vector<bool>> masks{std::vector<bool>(k, false)};
     masks[0][0] = true;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        for (std::size_t c = 1; c < k; ++c) {
+        for (std::size_t c : tried) {
             if (masks[i][c]) continue;
             check_wall_clock();
             NormalClosure closure(n, gens, &order);
@@ -183,19 +205,61 @@ bool PermutationGroup::is_simple() const {
     return true;
 }
 
+namespace {
+
+/// A normal subgroup of prime index p of a group h that is not perfect, p the
+/// least prime dividing [h : h'] (so of the largest proper order): h' h^p,
+/// enlarged by generators of h while it stays proper. Every subgroup that
+/// contains h' is normal, and h / h' h^p is elementary abelian, so the result
+/// has index p.
+GroupData largest_normal_of_solvable_step(std::size_t n, const GroupData& h, const GroupData& derived) {
+    const mpz_class index = h.order / derived.order;
+    unsigned long p = 2;
+    while (mpz_divisible_ui_p(index.get_mpz_t(), p) == 0) ++p;  // primes dividing |h| are at most n
+    Gens gens = derived.gens;
+    std::vector<Point> power(n), tmp(n);
+    for (const auto& x : h.gens) {
+        std::iota(power.begin(), power.end(), Point{0});
+        for (unsigned long e = 0; e < p; ++e) {
+            perm_compose(tmp.data(), x.data(), power.data(), n);
+            power.swap(tmp);
+        }
+        gens.push_back(power);
+    }
+    StabilizerChain chain(n, gens, &h.order);
+    const mpz_class target = h.order / p;
+    for (const auto& x : h.gens) {
+        if (chain.order() == target) break;
+        StabilizerChain bigger = chain;
+        bigger.extend(x.data());
+        if (bigger.order() != h.order) {
+            chain = std::move(bigger);
+            gens.push_back(x);
+        }
+    }
+    if (chain.order() != target) throw Error(kErrDomain, "composition_series: no normal subgroup of prime index");
+    return {gens, chain.order()};
+}
+
+}  // namespace
+
 std::vector<PermutationGroup> composition_series(const PermutationGroup& g) {
+    const std::size_t n = g.degree();
     std::vector<PermutationGroup> out{g};
-    PermutationGroup h = g;
-    mpz_class order = g.order();
-    while (order != 1) {
-        const auto normals = normal_subgroups_by_classes(h);
-        const GroupData* best = nullptr;
-        for (const auto& m : normals)
-            if (m.order != order && (!best || best->order < m.order)) best = &m;
-        // The trivial group is always listed, so best is set.
-        h = to_group(g.degree(), best->gens);
-        order = best->order;
-        out.push_back(h);
+    GroupData h = data_of(g);
+    while (h.order != 1) {
+        const GroupData derived = derived_subgroup(n, h);
+        if (derived.order != h.order) {
+            h = largest_normal_of_solvable_step(n, h, derived);
+        } else {
+            // A perfect group: its normal subgroups from its classes.
+            const auto normals = normal_subgroups_by_classes(to_group(n, h.gens));
+            const GroupData* best = nullptr;
+            for (const auto& m : normals)
+                if (m.order != h.order && (!best || best->order < m.order)) best = &m;
+            h = *best;  // the trivial group is always listed
+        }
+        out.push_back(to_group(n, h.gens));
     }
     return out;
 }

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
-#include "simplify/substitute.h"
 
 namespace orvanel {
 
@@ -100,6 +101,59 @@ Expr simplify_settled(Context& ctx, const Expr& e) {
     return v;
 }
 
+// Values of the subexpressions of e with var at the point, bottom-up, each node judged before
+// the constructors fold it (0 * cot(0) must not become 0, nor (0^-1)^0 become 1).
+class PointEvaluator {
+public:
+    PointEvaluator(Context& ctx, const std::string& var, const Expr& point)
+        : ctx_(ctx), var_(var), point_(point), check_(ctx) {}
+
+    std::optional<Expr> run(const Expr& e) {
+        auto it = memo_.find(e.get());
+        if (it != memo_.end()) return it->second;
+        std::optional<Expr> v = compute(e);
+        memo_.emplace(e.get(), v);
+        return v;
+    }
+
+private:
+    std::optional<Expr> compute(const Expr& e) {
+        if (free_of(e, var_)) return check_.run(e) ? std::optional<Expr>(e) : std::nullopt;
+        if (e.is_symbol()) return point_;
+        std::vector<Expr> values;
+        values.reserve(e.children().size());
+        for (const Expr& c : e.children()) {
+            std::optional<Expr> v = run(c);
+            if (!v) return std::nullopt;
+            values.push_back(std::move(*v));
+        }
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Symbol: return e;
+            case ExprKind::Add: return ctx_.add(std::move(values));
+            case ExprKind::Mul: return ctx_.mul(std::move(values));
+            case ExprKind::Pow: {
+                const Expr raw = ctx_.make_raw_pow(values[0], values[1]);
+                if (!check_.run(raw)) return std::nullopt;
+                return ctx_.pow(std::move(values[0]), std::move(values[1]));
+            }
+            case ExprKind::Function: {
+                const Expr call = ctx_.make_function(e.name(), std::move(values));
+                if (!check_.run(call)) return std::nullopt;
+                return call;
+            }
+        }
+        return std::nullopt;
+    }
+
+    Context& ctx_;
+    const std::string& var_;
+    const Expr& point_;
+    DefinednessCheck check_;
+    std::unordered_map<const ExprNode*, std::optional<Expr>> memo_;
+};
+
 }  // namespace
 
 bool is_closed_constant(const Expr& e) {
@@ -113,9 +167,9 @@ bool is_defined_expression(Context& ctx, const Expr& e) { return DefinednessChec
 
 std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::string& var, const Expr& point) {
     try {
-        const Expr r = substitute_symbol(ctx, e, var, point);
-        if (!is_defined_expression(ctx, r)) return std::nullopt;
-        Expr v = simplify_settled(ctx, r);
+        const std::optional<Expr> r = PointEvaluator(ctx, var, point).run(e);
+        if (!r || !is_defined_expression(ctx, *r)) return std::nullopt;
+        Expr v = simplify_settled(ctx, *r);
         if (!is_defined_expression(ctx, v)) return std::nullopt;
         return v;
     } catch (const Error&) {

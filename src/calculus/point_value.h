@@ -20,9 +20,10 @@ class Context;
 /// apart from the simplifier's limits.
 bool is_defined_expression(Context& ctx, const Expr& e);
 
-/// auto_simplify of e with every symbol named var replaced by point, when is_defined_expression
-/// holds for the substituted expression and for its simplified form; empty otherwise (also when
-/// substitution or simplification raises Error).
+/// auto_simplify of e with every symbol named var replaced by point, when every subexpression is
+/// defined there (each judged by is_defined_expression before the constructors fold it, so that
+/// 0*cot(0) is not read as 0) and the simplified value is too; empty otherwise (also when a
+/// constructor or the simplifier raises Error).
 std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::string& var, const Expr& point);
 
 /// True when e holds no symbol at all apart from the constants pi, Pi, PI, e and E.

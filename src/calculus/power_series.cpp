@@ -317,14 +317,15 @@ private:
 
     Series symbol(const Expr& e) {
         if (e.name() != var_) throw NoSeries{};
+        const std::int64_t q = std::max<std::int32_t>(at_.ramification, 1);
         if (at_.at_infinity) {
-            std::vector<Rational> c(static_cast<std::size_t>(n_ + 1));
+            std::vector<Rational> c(static_cast<std::size_t>(n_ + q));
             c[0] = Rational(at_.direction < 0 ? -1 : 1);
-            return make_series(-1, n_, std::move(c));
+            return make_series(-q, n_, std::move(c));
         }
         std::vector<Rational> c(static_cast<std::size_t>(n_));
         if (n_ >= 1) c[0] = at_.point;
-        if (n_ >= 2) c[1] = Rational::one();
+        if (n_ > q) c[static_cast<std::size_t>(q)] = Rational::one();
         return make_series(0, n_, std::move(c));
     }
 
@@ -348,7 +349,7 @@ private:
     int side_sign(const Series& a) const {
         if (a.known_zero()) throw NoSeries{};
         const bool even = a.valuation % 2 == 0;
-        if (!at_.one_sided && !even) throw NoSeries{};
+        if (!at_.one_sided && at_.ramification == 1 && !even) throw NoSeries{};
         return sgn(a.coeffs[0].num());
     }
 

@@ -24,12 +24,14 @@ struct LaurentSeries {
     const Rational& coefficient(std::int64_t k) const;
 };
 
-/// Where the series variable t sits: x = point + t, or x = direction / t for the point at
-/// infinity (direction +1 or -1).
+/// Where the series variable t sits: x = point + t^q, or x = direction / t^q for the point at
+/// infinity (direction +1 or -1); q = ramification, 1 for a Taylor or Laurent series, larger
+/// to reach fractional powers of x - point (t > 0 then).
 struct SeriesPoint {
     Rational point;
     bool at_infinity = false;
     std::int32_t direction = 1;
+    std::int32_t ramification = 1;
     /// Only t > 0 matters (a one-sided expansion, as a limit from one side needs): abs and sign
     /// of a series of odd valuation are then allowed.
     bool one_sided = false;

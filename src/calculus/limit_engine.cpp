@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "calculus/differentiate.h"
+#include "calculus/expr_size.h"
 #include "calculus/limit.h"
 #include "calculus/limit_internal.h"
 #include "calculus/point_value.h"
@@ -30,11 +31,14 @@ namespace {
 constexpr std::uint32_t kMaxLimitNesting = 8;
 /// compute_limit calls one outermost call may make in all (every stage may recurse, so the
 /// cascade is bounded as a whole, not only in depth).
-constexpr std::uint32_t kMaxLimitCalls = 4000;
+constexpr std::uint32_t kMaxLimitCalls = 2000;
+/// The sum of the sizes of the expressions handed to compute_limit during one outermost call.
+constexpr std::uint64_t kMaxLimitWork = 2000000;
 
 struct ThreadLimitState {
     std::uint32_t nesting = 0;
     std::uint32_t calls = 0;
+    std::uint64_t work = 0;
 };
 
 ThreadLimitState& thread_state() {
@@ -419,8 +423,10 @@ bool applies(Where w, const LimitProblem& p) {
     return false;
 }
 
-// pi, PI and Pi() as the symbol Pi.
-Expr normalize_pi(Context& ctx, const Expr& e) {
+// The input in one written form: pi, PI and Pi() as the symbol Pi (so that the stages' Pi/2
+// meets the input's), and the exponential factors of a product merged, exp(u)*exp(v) =
+// exp(u + v) (so that exp(1/x)*exp(-1/x) is seen to be 1).
+Expr normalize_input(Context& ctx, const Expr& e) {
     if (e.is_symbol()) return (e.name() == "pi" || e.name() == "PI") ? ctx.make_symbol("Pi") : e;
     if (e.children().empty()) {
         if (e.kind() == ExprKind::Function && e.name() == "Pi") return ctx.make_symbol("Pi");
@@ -429,8 +435,23 @@ Expr normalize_pi(Context& ctx, const Expr& e) {
     std::vector<Expr> c;
     bool changed = false;
     for (const Expr& x : e.children()) {
-        c.push_back(normalize_pi(ctx, x));
+        c.push_back(normalize_input(ctx, x));
         changed = changed || c.back().get() != x.get();
+    }
+    if (e.kind() == ExprKind::Mul) {
+        std::vector<Expr> exponents, rest;
+        for (Expr& f : c) {
+            if (f.kind() == ExprKind::Function && f.name() == "exp" && f.children().size() == 1)
+                exponents.push_back(f.children()[0]);
+            else
+                rest.push_back(std::move(f));
+        }
+        if (exponents.size() >= 2) {
+            rest.push_back(auto_simplify(ctx, ctx.make_function("exp", {auto_simplify(ctx, ctx.add(std::move(exponents)))})));
+            return ctx.mul(std::move(rest));
+        }
+        c = std::move(rest);
+        for (Expr& u : exponents) c.push_back(ctx.make_function("exp", {std::move(u)}));
     }
     return changed ? ctx.rebuild(e, std::move(c)) : e;
 }
@@ -454,9 +475,13 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     if (trace) std::fprintf(stderr, "LIM %s at %s\n", to_string(f).c_str(), to_string(point).c_str());
     NestingGuard nesting;
     ThreadLimitState& state = thread_state();
-    if (nesting.outermost()) state.calls = 0;
+    if (nesting.outermost()) state.calls = 0, state.work = 0;
     if (state.nesting > kMaxLimitNesting) throw Error(kErrUnsupported, "limit recursion depth exceeded");
     if (++state.calls > kMaxLimitCalls) throw Error(kErrUnsupported, "limit computation exceeded its step budget");
+    const std::uint64_t size = tree_size(f, kMaxLimitNodes);
+    state.work += size;
+    if (size > kMaxLimitNodes || state.work > kMaxLimitWork)
+        throw Error(kErrUnsupported, "limit computation exceeded its size budget");
     check_wall_clock();
     const std::uint64_t lh = resource_limits().max_lhopital_depth;
     if (free_of(f, var)) return f;
@@ -465,7 +490,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     // Classes of the point; minus infinity becomes plus infinity through x -> -x. The constant pi
     // is written one way (the symbol Pi) so that the stages' Pi/2 meets the input's.
     const int inf_sign = infinite_point_sign(point);
-    Expr g = normalize_pi(ctx, f);
+    Expr g = normalize_input(ctx, f);
     LimitProblem p{ctx, var, ctx.make_symbol(var), point};
     p.lhopital_limit = static_cast<std::int32_t>(std::min<std::uint64_t>(lh, 0x7fffffff));
     if (inf_sign != 0) {

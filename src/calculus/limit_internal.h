@@ -39,6 +39,10 @@ struct LimitProblem {
 
 using StageResult = std::optional<Expr>;
 
+/// Nodes (written out as a tree) an expression in the limit engine may have: rewritings that make
+/// expressions swell (repeated derivatives) stop there instead of running for minutes.
+inline constexpr std::uint64_t kMaxLimitNodes = 20000;
+
 /// Rethrows the errors that must end the whole computation (wall clock, coefficient explosion, a
 /// GMP mismatch); a guarded step swallows every other Error.
 void rethrow_if_fatal(const Error& e);

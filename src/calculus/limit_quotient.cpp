@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "calculus/differentiate.h"
+#include "calculus/expr_size.h"
 #include "calculus/limit_internal.h"
 #include "calculus/point_value.h"
 #include "kernel/context.h"
@@ -117,6 +118,7 @@ std::optional<Expr> lhopital(const LimitProblem& p, const Expr& e, std::int32_t 
         if (trace) std::fprintf(stderr, "  LH dnum=%s dden=%s\n", to_string(dnum).c_str(), to_string(dden).c_str());
         if (is_zero_number(dden)) return std::nullopt;
         const Expr q = ctx.mul({dnum, ctx.pow(dden, ctx.minus_one())});
+        if (tree_size(q, kMaxLimitNodes) > kMaxLimitNodes) return std::nullopt;
         if (const auto qs = split_numerator_denominator(ctx, q)) {
             const std::optional<Expr> qn = value_at_point(p, qs->first);
             const std::optional<Expr> qd = value_at_point(p, qs->second);

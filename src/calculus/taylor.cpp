@@ -1,10 +1,10 @@
 #include "calculus/taylor.h"
 
 #include <array>
-#include <unordered_set>
 #include <vector>
 
 #include "calculus/differentiate.h"
+#include "calculus/expr_size.h"
 #include "calculus/point_value.h"
 #include "calculus/power_series.h"
 #include "kernel/context.h"
@@ -34,19 +34,6 @@ void check_order(std::uint32_t n) {
 }
 
 [[noreturn]] void not_analytic() { throw Error(kErrDomain, "taylor: expression is not analytic at the point"); }
-
-// Distinct nodes of e, counted up to `limit` (the count stops growing there).
-std::uint64_t dag_size(const Expr& e, std::uint64_t limit) {
-    std::unordered_set<const ExprNode*> seen;
-    std::vector<const Expr*> stack{&e};
-    while (!stack.empty() && seen.size() <= limit) {
-        const Expr* x = stack.back();
-        stack.pop_back();
-        if (!seen.insert(x->get()).second) continue;
-        for (const Expr& c : x->children()) stack.push_back(&c);
-    }
-    return seen.size();
-}
 
 // sum c_j s^j + O(s^(n+1)), simplified.
 Expr assemble(Context& ctx, const std::vector<Expr>& coefficients, const Expr& shift, std::uint32_t n) {

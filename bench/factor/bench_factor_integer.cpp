@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "../peer_inputs.h"
 #include "factor/factor_integer.h"
 #include "kernel/int_util.h"
 
@@ -43,6 +44,24 @@ void BM_FactorSemiprime(benchmark::State& state) {
     state.counters["prime_bits"] = static_cast<double>(checksum);
 }
 BENCHMARK(BM_FactorSemiprime)->Arg(16)->Arg(22)->Arg(28)->Unit(benchmark::kMillisecond);
+
+// Twenty products of two primes of range(0) digits each: the peers' inputs
+// (bench/peer_inputs.h, bench/peers). 9 digits: one word, rho; 15 and 20
+// digits: two words, the elliptic-curve method.
+void BM_FactorSemiprimeDigits(benchmark::State& state) {
+    const auto digits = static_cast<unsigned>(state.range(0));
+    const auto inputs = bench::semiprimes(digits, 20, 9001u + digits);
+    std::int64_t checksum = 0;
+    for (auto _ : state) {
+        checksum = 0;
+        for (const auto& n : inputs)
+            for (const auto& f : factor_integer(n))
+                checksum += static_cast<std::int64_t>(mpz_sizeinbase(f.prime.get_mpz_t(), 2));
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.counters["prime_bits"] = static_cast<double>(checksum);
+}
+BENCHMARK(BM_FactorSemiprimeDigits)->Arg(9)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_FactorSmooth(benchmark::State& state) {
     // 100! times a large prime power of 2.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/rational.h"
 
 namespace orvanel {
 namespace {

@@ -29,9 +29,13 @@ void BM_FatemanProduct(benchmark::State& state) {
     const auto f = fateman_base(static_cast<int>(state.range(0)));
     const auto g = f + Poly<Rational>(f.variables(), Rational(1));
     const unsigned h = threads_for(static_cast<int>(state.range(1)));
+    const auto multiply = [&] { return h == 1 ? poly_mul_serial(f, g) : poly_mul_parallel(f, g, h); };
+    // One untimed product first: the timed ones then find the allocator's
+    // memory in place, as repeated products in a session do.
+    benchmark::DoNotOptimize(multiply().size());
     std::size_t terms = 0;
     for (auto _ : state) {
-        const auto p = h == 1 ? poly_mul_serial(f, g) : poly_mul_parallel(f, g, h);
+        const auto p = multiply();
         terms = p.size();
         benchmark::DoNotOptimize(terms);
     }
@@ -42,7 +46,7 @@ BENCHMARK(BM_FatemanProduct)
     ->ArgsProduct({{10, 15, 20}, {1, 2, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1);
+    ->Iterations(3);
 
 // Dense univariate polynomial of degree d with random bits-bit coefficients.
 Poly<Rational> dense(std::mt19937_64& rng, int d, int bits) {

@@ -4,13 +4,17 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 
+#include "factor/factor_integer_internal.h"
 #include "kernel/error.h"
-#include "kernel/gmp_pool.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
 namespace {
+
+using detail::FactorDeadline;
 
 void add_exponent(std::map<mpz_class, int32_t>& primes, const mpz_class& p, std::uint64_t count) {
     int32_t& e = primes[p];
@@ -20,82 +24,155 @@ void add_exponent(std::map<mpz_class, int32_t>& primes, const mpz_class& p, std:
     e = static_cast<int32_t>(total);
 }
 
+bool fits_word(const mpz_class& n) { return mpz_sizeinbase(n.get_mpz_t(), 2) <= 64; }
+
+std::uint64_t to_word(const mpz_class& n) {
+    return mpz_size(n.get_mpz_t()) == 0 ? 0 : mpz_getlimbn(n.get_mpz_t(), 0);
+}
+
+// The odd primes below kTrialDivisionBound, built once.
+const std::vector<unsigned long>& trial_primes() {
+    static const std::vector<unsigned long> primes = [] {
+        std::vector<unsigned long> out;
+        std::vector<bool> composite(kTrialDivisionBound, false);
+        for (unsigned long p = 3; p < kTrialDivisionBound; p += 2) {
+            if (composite[p]) continue;
+            out.push_back(p);
+            for (unsigned long q = p * p; q < kTrialDivisionBound; q += 2 * p) composite[q] = true;
+        }
+        return out;
+    }();
+    return primes;
+}
+
+// Removes every prime below kTrialDivisionBound from m, adding each with
+// `weight` times its multiplicity.
+void trial_divide(mpz_class& m, std::uint64_t weight, std::map<mpz_class, int32_t>& primes) {
+    const mp_bitcnt_t twos = mpz_scan1(m.get_mpz_t(), 0);
+    if (twos > 0) {
+        mpz_tdiv_q_2exp(m.get_mpz_t(), m.get_mpz_t(), twos);
+        add_exponent(primes, 2, twos * weight);
+    }
+    mpz_class q;
+    for (unsigned long p : trial_primes()) {
+        if (m == 1) return;
+        if (mpz_cmp_ui(m.get_mpz_t(), p * p) < 0) break;
+        if (!mpz_divisible_ui_p(m.get_mpz_t(), p)) continue;
+        q = p;
+        const std::uint64_t count = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), q.get_mpz_t());
+        add_exponent(primes, q, count * weight);
+    }
+    // What is left has no factor below the bound: below its square it is prime.
+    if (m != 1 && mpz_cmp_ui(m.get_mpz_t(), kTrialDivisionBound * kTrialDivisionBound) < 0) {
+        add_exponent(primes, m, weight);
+        m = 1;
+    }
+}
+
+// m = r^k with k as large as possible; k = 1 when m is no perfect power.
+std::uint64_t perfect_power(mpz_class& m) {
+    std::uint64_t k = 1;
+    mpz_class r;
+    // m has no factor below kTrialDivisionBound, so an exponent e needs
+    // kTrialDivisionBound^e <= m.
+    for (bool again = true; again;) {
+        again = false;
+        if (!mpz_perfect_power_p(m.get_mpz_t())) break;
+        const std::size_t bits = mpz_sizeinbase(m.get_mpz_t(), 2);
+        for (unsigned long e = 2; e * 12 <= bits; e = (e == 2 ? 3 : e + 2)) {
+            if (!mpz_root(r.get_mpz_t(), m.get_mpz_t(), e)) continue;
+            m = r;
+            k *= e;
+            again = true;
+            break;
+        }
+    }
+    return k;
+}
+
+// A proper factor of the composite m (no prime factor below the trial bound,
+// no perfect power), or 0 at the deadline.
+mpz_class split(const mpz_class& m, const FactorDeadline& deadline) {
+    if (fits_word(m)) return mpz_class(static_cast<unsigned long>(detail::split_word(to_word(m), deadline)));
+    // Rho catches factors up to about ten digits cheaply; the elliptic-curve
+    // method reaches much further.
+    mpz_class d = detail::brent_rho(m, std::uint64_t{1} << 14, deadline);
+    if (d != 0) return d;
+    return detail::ecm(m, deadline);
+}
+
+std::string describe(const mpz_class& m) {
+    const std::size_t digits = mpz_sizeinbase(m.get_mpz_t(), 10);
+    return digits <= 60 ? m.get_str() : "a " + std::to_string(digits) + "-digit composite";
+}
+
+std::string seconds_text(double seconds) {
+    std::string s = std::to_string(seconds);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
 }  // namespace
 
 bool is_probable_prime(const mpz_class& n) {
     if (sgn(n) <= 0 || n == 1) return false;
+    if (fits_word(n)) return detail::is_prime_word(to_word(n));
     return mpz_probab_prime_p(n.get_mpz_t(), 25) != 0;
 }
 
 mpz_class pollard_rho(mpz_class n) {
+    if (n <= 3) return 0;
     if (mpz_even_p(n.get_mpz_t())) return 2;
-    mpz_class x = 2, y = 2, d = 1;
-    unsigned long c = 1;
-    detail::GmpTemp diff;
-    mpz_ptr xp = x.get_mpz_t(), yp = y.get_mpz_t(), dp = d.get_mpz_t();
-    mpz_srcptr np = n.get_mpz_t();
-    // One step of x -> x^2 + c modulo n, in place.
-    const auto step = [&](mpz_ptr v) {
-        mpz_mul(diff.get(), v, v);
-        mpz_add_ui(diff.get(), diff.get(), c);
-        mpz_tdiv_r(v, diff.get(), np);
-    };
-    for (int32_t steps = 0; steps < kPollardRhoMaxSteps && d == 1; ++steps) {
-        step(xp);
-        step(yp);
-        step(yp);
-        mpz_sub(diff.get(), xp, yp);
-        mpz_abs(diff.get(), diff.get());
-        mpz_gcd(dp, diff.get(), np);
-        if (d == n) {
-            x = 2;
-            y = 2;
-            ++c;
-            d = 1;
-        }
-    }
-    if (d != 1 && d != n) return d;
-    return 0;
+    const FactorDeadline deadline(kFactorIntegerSeconds);
+    if (fits_word(n)) return mpz_class(static_cast<unsigned long>(detail::split_word(to_word(n), deadline)));
+    return detail::brent_rho(n, std::numeric_limits<std::uint64_t>::max(), deadline);
 }
 
-void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes) {
-    std::vector<mpz_class> pending;
-    pending.push_back(std::move(n));
-    mpz_class q;
+void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes, double seconds) {
+    const FactorDeadline deadline(seconds);
+    // Composites still to split, each with the multiplicity it carries.
+    std::vector<std::pair<mpz_class, std::uint64_t>> pending;
+    if (n > 1) {
+        trial_divide(n, 1, primes);
+        if (n != 1) pending.emplace_back(std::move(n), 1);
+    }
     while (!pending.empty()) {
-        mpz_class m = std::move(pending.back());
+        auto [m, weight] = std::move(pending.back());
         pending.pop_back();
-        if (m <= 1) continue;
+        if (m == 1) continue;
         if (is_probable_prime(m)) {
-            add_exponent(primes, m, 1);
+            add_exponent(primes, m, weight);
             continue;
         }
-        bool divided = false;
-        for (unsigned long p : small_prime_table) {
-            if (!mpz_divisible_ui_p(m.get_mpz_t(), p)) continue;
-            q = p;
-            const std::uint64_t count = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), q.get_mpz_t());
-            add_exponent(primes, q, count);
-            divided = true;
-        }
-        if (divided) {
-            pending.push_back(std::move(m));
+        if (const std::uint64_t k = perfect_power(m); k > 1) {
+            pending.emplace_back(std::move(m), weight * k);
             continue;
         }
-        mpz_class d = pollard_rho(m);
+        mpz_class d = split(m, deadline);
         if (d == 0 || d == 1 || d == m)
-            throw Error(kErrUnsupported, "factor_integer: no factor of " + m.get_str() + " found by Pollard's rho",
+            throw Error(kErrUnsupported,
+                        "factor_integer: no factor of " + describe(m) + " found within " + seconds_text(seconds) +
+                            " seconds",
                         Span{});
         mpz_divexact(m.get_mpz_t(), m.get_mpz_t(), d.get_mpz_t());
-        pending.push_back(std::move(m));
-        pending.push_back(std::move(d));
+        // Equal parts of d and m/d are split once.
+        mpz_class g;
+        mpz_gcd(g.get_mpz_t(), m.get_mpz_t(), d.get_mpz_t());
+        if (g != 1) {
+            const std::uint64_t in_m = mpz_remove(m.get_mpz_t(), m.get_mpz_t(), g.get_mpz_t());
+            const std::uint64_t in_d = mpz_remove(d.get_mpz_t(), d.get_mpz_t(), g.get_mpz_t());
+            pending.emplace_back(g, weight * (in_m + in_d));
+        }
+        pending.emplace_back(std::move(m), weight);
+        pending.emplace_back(std::move(d), weight);
     }
 }
 
-std::vector<IntegerFactor> factor_integer(const mpz_class& n) {
+std::vector<IntegerFactor> factor_integer(const mpz_class& n, double seconds) {
     if (sgn(n) == 0) throw Error(kErrInvalidArgument, "factor_integer: cannot factor zero", Span{});
     std::map<mpz_class, int32_t> primes;
-    collect_prime_factors(abs(n), primes);
+    collect_prime_factors(abs(n), primes, seconds);
     std::vector<IntegerFactor> out;
     out.reserve(primes.size());
     for (auto& [p, e] : primes) out.push_back({p, e});

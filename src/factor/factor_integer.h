@@ -15,32 +15,43 @@ struct IntegerFactor {
     int32_t exponent;
 };
 
-/// Primes tried by trial division, in order.
+/// Primes tried first by trial division, in order (trial division then goes
+/// on through the primes below kTrialDivisionBound).
 inline constexpr unsigned long small_prime_table[26] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41,
                                                         43, 47, 53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101};
 
-/// Steps Pollard's rho takes in all (across restarts) before it gives up.
-inline constexpr int32_t kPollardRhoMaxSteps = 100000;
+/// Trial division covers every prime below this bound.
+inline constexpr unsigned long kTrialDivisionBound = 4096;
 
-/// True when n >= 2 and GMP's probabilistic test (25 repetitions) does not
-/// find n composite.
+/// Wall-clock seconds one factorization may take before it gives up with
+/// Error 400 (an armed per-thread wall-clock budget applies as well).
+inline constexpr double kFactorIntegerSeconds = 30.0;
+
+/// True when n >= 2 and n is prime: proven for n < 2^64 (strong tests to seven
+/// bases that admit no 64-bit composite); above, GMP's test with 25
+/// repetitions (Baillie-PSW and Miller-Rabin), which knows no composite that
+/// passes it.
 bool is_probable_prime(const mpz_class& n);
 
 /// Prime powers of |n| in increasing order of prime, one entry per distinct
-/// prime; 1 and -1 give []. Trial division by small_prime_table, a probable-
-/// prime test and Pollard's rho; works from an explicit list (no recursion per
-/// factor). Errors: 100 "factor_integer: cannot factor zero"; 400
-/// "factor_integer: no factor of <m> found by Pollard's rho" when a composite
-/// resists kPollardRhoMaxSteps steps (a composite is never reported as prime).
-std::vector<IntegerFactor> factor_integer(const mpz_class& n);
+/// prime; 1 and -1 give []. Trial division, a perfect-power test, then each
+/// composite left over is split: one-word numbers by Brent's rho in Montgomery
+/// arithmetic and SQUFOF, larger ones by Brent's rho for small factors and the
+/// elliptic-curve method. Works from an explicit list (no recursion per factor).
+/// A composite is never reported as prime. Errors: 100 "factor_integer: cannot
+/// factor zero"; 400 "factor_integer: no factor of <m> found within <s>
+/// seconds" when a composite resists past the time bound; 304 when an armed
+/// wall-clock budget runs out.
+std::vector<IntegerFactor> factor_integer(const mpz_class& n, double seconds = kFactorIntegerSeconds);
 
 /// Adds the prime factors of n >= 1 to the map (prime -> exponent). Same
-/// algorithm and Error 400 as factor_integer.
-void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes);
+/// algorithm, time bound and errors as factor_integer.
+void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes,
+                           double seconds = kFactorIntegerSeconds);
 
-/// A non-trivial factor of the composite n found by Floyd's cycle search on
-/// x -> x^2 + c (c = 1, 2, ... on failure), at most kPollardRhoMaxSteps steps
-/// in all; 2 for even n; 0 when nothing is found. Pre: n > 1.
+/// A non-trivial factor of the composite n > 1 found by Brent's cycle search on
+/// x -> x^2 + c (c = 1, 2, ... on failure) with batched gcds, for at most
+/// kFactorIntegerSeconds; 2 for even n; 0 when nothing is found.
 mpz_class pollard_rho(mpz_class n);
 
 }  // namespace orvanel

@@ -15,22 +15,28 @@ nmod::Coeffs strip_repeated_mod_p(const nmod::Field& F, nmod::Coeffs v);
 /// factor_mod_p on dense residues (2 <= p < 2^31). Error 300 above kMaxModularDegree.
 std::vector<nmod::Coeffs> factor_mod_p_dense(const nmod::Field& F, const nmod::Coeffs& f);
 
+/// Most modular factors recombined by subset search; beyond it, and when the
+/// search limits cut in, by lattice reduction (van_hoeij.h).
+inline constexpr std::size_t kSubsetSearchFactors = 8;
+
 /// Outcome of recombining lifted modular factors.
 struct Recombination {
     /// Primitive integer factors with positive leading coefficients, in the
     /// order found; their product is the primitive input up to its sign.
     std::vector<zpoly::ZCoeffs> factors;
-    /// True when every factor was proved irreducible (no search limit cut in).
+    /// True when every factor was proved irreducible (always so from
+    /// hensel_recombine; the subset search alone clears it when a limit cut in).
     bool complete = true;
 };
 
 /// Factors the primitive square-free integer polynomial w (degree >= 2,
-/// leading coefficient not divisible by p, square-free modulo p) from its
-/// monic modular factors: one multifactor lift to a power of p above twice
-/// the coefficient bound times |lc(w)|, then subset search in increasing mask
-/// order with trial division. Subsets beyond the attempt limit, and items
-/// beyond the item limit, leave their polynomial as one factor and clear
-/// `complete`.
+/// leading coefficient not divisible by p, square-free modulo p) into
+/// irreducible factors from its monic modular factors. Up to
+/// kSubsetSearchFactors factors: one multifactor lift to a power of p above
+/// twice the coefficient bound times |lc(w)|, then subset search in
+/// increasing mask order with trial division (max_hensel_attempts masks per
+/// item, max_hensel_reconstruct_iters items). More factors, or a search the
+/// limits cut short: van_hoeij_factor. Errors 300 and 304 from the latter.
 Recombination hensel_recombine(const zpoly::ZCoeffs& w, const std::vector<nmod::Coeffs>& factors,
                                const nmod::Field& F);
 

@@ -1,16 +1,20 @@
 #include "factor/factor_poly.h"
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
 #include "factor/closed_forms.h"
+#include "factor/cyclotomic.h"
 #include "factor/factor_internal.h"
 #include "factor/mod_p.h"
 #include "factor/poly_dense.h"
 #include "factor/square_free.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 
@@ -82,47 +86,80 @@ bool is_small_prime(uint64_t n) {
     return true;
 }
 
-/// Primes tried after the table when none of it is usable for f.
+/// Usable primes whose modular factor counts are compared.
+inline constexpr int kPrimesCompared = 5;
+/// Primes tried after the table when fewer of it are usable.
 inline constexpr int kMaxExtraPrimes = 1000;
 
-std::vector<PolyQ> modular_path(const PolyQ& f) {
-    const Rational c = f.content();
-    const PolyQ pp = f.primitive_part();
-    const zpoly::ZCoeffs wz = factor_detail::to_zcoeffs(pp);
-    std::optional<factor_detail::Recombination> fallback;
-    std::optional<factor_detail::Recombination> accepted;
-    // The table first; when none of its primes is usable (all divide the
-    // leading coefficient or the discriminant), the primes after it.
+/// The square-free primitive integer polynomial wz factored modulo the prime
+/// that gives the fewest modular factors among the first usable ones (odd,
+/// not dividing the leading coefficient, keeping wz square-free). Empty when
+/// some prime proves wz irreducible (one modular factor).
+struct ModularImage {
     uint64_t p = 0;
+    std::vector<nmod::Coeffs> factors;
+};
+
+ModularImage choose_prime(const zpoly::ZCoeffs& wz) {
+    uint64_t best_p = 0;
+    std::vector<nmod::DegreeProduct> best_ddf;
+    std::size_t best_count = 0;
+    int usable = 0, extra = 0;
     std::size_t index = 0;
-    int extra = 0;
-    for (;;) {
+    uint64_t p = 0;
+    while (usable < kPrimesCompared) {
+        check_wall_clock();
         if (index < std::size(factor_prime_table)) {
             p = static_cast<uint64_t>(factor_prime_table[index++]);
+            // Equal-degree splitting takes odd primes.
+            if (p == 2) continue;
         } else {
-            if (fallback || extra >= kMaxExtraPrimes) break;
+            if (best_p != 0 || extra >= kMaxExtraPrimes) break;
             do ++p; while (!is_small_prime(p));
             ++extra;
         }
         const nmod::Field F{p};
         if (F.from_mpz(wz.back()) == 0) continue;
-        const nmod::Coeffs m = zpoly::to_nmod(F, wz);
+        const nmod::Coeffs m = nmod::make_monic(F, zpoly::to_nmod(F, wz));
         if (nmod::degree(nmod::gcd(F, m, nmod::derivative(F, m))) > 0) continue;
-        const std::vector<nmod::Coeffs> facs = factor_detail::factor_mod_p_dense(F, m);
+        ++usable;
+        std::vector<nmod::DegreeProduct> ddf = nmod::distinct_degree_frobenius(F, m);
+        const std::size_t count = nmod::count_factors(ddf);
         // Irreducible modulo a prime of good reduction: irreducible over Q.
-        if (facs.size() <= 1) return {f};
-        factor_detail::Recombination rec = factor_detail::hensel_recombine(wz, facs, F);
-        if (rec.complete) {
-            if (rec.factors.size() <= 1) return {f};
-            accepted = std::move(rec);
-            break;
+        if (count <= 1) return {};
+        if (best_p == 0 || count < best_count) {
+            best_p = p;
+            best_ddf = std::move(ddf);
+            best_count = count;
         }
-        if (!fallback || rec.factors.size() > fallback->factors.size()) fallback = std::move(rec);
     }
-    if (!accepted) accepted = std::move(fallback);
-    if (!accepted || accepted->factors.size() <= 1) return {f};
+    if (best_p == 0)
+        throw Error(kErrLimit, "factor_poly: no prime up to " + std::to_string(p) +
+                                   " keeps the polynomial square-free with its degree");
+    const nmod::Field F{best_p};
+    ModularImage out{best_p, {}};
+    std::mt19937 engine(2654435769u);
+    for (auto& dp : best_ddf) {
+        if (nmod::degree(dp.product) == dp.degree) {
+            out.factors.push_back(std::move(dp.product));
+            continue;
+        }
+        for (auto& g : nmod::equal_degree_factor(F, dp.product, dp.degree, engine)) out.factors.push_back(std::move(g));
+    }
+    return out;
+}
+
+std::vector<PolyQ> modular_path(const PolyQ& f) {
+    const Rational c = f.content();
+    const PolyQ pp = f.primitive_part();
+    const zpoly::ZCoeffs wz = factor_detail::to_zcoeffs(pp);
+    const ModularImage image = choose_prime(wz);
+    if (image.factors.size() <= 1) return {f};
+    const factor_detail::Recombination rec =
+        factor_detail::hensel_recombine(wz, image.factors, nmod::Field{image.p});
+    if (rec.factors.size() <= 1) return {f};
     std::vector<PolyQ> out;
-    for (const auto& z : accepted->factors) {
+    for (const auto& z : rec.factors) {
         if (zpoly::degree(z) < 1) continue;
         out.push_back(factor_detail::from_zcoeffs(z, f.variables(), 0, f.parameter()));
     }
@@ -151,6 +188,22 @@ std::optional<std::vector<PolyQ>> strip_rational_roots(const PolyQ& f) {
     if (L.empty()) return std::nullopt;
     append_factors(L, factor_poly(g));
     return L;
+}
+
+/// x^n - 1 and x^n + 1 (times a constant) as their cyclotomic factors: the
+/// linear ones first, x + 1 before x - 1 as the rational roots come, then by
+/// increasing order. The constant is settled by the caller.
+std::optional<std::vector<PolyQ>> cyclotomic_path(const PolyQ& f) {
+    const auto cyclotomics = factor_detail::cyclotomic_factors(factor_detail::to_zcoeffs(f.primitive_part()));
+    if (!cyclotomics) return std::nullopt;
+    std::vector<PolyQ> linear, rest;
+    for (const auto& z : *cyclotomics) {
+        PolyQ q = factor_detail::from_zcoeffs(z, f.variables(), 0, f.parameter());
+        (zpoly::degree(z) == 1 ? linear : rest).push_back(std::move(q));
+    }
+    std::reverse(linear.begin(), linear.end());
+    linear.insert(linear.end(), rest.begin(), rest.end());
+    return linear;
 }
 
 std::vector<PolyQ> factor_univariate(const PolyQ& f) {
@@ -196,6 +249,7 @@ std::vector<PolyQ> factor_univariate(const PolyQ& f) {
         }
         return modular_path(f);
     }
+    if (auto L = cyclotomic_path(f)) return std::move(*L);
     if (auto L = strip_rational_roots(f)) return std::move(*L);
     return modular_path(f);
 }

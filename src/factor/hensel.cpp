@@ -5,6 +5,7 @@
 
 #include "factor/factor_internal.h"
 #include "factor/poly_dense.h"
+#include "factor/van_hoeij.h"
 #include "kernel/error.h"
 #include "kernel/gmp_pool.h"
 #include "kernel/int_util.h"
@@ -177,8 +178,14 @@ private:
 Recombination hensel_recombine(const zpoly::ZCoeffs& w, const std::vector<nmod::Coeffs>& factors,
                                const nmod::Field& F) {
     if (factors.size() <= 1 || zpoly::degree(w) <= 1) return {{zpoly::primitive_positive(w)}, true};
-    Recombiner rec(w, factors, F);
-    return rec.run(w);
+    if (factors.size() <= kSubsetSearchFactors) {
+        Recombiner rec(w, factors, F);
+        Recombination out = rec.run(w);
+        if (out.complete) return out;
+    }
+    // Too many factors for subsets, or the search limits cut in: the lattice
+    // method proves every factor it returns irreducible.
+    return {van_hoeij_factor(w, factors, F), true};
 }
 
 }  // namespace factor_detail

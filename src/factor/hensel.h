@@ -26,12 +26,14 @@ struct HenselLift {
 /// mask order (degree at most half of the polynomial searched; by increasing
 /// subset size when there are more masks than attempts); each subset
 /// whose lifted product divides exactly is accepted and its cofactor searched
-/// again. Result: primitive factors with positive leading coefficient (monic
-/// for monic input), the first multiplied by the content of f and by -1 when
-/// the leading coefficient is negative, so the product equals f. Up to
-/// max_hensel_attempts masks are tried per polynomial and
-/// max_hensel_reconstruct_iters polynomials are searched (resource limits);
-/// a polynomial left unresolved by either limit stays one factor.
+/// again. Result: irreducible primitive factors with positive leading
+/// coefficient (monic for monic input), the first multiplied by the content of
+/// f and by -1 when the leading coefficient is negative, so the product equals
+/// f. Subset search runs for up to kSubsetSearchFactors factors, within
+/// max_hensel_attempts masks per polynomial and max_hensel_reconstruct_iters
+/// polynomials (resource limits); beyond either, the factors are recombined by
+/// lattice reduction (van_hoeij.h), so no factor is left unproven. Errors 300
+/// and 304 from the latter.
 /// Returns [f] when fewer than two factors are given, when f has degree <= 1,
 /// or when the modular factors do not match f modulo p.
 std::vector<PolyQ> hensel_factor(const PolyQ& f, const std::vector<PolyQ>& factors, int64_t p);

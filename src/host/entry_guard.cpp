@@ -1,17 +1,18 @@
 #include "host/entry_guard.h"
 
-#include <string>
-
-#include "hov.h"
+#include <cstdio>
 
 namespace orvanel {
 
-void report_entry_exception(const char* what) noexcept {
-    try {
-        hvErrMsgTxt((std::string("error: ") + what).c_str());
-    } catch (...) {
-        hvErrMsgTxt("error: out of memory");
-    }
+namespace {
+
+thread_local char t_failure[4096];
+
+}  // namespace
+
+const char* entry_failure_text(const char* what) noexcept {
+    std::snprintf(t_failure, sizeof t_failure, "error: %s", what != nullptr ? what : "");
+    return t_failure;
 }
 
 }  // namespace orvanel

@@ -1,25 +1,31 @@
 #pragma once
 // Keeps exceptions from crossing into the host: every entry, operator handler
-// and overload handler runs its body through guarded_entry.
+// and overload handler runs its body through guarded_entry (the commands of the
+// binding units through run_entry, bindings/entry_frame.h).
 #include <exception>
+
+#include "hov.h"
 
 namespace orvanel {
 
-/// Reports an exception that reached an entry's outer frame: hvErrMsgTxt with
-/// "error: " followed by what (a fixed text when even that cannot be built).
-void report_entry_exception(const char* what) noexcept;
+/// "error: " followed by what, kept in a per-thread buffer (cut at 4095 bytes)
+/// that outlives the exception; the text handed to hvErrMsgTxt.
+const char* entry_failure_text(const char* what) noexcept;
 
-/// Runs body(); an exception that leaves it is reported with
-/// report_entry_exception instead of reaching the host.
+/// Runs body(); an exception that leaves it is reported through hvErrMsgTxt
+/// with entry_failure_text, after the exception is gone (the host's error call
+/// need not return).
 template <class Body>
 void guarded_entry(Body&& body) noexcept {
+    const char* failure = nullptr;
     try {
         body();
     } catch (const std::exception& e) {
-        report_entry_exception(e.what());
+        failure = entry_failure_text(e.what());
     } catch (...) {
-        report_entry_exception("unknown exception");
+        failure = entry_failure_text("unknown exception");
     }
+    if (failure != nullptr) hvErrMsgTxt(failure);
 }
 
 }  // namespace orvanel

@@ -32,11 +32,12 @@ void cmd_latex_png(int32_t, HostValue* outputs, int32_t input_count, const HostV
             hvErrMsgTxt("latex_png: usage: latex_png(f, path[, dpi])");
             return;
         }
-        std::string text;
-        if (!expression_text(inputs[0], text)) {
+        if (handle_payload(inputs[0]) == nullptr && hvGetDoublesRO(inputs[0]) == nullptr) {
             hvErrMsgTxt("latex_png: first argument must be a sym expression");
             return;
         }
+        std::string text;
+        expression_text(inputs[0], text);
         const std::string path = text_from_host_value(inputs[1]);
         bool ok = true;
         int32_t dpi = 200;

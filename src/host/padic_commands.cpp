@@ -34,38 +34,44 @@ void padic_unary_entry(const char* usage, std::string (*f)(const std::string&), 
 
 void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
     guarded_entry([&] {
-        std::string prime, precision, value;
-        if (input_count == 3) {
-            ArgumentText p = argument_text(inputs[0]);
-            ArgumentText r = argument_text(inputs[1]);
-            ArgumentText x = argument_text(inputs[2]);
-            if (!p.ok || !r.ok || !x.ok) {
-                hvReturnOverloadFailure();
-                return;
+        // The texts are released before the host hears of a failure: its error
+        // call need not return.
+        bool decline = false;
+        const char* message = [&]() -> const char* {
+            std::string prime, precision, value;
+            if (input_count == 3) {
+                ArgumentText p = argument_text(inputs[0]);
+                ArgumentText r = argument_text(inputs[1]);
+                ArgumentText x = argument_text(inputs[2]);
+                if (!p.ok || !r.ok || !x.ok) {
+                    decline = true;
+                    return nullptr;
+                }
+                prime = p.text;
+                precision = r.text;
+                value = x.text;
+            } else if (input_count == 2) {
+                ArgumentText k = argument_text(inputs[0]);
+                ArgumentText x = argument_text(inputs[1]);
+                if (!k.ok || !x.ok || !parse_padic_field(k.text, prime, precision)) return kPadicUsage;
+                value = x.text;
+            } else {
+                return kPadicUsage;
             }
-            prime = p.text;
-            precision = r.text;
-            value = x.text;
-        } else if (input_count == 2) {
-            ArgumentText k = argument_text(inputs[0]);
-            ArgumentText x = argument_text(inputs[1]);
-            if (!k.ok || !x.ok || !parse_padic_field(k.text, prime, precision)) {
-                hvErrMsgTxt(kPadicUsage);
-                return;
+            uint64_t r = 0;
+            if (read_padic_precision(precision, r) == PrecisionReading::OutOfRange) {
+                static const std::string precision_message =
+                    "padic: precision must be a whole number from 1 to " + std::to_string(kMaxPAdicPrecision);
+                return precision_message.c_str();
             }
-            value = x.text;
-        } else {
-            hvErrMsgTxt(kPadicUsage);
-            return;
+            outputs[0] = make_handle(padic_from_parts(prime, precision, value));
+            return nullptr;
+        }();
+        if (decline) {
+            hvReturnOverloadFailure();
+        } else if (message != nullptr) {
+            hvErrMsgTxt(message);
         }
-        uint64_t r = 0;
-        if (read_padic_precision(precision, r) == PrecisionReading::OutOfRange) {
-            hvErrMsgTxt(("padic: precision must be a whole number from 1 to " +
-                         std::to_string(kMaxPAdicPrecision))
-                            .c_str());
-            return;
-        }
-        outputs[0] = make_handle(padic_from_parts(prime, precision, value));
     });
 }
 

@@ -51,6 +51,10 @@ public:
     /// True for +0 and -0.
     bool is_zero() const noexcept { return mpfr_zero_p(value_) != 0; }
     double to_double() const noexcept { return mpfr_get_d(value_, MPFR_RNDN); }
+    /// The MPFR number itself (max(precision, 2) bits), for exact limb-level
+    /// exchange with MPFR routines. Writers must keep its precision.
+    mpfr_srcptr mpfr_value() const noexcept { return value_; }
+    mpfr_ptr mpfr_value() noexcept { return value_; }
 
     /// n significant decimal digits (0 means floor(precision * 0.30103) + 2),
     /// rounded to nearest, in positional notation without exponent; trailing

@@ -21,13 +21,13 @@ constexpr const char* kCachedSymbolNames[8] = {"x", "y", "z", "t", "n", "a", "b"
 
 }  // namespace
 
-Context::Context() {
+Context::Context() : workspace_(make_workspace()) {
     init_core(ResourceLimits{});
     replay_workspace_log(kWorkspaceLogName);
 }
 
 Context::~Context() {
-    workspace_.empty_replayed_log();
+    empty_replayed_workspace_log(*workspace_);
     {
         std::unique_lock<std::shared_mutex> g(cache_lock_);
         simplify_cache_.clear();
@@ -36,7 +36,7 @@ Context::~Context() {
     destroy_core();
 }
 
-bool Context::replay_workspace_log(const std::string& file_name) { return workspace_.replay_log(file_name); }
+bool Context::replay_workspace_log(const std::string& file_name) { return orvanel::replay_workspace_log(*workspace_, file_name); }
 
 Expr Context::parse(const std::string& text) { return parse_expression(*this, text.data(), text.size()); }
 

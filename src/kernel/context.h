@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/context_workspace.h"
 #include "kernel/derivative_cache.h"
 #include "kernel/expr.h"
 #include "kernel/function_registry.h"
@@ -23,7 +24,6 @@
 #include "kernel/resource_limits.h"
 #include "kernel/result_cache.h"
 #include "kernel/span.h"
-#include "kernel/workspace.h"
 
 namespace orvanel {
 
@@ -145,7 +145,8 @@ public:
     /// "integrate:" + text + "@" + variable -> antiderivative.
     ResultCache& integration_cache() noexcept { return integration_cache_; }
     const Assumptions& assumptions() const noexcept { return assumptions_; }
-    Workspace& workspace() noexcept { return workspace_; }
+    /// The workspace (complete type in linalg/workspace.h).
+    Workspace& workspace() noexcept { return *workspace_; }
     /// Loads the last non-empty line of the log file into the workspace; false when nothing was
     /// loaded (every Error is swallowed).
     bool replay_workspace_log(const std::string& file_name);
@@ -172,7 +173,7 @@ private:
     std::once_flag symbols_once_;
     std::int64_t created_at_ = 0;
 
-    Workspace workspace_;
+    WorkspacePtr workspace_;
     mutable std::shared_mutex cache_lock_;
     ResultCache simplify_cache_;
     ResultCache integration_cache_;

@@ -1,6 +1,7 @@
 #include "linalg/charpoly.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -8,28 +9,12 @@
 #include "kernel/error.h"
 #include "kernel/gmp_pool.h"
 #include "kernel/int_util.h"
+#include "kernel/wall_clock.h"
+#include "linalg/modular_matrix.h"
 
 namespace orvanel {
 
 namespace {
-
-// The sixteen largest primes below 2^16, largest first.
-constexpr std::uint32_t kPrimeTable[16] = {65521, 65519, 65497, 65479, 65449, 65447, 65437, 65423,
-                                           65419, 65413, 65407, 65393, 65381, 65371, 65357, 65353};
-
-bool is_prime_word(std::uint32_t n) {
-    if (n < 2) return false;
-    for (std::uint32_t d = 2; d * d <= n; ++d)
-        if (n % d == 0) return false;
-    return true;
-}
-
-// The next prime below p (0 when there is none).
-std::uint32_t previous_prime(std::uint32_t p) {
-    while (p > 2)
-        if (is_prime_word(--p)) return p;
-    return 0;
-}
 
 // Monic polynomial in one variable from the coefficients c_0 .. c_n (index = power).
 PolyQ poly_from_coefficients(const std::string& variable, std::vector<Rational> coefficients) {
@@ -53,69 +38,67 @@ void scale_back(std::vector<Rational>& coefficients, const mpz_class& scale) {
     }
 }
 
-std::uint64_t pow_mod(std::uint64_t b, std::uint64_t e, std::uint64_t p) {
-    std::uint64_t r = 1;
-    b %= p;
-    for (; e; e >>= 1) {
-        if (e & 1) r = r * b % p;
-        b = b * b % p;
+// Coefficients c_0 .. c_n of det(xI - M) modulo p from the residue table h
+// (row-major, destroyed): reduction to upper Hessenberg form by similarity
+// transforms, then the recurrence along its subdiagonal. O(n^3) per prime.
+std::vector<std::uint32_t> charpoly_mod_p(std::vector<std::uint32_t>& h, std::size_t n,
+                                          const detail::SmallPrime& prime) {
+    const std::uint32_t p = prime.p;
+    std::vector<std::uint32_t> u(n);
+    for (std::size_t j = 0; j + 2 < n; ++j) {
+        std::size_t i = j + 1;
+        while (i < n && h[i * n + j] == 0) ++i;
+        if (i == n) continue;
+        if (i != j + 1) {
+            std::swap_ranges(h.begin() + i * n, h.begin() + i * n + n, h.begin() + (j + 1) * n);
+            for (std::size_t r = 0; r < n; ++r) std::swap(h[r * n + i], h[r * n + j + 1]);
+        }
+        // Rows r > j + 1 lose their entry in column j: row_r -= u_r row_(j+1);
+        // then column j + 1 gains sum_r u_r col_r, which keeps the similarity.
+        const std::uint32_t inv = prime.inverse(h[(j + 1) * n + j]);
+        const std::uint32_t* pivot_row = h.data() + (j + 1) * n;
+        bool any = false;
+        for (std::size_t r = j + 2; r < n; ++r) {
+            u[r] = prime.mul(h[r * n + j], inv);
+            if (u[r] == 0) continue;
+            any = true;
+            detail::submul_mod(h.data() + r * n + j, pivot_row + j, n - j, u[r], prime);
+        }
+        if (!any) continue;
+        for (std::size_t r = 0; r < n; ++r) {
+            std::uint32_t& x = h[r * n + j + 1];
+            const std::uint32_t s = detail::dot_mod(h.data() + r * n + j + 2, u.data() + j + 2, n - j - 2, prime);
+            x = x + s >= p ? x + s - p : x + s;
+        }
     }
-    return r;
-}
-
-// Coefficients c_0 .. c_n of det(xI - M) modulo p, from the reduced table m.
-// Pre: p > n (every k <= n is invertible), p < 2^32 and n < 2^32 so that a row
-// of n products below p^2 sums in 64 bits.
-std::vector<std::uint64_t> charpoly_mod_p(const std::vector<std::uint32_t>& m, std::size_t n, std::uint64_t p) {
-    // Tables of 32-bit residues with 64-bit row accumulators: the products widen
-    // 32 x 32 -> 64, which vectorises.
-    std::vector<std::uint32_t> power = m, next(n * n);
-    std::vector<std::uint64_t> sigma(n + 1, 0), row(n);
-    for (std::size_t k = 1; k <= n; ++k) {
-        if (k > 1) {
-            if (k < n) {
-                for (std::size_t i = 0; i < n; ++i) {
-                    std::fill(row.begin(), row.end(), 0);
-                    const std::uint32_t* pi = power.data() + i * n;
-                    for (std::size_t l = 0; l < n; ++l) {
-                        const std::uint64_t a = pi[l];
-                        if (a == 0) continue;
-                        const std::uint32_t* ml = m.data() + l * n;
-                        for (std::size_t j = 0; j < n; ++j) row[j] += a * ml[j];
-                    }
-                    for (std::size_t j = 0; j < n; ++j) next[i * n + j] = static_cast<std::uint32_t>(row[j] % p);
-                }
-                power.swap(next);
-            } else {
-                // Only the trace of the last power is needed.
-                std::uint64_t t = 0;
-                for (std::size_t i = 0; i < n; ++i) {
-                    std::uint64_t s = 0;
-                    for (std::size_t l = 0; l < n; ++l) s += std::uint64_t{power[i * n + l]} * m[l * n + i];
-                    t = (t + s % p) % p;
-                }
-                sigma[k] = t;
-                break;
+    // chi_m = (x - h_mm) chi_(m-1) - sum_(i<m) h_im (prod_(i<k<=m) h_k,k-1) chi_(i-1)
+    // for the leading m x m blocks (0-based rows below).
+    std::vector<std::vector<std::uint32_t>> chi(n + 1);
+    chi[0] = {1 % p};
+    for (std::size_t m = 1; m <= n; ++m) {
+        std::vector<std::uint32_t>& c = chi[m];
+        c.assign(m + 1, 0);
+        const std::vector<std::uint32_t>& prev = chi[m - 1];
+        const std::uint32_t diag = h[(m - 1) * n + (m - 1)];
+        for (std::size_t k = 0; k < m; ++k) {
+            c[k + 1] = prev[k];
+            const std::uint32_t t = prime.mul(diag, prev[k]);
+            c[k] = c[k] >= t ? c[k] - t : c[k] + p - t;
+        }
+        std::uint32_t product = 1 % p;
+        for (std::size_t i = m - 1; i-- > 0;) {
+            product = prime.mul(product, h[(i + 1) * n + i]);
+            if (product == 0) break;
+            const std::uint32_t f = prime.mul(h[i * n + (m - 1)], product);
+            if (f == 0) continue;
+            const std::vector<std::uint32_t>& lower = chi[i];
+            for (std::size_t k = 0; k < lower.size(); ++k) {
+                const std::uint32_t t = prime.mul(f, lower[k]);
+                c[k] = c[k] >= t ? c[k] - t : c[k] + p - t;
             }
         }
-        std::uint64_t t = 0;
-        for (std::size_t i = 0; i < n; ++i) t += power[i * n + i];
-        sigma[k] = t % p;
     }
-    std::vector<std::uint64_t> e(n + 1, 0);
-    e[0] = 1;
-    for (std::size_t k = 1; k <= n; ++k) {
-        std::uint64_t acc = 0;
-        for (std::size_t i = 1; i <= k; ++i) {
-            const std::uint64_t t = sigma[i] * e[k - i] % p;
-            acc = (i & 1) ? (acc + t) % p : (acc + p - t) % p;
-        }
-        e[k] = acc * pow_mod(k % p, p - 2, p) % p;
-    }
-    std::vector<std::uint64_t> c(n + 1);
-    c[n] = 1;
-    for (std::size_t k = 1; k <= n; ++k) c[n - k] = (k & 1) ? (p - e[k]) % p : e[k];
-    return c;
+    return chi[n];
 }
 
 // Bound on the absolute values of the coefficients, doubled: 2 * prod_i (1 + sqrt(L_i))
@@ -193,39 +176,28 @@ PolyQ charpoly_newton(const Matrix& b, const std::string& variable) {
 
 PolyQ charpoly_modular(const Matrix& b, const std::string& variable) {
     const std::size_t n = b.rows;
-    const mpz_class bound = coefficient_bound(b);
-    std::vector<std::uint32_t> reduced(n * n);
-    std::vector<std::vector<std::uint64_t>> residues;
-    std::vector<std::uint32_t> primes;
-    mpz_class product = 1;
-    std::uint32_t p = kPrimeTable[0];
-    for (std::size_t used = 0; bound >= product; ++used) {
-        p = used < 16 ? kPrimeTable[used] : previous_prime(p);
-        if (p <= n) return charpoly_newton(b, variable);  // no usable prime left
-        for (std::size_t k = 0; k < n * n; ++k)
-            reduced[k] = static_cast<std::uint32_t>(mpz_fdiv_ui(b.entries[k].num().get_mpz_t(), p));
-        residues.push_back(charpoly_mod_p(reduced, n, p));
-        primes.push_back(p);
-        product *= p;
+    detail::IntMatrix m(n, n), scales(1, n);
+    detail::scale_rows_to_integers(b, m, 0, scales.data());
+    const detail::ResidueSource source(m);
+    const auto bound_bits = static_cast<double>(mpz_sizeinbase(coefficient_bound(b).get_mpz_t(), 2));
+    std::vector<std::uint32_t> primes, table(n * n);
+    std::vector<std::vector<std::uint32_t>> images;
+    double have = 0;
+    for (std::size_t k = 0; have <= bound_bits + 1 || primes.empty(); ++k) {
+        check_wall_clock();
+        const detail::SmallPrime prime(detail::small_prime(k));
+        source.reduce(prime, table.data());
+        images.push_back(charpoly_mod_p(table, n, prime));
+        primes.push_back(prime.p);
+        have += std::log2(static_cast<double>(prime.p));
     }
+    const detail::CrtBasis crt(primes);
+    std::vector<std::uint32_t> residues(primes.size());
     std::vector<Rational> c(n + 1);
-    c[n] = Rational(1);
-    mpz_class y, modulus, t, u, half;
-    for (std::size_t k = 0; k < n; ++k) {
-        y = 0;
-        modulus = 1;
-        for (std::size_t j = 0; j < primes.size(); ++j) {
-            const std::uint32_t pj = primes[j];
-            const std::uint64_t ym = mpz_fdiv_ui(y.get_mpz_t(), pj);
-            t = static_cast<unsigned long>((residues[j][k] + pj - ym) % pj);
-            u = static_cast<unsigned long>(mpz_fdiv_ui(modulus.get_mpz_t(), pj));
-            mpz_invert(u.get_mpz_t(), u.get_mpz_t(), mpz_class(pj).get_mpz_t());
-            t = t * u % pj;
-            y += modulus * t;
-            modulus *= pj;
-        }
-        half = modulus / 2;
-        if (y > half) y -= modulus;
+    mpz_class y;
+    for (std::size_t k = 0; k <= n; ++k) {
+        for (std::size_t t = 0; t < primes.size(); ++t) residues[t] = images[t][k];
+        crt.combine(residues.data(), y);
         c[k] = Rational(y, mpz_class(1));
     }
     return poly_from_coefficients(variable, std::move(c));

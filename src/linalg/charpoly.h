@@ -31,11 +31,11 @@ IntegerScaledMatrix clear_denominators(const Matrix& a);
 /// Pre: B square and integral (the division by k is then exact).
 PolyQ charpoly_newton(const Matrix& b, const std::string& variable);
 
-/// det(xI - B) of an integral square matrix B by Newton's identities modulo
-/// word-sized primes (the sixteen largest below 2^16 first, more when the
-/// coefficient bound needs them) and Chinese remaindering into the symmetric
-/// range. Falls back to charpoly_newton when the primes above the dimension run
-/// out. Pre: B square and integral.
+/// det(xI - B) of an integral square matrix B modulo primes below 2^28 (as many
+/// as the coefficient bound 2 prod_i (1 + ||row_i||) needs), each by reduction to
+/// upper Hessenberg form and the recurrence along its subdiagonal (O(n^3) per
+/// prime), and Chinese remaindering into the symmetric range.
+/// Pre: B square and integral.
 PolyQ charpoly_modular(const Matrix& b, const std::string& variable);
 
 /// det(xI - A): monic, one variable named by variable, lex order. Exact method up

@@ -40,18 +40,23 @@ public:
     Rational trace() const;
 
     /// Determinant: closed forms up to order 3, fraction-free Bareiss elimination
-    /// on integer-scaled rows above. Error 200 "determinant requires square matrix".
+    /// on integer-scaled rows below order 8, the multimodular method from order 8
+    /// on (linalg/multimodular.h). Error 200 "determinant requires square matrix".
     Rational determinant() const;
-    /// Inverse by Gauss-Jordan reduction of [A | I]. Error 200 "inverse requires
-    /// square matrix"; Error 200 "singular matrix" when A has rank below n.
+    /// Inverse: Gauss-Jordan reduction of [A | I] below order 8, adjugate and
+    /// determinant by the multimodular method from order 8 on. Error 200 "inverse
+    /// requires square matrix"; Error 200 "singular matrix" when A has rank below n.
     Matrix inverse() const;
     /// Reduced row echelon form with pivot columns (ascending) and rank. Pivots are
     /// the first non-zero entries of their columns; the result is the unique RREF.
     RrefResult rref() const;
-    /// Rank (number of pivots of the reduced form).
+    /// Rank (number of pivots of the reduced form). From 8 rows and columns on,
+    /// full rank is first looked for modulo primes.
     std::uint64_t rank() const;
     /// General solution of A x = b. Error 100 "rhs dimension mismatch" unless b has
-    /// exactly rows entries. An inconsistent system is a result (status 1).
+    /// exactly rows entries. An inconsistent system is a result (status 1). A square
+    /// system from order 8 on with det A != 0 is solved by Cramer's rule through
+    /// the multimodular method; every other one by fraction-free reduction.
     LinearSolveResult solve(const std::vector<Rational>& b) const;
 
     friend bool operator==(const Matrix& a, const Matrix& b);

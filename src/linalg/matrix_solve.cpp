@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kernel/error.h"
+#include "linalg/multimodular.h"
 
 namespace orvanel {
 
@@ -75,7 +76,9 @@ IntMatrix scaled_copy(const Matrix& a, std::size_t extra_cols, IntMatrix& scales
     return m;
 }
 
-Rational bareiss_determinant(const Matrix& a) {
+}  // namespace
+
+Rational detail::determinant_bareiss(const Matrix& a) {
     const std::size_t n = a.rows;
     IntMatrix scales;
     IntMatrix m = scaled_copy(a, 0, scales);
@@ -126,8 +129,6 @@ Rational bareiss_determinant(const Matrix& a) {
     return Rational(std::move(num), std::move(lcm_product));
 }
 
-}  // namespace
-
 Rational Matrix::determinant() const {
     if (rows != cols) throw Error(kErrDomain, "determinant requires square matrix");
     const std::vector<Rational>& e = entries;
@@ -138,7 +139,8 @@ Rational Matrix::determinant() const {
         case 3:
             return (e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6])) +
                    e[2] * (e[3] * e[7] - e[4] * e[6]);
-        default: return bareiss_determinant(*this);
+        default:
+            return rows < kMultimodularMinDimension ? detail::determinant_bareiss(*this) : determinant_multimodular(*this);
     }
 }
 
@@ -165,19 +167,31 @@ RrefResult Matrix::rref() const {
 
 std::uint64_t Matrix::rank() const {
     if (cols == 0 || rows == 0) return 0;
+    if (std::min(rows, cols) >= kMultimodularMinDimension)
+        if (const auto full = full_rank_modular(*this)) return *full;
+    return detail::rank_fraction_free(*this);
+}
+
+std::uint64_t detail::rank_fraction_free(const Matrix& a) {
+    if (a.cols == 0 || a.rows == 0) return 0;
     IntMatrix scales;
-    IntMatrix m = scaled_copy(*this, 0, scales);
+    IntMatrix m = scaled_copy(a, 0, scales);
     return detail::rref_fraction_free(m).pivot_columns.size();
 }
 
 Matrix Matrix::inverse() const {
     if (rows != cols) throw Error(kErrDomain, "inverse requires square matrix");
-    const std::size_t n = rows;
+    return rows < kMultimodularMinDimension ? detail::inverse_gauss_jordan(*this) : inverse_multimodular(*this);
+}
+
+Matrix detail::inverse_gauss_jordan(const Matrix& a) {
+    if (a.rows != a.cols) throw Error(kErrDomain, "inverse requires square matrix");
+    const std::size_t n = a.rows;
     Matrix inv;
     inv.rows = inv.cols = n;
     if (n == 0) return inv;
     IntMatrix scales;
-    IntMatrix m = scaled_copy(*this, n, scales);
+    IntMatrix m = scaled_copy(a, n, scales);
     // Row i of [A | I] was scaled by K_i, so its identity part is K_i e_i.
     for (std::size_t i = 0; i < n; ++i) mpz_set(m.at(i, n + i), scales.at(0, i));
     detail::IntRref r = detail::rref_fraction_free(m);
@@ -191,7 +205,22 @@ Matrix Matrix::inverse() const {
 
 LinearSolveResult Matrix::solve(const std::vector<Rational>& b) const {
     if (b.size() != rows) throw Error(kErrInvalidArgument, "rhs dimension mismatch");
-    const std::size_t m_rows = rows, n = cols;
+    if (rows == cols && rows >= kMultimodularMinDimension) {
+        if (auto x = solve_unique_multimodular(*this, b)) {
+            LinearSolveResult out;
+            out.rank = rows;
+            for (std::uint64_t j = 0; j < cols; ++j) out.pivot_columns.push_back(j);
+            out.particular = std::move(*x);
+            return out;
+        }
+    }
+    return detail::solve_fraction_free(*this, b);
+}
+
+LinearSolveResult detail::solve_fraction_free(const Matrix& a, const std::vector<Rational>& b) {
+    if (b.size() != a.rows) throw Error(kErrInvalidArgument, "rhs dimension mismatch");
+    const std::size_t m_rows = a.rows, n = a.cols;
+    const std::vector<Rational>& entries = a.entries;
     LinearSolveResult out;
     std::vector<std::uint64_t> pivots;
     IntMatrix m(m_rows, n + 1);

@@ -1,7 +1,8 @@
 #pragma once
 // Determinant, inverse, row reduction, rank and linear solve are members of
 // Matrix (linalg/matrix.h); this header exposes the integer elimination core
-// they share, for callers that already hold an integer matrix.
+// they share, for callers that already hold an integer matrix, and the
+// fraction-free forms of the members.
 #include <cstdint>
 #include <vector>
 
@@ -20,5 +21,17 @@ struct IntRref {
     mpz_class pivot{1};
 };
 IntRref rref_fraction_free(IntMatrix& m);
+
+// The fraction-free methods the members use for small matrices, and against
+// which the multimodular ones are tested. Same contracts as the members.
+
+/// Determinant by Bareiss elimination on integer-scaled rows. Pre: a square.
+Rational determinant_bareiss(const Matrix& a);
+/// Inverse by fraction-free Gauss-Jordan reduction of [A | I].
+Matrix inverse_gauss_jordan(const Matrix& a);
+/// General solution of A x = b by fraction-free reduction of [A | b].
+LinearSolveResult solve_fraction_free(const Matrix& a, const std::vector<Rational>& b);
+/// Rank by fraction-free reduction.
+std::uint64_t rank_fraction_free(const Matrix& a);
 
 }  // namespace orvanel::detail

@@ -29,9 +29,15 @@ std::vector<std::complex<double>> polynomial_roots_numeric(const std::vector<dou
     const std::size_t n = c.size() - 1;
     std::vector<double> a(n + 1);
     for (std::size_t l = 0; l <= n; ++l) a[l] = c[l] / c[0];
-    double radius_max = 0.0;
-    for (std::size_t l = 1; l <= n; ++l) radius_max = std::fmax(radius_max, std::fabs(a[l]));
-    const double radius = 1.0 + radius_max;
+    // Fujiwara's bound 2 max(|a_l|^(1/l), |a_n / 2|^(1/n)) encloses every root and, unlike
+    // 1 + max |a_l|, stays close to the largest root when the coefficients are large, so the
+    // iteration starts near the roots instead of sweeping in from far out.
+    double radius = 0.0;
+    for (std::size_t l = 1; l <= n; ++l) {
+        const double c = l == n ? std::fabs(a[l]) / 2 : std::fabs(a[l]);
+        radius = std::fmax(radius, std::pow(c, 1.0 / static_cast<double>(l)));
+    }
+    radius = radius > 0.0 && std::isfinite(radius) ? 2.0 * radius : 1.0;
 
     std::mt19937 engine(42);
     std::vector<Complex> z(n);

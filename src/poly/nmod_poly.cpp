@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
 namespace orvanel::nmod {
 
 uint64_t Field::inv(uint64_t a) const {
@@ -207,17 +210,7 @@ Coeffs powmod_x(const Field& F, uint64_t e, const Coeffs& f) {
     return powmod(F, Coeffs{0, 1}, mpz_class(static_cast<unsigned long>(e)), f);
 }
 
-std::vector<uint64_t> berlekamp_matrix(const Field& F, const Coeffs& f) {
-    const std::size_t n = f.size() - 1;
-    std::vector<uint64_t> Q(n * n, 0);
-    const Coeffs xp = powmod_x(F, F.p, f);
-    Coeffs cur{1};
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = 0; j < cur.size() && j < n; ++j) Q[i * n + j] = cur[j];
-        if (i + 1 < n) cur = mulmod(F, cur, xp, f);
-    }
-    return Q;
-}
+std::vector<uint64_t> berlekamp_matrix(const Field& F, const Coeffs& f) { return frobenius_matrix(F, f); }
 
 namespace {
 
@@ -404,6 +397,148 @@ std::vector<Coeffs> cantor_zassenhaus(const Field& F, const Coeffs& v) {
             stack.push_back(std::move(a));
             stack.push_back(std::move(b));
         }
+    }
+    return out;
+}
+
+// --- Frobenius-matrix factorization ------------------------------------------
+
+std::vector<uint64_t> frobenius_matrix(const Field& F, const Coeffs& f) {
+    const std::size_t n = f.size() - 1;
+    std::vector<uint64_t> Q(n * n, 0);
+    const bool shift = F.p < n;
+    const Coeffs xp = shift ? Coeffs{} : powmod_x(F, F.p, f);
+    const std::size_t p = static_cast<std::size_t>(F.p);
+    Coeffs cur{1};
+    for (std::size_t i = 0; i < n; ++i) {
+        check_wall_clock();
+        for (std::size_t j = 0; j < cur.size() && j < n; ++j) Q[i * n + j] = cur[j];
+        if (i + 1 == n) break;
+        if (shift) {
+            // cur * x^p: shift, then reduce the p new top coefficients.
+            Coeffs next(cur.size() + p, 0);
+            std::copy(cur.begin(), cur.end(), next.begin() + static_cast<std::ptrdiff_t>(p));
+            rem_inplace(F, next, f);
+            cur = std::move(next);
+        } else {
+            cur = mulmod(F, cur, xp, f);
+        }
+    }
+    return Q;
+}
+
+Coeffs frobenius_apply(const Field& F, const std::vector<uint64_t>& Q, const Coeffs& a, std::size_t n) {
+    std::vector<unsigned __int128> acc(n, 0);
+    for (std::size_t i = 0; i < a.size() && i < n; ++i) {
+        const uint64_t c = a[i];
+        if (c == 0) continue;
+        const uint64_t* row = &Q[i * n];
+        for (std::size_t j = 0; j < n; ++j) acc[j] += static_cast<unsigned __int128>(c * row[j]);
+    }
+    Coeffs out(n);
+    for (std::size_t j = 0; j < n; ++j) out[j] = static_cast<uint64_t>(acc[j] % F.p);
+    trim(out);
+    return out;
+}
+
+std::vector<DegreeProduct> distinct_degree_frobenius(const Field& F, const Coeffs& f) {
+    std::vector<DegreeProduct> out;
+    Coeffs e = make_monic(F, f);
+    if (degree(e) <= 0) return out;
+    std::size_t n = e.size() - 1;
+    std::vector<uint64_t> Q = frobenius_matrix(F, e);
+    const Coeffs x{0, 1};
+    Coeffs s = x;  // x^(p^i) mod e
+    if (n == 1) s = Coeffs{F.neg(e[0])};
+    for (int32_t i = 1; degree(e) > 0; ++i) {
+        check_wall_clock();
+        if (degree(e) < 2 * int64_t(i)) {
+            // Every factor of degree below i is gone, so e is irreducible.
+            out.push_back({int32_t(degree(e)), e});
+            break;
+        }
+        s = frobenius_apply(F, Q, s, n);
+        Coeffs g = gcd(F, e, sub(F, s, x));
+        if (degree(g) > 0) {
+            e = make_monic(F, quotient(F, e, g));
+            out.push_back({i, std::move(g)});
+            if (degree(e) <= 0) break;
+            // Continue modulo the cofactor: the Frobenius matrix of e afresh.
+            n = e.size() - 1;
+            rem_inplace(F, s, e);
+            Q = frobenius_matrix(F, e);
+        }
+    }
+    return out;
+}
+
+std::size_t count_factors(const std::vector<DegreeProduct>& ddf) {
+    std::size_t r = 0;
+    for (const auto& dp : ddf) r += static_cast<std::size_t>(degree(dp.product) / dp.degree);
+    return r;
+}
+
+namespace {
+
+/// c^((p^d - 1)/2) mod h through the Frobenius matrix Q of h (size m).
+Coeffs half_norm_power(const Field& F, const Coeffs& c, int32_t d, const Coeffs& h,
+                       const std::vector<uint64_t>& Q, std::size_t m) {
+    Coeffs norm = c, conj = c;  // norm = c^(1 + p + ... + p^k), conj = c^(p^k)
+    for (int32_t k = 1; k < d; ++k) {
+        conj = frobenius_apply(F, Q, conj, m);
+        norm = mulmod(F, norm, conj, h);
+    }
+    return powmod(F, norm, mpz_class(static_cast<unsigned long>((F.p - 1) / 2)), h);
+}
+
+}  // namespace
+
+std::vector<Coeffs> equal_degree_factor(const Field& F, const Coeffs& h, int32_t d, std::mt19937& engine) {
+    std::vector<Coeffs> out;
+    std::vector<Coeffs> stack{make_monic(F, h)};
+    std::uniform_int_distribution<int64_t> dist(0, int64_t(F.p) - 1);
+    while (!stack.empty()) {
+        Coeffs g = std::move(stack.back());
+        stack.pop_back();
+        const int64_t m = degree(g);
+        if (m <= d) {
+            if (m > 0) out.push_back(std::move(g));
+            continue;
+        }
+        const std::vector<uint64_t> Q = frobenius_matrix(F, g);
+        bool split = false;
+        for (int attempt = 0; attempt < 512 && !split; ++attempt) {
+            check_wall_clock();
+            Coeffs c(static_cast<std::size_t>(m), 0);
+            for (auto& v : c) v = static_cast<uint64_t>(dist(engine));
+            trim(c);
+            if (degree(c) <= 0) continue;
+            Coeffs w = half_norm_power(F, c, d, g, Q, static_cast<std::size_t>(m));
+            if (w.empty()) w.push_back(0);
+            w[0] = F.sub(w[0], 1);
+            trim(w);
+            Coeffs a = gcd(F, g, w);
+            if (degree(a) > 0 && degree(a) < m) {
+                Coeffs b = make_monic(F, quotient(F, g, a));
+                stack.push_back(std::move(a));
+                stack.push_back(std::move(b));
+                split = true;
+            }
+        }
+        if (!split) throw Error(kErrDomain, "equal_degree_factor: no split found (is p prime?)");
+    }
+    return out;
+}
+
+std::vector<Coeffs> factor_squarefree_frobenius(const Field& F, const Coeffs& f) {
+    std::mt19937 engine(2654435769u);
+    std::vector<Coeffs> out;
+    for (auto& dp : distinct_degree_frobenius(F, f)) {
+        if (degree(dp.product) == dp.degree) {
+            out.push_back(std::move(dp.product));
+            continue;
+        }
+        for (auto& g : equal_degree_factor(F, dp.product, dp.degree, engine)) out.push_back(std::move(g));
     }
     return out;
 }

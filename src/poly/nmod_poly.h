@@ -111,4 +111,28 @@ std::pair<Coeffs, Coeffs> equal_degree_split(const Field& F, const Coeffs& h, in
 /// engine seeded 2654435769 so equal input gives equal output.
 std::vector<Coeffs> cantor_zassenhaus(const Field& F, const Coeffs& v);
 
+// --- Frobenius-matrix factorization (large degrees) ---------------------------
+
+/// The Frobenius matrix of the monic f (deg n >= 1), n x n row-major: row i
+/// holds x^(i*p) mod f, the same matrix as berlekamp_matrix. Built row by row
+/// by multiplying with x^p: a shift and an O(p n) reduction when p < n.
+std::vector<uint64_t> frobenius_matrix(const Field& F, const Coeffs& f);
+/// a^p mod f as the vector-matrix product a * Q, Q = frobenius_matrix(f) of
+/// size n x n. Pre: deg a < n.
+Coeffs frobenius_apply(const Field& F, const std::vector<uint64_t>& Q, const Coeffs& a, std::size_t n);
+/// Distinct-degree factorization of a monic square-free f through its
+/// Frobenius matrix (O(n^2) per degree instead of a powering); increasing degree.
+std::vector<DegreeProduct> distinct_degree_frobenius(const Field& F, const Coeffs& f);
+/// Number of irreducible factors recorded by a distinct-degree factorization.
+std::size_t count_factors(const std::vector<DegreeProduct>& ddf);
+/// All monic irreducible factors of the monic square-free h whose factors all
+/// have degree d, for odd p: random splitting by c^((p^d-1)/2), the power
+/// formed as the norm c * c^p * ... * c^(p^(d-1)) through the Frobenius
+/// matrix. A piece that 512 draws leave unsplit raises Error 200.
+std::vector<Coeffs> equal_degree_factor(const Field& F, const Coeffs& h, int32_t d, std::mt19937& engine);
+/// Monic irreducible factors of the monic square-free f over GF(p), p odd:
+/// distinct-degree factorization, then equal_degree_factor per degree
+/// (engine seeded 2654435769). Increasing degree.
+std::vector<Coeffs> factor_squarefree_frobenius(const Field& F, const Coeffs& f);
+
 }  // namespace orvanel::nmod

@@ -10,9 +10,12 @@
 
 namespace orvanel {
 
-/// The quotient a/b over a's variables, order code and parameter word, by
+/// The quotient a/b over a's variables, order code and parameter word, as
 /// repeated cancellation of the remainder's leading term (a's order) with the
-/// divisor's (its own order; a's when the divisor is rewritten over a's list).
+/// divisor's (its own order; a's when the divisor is rewritten over a's list)
+/// defines it. Computed by Kronecker substitution (dense, one variable) or a
+/// heap of quotient-times-divisor terms when the two orders agree and the
+/// exponents pack into words, step by step otherwise.
 /// At most 1000 * limits.max_reduction_steps steps. Errors (all-zero span):
 /// 201 "exact_divide_multivariate: division by zero" (b = 0);
 /// 200 "exact_divide_multivariate: not an exact division" (a leading monomial
@@ -22,6 +25,11 @@ namespace orvanel {
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b);
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b,
                                          const ResourceLimits& limits);
+
+/// The same quotient and errors, computed by cancelling the remainder's
+/// leading term one step at a time and rewriting the whole remainder at each
+/// step: the reference the faster divisions are tested against.
+Poly<Rational> exact_divide_stepwise(const Poly<Rational>& a, const Poly<Rational>& b, const ResourceLimits& limits);
 
 /// (quotient, remainder) of long division of polynomials in the first variable,
 /// degrees taken as total degrees. A zero operand gives two zero polynomials

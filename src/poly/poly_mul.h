@@ -1,6 +1,6 @@
 #pragma once
-// Products of sparse polynomials: serial kernel, chunked parallel product on the
-// worker pool, and the term-by-term reference product.
+// Products of sparse polynomials: the product on the calling thread, the
+// parallel product on the worker pool, and the term-by-term reference product.
 
 #include <cstddef>
 #include <vector>
@@ -31,8 +31,8 @@ struct ChunkRange {
 std::vector<ChunkRange> product_chunk_ranges(std::size_t n, unsigned hardware_threads);
 
 /// The partial product of a's terms [begin, end) with every term of b, over a's
-/// variables, order code and parameter word (one chunk of the parallel product).
-/// Pre: equal variable lists, begin <= end <= a.size().
+/// variables, order code and parameter word. Pre: equal variable lists,
+/// begin <= end <= a.size().
 template <class C>
 Poly<C> poly_product_chunk(const Poly<C>& a, const Poly<C>& b, std::size_t begin, std::size_t end);
 
@@ -43,17 +43,19 @@ template <class C>
 Poly<C> poly_mul_schoolbook(const Poly<C>& a, const Poly<C>& b);
 
 /// Product on the calling thread. Pre: equal variable lists. Exponent vectors
-/// packed into 64-bit keys are accumulated in a hash table and sorted once;
-/// rational factors are scaled to integers so that sums need no gcds.
+/// become 64-bit keys and the output's key range is filled chunk by chunk (an
+/// array per chunk when dense, a hash table when sparse; see chunked_product.h);
+/// rational factors are scaled to integers so that sums need no gcds. Vectors
+/// that do not pack are multiplied row block by row block and merged.
 /// Result: a's variables, order code and parameter word, block size 0.
 template <class C>
 Poly<C> poly_mul_serial(const Poly<C>& a, const Poly<C>& b);
 
-/// Product with a's terms cut into product_chunk_ranges(a.size(), h) chunks,
-/// each a task on the worker pool; partial products are added in chunk order,
-/// so the result equals poly_mul_serial's. Safe to call from a pool task.
-/// Pre: equal variable lists. An exception of a task is rethrown here after
-/// every task has finished.
+/// Product with the output's chunks split into about 4 * max(h, 2) runs of
+/// similar work, each a task on the worker pool; each run yields its terms in
+/// order and the runs are concatenated, so the result equals poly_mul_serial's.
+/// Safe to call from a pool task. Pre: equal variable lists. An exception of a
+/// task is rethrown here after every task has finished.
 template <class C>
 Poly<C> poly_mul_parallel(const Poly<C>& a, const Poly<C>& b, unsigned hardware_threads);
 

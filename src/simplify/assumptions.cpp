@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "kernel/rational.h"
+
 namespace orvanel {
 
 namespace {

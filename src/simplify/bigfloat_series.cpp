@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "simplify/bigfloat_constants.h"
 #include "simplify/bigfloat_mpfr.h"
 
 namespace orvanel {
@@ -77,16 +78,12 @@ BigFloat airy(const BigFloat& xb, std::uint64_t p, bool want_bi) {
     MpfrNum c1(wp), c2(wp), t(wp), v(wp), xx(wp), f(wp), g(wp), tf(wp), tg(wp);
     mpfr_set(xx, x, MPFR_RNDN);
     // Ai(0) = 1 / (3^(2/3) Gamma(2/3)), -Ai'(0) = 1 / (3^(1/3) Gamma(1/3)).
-    mpfr_set_ui(t, 2, MPFR_RNDN);
-    mpfr_div_ui(t, t, 3, MPFR_RNDN);
-    mpfr_gamma(c1, t, MPFR_RNDN);
+    mpfr_gamma_fraction(c1, 2, 3);
     mpfr_set_ui(t, 9, MPFR_RNDN);
     mpfr_cbrt(t, t, MPFR_RNDN);
     mpfr_mul(c1, c1, t, MPFR_RNDN);
     mpfr_ui_div(c1, 1, c1, MPFR_RNDN);
-    mpfr_set_ui(t, 1, MPFR_RNDN);
-    mpfr_div_ui(t, t, 3, MPFR_RNDN);
-    mpfr_gamma(c2, t, MPFR_RNDN);
+    mpfr_gamma_fraction(c2, 1, 3);
     mpfr_set_ui(t, 3, MPFR_RNDN);
     mpfr_cbrt(t, t, MPFR_RNDN);
     mpfr_mul(c2, c2, t, MPFR_RNDN);

@@ -6,6 +6,7 @@
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "simplify/bigfloat_constants.h"
 #include "simplify/bigfloat_mpfr.h"
 #include "simplify/bigfloat_series.h"
 
@@ -26,10 +27,9 @@ bool small_integer(const mpz_class& z, std::int64_t& out) {
 }
 
 BigFloat mpfr_constant(int (*fn)(mpfr_ptr, mpfr_rnd_t), std::uint64_t precision) {
-    if (precision == 0) precision = BigFloat::kDefaultPrecision;
-    MpfrNum r(precision);
-    fn(r, MPFR_RNDN);
-    return mpfr_to_bigfloat(r, precision);
+    BigFloat r(static_cast<std::size_t>(precision == 0 ? BigFloat::kDefaultPrecision : precision));
+    fn(r.mpfr_value(), MPFR_RNDN);
+    return r;
 }
 
 int mpfr_const_e(mpfr_ptr r, mpfr_rnd_t rnd) {
@@ -105,17 +105,27 @@ private:
             if (name == "log") return log(x);
             if (name == "sqrt") return sqrt(x);
             if (name == "abs") return abs(x);
-            if (name == "Gamma") return gamma(x);
+            if (name == "Gamma")
+                return args[0].is_number() ? bigfloat_gamma_rational(args[0].to_rational(), x.precision()) : gamma(x);
             if (name == "Erf") return erf(x);
             if (name == "Erfc") return erfc(x);
-            if (name == "factorial") return gamma(x + BigFloat(1, static_cast<std::size_t>(p_)));
+            if (name == "factorial") {
+                if (args[0].is_number()) return bigfloat_gamma_rational(args[0].to_rational() + Rational(1), p_);
+                return gamma(x + BigFloat(1, static_cast<std::size_t>(p_)));
+            }
             if (name == "asin") return bigfloat_apply_unary(x, mpfr_asin);
             if (name == "acos") return bigfloat_apply_unary(x, mpfr_acos);
             if (name == "atan") return bigfloat_apply_unary(x, mpfr_atan);
             if (name == "sinh") return bigfloat_apply_unary(x, mpfr_sinh);
             if (name == "cosh") return bigfloat_apply_unary(x, mpfr_cosh);
             if (name == "tanh") return bigfloat_apply_unary(x, mpfr_tanh);
-            if (name == "Zeta") return bigfloat_mpfr_unary(x, mpfr_zeta, p_);
+            if (name == "Zeta") {
+                std::int64_t n = 0;
+                if (args[0].is_number() && args[0].to_rational().is_integer() &&
+                    small_integer(args[0].to_rational().num(), n))
+                    return bigfloat_zeta_integer(n, p_);
+                return bigfloat_mpfr_unary(x, mpfr_zeta, p_);
+            }
             if (name == "AiryAi") return bigfloat_airy_ai(x, p_);
             if (name == "AiryBi") return bigfloat_airy_bi(x, p_);
         }

@@ -1,7 +1,7 @@
 #include "solve/polynomial_equation.h"
 
-#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -9,6 +9,8 @@
 #include "poly/expr_to_poly.h"
 #include "poly/poly.h"
 #include "simplify/collect.h"
+#include "solve/closed_form_roots.h"
+#include "solve/numeric_roots.h"
 
 namespace orvanel {
 
@@ -17,18 +19,13 @@ namespace {
 // Terms the expansion of left - right may reach.
 constexpr std::uint64_t kExpandTermLimit = 10000;
 
+static_assert(kMaxEquationDegree <= kMaxNumericRootDegree);
+
 PolynomialEquationSolution outcome(bool solved, std::string method) {
     PolynomialEquationSolution s;
     s.solved = solved;
     s.method = std::move(method);
     return s;
-}
-
-// Coefficient of x^k of a polynomial in one variable.
-Rational coefficient_of(const PolyQ& p, int k) {
-    for (const auto& t : p.terms())
-        if (t.exponents.get(0) == k) return t.coefficient;
-    return Rational();
 }
 
 }  // namespace
@@ -50,23 +47,21 @@ PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pa
     }
     const std::uint32_t degree = poly->total_degree();
     if (degree == 0) return outcome(true, "constant nonzero equation");
-    if (degree == 1) {
-        PolynomialEquationSolution s = outcome(true, "linear equation");
-        s.roots.push_back(ctx.make_number(-coefficient_of(*poly, 0) / coefficient_of(*poly, 1)));
+    if (degree > kMaxEquationDegree)
+        throw Error(kErrLimit, "solve_polynomial_equation: degree " + std::to_string(degree) + " exceeds maximum " +
+                                   std::to_string(kMaxEquationDegree));
+    if (degree <= 4) {
+        ClosedFormRoots r = closed_form_roots(ctx, *poly);
+        PolynomialEquationSolution s = outcome(r.ok, std::move(r.method));
+        s.roots = std::move(r.roots);
         return s;
     }
-    if (degree == 2) {
-        const Rational a = coefficient_of(*poly, 2), b = coefficient_of(*poly, 1), c = coefficient_of(*poly, 0);
-        const Rational disc = b * b - Rational(4) * a * c;
-        const Expr root = ctx.make_function("sqrt", {ctx.make_number(disc)});
-        const Expr minus_b = ctx.make_number(-b);
-        const Expr inverse = ctx.pow(ctx.make_number(Rational(2) * a), ctx.make_integer(-1));
-        PolynomialEquationSolution s = outcome(true, "quadratic formula");
-        s.roots.push_back(ctx.mul({ctx.add({minus_b, root}), inverse}));
-        s.roots.push_back(ctx.mul({ctx.add({minus_b, ctx.mul({ctx.make_integer(-1), root})}), inverse}));
-        return s;
-    }
-    return outcome(false, "unsupported degree in this build");
+    std::optional<std::vector<std::pair<double, double>>> roots = refined_polynomial_roots(*poly);
+    if (!roots) return outcome(false, "numeric roots not refined (no convergence, or beyond the range of doubles)");
+    PolynomialEquationSolution s = outcome(true, "numeric (Aberth), degree > 4");
+    s.numeric = true;
+    s.numeric_roots = std::move(*roots);
+    return s;
 }
 
 }  // namespace orvanel

@@ -1,5 +1,7 @@
 #pragma once
-// Closed-form solution of one polynomial equation in one variable.
+// Solution of one polynomial equation in one variable: closed forms up to degree
+// four, numeric roots beyond.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,24 +12,29 @@ namespace orvanel {
 
 class Context;
 
+/// Largest degree solve_polynomial_equation accepts (Error 300 beyond).
+inline constexpr std::uint32_t kMaxEquationDegree = 500;
+
 /// Outcome of solve_polynomial_equation. Failures are reported here, never raised.
 struct PolynomialEquationSolution {
     bool solved = false;             // the solver reached a conclusion
     bool every_value_solves = false; // the equation reduces to 0 = 0
     std::vector<Expr> roots;         // exact roots, in the solver's order
     std::string method;              // how the equation was treated
-    bool numeric = false;            // roots are numeric approximations (none in this build)
-    std::vector<std::pair<double, double>> numeric_roots;  // (re, im) of numeric roots
+    bool numeric = false;            // the roots are in numeric_roots instead
+    std::vector<std::pair<double, double>> numeric_roots;  // (re, im), imaginary part exactly 0 for real roots
 };
 
-/// Solves equation.first = equation.second for the named variable. The difference
-/// is expanded and collected (at most 10000 terms) and read as a polynomial in the
-/// variable alone. Zero polynomial: identity; degree 0: no solution; degree 1: the
-/// number -c0/c1; degree 2: the two quadratic-formula roots
-/// (-b + sqrt(D))*(2a)^-1 and (-b + (-1)*sqrt(D))*(2a)^-1 with sqrt(D) an unevaluated
-/// call. Degrees 3 and above are not solved in this build ("unsupported degree in
-/// this build"). Errors of the expansion (Error 300, term limit) are reported as
-/// "not a supported polynomial equation"; other kernel errors pass through.
+/// Solves equation.first = equation.second for the named variable. The difference is expanded
+/// and collected (at most 10000 terms) and read as a polynomial in the variable alone; anything
+/// else, expansion beyond the term limit included, is "not a supported polynomial equation".
+/// Zero polynomial: "identity equation" (every value solves); degree 0: "constant nonzero
+/// equation" without roots; degrees 1 to 4: closed_form_roots (closed_form_roots.h), whose
+/// roots are each checked by substitution (a failed check leaves solved false); degree 5 to
+/// kMaxEquationDegree: every complex root numerically, once per multiplicity, real roots with
+/// imaginary part exactly 0 ("numeric (Aberth), degree > 4"; solved false with "numeric roots
+/// not refined (no convergence, or beyond the range of doubles)" when the refinement fails). Error 300 above kMaxEquationDegree;
+/// other kernel and simplifier errors pass through.
 PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pair<Expr, Expr>& equation,
                                                      const std::string& variable);
 

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -86,6 +87,20 @@ inline PolyQ product(const std::vector<PolyQ>& fs, const std::vector<std::string
     PolyQ p(vars, Rational(1));
     for (const auto& f : fs) p = p * f;
     return p;
+}
+
+/// s without leading and trailing blanks.
+inline std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    const auto e = s.find_last_not_of(" \t\r");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+/// A file of tests/factor/data.
+inline std::filesystem::path data_file(const char* name) {
+    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR"))
+        return std::filesystem::path(root) / "tests" / "factor" / "data" / name;
+    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
 }
 
 /// ORVANEL_TEST_ITERATIONS (default 1).

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "factor/factor_integer.h"
+#include "factor/factor_integer_internal.h"
 #include "kernel/error.h"
 #include "kernel/int_util.h"
 #include "factor_test_util.h"
@@ -38,6 +39,15 @@ TEST(FactorInteger, KnownFactorizations) {
         {mpz_class("18446744073709551617"), "(274177,1)(67280421310721,1)"},  // 2^64 + 1
         {mpz_class("1000000016000000063"), "(1000000007,1)(1000000009,1)"},
         {pow2(127) - 1, "(170141183460469231731687303715884105727,1)"},
+        // Beyond one word: a prime squared, a cube, and mixed powers.
+        {mpz_class("5136992579") * mpz_class("5136992579"), "(5136992579,2)"},
+        {mpz_class("1000000007") * mpz_class("1000000007") * mpz_class("1000000007"), "(1000000007,3)"},
+        {mpz_class("4611686018427388039") * mpz_class("4611686018427388039") * 9 * 4099,
+         "(3,2)(4099,1)(4611686018427388039,2)"},
+        // 2^128 + 1 = 59649589127497217 * 5704689200685129054721.
+        {pow2(128) + 1, "(59649589127497217,1)(5704689200685129054721,1)"},
+        // Two 15-digit primes: beyond rho, found by the elliptic-curve method.
+        {mpz_class("273689889095899") * mpz_class("434648524945069"), "(273689889095899,1)(434648524945069,1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n.get_str());
@@ -61,18 +71,18 @@ TEST(FactorInteger, Errors) {
         EXPECT_EQ(e.code(), kErrInvalidArgument);
         EXPECT_STREQ(e.what(), "factor_integer: cannot factor zero");
     }
-    // Two 64-bit primes: far beyond the step budget of Pollard's rho. The
-    // composite must not come back as a prime.
-    mpz_class p = pow2(64), q;
+    // Two 90-bit primes: far beyond a 50 ms budget. The composite must not
+    // come back as a prime.
+    mpz_class p = pow2(90), q;
     mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
     mpz_nextprime(q.get_mpz_t(), p.get_mpz_t());
     const mpz_class n = p * q;
     try {
-        factor_integer(n);
+        factor_integer(n, 0.05);
         ADD_FAILURE() << "composite reported as factored";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrUnsupported);
-        EXPECT_EQ(std::string(e.what()).rfind("factor_integer: ", 0), 0u);
+        EXPECT_EQ(std::string(e.what()), "factor_integer: no factor of " + n.get_str() + " found within 0.05 seconds");
     }
 }
 
@@ -85,6 +95,49 @@ TEST(FactorInteger, ProbablePrime) {
     EXPECT_TRUE(d == 101 || d == 103);
 }
 
+// Strong pseudoprimes to several small bases, Carmichael numbers and primes next
+// to them: the one-word test agrees with GMP's and with trial division.
+TEST(FactorInteger, WordPrimalityHardCases) {
+    const std::uint64_t composites[] = {561,          1105,           2047,           3215031751ULL,
+                                        341550071728321ULL, 3825123056546413051ULL,
+                                        4759123141ULL, 1122004669633ULL, 18446744030759878681ULL /* (2^32-5)^2 */};
+    for (std::uint64_t n : composites) {
+        if (n < 2) continue;
+        EXPECT_FALSE(detail::is_prime_word(n)) << n;
+        EXPECT_FALSE(is_probable_prime(mpz_from_uint64(n))) << n;
+    }
+    for (std::uint64_t n : {2ULL, 4294967291ULL, 18446744073709551557ULL, 4611686018427388039ULL})
+        EXPECT_TRUE(detail::is_prime_word(n)) << n;
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 2000; ++i) {
+        const std::uint64_t n = rng() >> (rng() % 60);
+        EXPECT_EQ(detail::is_prime_word(n), mpz_probab_prime_p(mpz_from_uint64(n).get_mpz_t(), 30) != 0) << n;
+    }
+}
+
+// Each splitting method on its own returns a proper divisor.
+TEST(FactorInteger, SplittingMethods) {
+    const detail::FactorDeadline deadline(10);
+    for (std::uint64_t n : {10403ULL, 999999000001ULL * 3ULL, 2305842932978024483ULL /* 1073741789 * 2147483647 */,
+                            1000000016000000063ULL}) {
+        SCOPED_TRACE(n);
+        const std::uint64_t s = detail::squfof(n);
+        if (n < (1ULL << 62)) {
+            ASSERT_NE(s, 0u);
+            EXPECT_TRUE(s > 1 && s < n && n % s == 0);
+        }
+        const std::uint64_t w = detail::split_word(n, deadline);
+        ASSERT_NE(w, 0u);
+        EXPECT_TRUE(w > 1 && w < n && n % w == 0);
+    }
+    const mpz_class p10 = mpz_class("1000000007"), p39("100000000000000000000000000000000000133");
+    const mpz_class d = detail::brent_rho(p10 * p39, 1u << 20, deadline);
+    EXPECT_TRUE(d == p10 || d == p39) << d;
+    const mpz_class big = mpz_class("1000000000000000000117") * p39 * mpz_class("9007199254740997");
+    const mpz_class e = detail::ecm(big, deadline);
+    EXPECT_TRUE(e > 1 && e < big && mpz_divisible_p(big.get_mpz_t(), e.get_mpz_t())) << e;
+}
+
 TEST(FactorInteger, RandomProductsFactorBack) {
     const unsigned seed = std::random_device{}();
     std::cout << "seed " << seed << "\n";
@@ -93,8 +146,13 @@ TEST(FactorInteger, RandomProductsFactorBack) {
         mpz_class n = 1;
         const int count = 1 + static_cast<int>(rng() % 5);
         for (int k = 0; k < count; ++k) {
-            mpz_class p = mpz_from_uint64(rng() % (1ULL << (2 + rng() % 30)) + 2);
+            // Mostly rho-sized primes, now and then one of up to 50 bits (ECM),
+            // sometimes repeated.
+            const unsigned bits = rng() % 8 == 0 ? 33 + rng() % 18 : 2 + rng() % 30;
+            mpz_class p = mpz_from_uint64(rng() % (1ULL << bits) + 2);
             mpz_nextprime(p.get_mpz_t(), p.get_mpz_t());
+            const unsigned long e = rng() % 6 == 0 ? 2 + rng() % 3 : 1;
+            mpz_pow_ui(p.get_mpz_t(), p.get_mpz_t(), e);
             n *= p;
         }
         SCOPED_TRACE(n.get_str());

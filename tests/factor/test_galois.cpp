@@ -14,17 +14,8 @@ namespace {
 
 using factor_test::P;
 
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    const auto e = s.find_last_not_of(" \t\r");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::filesystem::path data_file(const char* name) {
-    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR"))
-        return std::filesystem::path(root) / "tests" / "factor" / "data" / name;
-    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
-}
+using factor_test::data_file;
+using factor_test::trim;
 
 TEST(Galois, KnownGroupsFromTable) {
     std::ifstream in(data_file("galois_cases.txt"));

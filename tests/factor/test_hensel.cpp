@@ -111,10 +111,10 @@ TEST(Hensel, LiftStepAndBezout) {
 namespace orvanel {
 namespace {
 
-// The item limit ends the search early: what is left must stay in the result
-// as one factor, so the product is still the input. The limits are read once
-// per process, so the check runs in a fresh child.
-TEST(HenselDeathTest, ItemLimitKeepsCofactor) {
+// The item limit ends the subset search early; no factor may then be left
+// unproven, so the lattice recombination finishes the split. The limits are
+// read once per process, so the check runs in a fresh child.
+TEST(HenselDeathTest, ItemLimitStillSplitsCompletely) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -122,8 +122,10 @@ TEST(HenselDeathTest, ItemLimitKeepsCofactor) {
             const PolyQ f = factor_test::P("x^4 - 5x^2 + 4");
             std::vector<PolyQ> fs;
             for (const char* m : {"x - 1", "x + 1", "x - 2", "x + 2"}) fs.push_back(factor_test::P(m));
+            // The item limit cuts the subset search short; the lattice
+            // recombination still splits f completely.
             const auto L = hensel_factor(f, fs, 7);
-            const bool ok = L.size() == 2 && factor_test::S(L[0]) == "x - 1" && factor_test::product(L) == f;
+            const bool ok = L.size() == 4 && factor_test::product(L) == f;
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -108,6 +108,15 @@ TEST(Charpoly, ModularAgreesWithExact) {
         }
         const Matrix wide = random_wide_matrix(rng, 11, 11, 96);
         EXPECT_EQ(charpoly_modular(wide, "x"), charpoly_newton(wide, "x"));
+        // Mostly zero entries: the Hessenberg reduction meets zero pivots, swaps
+        // rows and columns and skips columns that are already reduced.
+        for (std::uint64_t n : {1, 2, 3, 7, 12}) {
+            SCOPED_TRACE(n);
+            Matrix sparse(n, n, Rational());
+            for (auto& x : sparse.entries)
+                if (rng() % 4 == 0) x = Rational(static_cast<std::int32_t>(rng() % 7) - 3);
+            EXPECT_EQ(charpoly_modular(sparse, "x"), charpoly_newton(sparse, "x"));
+        }
         const Matrix fractions = random_matrix(rng, 11, 11, 20, 3);
         const IntegerScaledMatrix s = clear_denominators(fractions);
         PolyQ scaled_back({"x"}, 0, 2);

@@ -55,7 +55,12 @@ TEST(Eigen, EigenvaluesBySize) {
         {"1x1", mat({{"-3/2"}}), 1, true, true, "linear equation"},
         {"[[1,2],[3,4]]", mat({{"1", "2"}, {"3", "4"}}), 2, false, true, "quadratic formula"},
         {"2I (perfect square)", mat({{"2", "0"}, {"0", "2"}}), 2, false, true, "quadratic formula"},
-        {"3x3", Matrix::identity(3), 0, false, false, "unsupported degree in this build"},
+        {"3x3", Matrix::identity(3), 3, true, true, "Cardano cubic (multiple root)"},
+        {"companion of (x-1)(x-2)(x-3)", mat({{"6", "-11", "6"}, {"1", "0", "0"}, {"0", "1", "0"}}), 3, true, true,
+         "Cardano cubic formula"},
+        {"4x4 triangular", mat({{"1", "5", "0", "0"}, {"0", "2", "0", "0"}, {"0", "0", "3", "7"}, {"0", "0", "0", "5"}}),
+         4, true, true, "Ferrari quartic formula"},
+        {"5x5", Matrix::identity(5), 0, false, true, "numeric (Aberth), degree > 4"},
     };
     Context ctx;
     for (const auto& c : cases) {
@@ -76,7 +81,9 @@ TEST(Eigen, EigenvectorsThroughTheSolver) {
     EXPECT_EQ(entries_text(eigenvectors(ctx, mat({{"5"}}), "lambda")), "5:[1]");
     // Radical eigenvalues come without vectors, one entry each.
     EXPECT_EQ(entries_text(eigenvectors(ctx, mat({{"0", "2"}, {"1", "0"}}), "lambda")), "?:[] ?:[]");
-    EXPECT_EQ(entries_text(eigenvectors(ctx, Matrix::identity(4), "lambda")), "");
+    EXPECT_EQ(entries_text(eigenvectors(ctx, Matrix::identity(4), "lambda")), "1:[1,0,0,0] 1:[0,1,0,0] 1:[0,0,1,0] 1:[0,0,0,1]");
+    EXPECT_EQ(entries_text(eigenvectors(ctx, mat({{"6", "-11", "6"}, {"1", "0", "0"}, {"0", "1", "0"}}), "lambda")),
+              "3:[9,3,1] 1:[1,1,1] 2:[4,2,1]");
 }
 
 TEST(Eigen, EigenvectorsOfAGivenList) {

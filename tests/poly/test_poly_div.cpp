@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
 
 #include "kernel/error.h"
 #include "poly/poly_div.h"
@@ -76,6 +78,102 @@ TEST(ExactDivision, RecoversRandomFactors) {
             bo.set_order_code(order);
             EXPECT_EQ(exact_divide_multivariate(ab, bo), a) << "order " << order;
         }
+    }
+}
+
+// The result of a division: the quotient, or the error's code and text.
+struct Outcome {
+    Poly<Rational> quotient;
+    int code = 0;
+    std::string message;
+};
+Outcome outcome(const std::function<Poly<Rational>()>& f) {
+    Outcome o;
+    try {
+        o.quotient = f();
+    } catch (const Error& e) {
+        o.code = e.code();
+        o.message = e.what();
+    }
+    return o;
+}
+
+// The heap and Kronecker divisions against the step-by-step division: the
+// same quotient or the same error, under every order, with fractions, tight
+// step limits, tight coefficient limits, and dividends that are not multiples.
+TEST(ExactDivision, FastDivisionsMatchStepwiseDivision) {
+    std::mt19937_64 rng(test::seed("ExactDivision.FastDivisionsMatchStepwiseDivision"));
+    // Dividends that are no multiple run until a step fails or the steps run
+    // out, so they get 1000 steps (max_reduction_steps 1) rather than 100000.
+    ResourceLimits normal, tight_steps, tight_bits;
+    tight_steps.max_reduction_steps = 1;
+    tight_bits.max_reduction_steps = 1;
+    tight_bits.coefficient_limit_level = 1;
+    tight_bits.coefficient_warn_bits = 32;
+    const ResourceLimits* limits[] = {&normal, &tight_steps, &tight_bits};
+    struct Shape {
+        std::vector<std::string> vs;
+        int terms_q, terms_b, max_exp, bits;
+    };
+    const Shape shapes[] = {
+        {vars({"x", "y", "z"}), 12, 6, 4, 20},
+        {vars({"x", "y"}), 30, 10, 8, 40},
+        {vars({"x"}), 40, 12, 40, 30},  // dense enough for Kronecker substitution
+    };
+    for (int it = 0; it < test::iterations(); ++it) {
+        for (const auto& sh : shapes) {
+            for (int order = 0; order <= 5; ++order) {
+                const auto q = test::random_poly(rng, sh.vs, sh.terms_q, sh.max_exp, sh.bits, 4);
+                auto b = test::random_poly(rng, sh.vs, sh.terms_b, sh.max_exp, sh.bits, 3);
+                if (b.is_zero()) continue;
+                auto a = q * b;
+                const auto noise = test::random_poly(rng, sh.vs, 1, sh.max_exp, 4, 1);
+                for (bool exact : {true, false}) {
+                    Poly<Rational> num = exact ? a : a + noise;
+                    if (num.is_zero()) continue;
+                    num.set_order_code(order);
+                    num.set_block_size(1);
+                    b.set_order_code(order);
+                    b.set_block_size(1);
+                    for (const ResourceLimits* lim : limits) {
+                        if (!exact && lim == &normal) continue;
+                        SCOPED_TRACE("order " + std::to_string(order) + " exact " + std::to_string(exact) + " " +
+                                     test::show(num) + " / " + test::show(b));
+                        const Outcome fast = outcome([&] { return exact_divide_multivariate(num, b, *lim); });
+                        const Outcome ref = outcome([&] { return exact_divide_stepwise(num, b, *lim); });
+                        EXPECT_EQ(fast.code, ref.code);
+                        EXPECT_EQ(fast.message, ref.message);
+                        EXPECT_EQ(test::show(fast.quotient), test::show(ref.quotient));
+                        if (exact && lim == &normal && order != 5) {
+                            EXPECT_EQ(fast.code, 0);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Kronecker substitution: quotients far wider than the dividend (a first slot
+// width that is too narrow), fractions, and dividends that are no multiple.
+TEST(ExactDivision, DenseUnivariateQuotients) {
+    const auto x = vars({"x"});
+    std::mt19937_64 rng(test::seed("ExactDivision.DenseUnivariateQuotients"));
+    // (x - 1)^3 * q with q_i = 2^90 (i + 1)(i + 2)(i + 3) / 6: the dividend's
+    // coefficients stay near 2^90, the quotient's reach 2^90 * 500^3 / 6.
+    Poly<Rational> q(x, 0, 2);
+    const mpz_class big = mpz_class(1) << 90;
+    for (int i = 0; i <= 500; ++i)
+        q.add_term(Monomial{i}, Rational(big * (i + 1) * (i + 2) * (i + 3) / 6, mpz_class(1)));
+    const auto b = P("x^3 - 3*x^2 + 3*x - 1", x) * P("x^5 + 2*x^4 - x^3 + x^2 + 7*x + 1", x);
+    const auto a = q * b;
+    EXPECT_EQ(exact_divide_multivariate(a, b), q);
+    for (int it = 0; it < 5 * test::iterations(); ++it) {
+        const auto f = test::random_poly(rng, x, 200, 300, 60, 6);
+        const auto g = test::random_poly(rng, x, 60, 100, 60, 6);
+        if (g.is_zero()) continue;
+        EXPECT_EQ(exact_divide_multivariate(f * g, g), f);
+        EXPECT_EQ(error_code([&] { exact_divide_multivariate(f * g + P("1", x), g); }), kErrDomain);
     }
 }
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <type_traits>
 #include <thread>
 
 #include "kernel/thread_pool.h"
+#include "poly/chunked_product.h"
 #include "poly/poly_mul.h"
 #include "poly_test_util.h"
 
@@ -138,6 +141,128 @@ TEST(PolyMul, ParallelFromInsidePoolTasks) {
     for (std::size_t k = 0; k < pool.worker_count() + 2; ++k)
         outer.push_back(pool.submit([&] { return poly_mul_parallel(a, c, 8); }));
     for (auto& f : outer) EXPECT_EQ(pool.wait(f), ac);
+}
+
+// p at the point x modulo the prime q (denominators inverted; residues read
+// as their values).
+template <class C>
+std::uint64_t eval_mod(const Poly<C>& p, const std::vector<std::uint64_t>& x, std::uint64_t q) {
+    using u128 = unsigned __int128;
+    const std::uint64_t mersenne = (std::uint64_t{1} << 61) - 1;
+    const auto mul = [q, mersenne](std::uint64_t a, std::uint64_t b) {
+        const u128 x = static_cast<u128>(a) * b;
+        if (q != mersenne) return static_cast<std::uint64_t>(x % q);
+        std::uint64_t r = (static_cast<std::uint64_t>(x) & mersenne) + static_cast<std::uint64_t>(x >> 61);
+        return r >= mersenne ? r - mersenne : r;
+    };
+    const auto pow = [&](std::uint64_t a, std::uint64_t e) {
+        std::uint64_t r = 1;
+        for (; e; e >>= 1, a = mul(a, a))
+            if (e & 1) r = mul(r, a);
+        return r;
+    };
+    mpz_class qz, r;
+    mpz_import(qz.get_mpz_t(), 1, -1, sizeof q, 0, 0, &q);
+    const auto residue = [&](const mpz_class& z) {
+        mpz_fdiv_r(r.get_mpz_t(), z.get_mpz_t(), qz.get_mpz_t());
+        std::uint64_t out = 0;
+        mpz_export(&out, nullptr, -1, sizeof out, 0, 0, r.get_mpz_t());
+        return out;
+    };
+    std::uint64_t sum = 0;
+    for (const auto& t : p.terms()) {
+        std::uint64_t c;
+        if constexpr (std::is_same_v<C, Rational>)
+            c = mul(residue(t.coefficient.num()), pow(residue(t.coefficient.den()), q - 2));
+        else if constexpr (std::is_same_v<C, mpz_class>)
+            c = residue(t.coefficient);
+        else
+            c = static_cast<std::uint64_t>(t.coefficient.value);
+        for (std::size_t v = 0; v < x.size(); ++v) c = mul(c, pow(x[v], static_cast<std::uint32_t>(t.exponents[v])));
+        sum = (sum + c) % q;
+    }
+    return sum;
+}
+
+// Every coefficient kernel (128-bit, 192-bit and GMP sums, fractions over a
+// common denominator, residues below and above 2^32), dense and sparse chunks
+// (small chunk sizes, so that there are many, in several runs), and Kronecker
+// substitution: all agree with the term-by-term product; the products with
+// the default sizes agree with the factors at a random point.
+TEST(PolyMul, ChunkedProductAgreesWithReference) {
+    std::mt19937_64 rng(test::seed("PolyMul.ChunkedProductAgreesWithReference"));
+    const std::uint64_t q = (std::uint64_t{1} << 61) - 1;
+    using poly_detail::ProductTuning;
+    ProductTuning small;
+    small.dense_chunk = 16;
+    small.sparse_chunk_products = 64;
+    small.method = ProductTuning::Method::chunked;
+    ProductTuning kronecker = small;
+    kronecker.method = ProductTuning::Method::kronecker;
+    struct Shape {
+        const char* name;
+        std::vector<std::string> vs;
+        int terms, max_exp;
+    };
+    const Shape shapes[] = {
+        {"dense", vars({"x", "y", "z"}), 90, 4},
+        {"sparse", vars({"x", "y", "z"}), 40, 1000},
+        {"sparse univariate", vars({"x"}), 40, 1000000},
+    };
+    struct Coefficients {
+        int bits, dmax;
+    };
+    const Coefficients kinds[] = {{20, 1}, {62, 1}, {100, 1}, {30, 9}};
+    for (int it = 0; it < test::iterations(); ++it) {
+        for (const auto& sh : shapes) {
+            for (const auto& k : kinds) {
+                SCOPED_TRACE(std::string(sh.name) + " bits " + std::to_string(k.bits) + " dmax " + std::to_string(k.dmax));
+                auto a = test::random_poly(rng, sh.vs, sh.terms, sh.max_exp, std::min(k.bits, 62), k.dmax);
+                auto b = test::random_poly(rng, sh.vs, sh.terms, sh.max_exp, std::min(k.bits, 62), k.dmax);
+                if (k.bits > 62) a = a * Rational(mpz_class(1) << (k.bits - 62), mpz_class(1));
+                const auto ref = poly_mul_schoolbook(a, b);
+                for (unsigned tasks : {1u, 3u}) {
+                    EXPECT_EQ(*poly_detail::chunked_product(a, b, tasks, small), ref) << tasks;
+                    EXPECT_EQ(*poly_detail::chunked_product(b, a, tasks, small), ref) << tasks;
+                }
+                if (sh.max_exp < 10) {
+                    EXPECT_EQ(*poly_detail::chunked_product(a, b, 1, kronecker), ref);
+                }
+                const auto p = poly_mul_parallel(a, b, 8);
+                EXPECT_EQ(p, ref);
+                std::vector<std::uint64_t> x;
+                for (std::size_t v = 0; v < sh.vs.size(); ++v) x.push_back(rng() % q);
+                EXPECT_EQ(eval_mod(p, x, q),
+                          static_cast<std::uint64_t>(static_cast<unsigned __int128>(eval_mod(a, x, q)) * eval_mod(b, x, q) % q));
+                // The integer-coefficient product is the same polynomial.
+                if (k.dmax == 1 && k.bits == 100) {
+                    Poly<mpz_class>::TermList ta, tb;
+                    for (const auto& t : a.terms()) ta.push_back({t.exponents, t.coefficient.num()});
+                    for (const auto& t : b.terms()) tb.push_back({t.exponents, t.coefficient.num()});
+                    const auto za = Poly<mpz_class>::from_sorted_terms(a.variables(), 0, 2, ta);
+                    const auto zb = Poly<mpz_class>::from_sorted_terms(b.variables(), 0, 2, tb);
+                    for (const auto& pz : {poly_mul_serial(za, zb), *poly_detail::chunked_product(za, zb, 3, small)}) {
+                        ASSERT_EQ(pz.size(), p.size());
+                        for (std::size_t t = 0; t < p.size(); ++t) EXPECT_EQ(pz.terms()[t].coefficient, p.terms()[t].coefficient.num());
+                    }
+                }
+            }
+            for (const std::int64_t m : {std::int64_t{2147483647}, std::int64_t{4611686018427387847}}) {
+                SCOPED_TRACE(std::string(sh.name) + " modulo " + std::to_string(m));
+                const auto residues = [&](const Poly<Rational>& f) {
+                    Poly<ModularIntRT> out(f.variables(), 0, 2);
+                    for (const auto& t : f.terms())
+                        out.add_term(t.exponents, ModularIntRT(static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(m)), m));
+                    return out;
+                };
+                const auto a = residues(test::random_poly(rng, sh.vs, sh.terms, sh.max_exp));
+                const auto b = residues(test::random_poly(rng, sh.vs, sh.terms, sh.max_exp));
+                const auto ref = poly_mul_schoolbook(a, b);
+                EXPECT_EQ(poly_mul_serial(a, b), ref);
+                EXPECT_EQ(*poly_detail::chunked_product(a, b, 3, small), ref);
+            }
+        }
+    }
 }
 
 }  // namespace

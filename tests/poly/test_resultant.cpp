@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "kernel/error.h"
 #include "poly/resultant.h"
 #include "poly_test_util.h"
@@ -71,6 +76,47 @@ TEST(Resultant, Resultants) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrLimit);
     }
+}
+
+// Multiplicativity, the swap sign and evaluation at a root of a linear factor
+// pin the resultant down without a second implementation.
+TEST(Resultant, RandomIdentities) {
+    std::mt19937_64 rng(test::seed("Resultant.RandomIdentities"));
+    std::uniform_int_distribution<int> deg(0, 9), num(-50, 50), den(1, 6);
+    for (int it = 0; it < 30 * test::iterations(); ++it) {
+        const PolyQ f = test::random_poly(rng, X, deg(rng) + 1, 10, 40, 5);
+        const PolyQ g = test::random_poly(rng, X, deg(rng) + 1, 10, 30, 3);
+        const PolyQ h = test::random_poly(rng, X, deg(rng) + 1, 8, 20, 1);
+        if (f.is_zero() || g.is_zero() || h.is_zero()) continue;
+        SCOPED_TRACE(test::show(f) + " ; " + test::show(g) + " ; " + test::show(h));
+        EXPECT_EQ(poly_resultant(f, g * h), poly_resultant(f, g) * poly_resultant(f, h));
+        const std::uint64_t n = f.total_degree(), m = g.total_degree();
+        const Rational fg = poly_resultant(f, g);
+        EXPECT_EQ(poly_resultant(g, f), (n * m) % 2 ? -fg : fg);
+        const Rational a(mpz_class(num(rng)), mpz_class(den(rng)));
+        const PolyQ lin = PolyQ::from_variable(X, 0) - PolyQ(X, a);
+        const Rational fa = f.evaluate_univariate(a);
+        EXPECT_EQ(poly_resultant(f, lin), n % 2 ? -fa : fa);
+    }
+}
+
+std::filesystem::path data_file(const char* name) {
+    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR"))
+        return std::filesystem::path(root) / "tests" / "poly" / "data" / name;
+    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+}
+
+// Degrees 40 and 33 with 90-bit and 60-bit coefficients (the latter over
+// denominators up to 7), against PARI/GP.
+TEST(Resultant, AgreesWithPeer) {
+    std::ifstream in(data_file("resultant_pari.txt"));
+    ASSERT_TRUE(in) << data_file("resultant_pari.txt");
+    std::string comment, f, g, res;
+    std::getline(in, comment);
+    std::getline(in, f);
+    std::getline(in, g);
+    std::getline(in, res);
+    EXPECT_EQ(poly_resultant(P(f, X), P(g, X)), parse_rational_literal(res));
 }
 
 }  // namespace

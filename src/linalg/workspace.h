@@ -4,12 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/context_workspace.h"
 #include "linalg/matrix_expr.h"
 
 namespace orvanel {
-
-/// Name of the workspace log, relative to the process's current directory.
-inline constexpr const char* kWorkspaceLogName = ".orvanel_session.wal";
 /// A log larger than this is not read (and therefore never emptied).
 inline constexpr std::uint64_t kWorkspaceLogMaxBytes = 1u << 20;
 

@@ -1,4 +1,4 @@
-#include "kernel/workspace.h"
+#include "linalg/workspace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,5 +153,13 @@ void Workspace::empty_replayed_log() noexcept {
         return;
     if (::ftruncate(file.fd, 0) != 0) return;
 }
+
+void WorkspaceDeleter::operator()(Workspace* w) const noexcept { delete w; }
+
+WorkspacePtr make_workspace() { return WorkspacePtr(new Workspace()); }
+
+bool replay_workspace_log(Workspace& w, const std::string& file_name) { return w.replay_log(file_name); }
+
+void empty_replayed_workspace_log(Workspace& w) noexcept { w.empty_replayed_log(); }
 
 }  // namespace orvanel

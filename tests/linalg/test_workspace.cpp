@@ -5,14 +5,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/resource_limits.h"
-#include "kernel/workspace.h"
+#include "linalg/workspace.h"
 
 namespace orvanel {
 namespace {
@@ -250,6 +252,29 @@ TEST_F(LogDir, RelativeNameIsTakenInTheCurrentDirectory) {
     ws.empty_replayed_log();
     EXPECT_EQ(read(path(kWorkspaceLogName)), "");
     ::unlink(path(kWorkspaceLogName).c_str());
+}
+
+// A context loads the last non-empty line of the log in the current directory and empties the
+// log when it is destroyed.
+TEST(ContextWhole, ReplaysAndEmptiesTheWorkspaceLog) {
+    namespace fs = std::filesystem;
+    const fs::path old_dir = fs::current_path();
+    const fs::path dir = fs::temp_directory_path() / ("orvanel_ctx_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    {
+        std::ofstream log(".orvanel_session.wal");
+        log << "{\"variables\":{\"A\":\"7\"}}\n{\"variables\":{\"s\":\"1/2\",\"B\":\"[[1,2],[3,4]]\"}}\n\n";
+    }
+    {
+        Context ctx;
+        EXPECT_EQ(ctx.workspace().variables.count("s"), 1u);
+        EXPECT_EQ(ctx.workspace().variables.count("B"), 1u);
+        EXPECT_EQ(ctx.workspace().variables.count("A"), 0u);
+    }
+    EXPECT_EQ(fs::file_size(dir / ".orvanel_session.wal"), 0u);
+    fs::current_path(old_dir);
+    fs::remove_all(dir);
 }
 
 }  // namespace

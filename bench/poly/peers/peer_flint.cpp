@@ -1,0 +1,107 @@
+// The polynomial benchmarks of bench_poly on FLINT, for the ratios in
+// run_peers.sh. Prints "flint <case> <milliseconds> <check>" lines; the check
+// is the term count (products) or the degree (quotients, gcds).
+#include <flint/flint.h>
+#include <flint/fmpz_mpoly.h>
+#include <flint/fmpz_poly.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "peer_inputs.h"
+
+namespace {
+
+double best_ms(int reps, const std::function<void()>& f) {
+    double best = 1e300;
+    for (int r = 0; r < reps; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        f();
+        const auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return best;
+}
+
+void to_fmpz_poly(fmpz_poly_t p, const peer::Dense& c) {
+    fmpz_poly_zero(p);
+    for (std::size_t k = 0; k < c.size(); ++k) fmpz_poly_set_coeff_mpz(p, static_cast<slong>(k), c[k].get_mpz_t());
+}
+
+void fateman(int threads) {
+    flint_set_num_threads(threads);
+    fmpz_mpoly_ctx_t ctx;
+    fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
+    fmpz_mpoly_t s, f, g, p;
+    fmpz_mpoly_init(s, ctx);
+    fmpz_mpoly_init(f, ctx);
+    fmpz_mpoly_init(g, ctx);
+    fmpz_mpoly_init(p, ctx);
+    const char* vars[] = {"x", "y", "z", "t"};
+    fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
+    fmpz_mpoly_pow_ui(f, s, 20, ctx);
+    fmpz_mpoly_add_ui(g, f, 1, ctx);
+    // The best of the general product and the two explicitly threaded ones.
+    double ms = best_ms(3, [&] { fmpz_mpoly_mul(p, f, g, ctx); });
+    if (threads > 1) {
+        ms = std::min(ms, best_ms(3, [&] { fmpz_mpoly_mul_heap_threaded(p, f, g, ctx); }));
+        ms = std::min(ms, best_ms(3, [&] { fmpz_mpoly_mul_array_threaded(p, f, g, ctx); }));
+    }
+    std::printf("flint fateman20/%d %.3f %ld\n", threads, ms, static_cast<long>(fmpz_mpoly_length(p, ctx)));
+    fmpz_mpoly_clear(s, ctx);
+    fmpz_mpoly_clear(f, ctx);
+    fmpz_mpoly_clear(g, ctx);
+    fmpz_mpoly_clear(p, ctx);
+    fmpz_mpoly_ctx_clear(ctx);
+    flint_set_num_threads(1);
+}
+
+void dense(int d, int bits) {
+    std::mt19937_64 rng(42);
+    const peer::Dense a = peer::product_input(rng, d, bits), b = peer::product_input(rng, d, bits);
+    fmpz_poly_t A, B, P, Q;
+    fmpz_poly_init(A);
+    fmpz_poly_init(B);
+    fmpz_poly_init(P);
+    fmpz_poly_init(Q);
+    to_fmpz_poly(A, a);
+    to_fmpz_poly(B, b);
+    double ms = best_ms(20, [&] { fmpz_poly_mul(P, A, B); });
+    std::printf("flint dense_product/%d %.3f %ld\n", d, ms, static_cast<long>(fmpz_poly_length(P)));
+    ms = best_ms(10, [&] { fmpz_poly_div(Q, P, B); });
+    const double ms2 = best_ms(10, [&] { fmpz_poly_divides(Q, P, B); });
+    std::printf("flint dense_exact_division/%d %.3f %ld\n", d, std::min(ms, ms2), static_cast<long>(fmpz_poly_degree(Q)));
+    fmpz_poly_clear(A);
+    fmpz_poly_clear(B);
+    fmpz_poly_clear(P);
+    fmpz_poly_clear(Q);
+}
+
+void gcd(int degree, int bits) {
+    const peer::GcdInput in = peer::gcd_input(degree, bits);
+    fmpz_poly_t A, B, G;
+    fmpz_poly_init(A);
+    fmpz_poly_init(B);
+    fmpz_poly_init(G);
+    to_fmpz_poly(A, in.af);
+    to_fmpz_poly(B, in.ag);
+    const double ms = best_ms(10, [&] { fmpz_poly_gcd(G, A, B); });
+    std::printf("flint gcd/%d/%d %.3f %ld\n", degree, bits, ms, static_cast<long>(fmpz_poly_degree(G)));
+    fmpz_poly_clear(A);
+    fmpz_poly_clear(B);
+    fmpz_poly_clear(G);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
+    fateman(1);
+    fateman(threads);
+    dense(1000, 100);
+    for (auto [d, b] : {std::pair{200, 100}, {200, 300}, {500, 200}, {1000, 100}, {1000, 300}}) gcd(d, b);
+    flint_cleanup();
+    return 0;
+}

@@ -1,0 +1,16 @@
+\\ The degree-10 inputs of bench_solve, solved by polroots; prints the time and the root count.
+lcg(s) = (s * 6364136223846793005 + 1442695040888963407) % 2^64;
+{
+  my(s = 2, P = vector(50), n = 10);
+  for (i = 1, 50,
+    my(c = vector(n + 1));
+    for (k = 0, n, s = lcg(s); my(v = (s >> 32) % 41 - 20); if (k == n && v == 0, v = 1); c[k + 1] = v);
+    P[i] = sum(k = 0, n, c[k + 1] * x^k));
+  my(t = getabstime(), r = 0);
+  for (rep = 1, 20, r = 0; for (i = 1, 50, r += #polroots(P[i])));
+  printf("numeric degree ten (polroots, 38 digits): %.1f ms roots=%d\n", (getabstime() - t) / 20.0, r);
+  default(realprecision, 19);
+  t = getabstime();
+  for (rep = 1, 20, r = 0; for (i = 1, 50, r += #polroots(P[i])));
+  printf("numeric degree ten (polroots, 19 digits): %.1f ms roots=%d\n", (getabstime() - t) / 20.0, r);
+}

@@ -1,0 +1,132 @@
+#include "bindings/entry_frame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "host/host_value.h"
+
+namespace orvanel {
+
+namespace {
+
+// Message handed to hvErrMsgTxt once the entry's own values are gone.
+thread_local char t_message[4096];
+
+const char* keep_message(const char* a, const char* b) noexcept {
+    std::snprintf(t_message, sizeof t_message, "%s%s", a, b);
+    return t_message;
+}
+
+}  // namespace
+
+void not_available(const char* command) { throw CommandNotAvailable{command}; }
+
+EntryAnswer EntryAnswer::sym(std::string text) {
+    EntryAnswer a;
+    a.kind = Kind::Sym;
+    a.text = std::move(text);
+    return a;
+}
+
+EntryAnswer EntryAnswer::host_string(std::string text) {
+    EntryAnswer a;
+    a.kind = Kind::HostString;
+    a.text = std::move(text);
+    return a;
+}
+
+EntryAnswer EntryAnswer::scalar(double x) {
+    EntryAnswer a;
+    a.kind = Kind::DoubleScalar;
+    a.number = x;
+    return a;
+}
+
+EntryAnswer EntryAnswer::matrix(std::size_t rows, std::size_t cols, std::vector<double> numbers) {
+    EntryAnswer a;
+    a.kind = Kind::DoubleMatrix;
+    a.rows = rows;
+    a.cols = cols;
+    a.numbers = std::move(numbers);
+    return a;
+}
+
+EntryAnswer EntryAnswer::usage(const char* message) {
+    EntryAnswer a;
+    a.kind = Kind::Message;
+    a.fixed_message = message;
+    return a;
+}
+
+EntryAnswer EntryAnswer::error(std::string message) {
+    EntryAnswer a;
+    a.kind = Kind::Message;
+    a.text = std::move(message);
+    return a;
+}
+
+EntryAnswer EntryAnswer::decline() { return EntryAnswer{}; }
+
+void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void* state) noexcept {
+    const char* message = nullptr;
+    bool decline = false;
+    try {
+        EntryAnswer a = body(state);
+        switch (a.kind) {
+            case EntryAnswer::Kind::Sym:
+                outputs[0] = make_handle(a.text);
+                break;
+            case EntryAnswer::Kind::HostString:
+                outputs[0] = make_host_string(a.text);
+                break;
+            case EntryAnswer::Kind::DoubleScalar:
+                outputs[0] = hvCreateDoubleScalar(a.number);
+                break;
+            case EntryAnswer::Kind::DoubleMatrix: {
+                HostValue v = hvCreateDoubleMatrix(a.rows, a.cols);
+                double* data = v != nullptr ? hvGetDoublesRW(v) : nullptr;
+                if (data != nullptr && a.numbers.size() == a.rows * a.cols) {
+                    for (std::size_t i = 0; i < a.numbers.size(); ++i) data[i] = a.numbers[i];
+                }
+                outputs[0] = v;
+                break;
+            }
+            case EntryAnswer::Kind::Message:
+                message = a.fixed_message != nullptr ? a.fixed_message : keep_message(a.text.c_str(), "");
+                break;
+            case EntryAnswer::Kind::Decline:
+                decline = true;
+                break;
+        }
+    } catch (const CommandNotAvailable& n) {
+        message = keep_message(n.command, ": not available in this build");
+    } catch (const std::exception& e) {
+        message = keep_message("error: ", e.what());
+    } catch (...) {
+        message = "error: unknown exception";
+    }
+    // Nothing the entry owned is alive past this point.
+    if (decline) {
+        hvReturnOverloadFailure();
+    } else if (message != nullptr) {
+        hvErrMsgTxt(message);
+    }
+}
+
+bool EntryInputs::is_numeric(std::int32_t i) const {
+    HostValue v = (*this)[i];
+    return v != nullptr && hvGetDoublesRO(v) != nullptr;
+}
+
+std::int32_t EntryInputs::leading_int(std::int32_t i, std::int32_t fallback) const {
+    if (!is_numeric(i)) return fallback;
+    const double x = hvGetDoublesRO((*this)[i])[0];
+    if (std::isnan(x)) return 0;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(x);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,92 @@
+#pragma once
+// The frame every command entry of the two binding units runs in. An entry's
+// body reads its inputs and computes an EntryAnswer while everything it owns is
+// in scope; the frame releases all of it and only then talks to the host
+// (stores the result, declines the call, or reports an error), because the
+// host's error call need not return. No exception leaves the frame.
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "hov.h"
+
+namespace orvanel {
+
+/// Raised by a text routine whose engine is not part of this build; the frame
+/// answers "<command>: not available in this build" through hvErrMsgTxt.
+struct CommandNotAvailable {
+    const char* command;
+};
+[[noreturn]] void not_available(const char* command);
+
+/// body() of a text routine, or fallback when it raises a standard exception
+/// (CommandNotAvailable passes on to the entry).
+template <class Body>
+std::string text_or(const std::string& fallback, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+/// What an entry hands back to the host.
+struct EntryAnswer {
+    enum class Kind : std::uint8_t { Sym, HostString, DoubleScalar, DoubleMatrix, Message, Decline };
+    Kind kind = Kind::Decline;
+    std::string text;                     // Sym and HostString: the value; Message: a built message
+    const char* fixed_message = nullptr;  // Message: a static text (usage messages), used when set
+    double number = 0;                    // DoubleScalar
+    std::size_t rows = 0, cols = 0;       // DoubleMatrix: rows x cols, numbers column by column
+    std::vector<double> numbers;
+
+    /// A new `sym` value holding text.
+    static EntryAnswer sym(std::string text);
+    /// A host character value holding text.
+    static EntryAnswer host_string(std::string text);
+    static EntryAnswer scalar(double x);
+    /// rows x cols numbers, column by column (numbers.size() must be rows * cols).
+    static EntryAnswer matrix(std::size_t rows, std::size_t cols, std::vector<double> numbers);
+    /// hvErrMsgTxt with a static text (a usage message); nothing is stored.
+    static EntryAnswer usage(const char* message);
+    /// hvErrMsgTxt with a built text; nothing is stored.
+    static EntryAnswer error(std::string message);
+    /// hvReturnOverloadFailure: the entry does not take these inputs.
+    static EntryAnswer decline();
+};
+
+/// Runs body(state) and acts on its answer. CommandNotAvailable gives
+/// "<command>: not available in this build", any other exception "error: " and
+/// its text (messages are cut at 4095 bytes), all through hvErrMsgTxt, after
+/// the answer and the exception are gone.
+void run_entry(HostValue* outputs, EntryAnswer (*body)(const void* state), const void* state) noexcept;
+
+/// The same for a callable returning EntryAnswer.
+template <class Body>
+void run_entry(HostValue* outputs, const Body& body) noexcept {
+    run_entry(
+        outputs, [](const void* s) { return (*static_cast<const Body*>(s))(); }, &body);
+}
+
+/// The inputs of one call, read without bounds surprises.
+class EntryInputs {
+public:
+    EntryInputs(std::int32_t count, const HostValue* values) noexcept
+        : count_(count < 0 || values == nullptr ? 0 : count), values_(values) {}
+    std::int32_t count() const noexcept { return count_; }
+    /// Input i, or null past the last one.
+    HostValue operator[](std::int32_t i) const noexcept { return i >= 0 && i < count_ ? values_[i] : nullptr; }
+    /// True when input i is a numeric array with data.
+    bool is_numeric(std::int32_t i) const;
+    /// First number of input i truncated towards zero and saturated to 32 bits
+    /// (NaN reads 0); fallback when input i is not numeric.
+    std::int32_t leading_int(std::int32_t i, std::int32_t fallback) const;
+
+private:
+    std::int32_t count_;
+    const HostValue* values_;
+};
+
+}  // namespace orvanel

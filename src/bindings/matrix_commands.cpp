@@ -1,0 +1,218 @@
+// The matrix commands det, inv, rank, rref, trace, poly_det and eig. Matrices of
+// plain numbers use the exact rational routines; matrices with symbols or
+// function calls are computed over the expressions or over polynomials in their
+// symbols, and an entry the routine cannot read makes it answer the input text
+// unchanged rather than read as 0.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bindings/entry_frame.h"
+#include "bindings/matrix_text.h"
+#include "bindings/unit1_commands.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "linalg/eigen.h"
+#include "poly/poly_to_expr.h"
+#include "simplify/parse_simplify_cached.h"
+#include "simplify/simplifier.h"
+#include "solve/symbolic_eigenvalues.h"
+
+namespace orvanel {
+
+namespace {
+
+/// Largest order of a matrix of numbers the commands take.
+constexpr std::size_t kMaxNumericOrder = 256;
+/// Largest order of a numeric matrix inverted (its text grows with n^3 digits).
+constexpr std::size_t kMaxInverseOrder = 128;
+/// Largest order of a numeric matrix whose eigenvalues are sought.
+constexpr std::size_t kMaxEigenOrder = 64;
+/// Largest order of a polynomial matrix.
+constexpr std::size_t kMaxPolynomialOrder = 32;
+/// Largest order expanded by cofactors (n! products).
+constexpr std::size_t kMaxCofactorOrder = 6;
+
+bool too_large(const ExprMatrix& m, std::size_t limit) { return m.size() > limit || m[0].size() > limit; }
+
+/// The rows of a square matrix text, or empty.
+ExprMatrix square_matrix(Context& ctx, const std::string& text) {
+    bool ok = false;
+    ExprMatrix m = parse_expr_matrix(ctx, text, ok);
+    if (!ok || !is_square(m)) return {};
+    return m;
+}
+
+ExprMatrix rectangular_matrix(Context& ctx, const std::string& text) {
+    bool ok = false;
+    ExprMatrix m = parse_expr_matrix(ctx, text, ok);
+    if (!ok || !is_rectangular(m)) return {};
+    return m;
+}
+
+std::string print_rows(const std::vector<std::vector<std::string>>& rows) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += "; ";
+        for (std::size_t j = 0; j < rows[i].size(); ++j) {
+            if (j > 0) out += ", ";
+            out += rows[i][j];
+        }
+    }
+    return out + "]";
+}
+
+/// Work allowed to the elimination and interpolation of a polynomial matrix,
+/// measured as n^4 times the number of terms a determinant can have (one
+/// variable, and several variables, where the elimination's polynomials grow
+/// faster); about a few seconds at the limit.
+constexpr double kUnivariateWorkLimit = 4e8;
+constexpr double kMultivariateWorkLimit = 5e7;
+
+/// True when the determinant-sized work on p stays within the limits: the
+/// terms are bounded by the product over the variables of 1 + the sum of the
+/// rows' largest degrees in that variable.
+bool within_work_limit(const PolyMatrix& p) {
+    double terms = 1;
+    for (std::size_t v = 0; v < p.variables.size(); ++v) {
+        double degree = 0;
+        for (std::uint64_t i = 0; i < p.rows; ++i) {
+            std::uint32_t row_degree = 0;
+            for (std::uint64_t j = 0; j < p.cols; ++j) row_degree = std::max(row_degree, p.at(i, j).degree_in(v));
+            degree += row_degree;
+        }
+        terms *= degree + 1;
+    }
+    const double n = static_cast<double>(std::max(p.rows, p.cols));
+    const double work = n * n * n * n * terms;
+    return work <= (p.variables.size() <= 1 ? kUnivariateWorkLimit : kMultivariateWorkLimit);
+}
+
+/// The polynomial matrix of m when every entry is a polynomial in the entries'
+/// symbols and the work on it stays within the limits.
+std::optional<PolyMatrix> polynomial_matrix(const Context& ctx, const ExprMatrix& m) {
+    if (too_large(m, kMaxPolynomialOrder)) return std::nullopt;
+    std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m);
+    if (p && !within_work_limit(*p)) return std::nullopt;
+    return p;
+}
+
+}  // namespace
+
+std::string det_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = square_matrix(ctx, a);
+        if (m.empty() || too_large(m, kMaxNumericOrder)) return a;
+        if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
+        if (m.size() <= kMaxCofactorOrder) return to_string(auto_simplify(ctx, expr_determinant(ctx, m)));
+        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) {
+            return to_string(poly_to_expr(ctx, poly_determinant(*p)));
+        }
+        return a;
+    });
+}
+
+std::string inv_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = square_matrix(ctx, a);
+        if (m.empty() || too_large(m, kMaxInverseOrder)) return a;
+        if (all_numbers(m)) return matrix_to_text(rational_matrix_from_exprs(m).inverse());
+        if (m.size() > kMaxCofactorOrder) return a;
+        // Adjugate over determinant; a determinant that simplifies to 0 is singular.
+        const Expr d = auto_simplify(ctx, expr_determinant(ctx, m));
+        if (d.is_number() && d.to_rational().is_zero()) return a;
+        const Expr d_inverse = ctx.pow(d, ctx.make_integer(-1));
+        std::vector<std::vector<std::string>> rows(m.size());
+        for (std::size_t i = 0; i < m.size(); ++i) {
+            for (std::size_t j = 0; j < m.size(); ++j) {
+                rows[i].push_back(to_string(auto_simplify(ctx, ctx.mul({expr_cofactor(ctx, m, j, i), d_inverse}))));
+            }
+        }
+        return print_rows(rows);
+    });
+}
+
+std::string rank_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = rectangular_matrix(ctx, a);
+        if (m.empty() || too_large(m, kMaxNumericOrder)) return a;
+        if (all_numbers(m)) return std::to_string(rational_matrix_from_exprs(m).rank());
+        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return std::to_string(p->rank());
+        return a;
+    });
+}
+
+std::string rref_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = rectangular_matrix(ctx, a);
+        if (m.empty()) return a;
+        std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
+        if (!p) return a;
+        const PolyMatrix r = poly_rref(*p);
+        std::vector<std::vector<std::string>> rows(r.rows);
+        for (std::uint64_t i = 0; i < r.rows; ++i) {
+            for (std::uint64_t j = 0; j < r.cols; ++j) rows[i].push_back(to_string(poly_to_expr(ctx, r.at(i, j))));
+        }
+        return print_rows(rows);
+    });
+}
+
+std::string trace_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = square_matrix(ctx, a);
+        if (m.empty()) return a;
+        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
+        std::vector<Expr> diagonal;
+        for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(m[i][i]);
+        return to_string(auto_simplify(ctx, ctx.add(std::move(diagonal))));
+    });
+}
+
+std::string poly_det_text(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = square_matrix(ctx, a);
+        if (m.empty()) return a;
+        std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
+        if (!p) return a;
+        return to_string(poly_to_expr(ctx, poly_determinant(*p)));
+    });
+}
+
+std::string eigenvalues_exact(const std::string& a) {
+    return text_or(a, [&] {
+        Context& ctx = unit_context();
+        const ExprMatrix m = square_matrix(ctx, a);
+        if (m.empty()) return a;
+        std::vector<Expr> values;
+        bool simplified = false;
+        if (all_numbers(m)) {
+            if (too_large(m, kMaxEigenOrder)) return a;
+            EigenvalueResult r = eigenvalues(ctx, rational_matrix_from_exprs(m), "lambda");
+            // Only a complete list is an answer: the solver may not reach every degree.
+            if (!r.complete || r.eigenvalues.size() != m.size()) return a;
+            values = std::move(r.eigenvalues);
+        } else if (m.size() == 1) {
+            values.push_back(m[0][0]);
+        } else if (std::optional<std::vector<Expr>> r = symbolic_eigenvalues(ctx, m)) {
+            values = std::move(*r);  // simplified and checked there
+            simplified = true;
+        } else {
+            return a;
+        }
+        std::string out = "[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) out += ", ";
+            out += to_string(simplified ? values[i] : parse_simplify_cached(ctx, to_string(values[i])));
+        }
+        return out + "]";
+    });
+}
+
+}  // namespace orvanel

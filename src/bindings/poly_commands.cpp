@@ -1,0 +1,286 @@
+// The polynomial commands symdisc, expand, factor, factor_over, GaloisGroup,
+// gcd/Gcd, lcm/Lcm, resultant and roots. A result is checked where that is cheap
+// (factors multiply back, the gcd divides both operands); an input a routine
+// cannot handle gives its failure text, never a made-up value.
+#include "bindings/poly_commands.h"
+
+#include <gmpxx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bindings/entry_frame.h"
+#include "bindings/text_lists.h"
+#include "bindings/unit1_commands.h"
+#include "factor/factor_integer.h"
+#include "factor/factor_multivariate.h"
+#include "factor/factor_sqrt.h"
+#include "factor/galois.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "poly/aberth.h"
+#include "poly/expr_to_poly.h"
+#include "poly/modular_gcd.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_div.h"
+#include "poly/poly_to_expr.h"
+#include "poly/resultant.h"
+#include "simplify/collect.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+/// Terms expand_text lets the expansion reach.
+constexpr std::uint64_t kExpandTermLimit = 10000;
+
+void collect_symbols(const Expr& e, std::vector<std::string>& names) {
+    if (e.is_symbol()) {
+        names.push_back(e.name());
+        return;
+    }
+    for (const Expr& c : e.children()) collect_symbols(c, names);
+}
+
+/// "name(a, b, ...)": the answer of a command that cannot compute its result.
+std::string unevaluated(const char* name, std::initializer_list<const std::string*> args) {
+    std::string out = name;
+    out += "(";
+    bool first = true;
+    for (const std::string* a : args) {
+        if (!first) out += ", ";
+        out += *a;
+        first = false;
+    }
+    return out + ")";
+}
+
+/// gcd over a common variable list: the univariate routine for one variable.
+PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
+    if (a.num_variables() <= 1) return poly_gcd_auto(a, b);
+    return poly_gcd_multivariate(a, b);
+}
+
+std::string print_poly(Context& ctx, const PolyQ& p) { return to_string(poly_to_expr(ctx, p)); }
+
+/// Integer value of a text printed by the engine, when it is an integer literal.
+bool integer_literal(const std::string& s, mpz_class& out) {
+    if (s.empty()) return false;
+    return out.set_str(s, 0) == 0;
+}
+
+/// Product of polynomials in x and s, with s^2 replaced by d: arithmetic in Q(sqrt d)[x].
+PolyQ reduce_by_square_root(const PolyQ& p, const Rational& d) {
+    PolyQ out(p.variables(), Rational());
+    for (const auto& t : p.terms()) {
+        const std::int32_t e = t.exponents.get(1);
+        Rational c = t.coefficient;
+        for (std::int32_t k = 0; k + 1 < e; k += 2) c = c * d;
+        out.add_term(Monomial(std::vector<int>{static_cast<int>(t.exponents.get(0)), e % 2}), c);
+    }
+    return out;
+}
+
+std::string format_root_part(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.12g", x);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<std::string> polynomial_variables(const std::vector<Expr>& exprs) {
+    std::vector<std::string> names;
+    for (const Expr& e : exprs) collect_symbols(e, names);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (names.empty()) names.push_back("x");
+    return names;
+}
+
+std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, const Expr& a, const Expr& b) {
+    const std::vector<std::string> vars = polynomial_variables({a, b});
+    std::optional<PolyQ> p = expr_to_poly(ctx, a, vars);
+    std::optional<PolyQ> q = expr_to_poly(ctx, b, vars);
+    if (!p || !q) return std::nullopt;
+    return std::make_pair(std::move(*p), std::move(*q));
+}
+
+std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::string& list) {
+    std::vector<Expr> exprs;
+    for (const std::string& piece : split_expression_list(list)) exprs.push_back(parse_simplify_cached(ctx, piece));
+    const std::vector<std::string> vars = polynomial_variables(exprs);
+    std::vector<PolyQ> out;
+    for (const Expr& e : exprs) {
+        std::optional<PolyQ> p = expr_to_poly(ctx, e, vars);
+        if (!p) return std::nullopt;
+        out.push_back(std::move(*p));
+    }
+    return out;
+}
+
+std::string symdisc_text(const std::string& f, const std::string& var) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
+        if (!p) return f;
+        return discriminant(*p).to_string();
+    });
+}
+
+std::string expand_text(const std::string& expr) {
+    return text_or(expr, [&] {
+        Context& ctx = unit_context();
+        return to_string(expand_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
+    });
+}
+
+std::string factor_text(const std::string& expr) {
+    return text_or(expr, [&] {
+        Context& ctx = unit_context();
+        const Expr r = parse_simplify_cached(ctx, expr);
+        const std::string s = to_string(r);
+        mpz_class n;
+        if (integer_literal(s, n)) {
+            if (n <= 1) return s;
+            std::string out;
+            for (const IntegerFactor& f : factor_integer(n)) {
+                if (!out.empty()) out += " * ";
+                out += f.prime.get_str();
+                if (f.exponent > 1) out += "^" + std::to_string(f.exponent);
+            }
+            return out;
+        }
+        std::optional<PolyQ> p = expr_to_poly_auto(ctx, r);
+        if (!p) return expr;
+        if (p->is_constant()) return s;
+        const std::vector<PolyQ> factors = factor_dispatch(*p);
+        PolyQ product(p->variables(), Rational(1));
+        std::string out;
+        for (const PolyQ& f : factors) {
+            product = product * f;
+            if (!out.empty()) out += "*";
+            out += "(" + print_poly(ctx, f) + ")";
+        }
+        if (!(product == *p)) return expr;
+        return out;
+    });
+}
+
+std::string factor_over_text(const std::string& f, const std::string& var, const std::string& d_text) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        const Expr e = ctx.parse(f);
+        mpz_class d_int;
+        if (!integer_literal(d_text, d_int)) return f;
+        const Rational d(d_int, mpz_class(1));
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
+        if (!p || p->is_zero()) return f;
+        const std::vector<Expr> factors = factor_over_sqrt(ctx, e, var, d);
+        // The factors multiply to p up to a constant: read them in Q(sqrt d)[x]
+        // (sqrt(d) as a new name s with s^2 = d), find the constant from the
+        // leading coefficients and check the product.
+        const std::string s_name = var == "s__" ? "t__" : "s__";
+        const std::vector<std::string> vars = {var, s_name};
+        const Expr root = ctx.make_function("sqrt", {ctx.make_number(d)});
+        const Expr s = ctx.make_symbol(s_name);
+        PolyQ product(vars, Rational(1));
+        for (const Expr& factor : factors) {
+            std::optional<PolyQ> q = expr_to_poly(ctx, ctx.substitute(factor, root, s), vars);
+            if (!q) return f;
+            product = reduce_by_square_root(product * *q, d);
+        }
+        const PolyQ target = p->with_variables(vars);
+        const Monomial top(std::vector<int>{static_cast<int>(p->total_degree()), 0});
+        const Rational lead = product.coefficient(top);
+        if (lead.is_zero()) return f;
+        const Rational c = target.coefficient(top) / lead;
+        if (!(product * c == target)) return f;
+        std::string out;
+        if (c != Rational(1)) out = "(" + c.to_string() + ")";
+        for (const Expr& factor : factors) {
+            if (!out.empty()) out += "*";
+            out += "(" + to_string(factor) + ")";
+        }
+        return out;
+    });
+}
+
+std::string galois_group_text(const std::string& f, const std::string& var) {
+    return text_or("Unknown", [&] {
+        Context& ctx = unit_context();
+        const Expr e = ctx.parse(f);
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
+        if (!p) p = expr_to_univariate_poly(ctx, e, "x");
+        if (!p) return std::string("Unknown");
+        return std::string(galois_group_name(galois_group(*p)));
+    });
+}
+
+std::string gcd_text(const std::string& p, const std::string& q) {
+    const std::string fallback = unevaluated("gcd", {&p, &q});
+    return text_or(fallback, [&] {
+        Context& ctx = unit_context();
+        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        if (!pq) return fallback;
+        const PolyQ g = polynomial_gcd(pq->first, pq->second);
+        // The gcd must divide both operands (an inexact division raises).
+        if (!g.is_zero()) {
+            (void)exact_divide_multivariate(pq->first, g);
+            (void)exact_divide_multivariate(pq->second, g);
+        }
+        return print_poly(ctx, g);
+    });
+}
+
+std::string lcm_text(const std::string& p, const std::string& q) {
+    const std::string fallback = unevaluated("lcm", {&p, &q});
+    return text_or(fallback, [&] {
+        Context& ctx = unit_context();
+        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        if (!pq) return fallback;
+        const PolyQ g = polynomial_gcd(pq->first, pq->second);
+        if (g.is_zero()) return std::string("0");
+        return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g));
+    });
+}
+
+std::string resultant_text(const std::string& p, const std::string& q, const std::string& var) {
+    const std::string fallback = unevaluated("resultant", {&p, &q, &var});
+    return text_or(fallback, [&] {
+        Context& ctx = unit_context();
+        std::optional<PolyQ> a = expr_to_univariate_poly(ctx, ctx.parse(p), var);
+        std::optional<PolyQ> b = expr_to_univariate_poly(ctx, ctx.parse(q), var);
+        if (!a || !b) return fallback;
+        return poly_resultant(*a, *b).to_string();
+    });
+}
+
+std::string roots_text(const std::string& f, const std::string& var) {
+    return text_or("[]", [&] {
+        Context& ctx = unit_context();
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, parse_simplify_cached(ctx, f), var);
+        if (!p || p->is_zero() || p->total_degree() > kMaxRootsDegree) return std::string("[]");
+        std::string out = "[";
+        bool first = true;
+        for (const std::complex<double>& z : poly_roots_numeric(*p)) {
+            if (!first) out += "; ";
+            first = false;
+            out += format_root_part(z.real());
+            if (std::fabs(z.imag()) >= 1e-11) {
+                out += z.imag() >= 0 ? " + " : " - ";
+                out += format_root_part(std::fabs(z.imag())) + "i";
+            }
+        }
+        return out + "]";
+    });
+}
+
+}  // namespace orvanel

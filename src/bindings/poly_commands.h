@@ -1,0 +1,35 @@
+#pragma once
+// Helpers of the polynomial commands shared with the commands wired later.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kernel/expr.h"
+#include "poly/poly.h"
+
+namespace orvanel {
+
+class Context;
+
+/// The names of the Symbol nodes of the expressions (function names excluded),
+/// in byte order without repetition; {"x"} when there is none. The variables
+/// over which the commands read expressions as polynomials.
+std::vector<std::string> polynomial_variables(const std::vector<Expr>& exprs);
+
+/// Generators of a list text such as "x^2 - y, x*y - 1": the pieces of
+/// split_expression_list, each parsed and simplified (cached driver), as
+/// polynomials over the sorted names of all their symbols ({"x"} when there is
+/// none). Empty when a piece is not a polynomial with rational coefficients in
+/// those names: a generator is never dropped. Parse errors raise.
+std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::string& list);
+
+/// a and b over the sorted names of the symbols of both ({"x"} when there is
+/// none), or empty when either is not such a polynomial.
+std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, const Expr& a, const Expr& b);
+
+/// Largest degree roots takes (the numeric root finder's work grows with its square).
+inline constexpr std::uint32_t kMaxRootsDegree = 1000;
+
+}  // namespace orvanel

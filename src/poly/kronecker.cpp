@@ -1,0 +1,210 @@
+#include "poly/kronecker.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace orvanel::kronecker {
+
+namespace {
+
+constexpr std::size_t kLimbBits = 64;
+static_assert(GMP_LIMB_BITS == 64, "slots are laid out in 64-bit limbs");
+
+// dst |= |z| << bit (the target bits are zero).
+void or_shifted(mp_ptr dst, mpz_srcptr z, std::uint64_t bit) {
+    const mp_size_t n = z->_mp_size < 0 ? -z->_mp_size : z->_mp_size;
+    const mp_limb_t* d = z->_mp_d;
+    const std::size_t q = static_cast<std::size_t>(bit / kLimbBits);
+    const unsigned s = static_cast<unsigned>(bit % kLimbBits);
+    if (s == 0) {
+        for (mp_size_t t = 0; t < n; ++t) dst[q + static_cast<std::size_t>(t)] |= d[t];
+        return;
+    }
+    for (mp_size_t t = 0; t < n; ++t) {
+        dst[q + static_cast<std::size_t>(t)] |= d[t] << s;
+        dst[q + static_cast<std::size_t>(t) + 1] |= d[t] >> (kLimbBits - s);
+    }
+}
+
+mp_size_t normalized(mp_srcptr p, mp_size_t n) {
+    while (n > 0 && p[n - 1] == 0) --n;
+    return n;
+}
+
+// Bits [bit, bit + k) of the limbs src[0..n) (zero beyond) into out[0..kl),
+// kl = ceil((k + 1) / 64) (one spare bit for a carry).
+void extract(mp_ptr out, std::size_t kl, mp_srcptr src, mp_size_t n, std::uint64_t bit, std::size_t k) {
+    const auto q = static_cast<mp_size_t>(bit / kLimbBits);
+    const unsigned s = static_cast<unsigned>(bit % kLimbBits);
+    for (std::size_t t = 0; t < kl; ++t) {
+        const mp_size_t i = q + static_cast<mp_size_t>(t);
+        mp_limb_t lo = i < n ? src[i] : 0;
+        if (s != 0) {
+            const mp_limb_t hi = i + 1 < n ? src[i + 1] : 0;
+            lo = (lo >> s) | (hi << (kLimbBits - s));
+        }
+        out[t] = lo;
+    }
+    // Keep k bits.
+    const std::size_t full = k / kLimbBits, rest = k % kLimbBits;
+    if (full < kl) {
+        out[full] &= rest == 0 ? 0 : (~mp_limb_t{0} >> (kLimbBits - rest));
+        for (std::size_t t = full + 1; t < kl; ++t) out[t] = 0;
+    }
+}
+
+bool bit_set(mp_srcptr p, std::size_t kl, std::size_t bit) {
+    const std::size_t w = bit / kLimbBits;
+    return w < kl && ((p[w] >> (bit % kLimbBits)) & 1) != 0;
+}
+
+void set_limbs(mpz_ptr z, mp_srcptr p, std::size_t kl, bool negative) {
+    const mp_size_t n = normalized(p, static_cast<mp_size_t>(kl));
+    if (n == 0) {
+        mpz_set_ui(z, 0);
+        return;
+    }
+    mp_ptr d = mpz_limbs_write(z, n);
+    std::copy(p, p + n, d);
+    mpz_limbs_finish(z, negative ? -n : n);
+}
+
+std::size_t width_for_product(const SlotView& a, const SlotView& b) {
+    return max_bits(a) + max_bits(b) + static_cast<std::size_t>(std::bit_width(std::min(a.size, b.size))) + 1;
+}
+
+// The non-zero entries of dense digits as a view (storage in slots/values).
+SlotView view_of(const std::vector<mpz_class>& digits, std::vector<std::uint64_t>& slots, std::vector<mpz_srcptr>& values) {
+    slots.clear();
+    values.clear();
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        if (sgn(digits[i]) != 0) {
+            slots.push_back(i);
+            values.push_back(digits[i].get_mpz_t());
+        }
+    return SlotView{slots.data(), values.data(), slots.size()};
+}
+
+// q * b == a, compared as integers packed wide enough for every coefficient.
+bool multiplies_back(const SlotView& q, const SlotView& b, const SlotView& a) {
+    const std::size_t k = std::max(width_for_product(q, b), max_bits(a) + 1);
+    mpz_class x, y, z;
+    pack(x, q, k);
+    pack(y, b, k);
+    mpz_mul(z.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+    pack(x, a, k);
+    return z == x;
+}
+
+}  // namespace
+
+std::size_t max_bits(const SlotView& a) {
+    std::size_t bits = 0;
+    for (std::size_t t = 0; t < a.size; ++t) bits = std::max(bits, mpz_sizeinbase(a.values[t], 2));
+    return bits;
+}
+
+void pack(mpz_class& out, const SlotView& a, std::size_t k) {
+    if (a.size == 0) {
+        out = 0;
+        return;
+    }
+    const std::uint64_t bits = k * (a.slots[a.size - 1] + 1);
+    const auto n = static_cast<mp_size_t>(bits / kLimbBits + 2);
+    mp_ptr pos = mpz_limbs_write(out.get_mpz_t(), n);
+    std::fill(pos, pos + n, mp_limb_t{0});
+    std::vector<mp_limb_t> neg;
+    for (std::size_t t = 0; t < a.size; ++t) {
+        mpz_srcptr z = a.values[t];
+        if (z->_mp_size < 0) {
+            if (neg.empty()) neg.assign(static_cast<std::size_t>(n), 0);
+            or_shifted(neg.data(), z, k * a.slots[t]);
+        } else {
+            or_shifted(pos, z, k * a.slots[t]);
+        }
+    }
+    bool negative = false;
+    if (!neg.empty()) {
+        if (mpn_cmp(pos, neg.data(), n) >= 0) {
+            mpn_sub_n(pos, pos, neg.data(), n);
+        } else {
+            mpn_sub_n(pos, neg.data(), pos, n);
+            negative = true;
+        }
+    }
+    const mp_size_t used = normalized(pos, n);
+    mpz_limbs_finish(out.get_mpz_t(), negative ? -used : used);
+}
+
+bool unpack(const mpz_class& z, std::size_t k, std::size_t count, std::vector<mpz_class>& digits) {
+    digits.resize(count);
+    mpz_srcptr zz = z.get_mpz_t();
+    const bool negative = zz->_mp_size < 0;
+    const mp_size_t n = negative ? -zz->_mp_size : zz->_mp_size;
+    mp_srcptr src = zz->_mp_d;
+    const std::size_t kl = (k + 1 + kLimbBits - 1) / kLimbBits;
+    std::vector<mp_limb_t> v(kl);
+    mp_limb_t carry = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        extract(v.data(), kl, src, n, static_cast<std::uint64_t>(i) * k, k);
+        if (carry) mpn_add_1(v.data(), v.data(), static_cast<mp_size_t>(kl), carry);
+        // v in [0, 2^k]; at or above 2^(k-1) it stands for v - 2^k and carries one.
+        if (bit_set(v.data(), kl, k - 1) || bit_set(v.data(), kl, k)) {
+            mpn_neg(v.data(), v.data(), static_cast<mp_size_t>(kl));
+            extract(v.data(), kl, v.data(), static_cast<mp_size_t>(kl), 0, k);  // (2^k - v) mod 2^k
+            set_limbs(digits[i].get_mpz_t(), v.data(), kl, !negative);
+            carry = 1;
+        } else {
+            set_limbs(digits[i].get_mpz_t(), v.data(), kl, negative);
+            carry = 0;
+        }
+    }
+    // Nothing may remain above the last digit.
+    const std::uint64_t used = static_cast<std::uint64_t>(count) * k;
+    const auto first = static_cast<mp_size_t>(used / kLimbBits);
+    bool rest = false;
+    if (first < n) {
+        const mp_limb_t top = src[first] >> (used % kLimbBits);
+        rest = top != 0;
+        for (mp_size_t t = first + 1; t < n && !rest; ++t) rest = src[t] != 0;
+    }
+    return !rest && carry == 0;
+}
+
+std::vector<mpz_class> multiply(const SlotView& a, const SlotView& b) {
+    const std::size_t k = width_for_product(a, b);
+    mpz_class x, y, z;
+    pack(x, a, k);
+    if (a.slots == b.slots && a.values == b.values && a.size == b.size) {
+        mpz_mul(z.get_mpz_t(), x.get_mpz_t(), x.get_mpz_t());
+    } else {
+        pack(y, b, k);
+        mpz_mul(z.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+    }
+    std::vector<mpz_class> digits;
+    unpack(z, k, static_cast<std::size_t>(a.slots[a.size - 1] + b.slots[b.size - 1] + 1), digits);
+    return digits;
+}
+
+Division divide_exact(const SlotView& a, const SlotView& b, std::vector<mpz_class>& quotient) {
+    const std::uint64_t da = a.slots[a.size - 1], db = b.slots[b.size - 1];
+    const std::size_t count = static_cast<std::size_t>(da - db + 1);
+    // A quotient's coefficients are rarely much wider than the dividend's.
+    std::size_t k = std::max(max_bits(a) + static_cast<std::size_t>(std::bit_width(da + 1)) + 2, max_bits(b) + 1);
+    mpz_class x, y, qv;
+    std::vector<std::uint64_t> slots;
+    std::vector<mpz_srcptr> values;
+    for (int attempt = 0; attempt < 2; ++attempt, k = 2 * k + 64) {
+        pack(x, a, k);
+        pack(y, b, k);
+        // a = q b in Z[x] makes x = q(2^k) y; divexact is only meaningful then,
+        // and multiplying back decides.
+        mpz_divexact(qv.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+        if (unpack(qv, k, count, quotient) && multiplies_back(view_of(quotient, slots, values), b, a))
+            return Division::exact;
+        if (!mpz_divisible_p(x.get_mpz_t(), y.get_mpz_t())) return Division::not_exact;
+    }
+    return Division::unknown;
+}
+
+}  // namespace orvanel::kronecker

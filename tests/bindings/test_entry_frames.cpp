@@ -1,0 +1,376 @@
+// The entry frames of both binding units: what reaches the host for each kind
+// of answer, the usage messages and declined inputs of every command, and how
+// the first unit reads its multi-part arguments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bindings/entry_frame.h"
+#include "bindings/unit1_arguments.h"
+#include "bindings/unit1_commands.h"
+#include "bindings/unit2_commands.h"
+#include "bindings_test_util.h"
+#include "host/command_list.h"
+#include "host/integer_text.h"
+#include "kernel/error.h"
+
+extern "C" const hvCommandRecord* hvPluginFunctions();
+
+namespace {
+
+using bindings_test::call;
+using bindings_test::outcome;
+using bindings_test::sym;
+using orvanel::EntryAnswer;
+using orvanel::EntryInputs;
+
+// An entry that answers whatever the test put in g_answer (or throws).
+int g_mode = 0;
+EntryAnswer g_answer;
+
+void scripted_entry(int32_t, HostValue* outputs, int32_t, const HostValue*) {
+    orvanel::run_entry(outputs, []() -> EntryAnswer {
+        switch (g_mode) {
+            case 1: orvanel::not_available("frobnicate");
+            case 2: throw std::runtime_error("boom");
+            case 3: throw 42;
+            case 4: throw std::runtime_error(std::string(10000, 'm'));
+            default: return g_answer;
+        }
+    });
+}
+
+TEST(EntryFrame, AnswersReachTheHostAfterTheEntryReleasedItsValues) {
+    struct Case { int mode; EntryAnswer answer; const char* shown; };
+    const Case cases[] = {
+        {0, EntryAnswer::sym("x + 1"), "x + 1"},
+        {0, EntryAnswer::host_string("S3"), "S3"},
+        {0, EntryAnswer::scalar(1), "1"},
+        {0, EntryAnswer::matrix(2, 2, {1, 2, 3, 4}), "[1, 3; 2, 4]"},
+        {0, EntryAnswer::usage("f: usage: f(x)"), "error: f: usage: f(x)"},
+        {0, EntryAnswer::error("f: built message"), "error: f: built message"},
+        {0, EntryAnswer::decline(), "declined"},
+        {1, {}, "error: frobnicate: not available in this build"},
+        {2, {}, "error: error: boom"},
+        {3, {}, "error: error: unknown exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        g_mode = c.mode;
+        g_answer = c.answer;
+        EXPECT_EQ(outcome(call(scripted_entry, {})), c.shown);
+    }
+    g_mode = 4;  // a long message is cut, never overruns
+    hov::CallResult r = call(scripted_entry, {});
+    EXPECT_EQ(r.message.size(), 4095u);
+    EXPECT_EQ(r.message.rfind("error: mmm", 0), 0u);
+    g_mode = 0;
+}
+
+// ---- first unit ---------------------------------------------------------------------
+
+struct Unit1Row {
+    const char* entry;
+    hvEntryFunc function;
+    int32_t fewest;
+    const char* usage;
+};
+const Unit1Row kUnit1[] = {
+#define ORVANEL_UNIT1_ROW(entry, min, usage) {#entry, orvanel::cmd_##entry, min, usage},
+    ORVANEL_UNIT1_COMMANDS(ORVANEL_UNIT1_ROW)
+#undef ORVANEL_UNIT1_ROW
+};
+
+TEST(Unit1Frame, TooFewInputsGiveTheUsageMessage) {
+    hov::Value x = sym("x");
+    for (const Unit1Row& row : kUnit1) {
+        SCOPED_TRACE(row.entry);
+        EXPECT_EQ(std::string(row.usage).rfind(std::string(row.entry) + ": usage: ", 0), 0u);
+        std::vector<HostValue> inputs(row.fewest > 0 ? row.fewest - 1 : 0, x.get());
+        hov::CallResult r = call(row.function, inputs);
+        EXPECT_EQ(r.outcome, hov::Outcome::Error);
+        EXPECT_EQ(r.message, row.usage);
+        EXPECT_TRUE(r.outputs.empty() || !r.outputs[0]);
+    }
+}
+
+TEST(Unit1Frame, UnreadableMainArgumentsAreDeclined) {
+    hov::Value cell = hov::make_cell(1, 1, {});
+    hov::Value handle = hov::make_handle("f");
+    hov::Value x = sym("x");
+    for (const Unit1Row& row : kUnit1) {
+        const std::string entry = row.entry;
+        if (entry == "macaulay22m" || entry == "magma2m" || entry == "singular2m") continue;
+        SCOPED_TRACE(entry);
+        for (HostValue bad : {cell.get(), handle.get()}) {
+            EXPECT_EQ(outcome(call(row.function, {bad, x.get(), x.get()})), "declined");
+        }
+    }
+    // Both operands of gcd, lcm and resultant, and every generator, must read.
+    for (hvEntryFunc f : {orvanel::cmd_gcd, orvanel::cmd_Gcd, orvanel::cmd_lcm, orvanel::cmd_Lcm,
+                          orvanel::cmd_resultant, orvanel::cmd_groebner}) {
+        EXPECT_EQ(outcome(call(f, {x.get(), cell.get(), x.get()})), "declined");
+    }
+}
+
+TEST(Unit1Frame, OutputCountAndScriptArguments) {
+    hov::Value x = sym("x");
+    EXPECT_EQ(outcome(call(orvanel::cmd_simplify, {x.get()}, 2)), "error: simplify: too many output arguments");
+    hov::Value three = hov::make_scalar(3);
+    EXPECT_EQ(outcome(call(orvanel::cmd_magma2m, {three.get()})), "error: magma2m: first argument must be a string");
+    EXPECT_EQ(outcome(call(orvanel::cmd_singular2m, {x.get()})),
+              "error: singular2m: first argument must be a string");
+    EXPECT_EQ(outcome(call(orvanel::cmd_macaulay22m, {})), "error: macaulay22m: usage: macaulay22m(script)");
+}
+
+TEST(Unit1Frame, CoeffsOnlyWritesTheCall) {
+    hov::Value p = sym("x^2 + 1");
+    hov::Value empty = hov::make_char("");
+    hov::Value t = hov::make_char("t");
+    EXPECT_EQ(outcome(call(orvanel::cmd_coeffs, {p.get()})), "coeffs(x^2 + 1, x)");
+    EXPECT_EQ(outcome(call(orvanel::cmd_coeffs, {p.get(), t.get()})), "coeffs(x^2 + 1, t)");
+    EXPECT_EQ(outcome(call(orvanel::cmd_coeffs, {p.get(), empty.get()})), "coeffs(x^2 + 1, )");
+}
+
+std::vector<HostValue> raw(const std::vector<hov::Value>& values) {
+    std::vector<HostValue> out;
+    for (const auto& v : values) out.push_back(v.get());
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += n + ";";
+    return out;
+}
+
+TEST(Unit1Arguments, DerivativeNames) {
+    bindings_test::init_plugin();
+    struct Case { std::vector<std::string> inputs; const char* names; };  // "#k": the number k
+    const Case cases[] = {
+        {{"f", "x"}, "x;"},
+        {{"f", "x", "#3"}, "x;x;x;"},
+        {{"f", "#3"}, "x;x;x;"},
+        {{"f", "#0"}, "x;"},
+        {{"f", "y", "#1"}, "y;"},
+        {{"f", "y", "#0"}, "y;"},
+        {{"f", "x", "y"}, "x;y;"},
+        {{"f", ""}, "x;"},
+        {{"f", "y", "#2", "z", "#2.9"}, "y;y;z;z;"},
+        {{"f", "#-5"}, "x;"},
+        {{"f", "#nan"}, "x;"},
+        {{"f", "#1e300"}, "<too many>"},
+        {{"f", "x", "#4096"}, "<too many>"},
+    };
+    for (const Case& c : cases) {
+        std::vector<hov::Value> values;
+        for (const std::string& s : c.inputs) {
+            if (s.rfind("#", 0) == 0) {
+                values.push_back(hov::make_scalar(std::stod(s.substr(1))));
+            } else {
+                values.push_back(hov::make_char(s));
+            }
+        }
+        std::vector<HostValue> in = raw(values);
+        auto names = orvanel::derivative_names(EntryInputs(static_cast<int32_t>(in.size()), in.data()));
+        EXPECT_EQ(names ? joined(*names) : "<too many>", c.names) << c.inputs.size();
+    }
+    hov::Value f = hov::make_char("f");
+    hov::Value n = hov::make_scalar(4095);
+    std::vector<HostValue> in = {f.get(), n.get()};
+    auto names = orvanel::derivative_names(EntryInputs(2, in.data()));
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 4095u);
+}
+
+TEST(Unit1Arguments, IntegralArgumentsAndTaylorOrder) {
+    bindings_test::init_plugin();
+    hov::Value f = sym("f"), x = hov::make_char("x"), y = sym("y"), empty = hov::make_char("");
+    hov::Value zero = hov::make_scalar(0), inf = hov::make_scalar(HUGE_VAL), pi = hov::make_scalar(3.14159265);
+    hov::Value big = hov::make_scalar(12345678), order = hov::make_scalar(4.7), word = hov::make_char("Order");
+    std::vector<HostValue> in = {f.get(), x.get(), zero.get(), y.get(), inf.get(), empty.get(), pi.get(), big.get()};
+    orvanel::IntegralArguments a = orvanel::integral_arguments(EntryInputs(8, in.data()));
+    EXPECT_EQ(joined(a.names), "x;y;x;");
+    EXPECT_EQ(joined(a.bounds), "0;inf;3.14159265;12345678;");
+
+    std::vector<HostValue> t = {f.get(), x.get(), zero.get(), word.get(), order.get()};
+    EXPECT_EQ(orvanel::taylor_order(EntryInputs(5, t.data())), 4);
+    EXPECT_EQ(orvanel::taylor_order(EntryInputs(4, t.data())), 6);
+    t[4] = word.get();
+    EXPECT_EQ(orvanel::taylor_order(EntryInputs(5, t.data())), 6);
+}
+
+TEST(Unit1Arguments, DsolveConditions) {
+    bindings_test::init_plugin();
+    std::vector<hov::Value> inner;
+    inner.push_back(hov::make_char("y'(0)==0"));
+    inner.push_back(hov::make_char(""));
+    std::vector<hov::Value> outer;
+    outer.push_back(hov::make_cell(1, 2, std::move(inner)));
+    outer.push_back(hov::make_scalar(1));
+    hov::Value cell = hov::make_cell(1, 2, std::move(outer));
+    hov::Value c1 = hov::make_char("y(0) == 1");
+    hov::Value triple = hov::make_char("a===b");
+    hov::Value tab = hov::make_char("a\t= b");
+    hov::Value empty_cell = hov::make_cell(0, 0, {});
+    hov::Value one = hov::make_char("=");
+    EXPECT_EQ(orvanel::dsolve_condition_text(c1.get()), "y(0)=1");
+    EXPECT_EQ(orvanel::dsolve_condition_text(cell.get()), "y'(0)=0, 1");
+    EXPECT_EQ(orvanel::dsolve_condition_text(triple.get()), "a==b");
+    EXPECT_EQ(orvanel::dsolve_condition_text(tab.get()), "a\t=b");
+    EXPECT_EQ(orvanel::dsolve_condition_text(empty_cell.get()), "");
+    EXPECT_EQ(orvanel::dsolve_condition_text(one.get()), "=");
+    EXPECT_EQ(orvanel::dsolve_condition_text(nullptr), "");
+
+    hov::Value ode = hov::make_char("y''+y=0"), x = hov::make_char("x");
+    std::vector<HostValue> in = {ode.get(), x.get(), c1.get(), empty_cell.get(), cell.get()};
+    EXPECT_EQ(orvanel::dsolve_input_text("y''+y=0", EntryInputs(5, in.data())), "y''+y=0, y(0)=1, y'(0)=0, 1");
+    EXPECT_EQ(orvanel::dsolve_input_text("y''+y=0", EntryInputs(4, in.data())), "y''+y=0, y(0)=1");
+    EXPECT_EQ(orvanel::dsolve_input_text("y'=y", EntryInputs(2, in.data())), "y'=y");
+
+    // Cells nested deeper than the reader goes give nothing rather than a deep recursion.
+    hov::Value deep = hov::make_char("y(0)=2");
+    for (int i = 0; i < 40; ++i) {
+        std::vector<hov::Value> one_element;
+        one_element.push_back(std::move(deep));
+        deep = hov::make_cell(1, 1, std::move(one_element));
+    }
+    EXPECT_EQ(orvanel::dsolve_condition_text(deep.get()), "");
+}
+
+// ---- second unit --------------------------------------------------------------------
+
+/// Entry of each row: the table's cmd_<entry>, or the overload-only handlers.
+hvEntryFunc unit2_entry(const orvanel::Unit2Command& c) {
+    if (std::strcmp(c.entry, "isprime") == 0) return orvanel::overload_isprime;
+    if (std::strcmp(c.entry, "nchoosek") == 0) return orvanel::overload_nchoosek;
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) {
+        if (std::strcmp(r->name + 9, c.entry) == 0) return r->entry;
+    }
+    return nullptr;
+}
+
+TEST(Unit2Frame, UsageTableCoversEveryEntry) {
+    ASSERT_EQ(orvanel::unit2_command_count(), 146u);
+    std::map<std::string, int> units;
+    for (std::size_t i = 0; i < orvanel::unit2_command_count(); ++i) {
+        const auto& c = orvanel::unit2_command(static_cast<orvanel::Unit2>(i));
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(std::string(c.usage).rfind(std::string(c.entry) + ": usage: " + c.entry + "(", 0), 0u);
+        EXPECT_GE(c.fewest_inputs, 1);
+        EXPECT_NE(unit2_entry(c), nullptr);
+        ++units[std::to_string(static_cast<int>(c.unit))];
+    }
+    EXPECT_EQ(units.size(), 9u);
+    EXPECT_STREQ(orvanel::unit2_command(orvanel::Unit2::Order).entry, "Order");
+    EXPECT_EQ(orvanel::unit2_command(orvanel::Unit2::ode_bvp).fewest_inputs, 8);
+}
+
+TEST(Unit2Frame, TooFewInputsAndUnreadableInputs) {
+    hov::Value seven = hov::make_scalar(7);
+    hov::Value cell = hov::make_cell(1, 1, {});
+    for (std::size_t i = 0; i < orvanel::unit2_command_count(); ++i) {
+        const auto& c = orvanel::unit2_command(static_cast<orvanel::Unit2>(i));
+        SCOPED_TRACE(c.entry);
+        hvEntryFunc entry = unit2_entry(c);
+        ASSERT_NE(entry, nullptr);
+        std::vector<HostValue> inputs(static_cast<std::size_t>(c.fewest_inputs - 1), seven.get());
+        hov::CallResult r = call(entry, inputs);
+        EXPECT_EQ(r.outcome, hov::Outcome::Error);
+        EXPECT_EQ(r.message, c.usage);
+        // A cell in the first required position is declined (the numeric ODE
+        // commands read their second input leniently, not their first).
+        inputs.assign(static_cast<std::size_t>(c.fewest_inputs), seven.get());
+        inputs[0] = cell.get();
+        EXPECT_EQ(outcome(call(entry, inputs)), "declined");
+    }
+    // An alias answers with its entry's usage message.
+    std::map<std::string, hvEntryFunc> table;
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) table[r->name + 9] = r->entry;
+    EXPECT_EQ(outcome(call(table.at("dim"), {})),
+              "error: IdealDimension: usage: IdealDimension('g1, g2, ...')");
+    EXPECT_EQ(outcome(call(table.at("mult"), {})), "error: degree: usage: degree('g1, g2, ...')");
+}
+
+using orvanel::Unit2;
+using orvanel::Unit2Call;
+
+std::string echo_texts(const Unit2Call& call) {
+    std::string out;
+    for (const auto& t : call.texts()) out += "<" + t + ">";
+    return out + "[" + call.optional_text(call.command().fewest_inputs, "default") + "]";
+}
+std::string throws_error(const Unit2Call&) { throw orvanel::Error(orvanel::kErrDomain, "no such curve"); }
+std::string says_one(const Unit2Call&) { return "1"; }
+std::vector<std::pair<double, double>> two_points(const Unit2Call& call) {
+    return {{0, 1}, {0.5, static_cast<double>(call.text(1).size())}};
+}
+std::vector<std::pair<double, double>> points_fail(const Unit2Call&) { throw std::runtime_error("step failed"); }
+
+template <Unit2 id, orvanel::Unit2Routine routine>
+void entry_of(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    orvanel::run_unit2_entry(id, routine, out, n, in);
+}
+template <Unit2 id, orvanel::Unit2PointsRoutine routine>
+void points_entry_of(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    orvanel::run_unit2_points_entry(id, routine, out, n, in);
+}
+
+TEST(Unit2Frame, ResultKindsAndFailureAnswers) {
+    hov::Value a = sym("x^2 - 2"), b = hov::make_char("5"), n = hov::make_scalar(12), cell = hov::make_cell(1, 1, {});
+    // Required texts, optional inputs present, absent and unreadable.
+    EXPECT_EQ(outcome(call(entry_of<Unit2::Binomial, echo_texts>, {a.get(), n.get()})), "<x^2 - 2><12>[default]");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::vpa, echo_texts>, {a.get(), n.get()})), "<x^2 - 2>[12]");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::vpa, echo_texts>, {a.get(), cell.get()})), "<x^2 - 2>[default]");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::Factorization, echo_texts>, {b.get()})), "<5>[default]");
+    EXPECT_EQ(hov::class_of(call(entry_of<Unit2::Factorization, echo_texts>, {b.get()}).outputs[0].get()),
+              hov::class_of(a.get()));
+    EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, says_one>, {b.get()})), "1");
+    EXPECT_EQ(hov::kind(call(entry_of<Unit2::IsPrime, says_one>, {b.get()}).outputs[0].get()), hov::Kind::Numeric);
+
+    // Failure answers by command.
+    EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, throws_error>, {b.get()})), "0");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticRank, throws_error>, {b.get(), b.get()})), "-1");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::Ext, throws_error>, {a.get(), b.get()})), "{}");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::RiemannZeta, throws_error>, {a.get()})), "x^2 - 2");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticCurve, throws_error>, {b.get(), b.get()})),
+              "error: no such curve");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::DirichletL, throws_error>, {b.get(), b.get(), b.get()})), "error");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::Order, throws_error>, {b.get()})), "error: error: no such curve");
+
+    // Two-row point matrices; the second input of the ODE commands is read leniently.
+    std::vector<HostValue> ivp = {a.get(), cell.get(), n.get(), n.get(), n.get()};
+    hov::CallResult r = call(points_entry_of<Unit2::ode_ivp, two_points>, ivp);
+    EXPECT_EQ(outcome(r), "[0, 0.5; 1, 0]");
+    ivp[1] = b.get();
+    EXPECT_EQ(outcome(call(points_entry_of<Unit2::ode_ivp, two_points>, ivp)), "[0, 0.5; 1, 1]");
+    EXPECT_EQ(outcome(call(points_entry_of<Unit2::ode_ivp, points_fail>, ivp)), "error: step failed");
+}
+
+TEST(Unit2Frame, OneContextPerUnit) {
+    using orvanel::BindingUnit;
+    EXPECT_EQ(&orvanel::unit_context(BindingUnit::NumberTheory), &orvanel::numtheory::unit_context());
+    EXPECT_THROW(orvanel::unit_context(BindingUnit::Group), orvanel::Error);
+    const BindingUnit owned[] = {BindingUnit::NumberTheory, BindingUnit::FieldIdeal, BindingUnit::CommutativeAlgebra,
+                                 BindingUnit::ArithmeticGeometry, BindingUnit::Geometry, BindingUnit::Numerics,
+                                 BindingUnit::NumericOde, BindingUnit::ArithmeticII};
+    std::map<const void*, int> seen;
+    for (BindingUnit u : owned) ++seen[&orvanel::unit_context(u)];
+    EXPECT_EQ(seen.size(), 8u);
+    // Two threads asking first get the same context.
+    const void* first = nullptr;
+    const void* second = nullptr;
+    std::thread t1([&] { first = &orvanel::unit_context(BindingUnit::Geometry); });
+    std::thread t2([&] { second = &orvanel::unit_context(BindingUnit::Geometry); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The polynomial commands: known answers (peer values from PARI/GP stored as
+// data), and checks by a second computation: factors multiply back, a gcd
+// divides both operands and is divisible by every planted common factor.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "bindings/poly_commands.h"
+#include "bindings/unit1_commands.h"
+#include "bindings_test_util.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_div.h"
+
+namespace {
+
+using bindings_test::ctx;
+using bindings_test::expanded;
+using bindings_test::iterations;
+
+TEST(PolyCommands, KnownAnswers) {
+    struct Case { const char* what; std::string got; std::string want; };
+    const Case cases[] = {
+        {"factor 360", orvanel::factor_text("360"), "2^3 * 3^2 * 5"},
+        {"factor 3628800", orvanel::factor_text("3628800"), "2^8 * 3^4 * 5^2 * 7"},
+        {"factor 1", orvanel::factor_text("1"), "1"},
+        {"factor 0", orvanel::factor_text("0"), "0"},
+        {"factor -12", orvanel::factor_text("-12"), "-12"},
+        {"factor sin", orvanel::factor_text("sin(x)"), "sin(x)"},
+        {"factor (x-1)^2", orvanel::factor_text("x^2-2*x+1"), "(-1 + x)*(-1 + x)"},
+        {"resultant", orvanel::resultant_text("x^3-2*x+5", "3*x^2+x-7", "x"), "452"},
+        {"resultant rational", orvanel::resultant_text("2*x^4-x+1/3", "x^5+x^2-4", "x"), "2106046/243"},
+        {"resultant other variable", orvanel::resultant_text("x^2-2", "y^2-3", "y"), "resultant(x^2-2, y^2-3, y)"},
+        {"resultant sin", orvanel::resultant_text("sin(x)", "x", "x"), "resultant(sin(x), x, x)"},
+        {"resultant zero", orvanel::resultant_text("0", "x+1", "x"), "0"},
+        {"symdisc cubic", orvanel::symdisc_text("x^3+x+1", "x"), "-31"},
+        {"symdisc quintic", orvanel::symdisc_text("3*x^5-x^2+7*x-1", "x"), "102019824"},
+        {"symdisc refused", orvanel::symdisc_text("x^2+y", "x"), "x^2+y"},
+        {"galois V4", orvanel::galois_group_text("x^4+1", "x"), "V4"},
+        {"galois D4", orvanel::galois_group_text("x^4-2", "x"), "D4"},
+        {"galois S5", orvanel::galois_group_text("x^5-x-1", "x"), "S5"},
+        {"galois S4", orvanel::galois_group_text("x^4+x+1", "x"), "S4"},
+        {"galois falls back to x", orvanel::galois_group_text("x^3-2", "y"), "S3"},
+        {"galois other variable", orvanel::galois_group_text("t^3-2", "x"), "Unknown"},
+        {"gcd constants", orvanel::gcd_text("6", "4"), "2"},
+        {"gcd in y", orvanel::gcd_text("y^2-1", "y+1"), "1 + y"},
+        {"gcd of two variables", orvanel::gcd_text("x*y", "x"), "x"},
+        {"gcd refused", orvanel::gcd_text("sin(x)", "x"), "gcd(sin(x), x)"},
+        {"gcd zero", orvanel::gcd_text("0", "0"), "0"},
+        {"lcm", orvanel::lcm_text("x-1", "x+1"), "-1 + x^2"},
+        {"lcm two variables", orvanel::lcm_text("x-1", "y"), orvanel::to_string(ctx().parse("x*y - y"))},
+        {"lcm refused", orvanel::lcm_text("1/x", "x"), "lcm(1/x, x)"},
+        {"roots", orvanel::roots_text("x^2-2", "x"), "[1.41421356237; -1.41421356237]"},
+        {"roots of 0", orvanel::roots_text("0", "x"), "[]"},
+        {"roots of sin", orvanel::roots_text("sin(x)", "x"), "[]"},
+        {"factor_over", orvanel::factor_over_text("x^2-2", "x", "2"), "(x - sqrt(2))*(x + sqrt(2))"},
+        {"factor_over keeps the constant", orvanel::factor_over_text("2*x^2-4", "x", "2"),
+         "(2)*(x - sqrt(2))*(x + sqrt(2))"},
+        {"factor_over d not an integer", orvanel::factor_over_text("x^2-2", "x", "1/2"), "x^2-2"},
+        {"expand", orvanel::expand_text("(x+1)^3"), "1 + x^3 + 3*x + 3*x^2"},
+        {"expand refused", orvanel::expand_text("(x+"), "(x+"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    // The cubic's real root and its complex pair, to 12 digits.
+    EXPECT_EQ(orvanel::roots_text("x^3-2*x-5", "x").find("2.09455148154"), 1u) << orvanel::roots_text("x^3-2*x-5", "x");
+    EXPECT_NE(orvanel::roots_text("x^3-2*x-5", "x").find("-1.04727574077 - 1.13593988909i"), std::string::npos);
+    EXPECT_EQ(orvanel::roots_text("x^1001", "x"), "[]");
+}
+
+TEST(PolyCommands, FactorsMultiplyBack) {
+    // Peer factorizations (PARI/GP) and the product check of the routine.
+    const char* inputs[] = {"x^6-1", "2*x^2*y^2-8*y^2", "x^4-1", "(x+y)^3*(x-2*y)", "6*x^3+11*x^2-3*x-2"};
+    for (const char* in : inputs) {
+        const std::string f = orvanel::factor_text(in);
+        SCOPED_TRACE(std::string(in) + " -> " + f);
+        EXPECT_NE(f, in);
+        EXPECT_EQ(expanded(f), expanded(in));
+    }
+    const std::string sextic = orvanel::factor_text("x^6-1");
+    EXPECT_EQ(std::count(sextic.begin(), sextic.end(), '('), 4) << sextic;
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> coef(-9, 9);
+    for (int round = 0; round < 20 * iterations(); ++round) {
+        auto random_poly = [&](int degree) {
+            std::string p = std::to_string(coef(rng) == 0 ? 1 : coef(rng));
+            for (int k = 1; k <= degree; ++k) p += " + (" + std::to_string(coef(rng)) + ")*x^" + std::to_string(k);
+            return "(" + p + " + x^" + std::to_string(degree + 1) + ")";
+        };
+        const std::string in = random_poly(2) + "*" + random_poly(3) + "*" + random_poly(1);
+        const std::string f = orvanel::factor_text(in);
+        SCOPED_TRACE(in + " -> " + f);
+        EXPECT_EQ(expanded(f), expanded(in));
+    }
+}
+
+TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
+    EXPECT_EQ(expanded(orvanel::gcd_text("x^4-y^4", "x^3*y-x*y^3+x^2-y^2")), expanded("x^2-y^2"));  // peer value
+    EXPECT_EQ(expanded(orvanel::lcm_text("x^2-y^2", "x^2+2*x*y+y^2")), expanded("x^3+y*x^2-y^2*x-y^3"));
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> c(-5, 5);
+    const std::vector<std::string> vars = {"x", "y"};
+    for (int round = 0; round < 10 * iterations(); ++round) {
+        auto random_poly = [&] {
+            return "(" + std::to_string(c(rng)) + "*x^2 + " + std::to_string(c(rng)) + "*x*y + " +
+                   std::to_string(c(rng)) + "*y + " + std::to_string(c(rng) == 0 ? 1 : 3) + ")";
+        };
+        const std::string common = random_poly(), a = common + "*" + random_poly(), b = common + "*" + random_poly();
+        const std::string g = orvanel::gcd_text(a, b);
+        SCOPED_TRACE(a + " , " + b + " -> " + g);
+        auto poly = [&](const std::string& t) { return *orvanel::expr_to_poly(ctx(), ctx().parse(t), vars); };
+        const orvanel::PolyQ gp = poly(g);
+        ASSERT_FALSE(gp.is_zero());
+        EXPECT_NO_THROW(orvanel::exact_divide_multivariate(poly(a), gp));
+        EXPECT_NO_THROW(orvanel::exact_divide_multivariate(poly(b), gp));
+        if (!poly(common).is_zero()) {
+            EXPECT_NO_THROW(orvanel::exact_divide_multivariate(gp, poly(common)));
+        }
+    }
+}
+
+TEST(PolyCommands, GeneratorsAreNeverDropped) {
+    auto gens = orvanel::generators_from_text(ctx(), "x*y - 1, x - 1, atan2(a, b) - atan2(a, b)");
+    ASSERT_TRUE(gens);  // the last generator simplifies to 0 and is kept as such
+    ASSERT_EQ(gens->size(), 3u);
+    EXPECT_EQ((*gens)[0].variables(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_FALSE(orvanel::generators_from_text(ctx(), "x*y - 1, sin(x)"));
+    auto in_brackets = orvanel::generators_from_text(ctx(), "x^2 - 1, (x - 1)*(y + 2)");
+    ASSERT_TRUE(in_brackets);
+    EXPECT_EQ(in_brackets->size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/printer_infix.h"
+#include "linalg/matrix.h"
+#include "poly/poly_test_util.h"
+#include "solve/linear_system.h"
+
+namespace orvanel {
+namespace {
+
+std::vector<std::string> row_text(const SolveResult& r) {
+    std::vector<std::string> out;
+    if (r.solutions.empty()) return out;
+    for (const Expr& e : r.solutions.front()) out.push_back(to_string(e));
+    return out;
+}
+
+TEST(LinearSystem, Outcomes) {
+    struct Case {
+        std::vector<std::string> equations;
+        std::vector<std::string> variables;
+        int kind;
+        std::vector<std::string> row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"x + y = 3", "x - y = 1"}, {"x", "y"}, 1, {"2", "1"}, ""},
+        {{"x + y = 1", "2*x + 2*y = 3"}, {"x", "y"}, 3, {}, "no solution"},
+        {{"x + y = 1"}, {"x", "y"}, 2, {"1 - t1", "t1"}, "infinitely many solutions (parametric)"},
+        {{"x = 1"}, {"x", "y"}, 2, {"1", "t1"}, "infinitely many solutions (parametric)"},
+        {{"x = 1", "y = 2", "x + y = 3"}, {"x", "y"}, 1, {"1", "2"}, ""},
+        {{"x = 1", "2*x = 2"}, {"x"}, 1, {"1"}, ""},
+        {{"x/2 + y = 1", "x - y == 1/2"}, {"x", "y"}, 1, {"1", "1/2"}, ""},
+        {{"x*y = 1"}, {"x", "y"}, 0, {}, "not a linear equation: x*y = 1"},
+        {{"x + y = 1", "x^2 = 1"}, {"x", "y"}, 0, {}, "not a linear equation: x^2 = 1"},
+        {{"x + a*y = 1"}, {"x", "y"}, 0, {}, "not a linear equation: x + a*y = 1"},
+        {{}, {"x"}, 0, {}, "empty equation or variable list"},
+    };
+    Context ctx;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.equations.empty() ? "(none)" : c.equations.front());
+        const SolveResult r = solve_linear_system(ctx, c.equations, c.variables);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(row_text(r), c.row);
+        EXPECT_EQ(r.message, c.message);
+    }
+    const SolveResult p = solve_linear_system(ctx, {"x + y + z = 1"}, {"x", "y", "z"});
+    EXPECT_EQ(p.parameters, (std::vector<std::string>{"t1", "t2"}));
+}
+
+// Random square and rectangular systems with a planted solution: the returned row equals the
+// exact solve of the same matrices.
+TEST(LinearSystem, AgreesWithTheExactMatrixSolve) {
+    std::mt19937_64 rng(test::seed("AgreesWithTheExactMatrixSolve"));
+    std::uniform_int_distribution<int> coeff(-5, 5), size(1, 4);
+    const std::vector<std::string> names = {"x", "y", "z", "w"};
+    Context ctx;
+    for (int iter = 0; iter < 40 * test::iterations(); ++iter) {
+        const int n = size(rng), m = size(rng);
+        const std::vector<std::string> vars(names.begin(), names.begin() + m);
+        Matrix a(n, m, Rational());
+        std::vector<Rational> b(n);
+        std::vector<std::string> eqs;
+        for (int i = 0; i < n; ++i) {
+            std::string lhs = "0";
+            for (int k = 0; k < m; ++k) {
+                a.at(i, k) = Rational(coeff(rng));
+                lhs += " + (" + a.at(i, k).to_string() + ")*" + vars[k];
+            }
+            b[i] = Rational(coeff(rng));
+            eqs.push_back(lhs + " = " + b[i].to_string());
+        }
+        SCOPED_TRACE(eqs.front());
+        const SolveResult r = solve_linear_system(ctx, eqs, vars);
+        const LinearSolveResult s = a.solve(b);
+        if (s.status == 1) {
+            EXPECT_EQ(r.kind, 3);
+            continue;
+        }
+        ASSERT_EQ(r.kind, s.status == 0 ? 1 : 2);
+        ASSERT_EQ(r.solutions.size(), 1u);
+        EXPECT_EQ(r.parameters.size(), s.null_space.size());
+        if (s.status == 0)
+            for (int k = 0; k < m; ++k) EXPECT_EQ(r.solutions[0][k].to_rational(), s.particular[k]);
+    }
+}
+
+TEST(LinearSystem, SizeIsBounded) {
+    Context ctx;
+    std::vector<std::string> vars;
+    for (std::size_t k = 0; k <= kMaxSystemUnknowns; ++k) vars.push_back("v" + std::to_string(k));
+    EXPECT_THROW(solve_linear_system(ctx, {"v0 = 1"}, vars), Error);
+}
+
+}  // namespace
+}  // namespace orvanel

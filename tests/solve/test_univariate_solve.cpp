@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/printer_infix.h"
+#include "solve/univariate_solve.h"
+
+namespace orvanel {
+namespace {
+
+std::vector<std::string> exact_rows(const SolveResult& r) {
+    std::vector<std::string> out;
+    for (const auto& row : r.solutions) out.push_back(to_string(row.front()));
+    return out;
+}
+
+std::vector<double> numeric_rows(const SolveResult& r) {
+    std::vector<double> out;
+    for (const auto& row : r.numeric_solutions) out.push_back(row.front());
+    return out;
+}
+
+TEST(SplitEquation, SidesOfEveryForm) {
+    Context ctx;
+    struct Case {
+        const char* text;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {{"x^2 = 4", "x^2", "4"},
+                          {"x^2 == 4", "x^2", "4"},
+                          {"x^2 - 4", "-4 + x^2", "0"},
+                          {"a == b = c", "a", "b = c"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (std::string(c.right) == "b = c") {
+            EXPECT_THROW(split_equation(ctx, c.text), Error);  // "b = c" is no expression
+            continue;
+        }
+        const auto [l, r] = split_equation(ctx, c.text);
+        EXPECT_EQ(to_string(l), c.left);
+        EXPECT_EQ(to_string(r), c.right);
+    }
+}
+
+TEST(SolveUnivariate, PolynomialEquations) {
+    Context ctx;
+    for (const char* t : {"x^2 = 4", "x^2 == 4", "x^2 - 4 = 0", "x^2 - 4"}) {
+        SCOPED_TRACE(t);
+        const SolveResult r = solve_univariate(ctx, t, "x");
+        EXPECT_EQ(r.kind, 1);
+        EXPECT_FALSE(r.numeric);
+        EXPECT_TRUE(r.message.empty());
+        EXPECT_EQ(exact_rows(r), (std::vector<std::string>{"2", "-2"}));
+    }
+    EXPECT_EQ(exact_rows(solve_univariate(ctx, "x^3 - 6*x^2 + 11*x - 6", "x")), (std::vector<std::string>{"3", "1", "2"}));
+    const SolveResult c = solve_univariate(ctx, "x^3 + x - 2 = 0", "x");
+    ASSERT_EQ(c.solutions.size(), 3u);
+    EXPECT_EQ(to_string(c.solutions[0][0]), "1");
+    for (int i = 1; i < 3; ++i) EXPECT_NE(to_string(c.solutions[i][0]).find("sqrt(7)"), std::string::npos);
+}
+
+TEST(SolveUnivariate, ConstantsAndIdentities) {
+    Context ctx;
+    const SolveResult none = solve_univariate(ctx, "1 = 2", "x");
+    EXPECT_EQ(none.kind, 3);
+    EXPECT_EQ(none.message, "constant nonzero equation");
+    const SolveResult all = solve_univariate(ctx, "(x+1)^2 = x^2 + 2*x + 1", "x");
+    EXPECT_EQ(all.kind, 2);
+    EXPECT_EQ(all.message, "identity equation");
+    EXPECT_TRUE(all.solutions.empty());
+}
+
+TEST(SolveUnivariate, HighDegreeReportsRealRoots) {
+    Context ctx;
+    const SolveResult a = solve_univariate(ctx, "x^5 - x - 1 = 0", "x");
+    EXPECT_EQ(a.kind, 1);
+    EXPECT_TRUE(a.numeric);
+    ASSERT_EQ(a.numeric_solutions.size(), 1u);
+    EXPECT_NEAR(a.numeric_solutions[0][0], 1.1673039782614187, 1e-15);
+    EXPECT_EQ(a.message, "numeric roots (Aberth); 4 complex root(s) omitted");
+    const SolveResult b = solve_univariate(ctx, "x^5 - 5*x^3 + 4*x", "x");
+    EXPECT_EQ(numeric_rows(b), (std::vector<double>{-2, -1, 0, 1, 2}));
+    EXPECT_EQ(b.message, "numeric roots (Aberth), degree > 4");
+    // A complex pair 1e-15 off the real axis is not a real root.
+    const SolveResult c = solve_univariate(ctx, "(x^2 + 1/10^30)*(x^3 - 2)", "x");
+    ASSERT_EQ(c.numeric_solutions.size(), 1u);
+    EXPECT_NEAR(c.numeric_solutions[0][0], std::cbrt(2.0), 1e-15);
+}
+
+TEST(SolveUnivariate, ScanOfNonPolynomialEquations) {
+    Context ctx;
+    const SolveResult s = solve_univariate(ctx, "sin(x) = 0", "x");
+    EXPECT_EQ(s.kind, 1);
+    EXPECT_EQ(s.message, "numeric roots (fzero), non-polynomial equation");
+    const std::vector<double> got = numeric_rows(s);
+    ASSERT_EQ(got.size(), 7u);
+    for (int k = -3; k <= 3; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k + 3)], k * M_PI, 1e-14);
+    const SolveResult shifted = solve_univariate(ctx, "sin(x + 10) = 0", "x");
+    ASSERT_FALSE(shifted.numeric_solutions.empty());
+    EXPECT_EQ(shifted.numeric_solutions.front()[0], -10.0);
+    for (const char* t : {"exp(x) = 0", "sin(x) = 2", "x + a = 0"}) {
+        SCOPED_TRACE(t);
+        const SolveResult r = solve_univariate(ctx, t, "x");
+        EXPECT_EQ(r.kind, 0);
+        EXPECT_EQ(r.message, "no real root found in [-10, 10] (non-polynomial equation)");
+    }
+}
+
+// Sign changes across poles and jumps are no roots, and a sample value below 1e-10 that is
+// not zero is no root either.
+TEST(SolveUnivariate, ScanReportsNoFalseRoots) {
+    Context ctx;
+    const SolveResult tan_roots = solve_univariate(ctx, "tan(x) = 0", "x");
+    for (double r : numeric_rows(tan_roots)) EXPECT_NEAR(std::remainder(r, M_PI), 0.0, 1e-12) << r;
+    EXPECT_EQ(numeric_rows(tan_roots).size(), 7u);
+    for (const char* t : {"1/x = 0", "1/(x - 1/3) = 0", "abs(x) + 1/10^12 = 0"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(solve_univariate(ctx, t, "x").kind, 0);
+    }
+    // (x + 1)^200 is below 1e-10 at -1.5 and -0.5 without vanishing there.
+    EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200", "x")), (std::vector<double>{-1}));
+}
+
+// Roots on the sample points where pi rounds differently at 64 and 256 bits, so that the
+// signs of sin(pi x) there disagree between the scan and the refinement.
+TEST(SolveUnivariate, ScanFindsRootsOnSamplePoints) {
+    Context ctx;
+    const std::vector<double> got = numeric_rows(solve_univariate(ctx, "sin(Pi()*x)", "x"));
+    ASSERT_EQ(got.size(), 21u);
+    for (int k = -10; k <= 10; ++k) EXPECT_NEAR(got[static_cast<std::size_t>(k + 10)], k, 1e-12);
+}
+
+TEST(SolveUnivariate, ParseErrorsPassThrough) {
+    Context ctx;
+    EXPECT_THROW(solve_univariate(ctx, "x^ = 2", "x"), Error);
+}
+
+}  // namespace
+}  // namespace orvanel

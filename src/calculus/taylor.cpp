@@ -11,6 +11,7 @@
 #include "kernel/error.h"
 #include "kernel/parser.h"
 #include "kernel/wall_clock.h"
+#include "simplify/collect.h"
 #include "simplify/simplifier.h"
 
 namespace orvanel {
@@ -63,7 +64,6 @@ std::optional<std::vector<Expr>> series_coefficients(Context& ctx, const Expr& f
 // Coefficients from successive derivatives evaluated at the point.
 std::vector<Expr> derivative_coefficients(Context& ctx, const Expr& f, const std::string& var, const Expr& point,
                                           std::uint32_t n) {
-    const std::uint64_t node_limit = ctx.limits().max_nodes;
     std::vector<Expr> c;
     c.reserve(n + 1);
     Expr g = f;
@@ -77,9 +77,10 @@ std::vector<Expr> derivative_coefficients(Context& ctx, const Expr& f, const std
         else
             c.push_back(ctx.mul({ctx.make_number(inv_fact), *v}));
         if (j < n) {
-            g = differentiate(ctx, g, var);
-            if (node_limit > 0 && dag_size(g, node_limit) > node_limit)
-                throw Error(kErrLimit, "taylor: derivatives exceed the node limit");
+            // Only the values matter: like terms are collected so that sizes stay polynomial.
+            g = collect_terms(ctx, differentiate(ctx, g, var));
+            if (dag_size(g, kMaxDerivativeNodes) > kMaxDerivativeNodes)
+                throw Error(kErrLimit, "taylor: a derivative exceeds 200000 nodes");
         }
     }
     return c;

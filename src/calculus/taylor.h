@@ -19,8 +19,8 @@ inline constexpr std::uint32_t kMaxTaylorOrder = 1000;
 /// derivatives evaluated at a and simplified (a value such as sin(1) stays symbolic).
 /// Errors: 300 for n > kMaxTaylorOrder; 200 "taylor: expression is not analytic at the point"
 /// when a derivative is undefined at a (a pole, a logarithm of 0, a branch point); 400 from
-/// differentiate for a function without a derivative rule; 100 for an empty var; 300 when the
-/// derivatives grow beyond the context's node limit; kernel and wall-clock errors pass through.
+/// differentiate for a function without a derivative rule; 100 for an empty var; 300 when a
+/// derivative grows beyond kMaxDerivativeNodes; kernel and wall-clock errors pass through.
 Expr taylor_expand(Context& ctx, const Expr& f, const std::string& var, const Rational& a, std::uint32_t n);
 
 /// The same about any point free of var (a number, or a symbolic point such as a or Pi/2).

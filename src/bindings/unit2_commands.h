@@ -92,32 +92,32 @@ enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostEr
     X(RiemannZeta, NumberTheory, 1, String, InputText, "", 0, "RiemannZeta: usage: RiemannZeta(s)") \
     X(isprime, NumberTheory, 1, Truth, Text, "0", 0, "isprime: usage: isprime(n)") \
     X(nchoosek, NumberTheory, 2, String, Own, "", 0, "nchoosek: usage: nchoosek(n, k)") \
-    X(AlternatingGroup, Group, 1, String, Own, "", 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
-    X(AutomorphismGroup, Group, 1, String, Own, "", 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
-    X(BurnsideOrbits, Group, 1, String, Own, "", 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
-    X(Center, Group, 1, String, Own, "", 0, "Center: usage: Center(G)") \
-    X(CharacterTable, Group, 1, String, Own, "", 0, "CharacterTable: usage: CharacterTable(G)") \
-    X(CommutatorSubgroup, Group, 1, String, Own, "", 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
-    X(CompositionSeries, Group, 1, String, Own, "", 0, "CompositionSeries: usage: CompositionSeries(G)") \
-    X(ConjugacyClasses, Group, 1, String, Own, "", 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
-    X(CyclicGroup, Group, 1, String, Own, "", 0, "CyclicGroup: usage: CyclicGroup(n)") \
-    X(DerivedSeries, Group, 1, String, Own, "", 0, "DerivedSeries: usage: DerivedSeries(G)") \
-    X(DihedralGroup, Group, 1, String, Own, "", 0, "DihedralGroup: usage: DihedralGroup(n)") \
-    X(Elements, Group, 1, String, Own, "", 0, "Elements: usage: Elements(G)") \
-    X(GLOrder, Group, 2, String, Own, "", 0, "GLOrder: usage: GLOrder(n, q)") \
-    X(IsAbelian, Group, 1, String, Own, "", 0, "IsAbelian: usage: IsAbelian(G)") \
-    X(IsIsomorphic, Group, 2, String, Own, "", 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
-    X(IsNilpotent, Group, 1, String, Own, "", 0, "IsNilpotent: usage: IsNilpotent(G)") \
-    X(IsSimple, Group, 1, String, Own, "", 0, "IsSimple: usage: IsSimple(G)") \
-    X(IsSolvable, Group, 1, String, Own, "", 0, "IsSolvable: usage: IsSolvable(G)") \
-    X(IsTransitive, Group, 1, String, Own, "", 0, "IsTransitive: usage: IsTransitive(G)") \
-    X(NormalSubgroups, Group, 1, String, Own, "", 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
-    X(Order, Group, 1, String, Own, "", 0, "Order: usage: Order(G)") \
-    X(PolyaCount, Group, 2, String, Own, "", 0, "PolyaCount: usage: PolyaCount(G, colors)") \
-    X(SLOrder, Group, 2, String, Own, "", 0, "SLOrder: usage: SLOrder(n, q)") \
-    X(Subgroups, Group, 1, String, Own, "", 0, "Subgroups: usage: Subgroups(G)") \
-    X(Sylow, Group, 2, String, Own, "", 0, "Sylow: usage: Sylow(G, p)") \
-    X(SymmetricGroup, Group, 1, String, Own, "", 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
+    X(AlternatingGroup, Group, 1, String, ErrorText, "", 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
+    X(AutomorphismGroup, Group, 1, String, ErrorText, "", 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
+    X(BurnsideOrbits, Group, 1, String, ErrorText, "", 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
+    X(Center, Group, 1, String, ErrorText, "", 0, "Center: usage: Center(G)") \
+    X(CharacterTable, Group, 1, String, ErrorText, "", 0, "CharacterTable: usage: CharacterTable(G)") \
+    X(CommutatorSubgroup, Group, 1, String, ErrorText, "", 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
+    X(CompositionSeries, Group, 1, String, ErrorText, "", 0, "CompositionSeries: usage: CompositionSeries(G)") \
+    X(ConjugacyClasses, Group, 1, String, ErrorText, "", 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
+    X(CyclicGroup, Group, 1, String, ErrorText, "", 0, "CyclicGroup: usage: CyclicGroup(n)") \
+    X(DerivedSeries, Group, 1, String, ErrorText, "", 0, "DerivedSeries: usage: DerivedSeries(G)") \
+    X(DihedralGroup, Group, 1, String, ErrorText, "", 0, "DihedralGroup: usage: DihedralGroup(n)") \
+    X(Elements, Group, 1, String, ErrorText, "", 0, "Elements: usage: Elements(G)") \
+    X(GLOrder, Group, 2, String, ErrorText, "", 0, "GLOrder: usage: GLOrder(n, q)") \
+    X(IsAbelian, Group, 1, String, ErrorText, "", 0, "IsAbelian: usage: IsAbelian(G)") \
+    X(IsIsomorphic, Group, 2, String, ErrorText, "", 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
+    X(IsNilpotent, Group, 1, String, ErrorText, "", 0, "IsNilpotent: usage: IsNilpotent(G)") \
+    X(IsSimple, Group, 1, String, ErrorText, "", 0, "IsSimple: usage: IsSimple(G)") \
+    X(IsSolvable, Group, 1, String, ErrorText, "", 0, "IsSolvable: usage: IsSolvable(G)") \
+    X(IsTransitive, Group, 1, String, ErrorText, "", 0, "IsTransitive: usage: IsTransitive(G)") \
+    X(NormalSubgroups, Group, 1, String, ErrorText, "", 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
+    X(Order, Group, 1, String, ErrorText, "", 0, "Order: usage: Order(G)") \
+    X(PolyaCount, Group, 2, String, ErrorText, "", 0, "PolyaCount: usage: PolyaCount(G, colors)") \
+    X(SLOrder, Group, 2, String, ErrorText, "", 0, "SLOrder: usage: SLOrder(n, q)") \
+    X(Subgroups, Group, 1, String, ErrorText, "", 0, "Subgroups: usage: Subgroups(G)") \
+    X(Sylow, Group, 2, String, ErrorText, "", 0, "Sylow: usage: Sylow(G, p)") \
+    X(SymmetricGroup, Group, 1, String, ErrorText, "", 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
     X(ClassNumber, FieldIdeal, 1, String, Text, "0", 0, "ClassNumber: usage: ClassNumber(D)") \
     X(ContinuedFraction, FieldIdeal, 1, String, Text, "[]", 0, "ContinuedFraction: usage: ContinuedFraction(d)") \
     X(FieldCharacteristic, FieldIdeal, 1, String, Own, "", 0, "FieldCharacteristic: usage: FieldCharacteristic(F)") \

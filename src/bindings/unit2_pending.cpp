@@ -69,32 +69,6 @@ namespace orvanel {
     S(HypersurfaceCohomology) \
     S(MaximalOrderPrimeDecomposition) \
     S(LocalCohomology) \
-    S(SymmetricGroup) \
-    S(AlternatingGroup) \
-    S(CyclicGroup) \
-    S(DihedralGroup) \
-    S(Order) \
-    S(Elements) \
-    S(IsAbelian) \
-    S(IsTransitive) \
-    S(IsSolvable) \
-    S(IsNilpotent) \
-    S(IsSimple) \
-    S(Center) \
-    S(CommutatorSubgroup) \
-    S(ConjugacyClasses) \
-    S(Subgroups) \
-    S(NormalSubgroups) \
-    S(CompositionSeries) \
-    S(DerivedSeries) \
-    S(AutomorphismGroup) \
-    S(CharacterTable) \
-    S(BurnsideOrbits) \
-    S(Sylow) \
-    S(IsIsomorphic) \
-    S(PolyaCount) \
-    S(GLOrder) \
-    S(SLOrder) \
     S(FiniteField) \
     S(FieldOrder) \
     S(FieldCharacteristic) \

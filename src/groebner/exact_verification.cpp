@@ -1,0 +1,77 @@
+#include "groebner/exact_verification.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "groebner/exact_reduction.h"
+#include "groebner/f4_driver.h"
+#include "groebner/macaulay.h"
+
+namespace orvanel::gb {
+
+namespace {
+
+std::vector<const ZPoly*> pointers(const std::vector<ZPoly>& polys) {
+    std::vector<const ZPoly*> out;
+    for (const auto& g : polys) out.push_back(&g);
+    return out;
+}
+
+std::vector<std::uint32_t> by_size(const std::vector<ZPoly>& basis) {
+    std::vector<std::uint32_t> order(basis.size());
+    for (std::uint32_t k = 0; k < basis.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return basis[a].size() < basis[b].size(); });
+    return order;
+}
+
+}  // namespace
+
+bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                  bool parallel) {
+    if (basis.empty()) {
+        for (const auto& f : members)
+            if (!f.empty()) return false;
+        return true;
+    }
+    MacaulayLayout layout(table, term_lists_of(basis));
+    add_pair_rows(layout, table, basis, kept_pairs(table, basis));
+    std::vector<const ZPoly*> explicit_rows;
+    for (const auto& f : members) {
+        if (f.empty()) continue;
+        layout.add_reducible(f.mons);
+        explicit_rows.push_back(&f);
+    }
+    layout.complete(by_size(basis));
+    const ExactReducer reducer(layout, pointers(basis), std::move(explicit_rows));
+    return reducer.all_reduce_to_zero(parallel);
+}
+
+std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
+                                      const std::vector<ZPoly>& polys, bool parallel) {
+    std::vector<QPoly> out(polys.size());
+    MacaulayLayout layout(table, term_lists_of(basis));
+    std::vector<const ZPoly*> explicit_rows;
+    std::vector<std::size_t> where;
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        if (polys[i].empty()) continue;
+        layout.add_reducible(polys[i].mons);
+        explicit_rows.push_back(&polys[i]);
+        where.push_back(i);
+    }
+    if (where.empty()) return out;
+    layout.complete(by_size(basis));
+    const ExactReducer reducer(layout, pointers(basis), std::move(explicit_rows));
+    std::vector<ExactReducer::Remainder> rows = reducer.normal_forms(parallel);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        QPoly& f = out[where[r]];
+        for (const auto c : rows[r].row.cols) f.mons.push_back(layout.column_monomial(c));
+        for (const auto& c : rows[r].row.coefs) {
+            mpq_class q = rows[r].scale * c;
+            f.coefs.push_back(std::move(q));
+        }
+    }
+    return out;
+}
+
+}  // namespace orvanel::gb

@@ -1,0 +1,25 @@
+#pragma once
+// Exact checks over Q of a candidate Gröbner basis: every critical pair that
+// the Gebauer–Möller criteria keep reduces to zero (Buchberger's criterion),
+// and given polynomials reduce to zero modulo the basis (ideal membership).
+
+#include <vector>
+
+#include "groebner/gb_ring.h"
+
+namespace orvanel::gb {
+
+/// True when `basis` is a Gröbner basis and every polynomial of `members`
+/// reduces to zero modulo it. Exact: fraction-free reduction over Z, the rows
+/// reduced on the worker pool when `parallel`. Pre: basis elements non-zero,
+/// primitive with positive leading coefficient.
+bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                  bool parallel = true);
+
+/// Normal forms over Q of `polys` by `basis` (fully reduced; unique when the
+/// basis is a Gröbner basis); empty for zero. Exact: the remainders computed
+/// fraction-free are scaled back.
+std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
+                                      const std::vector<ZPoly>& polys, bool parallel = true);
+
+}  // namespace orvanel::gb

@@ -1,0 +1,57 @@
+#include "groebner/f5.h"
+
+#include <string>
+
+#include "groebner/f5_engine.h"
+#include "groebner/q_input.h"
+#include "groebner/zp_input.h"
+#include "kernel/resource_limits.h"
+
+namespace orvanel {
+
+namespace {
+
+template <class R>
+void f5_note(R& r, const gb::F5Stats& stats) {
+    r.product_criterion_skips = stats.koszul_skips;
+    r.chain_criterion_skips = stats.rewrite_skips;
+    if (!r.verified) return;
+    r.note = "F5: " + std::to_string(stats.syzygies) + " syzygies found, " +
+             std::to_string(stats.koszul_skips + stats.rewrite_skips) + " pairs skipped";
+}
+
+gb::GbStats as_gb_stats(const gb::F5Stats& s) {
+    gb::GbStats out;
+    out.pairs_reduced = s.pairs_reduced;
+    out.pair_limit_reached = s.pair_limit_reached;
+    return out;
+}
+
+}  // namespace
+
+GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
+    auto in = gb::prepare_q(generators);
+    if (!in) return gb::zero_ideal_result();
+    std::vector<gb::QPoly> gens;
+    for (const auto& g : in->gens) gens.push_back(gb::to_qpoly(g, *in->table));
+    gb::F5Stats stats;
+    const auto basis = gb::f5(*in->table, gb::RationalField{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
+    GroebnerResult r = gb::finish_q(*in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
+                                    "F5: basis fails Groebner verification");
+    f5_note(r, stats);
+    return r;
+}
+
+GroebnerResultZp groebner_f5_zp(std::vector<PolyP> generators) {
+    auto in = gb::prepare_zp(generators);
+    if (!in) return gb::zero_ideal_zp();
+    gb::F5Stats stats;
+    const auto basis =
+        gb::f5(*in->table, gb::PrimeField{in->p}, in->images, resource_limits().max_groebner_pairs, stats);
+    GroebnerResultZp r = gb::finish_zp(*in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
+                                       "F5: basis fails Groebner verification");
+    f5_note(r, stats);
+    return r;
+}
+
+}  // namespace orvanel

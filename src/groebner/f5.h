@@ -1,0 +1,22 @@
+#pragma once
+// Signature-based Gröbner bases (F5) over Q and over Z/p.
+
+#include <vector>
+
+#include "groebner/groebner_result.h"
+
+namespace orvanel {
+
+/// Gröbner basis of the ideal of `generators` by the signature-based algorithm
+/// of f5_engine.h, with groebner_basis's result conventions. `option` is not
+/// read. Notes: "F5: MAX_PAIRS limit reached" (unverified) after
+/// max_groebner_pairs S-pairs; "F5: basis fails Groebner verification"
+/// (unverified) when the exact check fails; otherwise "F5: <n> syzygies found,
+/// <m> pairs skipped" (zero reductions; pairs dropped by the criteria).
+/// Errors: 102, 400, 304, 300 as groebner_basis.
+GroebnerResult groebner_f5(std::vector<PolyQ> generators, int option = 0);
+
+/// The same over Z/p (errors as groebner_basis_zp).
+GroebnerResultZp groebner_f5_zp(std::vector<PolyP> generators);
+
+}  // namespace orvanel

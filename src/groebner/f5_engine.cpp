@@ -1,0 +1,213 @@
+#include "groebner/f5_engine.h"
+
+#include <algorithm>
+#include <queue>
+
+#include "groebner/buchberger_engine.h"
+#include "groebner/seq_ops.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel::gb {
+
+namespace {
+
+struct Signature {
+    MonId mon;
+    std::uint32_t index;
+};
+
+template <class Poly>
+struct Labeled {
+    Poly poly;
+    Signature sig;
+};
+
+// An S-pair (or a generator, a < 0) waiting with its signature: the multiple
+// ua * element a dominates, ub * element b is subtracted.
+struct Entry {
+    Signature sig;
+    std::int64_t a;
+    std::int64_t b;
+    MonId ua;
+    MonId ub;
+    std::uint32_t generator;
+};
+
+template <class F>
+class F5Run {
+public:
+    using Poly = typename F::Poly;
+
+    F5Run(MonomialTable& table, const F& field, F5Stats& stats)
+        : table_(table), field_(field), stats_(stats), queue_(EntryAfter{&table}) {}
+
+    std::vector<Poly> run(std::vector<Poly> gens, std::uint64_t max_pairs) {
+        for (auto& g : gens)
+            if (!g.empty()) gens_.push_back(std::move(g));
+        for (auto& g : gens_) monic_in_place(field_, g);
+        syzygies_.resize(gens_.size());
+        for (std::uint32_t i = 0; i < gens_.size(); ++i) queue_.push(Entry{{0, i}, -1, -1, 0, 0, i});
+        while (!queue_.empty()) {
+            check_wall_clock();
+            Entry e = queue_.top();
+            queue_.pop();
+            // Of several entries of one signature the latest element's stays.
+            while (!queue_.empty() && same(queue_.top().sig, e.sig)) {
+                if (queue_.top().a > e.a) e = queue_.top();
+                queue_.pop();
+            }
+            if (e.a >= 0 && rejected(e)) continue;
+            if (e.a >= 0 && stats_.pairs_reduced >= max_pairs) {
+                stats_.pair_limit_reached = true;
+                break;
+            }
+            Poly p;
+            if (e.a < 0) {
+                p = gens_[e.generator];
+            } else {
+                ++stats_.pairs_reduced;
+                p = s_pair(e);
+            }
+            p = regular_reduce(std::move(p), e.sig);
+            if (p.empty()) {
+                ++stats_.syzygies;
+                syzygies_[e.sig.index].push_back(e.sig.mon);
+                continue;
+            }
+            if (singular(p, e.sig)) {
+                ++stats_.rewrite_skips;
+                continue;
+            }
+            monic_in_place(field_, p);
+            if (table_.degree(p.mons[0]) == 0) {
+                Poly one;
+                one.mons.push_back(0);
+                one.coefs.emplace_back(1);
+                return {std::move(one)};
+            }
+            add(std::move(p), e.sig);
+        }
+        std::vector<Poly> basis;
+        for (auto& el : elements_) basis.push_back(std::move(el.poly));
+        return reduce_basis(table_, field_, std::move(basis));
+    }
+
+private:
+    struct EntryAfter {
+        const MonomialTable* table;
+        // Priority queue order: the smallest signature on top.
+        bool operator()(const Entry& x, const Entry& y) const {
+            if (x.sig.index != y.sig.index) return x.sig.index > y.sig.index;
+            return table->compare(x.sig.mon, y.sig.mon) > 0;
+        }
+    };
+
+    static bool same(const Signature& x, const Signature& y) { return x.index == y.index && x.mon == y.mon; }
+    int compare(const Signature& x, const Signature& y) const {
+        if (x.index != y.index) return x.index < y.index ? -1 : 1;
+        return table_.compare(x.mon, y.mon);
+    }
+    Signature times(MonId u, const Signature& s) { return {table_.mul(u, s.mon), s.index}; }
+
+    bool rejected(const Entry& e) {
+        const MonId t = e.sig.mon;
+        const std::uint32_t i = e.sig.index;
+        // F5 criterion: t is a leading monomial of the ideal of the earlier generators.
+        for (const auto& el : elements_) {
+            if (el.sig.index < i && table_.divides(el.poly.mons[0], t)) {
+                ++stats_.koszul_skips;
+                return true;
+            }
+        }
+        for (const MonId h : syzygies_[i]) {
+            if (table_.divides(h, t)) {
+                ++stats_.rewrite_skips;
+                return true;
+            }
+        }
+        // Rewrite criterion: a later element whose signature divides this one.
+        for (std::size_t c = static_cast<std::size_t>(e.a) + 1; c < elements_.size(); ++c) {
+            const Signature& sc = elements_[c].sig;
+            if (sc.index == i && table_.divides(sc.mon, t)) {
+                ++stats_.rewrite_skips;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Poly s_pair(const Entry& e) {
+        const Poly& ga = elements_[static_cast<std::size_t>(e.a)].poly;
+        const Poly& gb = elements_[static_cast<std::size_t>(e.b)].poly;
+        Poly left;
+        left.mons.reserve(ga.size());
+        for (const MonId m : ga.mons) left.mons.push_back(table_.mul(e.ua, m));
+        left.coefs = ga.coefs;
+        typename F::Elem one{};
+        one = 1;
+        return sub_multiple(table_, field_, left, one, e.ub, gb, true);
+    }
+
+    // Reduction by multiples u*g of smaller signature than sig.
+    Poly regular_reduce(Poly p, const Signature& sig) {
+        return reduce_with(table_, field_, std::move(p), [&](MonId m) -> const Poly* {
+            for (const auto& el : elements_) {
+                if (!table_.divides(el.poly.mons[0], m)) continue;
+                const MonId u = table_.quotient(m, el.poly.mons[0]);
+                if (compare(times(u, el.sig), sig) < 0) return &el.poly;
+            }
+            return nullptr;
+        });
+    }
+
+    // True when the leading term is the leading term of a multiple of the same signature.
+    bool singular(const Poly& p, const Signature& sig) {
+        for (const auto& el : elements_) {
+            if (!table_.divides(el.poly.mons[0], p.mons[0])) continue;
+            const MonId u = table_.quotient(p.mons[0], el.poly.mons[0]);
+            if (compare(times(u, el.sig), sig) == 0) return true;
+        }
+        return false;
+    }
+
+    void add(Poly p, const Signature& sig) {
+        const auto k = static_cast<std::int64_t>(elements_.size());
+        for (std::size_t j = 0; j < elements_.size(); ++j) {
+            const MonId l = table_.lcm(p.mons[0], elements_[j].poly.mons[0]);
+            const MonId uk = table_.quotient(l, p.mons[0]);
+            const MonId uj = table_.quotient(l, elements_[j].poly.mons[0]);
+            const Signature sk = times(uk, sig), sj = times(uj, elements_[j].sig);
+            const int c = compare(sk, sj);
+            if (c == 0) continue;  // singular pair
+            if (c > 0)
+                queue_.push(Entry{sk, k, static_cast<std::int64_t>(j), uk, uj, 0});
+            else
+                queue_.push(Entry{sj, static_cast<std::int64_t>(j), k, uj, uk, 0});
+        }
+        elements_.push_back({std::move(p), sig});
+    }
+
+    MonomialTable& table_;
+    const F& field_;
+    F5Stats& stats_;
+    std::vector<Poly> gens_;
+    std::vector<Labeled<Poly>> elements_;
+    std::vector<std::vector<MonId>> syzygies_;  // per generator index
+    std::priority_queue<Entry, std::vector<Entry>, EntryAfter> queue_;
+};
+
+}  // namespace
+
+template <class F>
+std::vector<typename F::Poly> f5(MonomialTable& table, const F& field, std::vector<typename F::Poly> gens,
+                                 std::uint64_t max_pairs, F5Stats& stats) {
+    F5Run<F> run(table, field, stats);
+    return run.run(std::move(gens), max_pairs);
+}
+
+template std::vector<QPoly> f5<RationalField>(MonomialTable&, const RationalField&, std::vector<QPoly>, std::uint64_t,
+                                              F5Stats&);
+template std::vector<ModpPoly> f5<PrimeField>(MonomialTable&, const PrimeField&, std::vector<ModpPoly>, std::uint64_t,
+                                              F5Stats&);
+
+}  // namespace orvanel::gb

@@ -1,0 +1,41 @@
+#pragma once
+// Lexicographic Gröbner bases of zero-dimensional ideals by change of order
+// (FGLM): a graded reverse lexicographic basis first, then the lexicographic
+// basis from linear algebra in the quotient ring, modulo primes, lifted to Q.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "groebner/modp_poly.h"
+#include "poly/poly.h"
+
+namespace orvanel::gb {
+
+/// Quotient rings larger than this are not converted.
+inline constexpr std::size_t kMaxFglmDimension = 4096;
+
+/// The reduced lexicographic Gröbner basis modulo p of the ideal whose reduced
+/// Gröbner basis (any order of the table) is `basis`, by FGLM: monomials are
+/// visited in increasing lexicographic order and their normal forms, obtained
+/// through the multiplication matrices, are tested for linear dependence.
+/// Each element's terms come leading (lexicographic) term first. Empty
+/// optional when the ideal is not zero-dimensional or its quotient has more
+/// than kMaxFglmDimension monomials. Pre: basis monic, reduced, normalized.
+std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
+                                                       std::uint32_t p);
+
+/// For generators under the lexicographic order (code 0, or an unknown code)
+/// of a zero-dimensional ideal: the reduced lexicographic Gröbner basis, monic
+/// and sorted greatest leading monomial first. Computed from the verified
+/// graded reverse lexicographic basis over Q and lexicographic bases modulo
+/// random primes (FGLM), lifted by Chinese remaindering and rational
+/// reconstruction, and accepted only when every element reduces to zero by the
+/// graded basis and the lifted leading monomials leave exactly as many
+/// standard monomials as the graded basis does (then the lift is a Gröbner
+/// basis of the same ideal). Empty optional when this does not apply (other
+/// orders, one variable, positive dimension, a quotient above
+/// kMaxFglmDimension) or no lift passed; the caller then computes directly.
+std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<PolyQ>& gens);
+
+}  // namespace orvanel::gb

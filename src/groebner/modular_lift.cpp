@@ -1,0 +1,181 @@
+#include "groebner/modular_lift.h"
+
+#include <algorithm>
+
+#include "kernel/error.h"
+
+namespace orvanel::gb {
+
+std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
+    mpz_class bound = m / 2;
+    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+    if (r <= bound) return mpq_class(r);  // an integer (most coefficients are small)
+    {
+        mpz_class neg = m - r;
+        if (neg <= bound) return mpq_class(-neg);
+    }
+    mpz_class r0 = m, r1 = r, s0 = 0, s1 = 1, q, tmp;
+    while (r1 > bound) {
+        mpz_fdiv_qr(q.get_mpz_t(), tmp.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+        r0.swap(r1);
+        r1.swap(tmp);
+        tmp = s0 - q * s1;
+        s0.swap(s1);
+        s1.swap(tmp);
+    }
+    if (s1 == 0 || abs(s1) > bound) return std::nullopt;
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), r1.get_mpz_t(), s1.get_mpz_t());
+    if (g != 1) return std::nullopt;
+    mpz_gcd(g.get_mpz_t(), s1.get_mpz_t(), m.get_mpz_t());
+    if (g != 1) return std::nullopt;
+    if (s1 < 0) {
+        s1 = -s1;
+        r1 = -r1;
+    }
+    mpq_class out(r1, s1);
+    out.canonicalize();
+    return out;
+}
+
+void BasisCrt::add(const std::vector<ModpPoly>& image, std::uint32_t p) {
+    if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
+    const auto m_mod_p = static_cast<std::uint32_t>(mpz_fdiv_ui(modulus_.get_mpz_t(), p));
+    const std::uint32_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
+    mpz_class step;
+    auto combine = [&](mpz_class& r, std::uint32_t s) {
+        const auto r_mod_p = static_cast<std::uint32_t>(mpz_fdiv_ui(r.get_mpz_t(), p));
+        const std::uint32_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
+        const std::uint32_t t = mulmod(diff, m_inv, p);
+        if (t) mpz_addmul_ui(r.get_mpz_t(), modulus_.get_mpz_t(), t);
+    };
+    for (std::size_t k = 0; k < polys_.size(); ++k) {
+        Position& pos = polys_[k];
+        const ModpPoly& f = image[k];
+        std::vector<char> seen(pos.mons.size(), 0);
+        for (std::size_t t = 0; t < f.size(); ++t) {
+            auto it = pos.index.find(f.mons[t]);
+            if (it == pos.index.end()) {
+                it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
+                pos.mons.push_back(f.mons[t]);
+                pos.residues.emplace_back(0);
+                seen.push_back(0);
+            }
+            seen[it->second] = 1;
+            combine(pos.residues[it->second], f.coefs[t]);
+        }
+        for (std::size_t t = 0; t < pos.mons.size(); ++t)
+            if (!seen[t]) combine(pos.residues[t], 0);
+    }
+    modulus_ *= p;
+    ++primes_;
+}
+
+bool BasisCrt::sample_reconstructs() const {
+    for (const auto& pos : polys_)
+        if (!pos.residues.empty() && !rational_reconstruct(pos.residues.back(), modulus_)) return false;
+    return true;
+}
+
+std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) const {
+    std::vector<QPoly> out(polys_.size());
+    for (std::size_t k = 0; k < polys_.size(); ++k) {
+        const Position& pos = polys_[k];
+        QPoly& f = out[k];
+        // Coefficients of one polynomial usually share denominators: try the
+        // running common denominator first, which keeps most of them integral.
+        mpz_class den = 1;
+        for (std::size_t t = 0; t < pos.mons.size(); ++t) {
+            if (pos.residues[t] == 0) continue;
+            std::optional<mpq_class> c;
+            if (den != 1) {
+                const mpz_class scaled = pos.residues[t] * den % modulus_;
+                if (auto v = rational_reconstruct(scaled, modulus_); v && v->get_den() == 1) {
+                    mpq_class q(v->get_num(), den);
+                    q.canonicalize();
+                    // Accept only when q itself meets the bounds (it then is the
+                    // unique reconstruction).
+                    mpz_class bound = modulus_ / 2;
+                    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+                    if (abs(q.get_num()) <= bound && q.get_den() <= bound) c = q;
+                }
+            }
+            if (!c) c = rational_reconstruct(pos.residues[t], modulus_);
+            if (!c) return std::nullopt;
+            mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
+            f.mons.push_back(pos.mons[t]);
+            f.coefs.push_back(std::move(*c));
+        }
+        sort_terms(f, table);
+    }
+    return out;
+}
+
+namespace {
+
+// True when the lift reduces modulo p to the image.
+bool matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p) {
+    if (lift.size() != image.size()) return false;
+    for (std::size_t k = 0; k < lift.size(); ++k) {
+        std::unordered_map<MonId, std::uint32_t> want;
+        for (std::size_t t = 0; t < image[k].size(); ++t) want.emplace(image[k].mons[t], image[k].coefs[t]);
+        std::size_t matched = 0;
+        for (std::size_t s = 0; s < lift[k].size(); ++s) {
+            const mpq_class& c = lift[k].coefs[s];
+            const auto d = static_cast<std::uint32_t>(mpz_fdiv_ui(c.get_den_mpz_t(), p));
+            if (d == 0) return false;
+            const auto n = static_cast<std::uint32_t>(mpz_fdiv_ui(c.get_num_mpz_t(), p));
+            const std::uint32_t v = mulmod(n, invmod(d, p), p);
+            if (v == 0) continue;
+            const auto it = want.find(lift[k].mons[s]);
+            if (it == want.end() || it->second != v) return false;
+            ++matched;
+        }
+        if (matched != want.size()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p) {
+    auto it = groups_.find(key);
+    if (it == groups_.end()) {
+        it = groups_.emplace(std::move(key), Group(image.size())).first;
+        it->second.first_seen = groups_.size();
+    }
+    Group& g = it->second;
+    if (g.members > 0) g.crt.add(g.held_out, g.held_out_p);
+    g.held_out = std::move(image);
+    g.held_out_p = p;
+    ++g.members;
+}
+
+const ImageGroups::Group* ImageGroups::lead() const {
+    const Group* best = nullptr;
+    for (const auto& [key, g] : groups_)
+        if (!best || g.members > best->members || (g.members == best->members && g.first_seen < best->first_seen))
+            best = &g;
+    return best;
+}
+
+std::size_t ImageGroups::lead_members() const {
+    const Group* g = lead();
+    return g ? g->members : 0;
+}
+
+std::size_t ImageGroups::other_members() const {
+    std::size_t n = 0;
+    for (const auto& [key, g] : groups_) n += g.members;
+    return n - lead_members();
+}
+
+std::optional<std::vector<QPoly>> ImageGroups::try_lift(const MonomialTable& table) {
+    const Group* g = lead();
+    if (!g || g->members < 2 || !g->crt.sample_reconstructs()) return std::nullopt;
+    auto lift = g->crt.reconstruct(table);
+    if (!lift || !matches_image(*lift, g->held_out, g->held_out_p)) return std::nullopt;
+    return lift;
+}
+
+}  // namespace orvanel::gb

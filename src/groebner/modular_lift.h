@@ -1,0 +1,83 @@
+#pragma once
+// Chinese remaindering of the images of one basis modulo several primes and
+// rational reconstruction of its coefficients.
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "groebner/gb_ring.h"
+#include "groebner/modp_poly.h"
+
+namespace orvanel::gb {
+
+/// a/b with |a| <= N, 0 < b <= N, gcd(a, b) = 1 and a = b r (mod m), where
+/// N = floor(sqrt(m / 2)); empty when there is none (Wang's bounds, by the
+/// half-extended Euclidean algorithm). Pre: 0 <= r < m.
+std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m);
+
+/// Residues of the coefficients of a list of polynomials modulo a growing
+/// product of primes. Every image must have the same number of polynomials;
+/// a monomial missing from an image counts as the residue 0 there.
+class BasisCrt {
+public:
+    explicit BasisCrt(std::size_t positions) : polys_(positions) {}
+
+    /// Combines the image modulo p (a prime not used before).
+    void add(const std::vector<ModpPoly>& image, std::uint32_t p);
+    /// The product of the primes added.
+    const mpz_class& modulus() const noexcept { return modulus_; }
+    std::size_t primes() const noexcept { return primes_; }
+
+    /// Rational reconstruction of every coefficient; empty when one fails.
+    /// Terms in descending order of `table`, zero coefficients left out.
+    std::optional<std::vector<QPoly>> reconstruct(const MonomialTable& table) const;
+    /// Reconstruction of a few coefficients (the last of each polynomial), as a
+    /// cheap sign that the modulus is large enough.
+    bool sample_reconstructs() const;
+
+private:
+    struct Position {
+        std::vector<MonId> mons;
+        std::vector<mpz_class> residues;  // in [0, modulus)
+        std::unordered_map<MonId, std::size_t> index;
+    };
+    std::vector<Position> polys_;
+    mpz_class modulus_ = 1;
+    std::size_t primes_ = 0;
+};
+
+/// Images of one basis modulo several primes, grouped by their list of leading
+/// monomials; the largest group is lifted. The newest image of a group is held
+/// out of its remainders, to check a lift against.
+class ImageGroups {
+public:
+    /// Adds the image modulo p; `key` lists its leading monomials.
+    void add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p);
+    bool empty() const noexcept { return groups_.empty(); }
+    /// The lift of the largest group (ties: the first seen) when its
+    /// reconstruction succeeds and agrees with the held-out image; terms in
+    /// descending order of `table`.
+    std::optional<std::vector<QPoly>> try_lift(const MonomialTable& table);
+    /// Images in the largest group, and in all other groups.
+    std::size_t lead_members() const;
+    std::size_t other_members() const;
+
+private:
+    struct Group {
+        explicit Group(std::size_t positions) : crt(positions) {}
+        BasisCrt crt;
+        std::vector<ModpPoly> held_out;
+        std::uint32_t held_out_p = 0;
+        std::size_t members = 0;
+        std::size_t first_seen = 0;
+    };
+    const Group* lead() const;
+    std::map<std::vector<MonId>, Group> groups_;
+};
+
+}  // namespace orvanel::gb

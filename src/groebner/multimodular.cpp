@@ -1,0 +1,147 @@
+#include "groebner/multimodular.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+#include "groebner/exact_verification.h"
+#include "groebner/f4_modp.h"
+#include "groebner/gb_ring.h"
+#include "groebner/modular_lift.h"
+#include "groebner/parallel.h"
+#include "kernel/thread_pool.h"
+#include "kernel/wall_clock.h"
+#include "poly/primes.h"
+
+namespace orvanel::gb {
+
+PrimeSource::PrimeSource() : state_(std::random_device{}()) {
+    state_ = (state_ << 32) ^ std::random_device{}();
+}
+
+std::uint32_t PrimeSource::next() {
+    std::mt19937_64 rng(state_);
+    std::uniform_int_distribution<std::uint32_t> pick(1u << 30, (1u << 31) - 1);
+    while (true) {
+        std::uint32_t c = pick(rng) | 1u;
+        while (c < (1u << 31) && !is_prime_u64(c)) c += 2;
+        if (c >= (1u << 31) || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
+        used_.push_back(c);
+        state_ = rng();
+        return c;
+    }
+}
+
+namespace {
+
+struct Image {
+    std::uint32_t p = 0;
+    bool usable = false;  // no denominator divisible by p, pair limit not reached
+    std::unique_ptr<MonomialTable> table;
+    std::vector<ModpPoly> basis;
+};
+
+Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
+                    std::uint64_t max_pairs, bool parallel) {
+    Image out;
+    out.p = p;
+    out.table = std::make_unique<MonomialTable>(nvars, order);
+    std::vector<ModpPoly> images;
+    images.reserve(gens.size());
+    for (const auto& g : gens) {
+        auto f = to_modp(g, *out.table, p);
+        if (!f) return out;
+        images.push_back(std::move(*f));
+    }
+    GbStats stats;
+    F4Options options;
+    options.max_pairs = max_pairs;
+    options.parallel = parallel;
+    out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
+    out.usable = !stats.pair_limit_reached;
+    return out;
+}
+
+// The image's polynomials with monomial ids of the master table.
+std::vector<ModpPoly> to_master(const Image& image, MonomialTable& master) {
+    std::vector<ModpPoly> out(image.basis.size());
+    for (std::size_t k = 0; k < image.basis.size(); ++k) {
+        const ModpPoly& f = image.basis[k];
+        out[k].coefs = f.coefs;
+        out[k].mons.reserve(f.size());
+        for (const MonId m : f.mons) out[k].mons.push_back(master.insert(image.table->exponents(m)));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k].mons != b[k].mons || a[k].coefs != b[k].coefs) return false;
+    return true;
+}
+
+std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& input,
+                                                         const MultimodularOptions& options,
+                                                         MultimodularReport& report) {
+    std::vector<PolyQ> gens;
+    for (const auto& g : input)
+        if (!g.is_zero()) gens.push_back(g);
+    if (gens.empty()) return std::nullopt;
+    require_common_variables(gens);
+    const RingShape shape = ring_shape_of(gens[0]);
+    const Order order = engine_order(shape);
+    MonomialTable master(shape.vars.size(), order);
+    std::vector<ZPoly> members;
+    for (const auto& g : gens) members.push_back(to_zpoly(g, master));
+
+    PrimeSource primes;
+    ImageGroups groups;
+    const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
+    std::size_t tried = 0, unusable = 0;
+    std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
+    while (tried < options.max_primes) {
+        check_wall_clock();
+        const std::size_t count = std::min(batch, options.max_primes - tried);
+        std::vector<std::uint32_t> ps(count);
+        for (auto& p : ps) p = primes.next();
+        tried += count;
+        std::vector<Image> images(count);
+        run_tasks(count > 1 ? count : 0, [&](std::size_t t, std::size_t step) {
+            for (std::size_t i = t; i < count; i += step)
+                images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, count == 1);
+        });
+        for (auto& image : images) {
+            if (!image.usable) {
+                ++unusable;
+                continue;
+            }
+            std::vector<ModpPoly> basis = to_master(image, master);
+            std::vector<MonId> key;
+            for (const auto& f : basis) key.push_back(f.mons[0]);
+            groups.add(std::move(key), std::move(basis), image.p);
+        }
+        if (groups.empty()) {
+            report.pair_limit_reached = true;
+            continue;
+        }
+        auto lift = groups.try_lift(master);
+        if (!lift || same_lift(*lift, failed_lift)) continue;
+        std::vector<ZPoly> candidate;
+        for (const auto& f : *lift) candidate.push_back(to_primitive(f));
+        if (!verify_exact(master, candidate, members, options.parallel)) {
+            failed_lift = std::move(*lift);
+            continue;
+        }
+        report.primes_used = groups.lead_members();
+        report.bad_primes = unusable + groups.other_members();
+        std::vector<PolyQ> out;
+        for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+        return out;
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvanel::gb

@@ -1,0 +1,55 @@
+#pragma once
+// Gröbner bases over Q from images modulo word-size primes: the reduced basis
+// of each image by F4 in word arithmetic, images grouped by their leading
+// monomials, the largest group lifted by Chinese remaindering and rational
+// reconstruction, the lift checked against a held-out image and then exactly
+// over Q (Buchberger's criterion and membership of every generator).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "poly/poly.h"
+
+namespace orvanel::gb {
+
+struct MultimodularOptions {
+    std::uint64_t max_pairs = 2000;  // per image
+    std::size_t max_primes = 256;
+    bool parallel = true;
+};
+
+struct MultimodularReport {
+    std::size_t primes_used = 0;   // images in the lifted group
+    std::size_t bad_primes = 0;    // images outside it, or over the pair limit
+    double jaccard = 1.0;          // leading-monomial agreement of the first and last accepted image
+    bool pair_limit_reached = false;
+};
+
+/// The reduced Gröbner basis over Q of the ideal of `gens` under their order,
+/// monic, sorted by leading monomial, largest first; empty optional when no
+/// basis passed the exact check within max_primes primes (or an image reached
+/// the pair limit). Pre: at least one non-zero generator, all over one variable
+/// list (Error 102 otherwise); the order a well-ordering (Error 400 otherwise).
+/// The primes are drawn at random from [2^30, 2^31), so that no input can be
+/// built against them; the result does not depend on them.
+std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& gens,
+                                                         const MultimodularOptions& options,
+                                                         MultimodularReport& report);
+
+/// Random distinct primes in [2^30, 2^31), seeded from the system's random device.
+class PrimeSource {
+public:
+    PrimeSource();
+    std::uint32_t next();
+
+private:
+    std::uint64_t state_;
+    std::vector<std::uint32_t> used_;
+};
+
+struct QPoly;
+/// True when two lifts are equal term by term.
+bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b);
+
+}  // namespace orvanel::gb

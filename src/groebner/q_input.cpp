@@ -1,0 +1,51 @@
+#include "groebner/q_input.h"
+
+#include "groebner/exact_verification.h"
+
+namespace orvanel::gb {
+
+std::optional<QInput> prepare_q(const std::vector<PolyQ>& generators) {
+    QInput in;
+    for (const auto& g : generators)
+        if (!g.is_zero()) in.gens.push_back(g);
+    if (in.gens.empty()) return std::nullopt;
+    require_common_variables(in.gens);
+    in.shape = ring_shape_of(in.gens[0]);
+    in.table = std::make_unique<MonomialTable>(in.shape.vars.size(), engine_order(in.shape));
+    return in;
+}
+
+GroebnerResult zero_ideal_result() {
+    GroebnerResult r;
+    r.basis = zero_ideal_basis();
+    return r;
+}
+
+
+bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::vector<PolyQ>& members) {
+    std::vector<ZPoly> zb, zm;
+    for (const auto& g : basis)
+        if (!g.empty()) zb.push_back(to_primitive(g));
+    for (const auto& f : members) zm.push_back(to_zpoly(f, table));
+    return verify_exact(table, zb, zm);
+}
+
+GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbStats& stats,
+                        const std::string& limit_note, const std::string& failed_note) {
+    GroebnerResult r;
+    for (const auto& g : basis) r.basis.push_back(to_poly(g, *in.table, in.shape).monic());
+    sort_basis_lex(r.basis);
+    r.pairs_processed = stats.pairs_reduced;
+    r.product_criterion_skips = stats.product_skips;
+    r.chain_criterion_skips = stats.chain_skips;
+    if (stats.pair_limit_reached) {
+        r.verified = false;
+        r.note = limit_note;
+    } else if (!verify_q(*in.table, basis, in.gens)) {
+        r.verified = false;
+        r.note = failed_note;
+    }
+    return r;
+}
+
+}  // namespace orvanel::gb

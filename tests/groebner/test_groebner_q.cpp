@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "gb_test_util.h"
+#include "groebner/buchberger.h"
+#include "groebner/f4.h"
+#include "groebner/f5.h"
+#include "groebner/groebner.h"
+#include "groebner/modular_groebner.h"
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+namespace {
+
+using namespace gbtest;
+using Algorithm = std::function<std::vector<PolyQ>(const std::vector<PolyQ>&)>;
+
+std::vector<std::pair<const char*, Algorithm>> algorithms() {
+    auto take = [](GroebnerResult r) {
+        EXPECT_TRUE(r.verified) << r.note;
+        return r.basis;
+    };
+    return {
+        {"buchberger", [=](const std::vector<PolyQ>& g) { return take(groebner_basis(g)); }},
+        {"f4", [=](const std::vector<PolyQ>& g) { return take(groebner_f4(g)); }},
+        {"f5", [=](const std::vector<PolyQ>& g) { return take(groebner_f5(g)); }},
+        {"modular", [=](const std::vector<PolyQ>& g) { return take(modular_groebner_basis(g)); }},
+        {"dispatch", [](const std::vector<PolyQ>& g) { return compute_groebner_basis(g); }},
+    };
+}
+
+TEST(GroebnerQ, EveryAlgorithmGivesTheReferenceBasis) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> gens;
+        std::vector<std::string> vars;
+        std::int32_t order;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"cyclic4", cyclic_texts(4), cyclic_vars(4), 2, "cyclic4_q_dp.txt"},
+        {"katsura2", katsura_texts(2), katsura_vars(2), 2, "katsura2_q_dp.txt"},
+        {"katsura3", katsura_texts(3), katsura_vars(3), 2, "katsura3_q_dp.txt"},
+        {"katsura3 lex", katsura_texts(3), katsura_vars(3), 0, "katsura3_q_lp.txt"},
+        {"cyclic4 lex", cyclic_texts(4), cyclic_vars(4), 0, "cyclic4_q_lp.txt"},
+        {"katsura4 deglex", katsura_texts(4), katsura_vars(4), 1, "katsura4_q_Dp.txt"},
+    };
+    for (const auto& c : cases) {
+        const auto gens = parse_list(c.gens, c.vars, c.order);
+        const auto want = parse_list(data_lines(c.file), c.vars, c.order);
+        for (const auto& [name, run] : algorithms()) {
+            SCOPED_TRACE(std::string(c.name) + " " + name);
+            EXPECT_TRUE(same_basis(run(gens), want));
+        }
+    }
+}
+
+TEST(GroebnerQ, LargerSystemsThroughTheDispatch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> gens;
+        std::vector<std::string> vars;
+        std::int32_t order;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
+        {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
+        {"cyclic5 lex", cyclic_texts(5), cyclic_vars(5), 0, "cyclic5_q_lp.txt"},
+        {"katsura4 lex", katsura_texts(4), katsura_vars(4), 0, "katsura4_q_lp.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gens = parse_list(c.gens, c.vars, c.order);
+        EXPECT_TRUE(same_basis(compute_groebner_basis(gens), parse_list(data_lines(c.file), c.vars, c.order)));
+    }
+}
+
+TEST(GroebnerQ, EdgeCasesOfTheResultRecord) {
+    const std::vector<std::string> xy{"x", "y"};
+    for (const auto& [name, run] : algorithms()) {
+        SCOPED_TRACE(name);
+        // The zero ideal: one zero polynomial over ("x").
+        for (const auto& gens : {std::vector<PolyQ>{}, std::vector<PolyQ>{PolyQ(xy, 0, 2)}}) {
+            const auto b = run(gens);
+            ASSERT_EQ(b.size(), 1u);
+            EXPECT_TRUE(b[0].is_zero());
+            EXPECT_EQ(b[0].variables(), std::vector<std::string>{"x"});
+        }
+        // One generator, made monic; x and y sorted x first.
+        EXPECT_TRUE(same_basis(run({parse("2*x + 1", xy)}), {parse("x + 1/2", xy)}));
+        const auto b = run({parse("y", xy), parse("x", xy)});
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(b[0], parse("x", xy));
+        // A constant in the ideal.
+        EXPECT_TRUE(same_basis(run({parse("x*y - 1", xy), parse("x", xy)}), {parse("1", xy)}));
+        // Generators that are a basis already, and the generator-keeping examples.
+        EXPECT_TRUE(same_basis(run({parse("x^2 - 1", xy), parse("x - 1", xy)}), {parse("x - 1", xy)}));
+        EXPECT_TRUE(same_basis(run({parse("x*y - 1", xy), parse("x - 1", xy)}), {parse("x - 1", xy), parse("y - 1", xy)}));
+    }
+    const GroebnerResult r = groebner_basis({parse("x", xy), parse("y", xy)});
+    EXPECT_EQ(r.product_criterion_skips, 1u);
+    EXPECT_EQ(r.pairs_processed, 0u);
+    EXPECT_TRUE(r.note.empty());
+}
+
+TEST(GroebnerQ, ErrorsAndTheEmptyAnswer) {
+    const auto a = parse("x", {"x", "y"}), b = parse("y", {"y", "x"});
+    for (const auto& [name, run] : algorithms()) {
+        SCOPED_TRACE(name);
+        try {
+            run({a, b});
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 102);
+        }
+    }
+    EXPECT_TRUE(groebner_basis_or_empty({a, b}).empty());
+    // Orders that are not well-orderings.
+    const auto local = parse("x - x^2", {"x", "y"}, 4);
+    EXPECT_THROW(compute_groebner_basis({local, parse("y", {"x", "y"}, 4)}), Error);
+    EXPECT_TRUE(groebner_basis_or_empty({local}).empty());
+    ASSERT_EQ(groebner_basis_or_empty({}).size(), 1u);
+}
+
+// Random small ideals: the algorithms agree, every generator reduces to zero by
+// the basis, and the basis passes the check.
+TEST(GroebnerQ, RandomIdealsAgreeAcrossAlgorithms) {
+    std::mt19937_64 rng(std::random_device{}());
+    const std::uint64_t seed = rng();
+    std::cout << "[ seed ] GroebnerQ.RandomIdeals " << seed << "\n";
+    rng.seed(seed);
+    const std::vector<std::string> vs{"x", "y", "z"};
+    for (int it = 0; it < 6 * iterations(); ++it) {
+        std::vector<PolyQ> gens;
+        const int n = 2 + static_cast<int>(rng() % 2);
+        for (int k = 0; k < n; ++k) {
+            PolyQ::TermList terms;
+            for (int t = 0; t < 3; ++t) {
+                const int e0 = static_cast<int>(rng() % 3), e1 = static_cast<int>(rng() % 3), e2 = static_cast<int>(rng() % 2);
+                terms.push_back({Monomial{e0, e1, e2}, Rational(static_cast<std::int32_t>(rng() % 19) - 9)});
+            }
+            gens.push_back(PolyQ::from_terms(vs, static_cast<std::int32_t>(it % 3), 2, std::move(terms)));
+        }
+        SCOPED_TRACE(it);
+        const auto ref = compute_groebner_basis(gens);
+        ASSERT_FALSE(ref.empty());
+        EXPECT_TRUE(verify_groebner_basis(ref));
+        for (const auto& g : gens) EXPECT_TRUE(reduces_to_zero(g, ref));
+        for (const auto& [name, run] : algorithms()) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(same_basis(run(gens), ref));
+        }
+    }
+}
+
+TEST(GroebnerQ, VerificationRejectsWhatIsNotABasis) {
+    const std::vector<std::string> xy{"x", "y"};
+    EXPECT_FALSE(verify_groebner_basis({parse("x^2 - y", xy, 2), parse("x*y - 1", xy, 2)}));
+    EXPECT_TRUE(verify_groebner_basis({parse("x - 1", xy)}));
+    EXPECT_TRUE(verify_groebner_basis({}));
+    // interreduce: x + y reduced by x, duplicates dropped.
+    const auto r = interreduce_basis({parse("x + y", xy), parse("x", xy)});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], parse("x", xy));
+    EXPECT_EQ(r[1], parse("y", xy));
+    EXPECT_EQ(interreduce_basis({parse("x", xy), parse("x", xy)}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "gb_test_util.h"
+#include "groebner/multimodular.h"
+
+namespace orvanel {
+namespace {
+
+using namespace gbtest;
+
+TEST(Multimodular, ClassicIdealsAgreeWithReference) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> gens;
+        std::vector<std::string> vars;
+        std::int32_t order;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"cyclic4", cyclic_texts(4), cyclic_vars(4), 2, "cyclic4_q_dp.txt"},
+        {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
+        {"katsura4", katsura_texts(4), katsura_vars(4), 2, "katsura4_q_dp.txt"},
+        {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
+        {"katsura3 lex", katsura_texts(3), katsura_vars(3), 0, "katsura3_q_lp.txt"},
+        {"cyclic5 deglex", cyclic_texts(5), cyclic_vars(5), 1, "cyclic5_q_Dp.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto gens = parse_list(c.gens, c.vars, c.order);
+        const auto want = parse_list(data_lines(c.file), c.vars, c.order);
+        gb::MultimodularReport report;
+        const auto got = gb::groebner_multimodular(gens, {}, report);
+        ASSERT_TRUE(got.has_value());
+        EXPECT_TRUE(same_basis(*got, want));
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

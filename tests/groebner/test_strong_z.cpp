@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "gb_test_util.h"
+#include "groebner/strong_gb_z.h"
+
+namespace orvanel {
+namespace {
+
+PolyZ Z(const std::string& text, const std::vector<std::string>& vs) {
+    const PolyQ q = gbtest::parse(text, vs);
+    PolyZ out(vs, 0, 2);
+    for (const auto& t : q.terms()) out.add_term(t.exponents, t.coefficient.num());
+    return out;
+}
+
+std::vector<PolyZ> Zs(std::initializer_list<std::pair<const char*, std::vector<std::string>>> items) {
+    std::vector<PolyZ> out;
+    for (const auto& [t, vs] : items) out.push_back(Z(t, vs));
+    return out;
+}
+
+// Equal as lists of polynomials over their common variables.
+::testing::AssertionResult same_list(const std::vector<PolyZ>& got, const std::vector<PolyZ>& want) {
+    if (got.size() != want.size()) return ::testing::AssertionFailure() << "sizes " << got.size() << " " << want.size();
+    for (const auto& w : want) {
+        bool found = false;
+        for (const auto& g : got) found = found || g == w;
+        if (!found) return ::testing::AssertionFailure() << "an expected element is missing";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(StrongGroebnerZ, KnownBases) {
+    const std::vector<std::string> x{"x"}, xy{"x", "y"};
+    struct Case {
+        const char* name;
+        std::vector<PolyZ> gens;
+        std::vector<PolyZ> want;
+    };
+    const Case cases[] = {
+        {"2x, 3x", Zs({{"2*x", x}, {"3*x", x}}), Zs({{"x", x}})},
+        {"x, x", Zs({{"x", x}, {"x", x}}), Zs({{"x", x}})},
+        {"x, -x", Zs({{"x", x}, {"-x", x}}), Zs({{"-x", x}})},
+        {"2x, 2x + 1", Zs({{"2*x", x}, {"2*x + 1", x}}), Zs({{"1", x}})},
+        {"6, 4", Zs({{"6", x}, {"4", x}}), Zs({{"2", x}})},
+        {"2x + 1, 4x + 3", Zs({{"2*x + 1", x}, {"4*x + 3", x}}), Zs({{"1", x}})},
+        {"2xy, 3xy^2", Zs({{"2*x*y", xy}, {"3*x*y^2", xy}}), Zs({{"2*x*y", xy}, {"x*y^2", xy}})},
+        {"one generator", Zs({{"-6*x^2 + 4", x}}), Zs({{"-6*x^2 + 4", x}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(same_list(groebner_basis_z(c.gens), c.want));
+    }
+    EXPECT_TRUE(groebner_basis_z({}).empty());
+    EXPECT_TRUE(groebner_basis_z({PolyZ(x, 0, 2)}).empty());
+}
+
+TEST(StrongGroebnerZ, VariablesAreTheUnionOfTheGenerators) {
+    // x over [x] and y over [y]: brought to [x, y], nothing cancels.
+    const auto b = groebner_basis_z(Zs({{"x", {"x"}}, {"y", {"y"}}}));
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].variables(), (std::vector<std::string>{"x", "y"}));
+    // 2y and 3xy over different lists: the strong basis needs the G-polynomial x*y.
+    const auto c = groebner_basis_z(Zs({{"2*y", {"y"}}, {"3*x*y", {"x", "y"}}}));
+    EXPECT_TRUE(same_list(c, Zs({{"2*y", {"x", "y"}}, {"x*y", {"x", "y"}}})));
+}
+
+TEST(StrongGroebnerZ, HelpersAndMembership) {
+    const auto [d, s, t] = extended_gcd(mpz_class(6), mpz_class(4));
+    EXPECT_EQ(d, 2);
+    EXPECT_EQ(s * 6 + t * 4, 2);
+    const std::vector<std::string> xy{"x", "y"};
+    EXPECT_EQ(multiply_by_term(Z("x + 1", xy), mpz_class(3), Monomial{0, 2}), Z("3*x*y^2 + 3*y^2", xy));
+    // Every generator, and every integer combination, has normal form zero.
+    const auto gens = Zs({{"4*x*y + 2*y", xy}, {"6*x^2 - 3", xy}, {"10*y^2", xy}});
+    const auto basis = groebner_basis_z(gens);
+    for (const auto& g : gens) EXPECT_TRUE(normal_form_z(g, basis).is_zero());
+    const PolyZ combo = multiply_by_term(gens[0], mpz_class(5), Monomial{1, 0}) - multiply_by_term(gens[1], mpz_class(-7), Monomial{0, 1});
+    EXPECT_TRUE(normal_form_z(combo, basis).is_zero());
+    EXPECT_FALSE(normal_form_z(Z("2*y", xy), basis).is_zero());
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -22,7 +22,6 @@ std::string hessian_text(S, S) { not_available("hessian"); }
 std::string jacobian_text(S, S) { not_available("jacobian"); }
 std::string limit_point_text(S, S, S) { not_available("limit"); }
 std::string taylor_series_text(S, S, std::int32_t) { not_available("taylor"); }
-std::string groebner_text(S) { not_available("groebner"); }
 std::string fourier_text(S, S) { not_available("fourier"); }
 std::string ifourier_text(S, S) { not_available("ifourier"); }
 std::string laplace_text(S, S) { not_available("laplace"); }

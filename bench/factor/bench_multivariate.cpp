@@ -1,4 +1,7 @@
-// Multivariate factorization of classic products in two and three variables.
+// Multivariate factorization of classic products in two and three variables,
+// of two products that once took minutes, and of random products of 3 to 7
+// factors in 2 to 4 variables with repeated factors (from the tests' peer
+// table). bench/factor/peer_factor.gp runs the same inputs in the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,20 @@ const Input kInputs[] = {
     {"x^4*y^4 - 1", {"x", "y"}},
     {"(x + 2*y - z + 1)*(3*x - y + 2*z - 4)", {"x", "y", "z"}},
     {"(x + y + z)^2*(x^2 - y*z + 2*z^2)", {"x", "y", "z"}},
+    {"(4*x-5*y+5*z+4)*(3*x-5*y+7*z+6)*(2*x-2*y+4*z+7)*(2*x+3*y+7*z-2)*(3*x+6*y+5*z)^2", {"x", "y", "z"}},
+    {"108*(x^2+4)*(7*x*y^2+3*y*z^2-4*z)*(x*y-2)^2*(-x+2*z)^3*(7*x+3*z)^3", {"x", "y", "z"}},
+    {"(5*z*x + (-5*y - 3))*((4*y + (-2*z - 4))*x^2 + 3*z*x - 3)*((-5*y + 2*z^2)*x + (-5*z*y^2 - 3*z^2*y - 4))*"
+     "(3*x + (7*z*y + 1))*(3*x + (7*z*y + 1))",
+     {"x", "y", "z"}},
+    {"(-y*x^2 + (y^2 - 6*y + 3))*((2*y - 4)*x + (y^2 + 3))*(-2*x^2 - 3*y*x + 5)*(2*x + (6*y - 5))*"
+     "((4*y + 5)*x + (-5*y - 3))*(7*x^2 - 7*y*x - 6*y)*(x + (7*y + 4))*(-y*x^2 + (y^2 - 6*y + 3))",
+     {"x", "y"}},
+    {"((-3*y + (-7*z - 1)))*(5*z*x^2 + (-5*y^2 - 3))*((z - 4)*x)*(5*z*x + ((-4*z^2 - 5*z)*y + 3))*"
+     "(-2*y*x + (-y + 2))*(5*z*x + ((-4*z^2 - 5*z)*y + 3))*((z - 4)*x)",
+     {"x", "y", "z"}},
+    {"(6*x^2 + y*x + (-5*y - 4))*(-5*y*x^2 + 8*x - 5)*(-x^2 - 3*x + (6*y + 1))*(-7*x^2 + y*x + (-7*y^2 + 3))*"
+     "(3*y*x^2 + 2*y*x + (-y + 2))*(-3*x^2 + (-3*y - 3))*(3*y*x^2 + 2*y*x + (-y + 2))*(-x^2 - 3*x + (6*y + 1))",
+     {"x", "y"}},
 };
 
 std::vector<PolyQ> inputs() {
@@ -40,7 +57,7 @@ void BM_FactorMultivariate(benchmark::State& state) {
     const PolyQ& f = polys[static_cast<std::size_t>(state.range(0))];
     std::size_t checksum = 0;
     for (auto _ : state) {
-        const auto factors = factor_multivariate(f);
+        const auto factors = factor_dispatch(f);
         checksum = 0;
         for (const auto& g : factors) checksum += 1000 * (g.is_constant() ? 0 : 1) + g.size();
         benchmark::DoNotOptimize(checksum);
@@ -48,7 +65,7 @@ void BM_FactorMultivariate(benchmark::State& state) {
     state.counters["factors_terms"] = static_cast<double>(checksum);
     state.SetLabel(kInputs[state.range(0)].text);
 }
-BENCHMARK(BM_FactorMultivariate)->DenseRange(0, 6);
+BENCHMARK(BM_FactorMultivariate)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

@@ -59,7 +59,8 @@ void BM_DeterminantTenDigit(benchmark::State& state) {
         static_cast<double>(mpz_fdiv_ui(det.num().get_mpz_t(), 1000000007UL));
 }
 BENCHMARK(BM_DeterminantTenDigit)
-    ->Args({8, 0})->Args({8, 1})->Args({20, 0})->Args({20, 1})->Args({50, 0})->Args({50, 1})
+    ->Args({8, 0})->Args({8, 1})->Args({12, 0})->Args({12, 1})->Args({16, 0})->Args({16, 1})
+    ->Args({20, 0})->Args({20, 1})->Args({50, 0})->Args({50, 1})
     ->Args({100, 0})->Args({200, 0})
     ->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,5 @@
-// Univariate gcds with long coefficients: Euclid against the modular method.
+// Univariate gcds with long coefficients: the front end (the modular method),
+// the modular method itself, and Euclid at a size it finishes quickly.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -47,9 +48,7 @@ void BM_GcdModular(benchmark::State& state) {
     }
     state.counters["gcd_terms"] = static_cast<double>(terms);
 }
-BENCHMARK(BM_GcdModular)
-    ->Args({200, 100})->Args({200, 300})->Args({500, 200})->Args({1000, 100})->Args({1000, 300})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcdModular)->Args({200, 100})->Args({500, 200})->Unit(benchmark::kMillisecond);
 
 void BM_GcdEuclid(benchmark::State& state) {
     const GcdInput in = make_input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -64,7 +63,7 @@ void BM_GcdEuclid(benchmark::State& state) {
 // Euclid on primitive remainders, for comparison at a size it finishes quickly.
 BENCHMARK(BM_GcdEuclid)->Args({100, 100})->Unit(benchmark::kMillisecond);
 
-// The front end on long coefficients (it takes the modular method).
+// The front end (the cases of the peer comparison in peers/run_peers.sh).
 void BM_GcdAuto(benchmark::State& state) {
     const GcdInput in = make_input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t terms = 0;
@@ -75,7 +74,9 @@ void BM_GcdAuto(benchmark::State& state) {
     }
     state.counters["gcd_terms"] = static_cast<double>(terms);
 }
-BENCHMARK(BM_GcdAuto)->Args({300, 600})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcdAuto)
+    ->Args({200, 100})->Args({200, 300})->Args({500, 200})->Args({1000, 100})->Args({1000, 300})->Args({300, 600})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

@@ -1,7 +1,7 @@
 // Constants at high precision: our evaluator against MPFR's routines for the
 // same values, in the same run. 33228 bits is what vpa asks for 10000 digits.
-// The counter is a window of the digits (the 40 after the 9950th), so a fast
-// wrong value shows.
+// The counter is a window of twelve digits 50 places before the last correct
+// one, so a fast wrong value shows.
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
 
@@ -18,11 +18,12 @@ namespace {
 double digit_window(mpfr_srcptr x) {
     MpfrNum t(mpfr_get_prec(x));
     mpfr_set(t, x, MPFR_RNDN);
+    const auto count = static_cast<std::size_t>(static_cast<double>(mpfr_get_prec(x)) * 0.30103) - 2;
     mpfr_exp_t e = 0;
-    char* raw = mpfr_get_str(nullptr, &e, 10, 9990, t, MPFR_RNDN);
+    char* raw = mpfr_get_str(nullptr, &e, 10, count, t, MPFR_RNDN);
     const std::string digits(raw);
     mpfr_free_str(raw);
-    return std::stod(digits.substr(9950, 12));
+    return std::stod(digits.substr(count - 50, 12));
 }
 
 void bench_ours(benchmark::State& state, const char* text) {
@@ -39,14 +40,15 @@ void BM_Gamma13(benchmark::State& s) { bench_ours(s, "Gamma(1/3)"); }
 void BM_Gamma14(benchmark::State& s) { bench_ours(s, "Gamma(1/4)"); }
 void BM_Gamma25(benchmark::State& s) { bench_ours(s, "Gamma(2/5)"); }
 void BM_Pi(benchmark::State& s) { bench_ours(s, "pi"); }
-BENCHMARK(BM_Zeta3)->Arg(33228)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zeta3)->Arg(3330)->Arg(33228)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gamma13)->Arg(33228)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gamma14)->Arg(33228)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gamma25)->Arg(33228)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pi)->Arg(33228)->Unit(benchmark::kMillisecond);
 
 // MPFR: its integer zeta, its general zeta and Gamma (what the evaluator called
-// before), its pi. The general routines take a minute at 10000 digits: one run.
+// before), its pi. The general routines take minutes at 10000 digits: one run,
+// and the general zeta at 1000 digits only.
 void BM_MpfrZetaUi3(benchmark::State& state) {
     MpfrNum v(state.range(0));
     for (auto _ : state) mpfr_zeta_ui(v, 3, MPFR_RNDN);
@@ -74,7 +76,7 @@ void BM_MpfrPi(benchmark::State& state) {
     state.counters["digits"] = digit_window(v);
 }
 BENCHMARK(BM_MpfrZetaUi3)->Arg(33228)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MpfrZetaGeneral3)->Arg(33228)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MpfrZetaGeneral3)->Arg(3330)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MpfrGamma13)->Arg(33228)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MpfrPi)->Arg(33228)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
+#include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "poly/modular_gcd.h"
 #include "poly/multivariate_gcd.h"
@@ -15,6 +16,12 @@
 
 namespace orvanel {
 namespace {
+
+using factor_detail::constant_poly;
+using factor_detail::content_in;
+using factor_detail::shared_gcd;
+
+PolyQ leading_in_x0(const PolyQ& p) { return factor_detail::leading_in(p, 0); }
 
 constexpr int kEvaluationPoints = 40;
 constexpr std::uint32_t kMaxFactorDegreeInY = 6;
@@ -52,14 +59,6 @@ private:
     std::size_t iy_;
 };
 
-PolyQ constant_poly(const PolyQ& like, const Rational& c) {
-    PolyQ out(like.variables(), 0, like.parameter());
-    Monomial m;
-    m.resize(like.num_variables(), 0);
-    out.add_term(std::move(m), c);
-    return out;
-}
-
 // Appends g, or the factors factor_multivariate finds in it; a constant other
 // than 1 stays as its own entry so that the product is kept.
 void append_refined_factors(const PolyQ& g, std::vector<PolyQ>& out) {
@@ -73,58 +72,6 @@ void append_refined_factors(const PolyQ& g, std::vector<PolyQ>& out) {
         return;
     }
     for (auto& p : parts) out.push_back(std::move(p));
-}
-
-// gcd of a and b (same list), computed over the variables that occur, those
-// occurring in both first; 1 when none is shared. Callers check what they
-// split off by exact division.
-PolyQ shared_gcd(const PolyQ& a, const PolyQ& b) {
-    std::vector<std::string> vars, rest;
-    for (std::size_t v = 0; v < a.num_variables(); ++v) {
-        const bool in_a = a.degree_in(v) > 0, in_b = b.degree_in(v) > 0;
-        if (in_a && in_b) vars.push_back(a.variables()[v]);
-        else if (in_a || in_b) rest.push_back(a.variables()[v]);
-    }
-    if (vars.empty()) return constant_poly(a, Rational(1));
-    vars.insert(vars.end(), rest.begin(), rest.end());
-    try {
-        return poly_gcd_multivariate(a.with_variables(vars), b.with_variables(vars)).with_variables(a.variables());
-    } catch (const Error& e) {
-        if (e.code() == kErrCoefficientExplosion || e.code() == kErrLimit || e.code() == kErrDomain)
-            return constant_poly(a, Rational(1));
-        throw;
-    }
-}
-
-// gcd of the coefficients of p as a polynomial in the variable at v, over p's list.
-PolyQ content_in(const PolyQ& p, std::size_t v) {
-    std::vector<PolyQ::TermList> parts(p.degree_in(v) + 1);
-    for (const auto& t : p.terms()) {
-        Monomial m = t.exponents;
-        m.set(v, 0);
-        parts[static_cast<std::size_t>(t.exponents.get(v))].push_back({std::move(m), t.coefficient});
-    }
-    PolyQ c(p.variables(), 0, p.parameter());
-    for (auto& terms : parts) {
-        if (terms.empty()) continue;
-        PolyQ coefficient = PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
-        c = c.is_zero() ? coefficient.primitive_part() : shared_gcd(c, coefficient);
-        if (c.is_constant()) break;
-    }
-    return c;
-}
-
-// The coefficient of the highest power of x (position 0) in p, over p's list.
-PolyQ leading_in_x(const PolyQ& p) {
-    const int d = static_cast<int>(p.degree_in(0));
-    PolyQ::TermList terms;
-    for (const auto& t : p.terms()) {
-        if (t.exponents.get(0) != d) continue;
-        Monomial m = t.exponents;
-        m.set(0, 0);
-        terms.push_back({std::move(m), t.coefficient});
-    }
-    return PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
 }
 
 PolyQ EvaluationSearch::content_in_x(const PolyQ& p) const {
@@ -153,7 +100,7 @@ EvaluationSearch::Image EvaluationSearch::evaluate_and_factor(int a, Point& poin
     if (factors.size() == 1 && bivariate()) return Image::irreducible;
     if (factors.size() < kMinPointFactors || factors.size() > kMaxPointFactors) return Image::unusable;
 
-    const PolyQ lc = leading_in_x(u);
+    const PolyQ lc = leading_in_x0(u);
     const std::size_t r = factors.size();
     point.a = value;
     point.by_degree.assign(u.degree_in(0), {});
@@ -163,7 +110,7 @@ EvaluationSearch::Image EvaluationSearch::evaluate_and_factor(int a, Point& poin
             if (s & (1u << b)) product = product * factors[b];
         const std::size_t deg = product.degree_in(0);
         // The candidate times the leading coefficient of its cofactor.
-        PolyQ scaled = product * exact_divide_multivariate(lc, leading_in_x(product));
+        PolyQ scaled = product * exact_divide_multivariate(lc, leading_in_x0(product));
         point.by_degree[deg].push_back(scaled.with_variables(w_.variables()));
     }
     return Image::usable;

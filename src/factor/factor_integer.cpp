@@ -122,8 +122,8 @@ bool is_probable_prime(const mpz_class& n) {
 }
 
 mpz_class pollard_rho(mpz_class n) {
-    if (n <= 3) return 0;
     if (mpz_even_p(n.get_mpz_t())) return 2;
+    if (n <= 3) return 0;
     const FactorDeadline deadline(kFactorIntegerSeconds);
     if (fits_word(n)) return mpz_class(static_cast<unsigned long>(detail::split_word(to_word(n), deadline)));
     return detail::brent_rho(n, std::numeric_limits<std::uint64_t>::max(), deadline);

@@ -2,12 +2,164 @@
 // and the elliptic-curve method.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <random>
 
 #include "factor/factor_integer_internal.h"
 
 namespace orvanel::detail {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Montgomery product of K-limb operands, operand scanning interleaved with the
+// reduction (CIOS): t = (t + a b_i + m n) / 2^64 per limb of b. r may alias a or b.
+template <int K>
+inline void mul_fixed(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b, const mp_limb_t* n, mp_limb_t ninv) {
+    std::uint64_t t[K + 2] = {};
+    for (int i = 0; i < K; ++i) {
+        u128 c = 0;
+        const std::uint64_t bi = b[i];
+        for (int j = 0; j < K; ++j) {
+            c += static_cast<u128>(a[j]) * bi + t[j];
+            t[j] = static_cast<std::uint64_t>(c);
+            c >>= 64;
+        }
+        c += t[K];
+        t[K] = static_cast<std::uint64_t>(c);
+        t[K + 1] = static_cast<std::uint64_t>(c >> 64);
+        const std::uint64_t m = t[0] * ninv;
+        c = (static_cast<u128>(m) * n[0] + t[0]) >> 64;
+        for (int j = 1; j < K; ++j) {
+            c += static_cast<u128>(m) * n[j] + t[j];
+            t[j - 1] = static_cast<std::uint64_t>(c);
+            c >>= 64;
+        }
+        c += t[K];
+        t[K - 1] = static_cast<std::uint64_t>(c);
+        t[K] = t[K + 1] + static_cast<std::uint64_t>(c >> 64);
+    }
+    // t < 2n: subtract n once when needed.
+    bool ge = t[K] != 0;
+    if (!ge) {
+        ge = true;
+        for (int j = K - 1; j >= 0; --j)
+            if (t[j] != n[j]) {
+                ge = t[j] > n[j];
+                break;
+            }
+    }
+    if (ge) {
+        std::uint64_t borrow = 0;
+        for (int j = 0; j < K; ++j) {
+            const u128 d = static_cast<u128>(t[j]) - n[j] - borrow;
+            r[j] = static_cast<std::uint64_t>(d);
+            borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+        }
+    } else {
+        for (int j = 0; j < K; ++j) r[j] = t[j];
+    }
+}
+
+// The two-limb case written out: the product, then two reduction rounds.
+inline void mul_two(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b, const mp_limb_t* n, mp_limb_t ninv) {
+    using u64 = std::uint64_t;
+    const u64 a0 = a[0], a1 = a[1], b0 = b[0], b1 = b[1], n0 = n[0], n1 = n[1];
+    u128 p = static_cast<u128>(a0) * b0;
+    const u64 t0 = static_cast<u64>(p);
+    u64 c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(a1) * b0 + c;
+    u64 t1 = static_cast<u64>(p), t2 = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(a0) * b1 + t1;
+    t1 = static_cast<u64>(p);
+    c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(a1) * b1 + t2 + c;
+    t2 = static_cast<u64>(p);
+    u64 t3 = static_cast<u64>(p >> 64);
+    u64 m = t0 * ninv;
+    p = static_cast<u128>(m) * n0 + t0;
+    c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(m) * n1 + t1 + c;
+    t1 = static_cast<u64>(p);
+    c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(t2) + c;
+    t2 = static_cast<u64>(p);
+    p = static_cast<u128>(t3) + static_cast<u64>(p >> 64);
+    t3 = static_cast<u64>(p);
+    u64 t4 = static_cast<u64>(p >> 64);
+    m = t1 * ninv;
+    p = static_cast<u128>(m) * n0 + t1;
+    c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(m) * n1 + t2 + c;
+    t2 = static_cast<u64>(p);
+    c = static_cast<u64>(p >> 64);
+    p = static_cast<u128>(t3) + c;
+    t3 = static_cast<u64>(p);
+    t4 += static_cast<u64>(p >> 64);
+    if (t4 || t3 > n1 || (t3 == n1 && t2 >= n0)) {
+        const u128 d = static_cast<u128>(t2) - n0;
+        r[0] = static_cast<u64>(d);
+        r[1] = t3 - n1 - (static_cast<u64>(d >> 64) & 1);
+    } else {
+        r[0] = t2;
+        r[1] = t3;
+    }
+}
+
+// r = a + b mod n, or a - b mod n, on K limbs.
+template <int K>
+inline void add_fixed(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b, const mp_limb_t* n) {
+    std::uint64_t s[K];
+    u128 c = 0;
+    for (int j = 0; j < K; ++j) {
+        c += static_cast<u128>(a[j]) + b[j];
+        s[j] = static_cast<std::uint64_t>(c);
+        c >>= 64;
+    }
+    bool ge = c != 0;
+    if (!ge) {
+        ge = true;
+        for (int j = K - 1; j >= 0; --j)
+            if (s[j] != n[j]) {
+                ge = s[j] > n[j];
+                break;
+            }
+    }
+    std::uint64_t borrow = 0;
+    for (int j = 0; j < K; ++j) {
+        if (ge) {
+            const u128 d = static_cast<u128>(s[j]) - n[j] - borrow;
+            r[j] = static_cast<std::uint64_t>(d);
+            borrow = static_cast<std::uint64_t>(d >> 64) & 1;
+        } else {
+            r[j] = s[j];
+        }
+    }
+}
+
+template <int K>
+inline void sub_fixed(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b, const mp_limb_t* n) {
+    std::uint64_t d[K];
+    std::uint64_t borrow = 0;
+    for (int j = 0; j < K; ++j) {
+        const u128 x = static_cast<u128>(a[j]) - b[j] - borrow;
+        d[j] = static_cast<std::uint64_t>(x);
+        borrow = static_cast<std::uint64_t>(x >> 64) & 1;
+    }
+    if (borrow) {
+        u128 c = 0;
+        for (int j = 0; j < K; ++j) {
+            c += static_cast<u128>(d[j]) + n[j];
+            d[j] = static_cast<std::uint64_t>(c);
+            c >>= 64;
+        }
+    }
+    for (int j = 0; j < K; ++j) r[j] = d[j];
+}
+
+}  // namespace
 
 MontMpn::MontMpn(const mpz_class& odd_modulus)
     : size_(mpz_size(odd_modulus.get_mpz_t())),
@@ -37,6 +189,13 @@ void MontMpn::redc(mp_limb_t* r) const {
 }
 
 void MontMpn::mul(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b) const {
+    switch (size_) {
+        case 1: mul_fixed<1>(r, a, b, n_.data(), ninv_); return;
+        case 2: mul_two(r, a, b, n_.data(), ninv_); return;
+        case 3: mul_fixed<3>(r, a, b, n_.data(), ninv_); return;
+        case 4: mul_fixed<4>(r, a, b, n_.data(), ninv_); return;
+        default: break;
+    }
     if (a == b) {
         sqr(r, a);
         return;
@@ -46,17 +205,35 @@ void MontMpn::mul(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b) const {
 }
 
 void MontMpn::sqr(mp_limb_t* r, const mp_limb_t* a) const {
+    if (size_ <= 4) {
+        mul(r, a, a);
+        return;
+    }
     mpn_sqr(scratch_.data(), a, static_cast<mp_size_t>(size_));
     redc(r);
 }
 
 void MontMpn::add(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b) const {
+    switch (size_) {
+        case 1: add_fixed<1>(r, a, b, n_.data()); return;
+        case 2: add_fixed<2>(r, a, b, n_.data()); return;
+        case 3: add_fixed<3>(r, a, b, n_.data()); return;
+        case 4: add_fixed<4>(r, a, b, n_.data()); return;
+        default: break;
+    }
     const auto n = static_cast<mp_size_t>(size_);
     const mp_limb_t cy = mpn_add_n(r, a, b, n);
     if (cy || mpn_cmp(r, n_.data(), n) >= 0) mpn_sub_n(r, r, n_.data(), n);
 }
 
 void MontMpn::sub(mp_limb_t* r, const mp_limb_t* a, const mp_limb_t* b) const {
+    switch (size_) {
+        case 1: sub_fixed<1>(r, a, b, n_.data()); return;
+        case 2: sub_fixed<2>(r, a, b, n_.data()); return;
+        case 3: sub_fixed<3>(r, a, b, n_.data()); return;
+        case 4: sub_fixed<4>(r, a, b, n_.data()); return;
+        default: break;
+    }
     const auto n = static_cast<mp_size_t>(size_);
     if (mpn_sub_n(r, a, b, n)) mpn_add_n(r, r, n_.data(), n);
 }
@@ -234,12 +411,59 @@ std::vector<bool> sieve(std::uint64_t limit) {
 
 constexpr std::uint64_t kGiantStep = 2310;  // 2 3 5 7 11
 
+// What every curve of one (B1, B2) level does, worked out once per thread:
+// the stage-1 scalars (prime powers up to B1 packed into 64-bit words) and, for
+// stage 2, the baby steps j < D/2 coprime to D and, for each giant step k, the
+// babies with k D - j or k D + j a prime in (B1, B2].
+struct EcmPlan {
+    std::uint64_t b1 = 0, b2 = 0, k0 = 0;
+    std::vector<std::uint64_t> scalars;
+    std::vector<std::uint64_t> odd;
+    std::vector<std::uint32_t> start;  // pairs of giant k0 + i: [start[i], start[i + 1])
+    std::vector<std::uint16_t> pairs;  // indices into odd
+};
+
+EcmPlan make_plan(std::uint64_t b1) {
+    EcmPlan plan;
+    plan.b1 = b1;
+    plan.b2 = 100 * b1;
+    const std::uint64_t half = kGiantStep / 2;
+    const std::vector<bool> primes = sieve(plan.b2 + kGiantStep);
+    std::uint64_t scalar = 1;
+    for (std::uint64_t p = 2; p <= b1; ++p) {
+        if (!primes[p]) continue;
+        std::uint64_t q = p;
+        while (q <= b1 / p) q *= p;
+        if (scalar > ~std::uint64_t{0} / q) {
+            plan.scalars.push_back(scalar);
+            scalar = 1;
+        }
+        scalar *= q;
+    }
+    plan.scalars.push_back(scalar);
+    for (std::uint64_t j = 1; j < half; j += 2)
+        if (std::gcd(j, kGiantStep) == 1) plan.odd.push_back(j);
+    plan.k0 = b1 / kGiantStep + 1;
+    for (std::uint64_t k = plan.k0; k * kGiantStep <= plan.b2 + half; ++k) {
+        plan.start.push_back(static_cast<std::uint32_t>(plan.pairs.size()));
+        const std::uint64_t c = k * kGiantStep;
+        for (std::size_t i = 0; i < plan.odd.size(); ++i) {
+            const std::uint64_t j = plan.odd[i];
+            const bool lo = c - j > b1 && c - j <= plan.b2 && primes[c - j];
+            const bool hi = c + j > b1 && c + j <= plan.b2 && primes[c + j];
+            if (lo || hi) plan.pairs.push_back(static_cast<std::uint16_t>(i));
+        }
+    }
+    plan.start.push_back(static_cast<std::uint32_t>(plan.pairs.size()));
+    return plan;
+}
+
 // A factor found from g = gcd(., n), or 0 when g is trivial.
 mpz_class proper(const mpz_class& g, const mpz_class& n) { return (g == 1 || g == n) ? mpz_class(0) : g; }
 
 // One curve of Suyama's family with parameter sigma. Returns a proper factor or 0.
-mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, std::uint64_t b1,
-                    const std::vector<bool>& primes, std::uint64_t b2) {
+mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, const EcmPlan& plan,
+                    const FactorDeadline& deadline) {
     // x0 = u^3, z0 = v^3, (A + 2) / 4 = (v - u)^3 (3u + v) / (16 u^3 v), u = s^2 - 5, v = 4 s.
     const mpz_class s = sigma, u = (s * s - 5) % n, v = (4 * s) % n;
     const mpz_class u3 = u * u * u % n, v3 = v * v * v % n;
@@ -257,19 +481,12 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, s
     m.to(x.data(), u3);
     m.to(z.data(), v3);
 
-    // Stage 1: multiply by every prime power up to B1, packed into 64-bit scalars.
-    std::uint64_t scalar = 1;
-    for (std::uint64_t p = 2; p <= b1; ++p) {
-        if (!primes[p]) continue;
-        std::uint64_t q = p;
-        while (q <= b1 / p) q *= p;
-        if (scalar > ~std::uint64_t{0} / q) {
-            curve.multiply(x.data(), z.data(), scalar, work);
-            scalar = 1;
-        }
-        scalar *= q;
+    // Stage 1: multiply by every prime power up to B1; large moduli and bounds
+    // make one curve long, so the deadline is read now and then.
+    for (std::size_t i = 0; i < plan.scalars.size(); ++i) {
+        if (i % 256 == 255 && deadline.passed()) return 0;
+        curve.multiply(x.data(), z.data(), plan.scalars[i], work);
     }
-    curve.multiply(x.data(), z.data(), scalar, work);
     mpz_class g = m.gcd(z.data());
     if (g != 1) return proper(g, n);
 
@@ -277,9 +494,7 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, s
     // x(kD Q) = x(j Q) exactly when the order divides q, so multiply up
     // X_k - x_j Z_k with x_j = X_j / Z_j normalised by one batch inversion.
     const std::uint64_t half = kGiantStep / 2;
-    std::vector<std::uint64_t> odd;  // the j used, ascending
-    for (std::uint64_t j = 1; j < half; j += 2)
-        if (std::gcd(j, kGiantStep) == 1) odd.push_back(j);
+    const std::vector<std::uint64_t>& odd = plan.odd;
     // Odd multiples jQ: Q, then 3Q = Q + 2Q, (j + 2)Q = jQ + 2Q with difference (j - 2)Q.
     Residues bx(m, half / 2 + 1), bz(m, half / 2 + 1);  // slot (j - 1) / 2
     Residues two(m, 2);
@@ -308,7 +523,7 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, s
     }
 
     // Giant steps G_k = k D Q for k > B1 / D: G_{k+1} = G_k + DQ with difference G_{k-1}.
-    const std::uint64_t k0 = b1 / kGiantStep + 1;
+    const std::uint64_t k0 = plan.k0;
     const std::size_t bytes = m.limbs() * sizeof(mp_limb_t);
     enum { kDx, kDz, kPx, kPz, kCx, kCz, kGiantSlots };
     Residues giant(m, kGiantSlots);
@@ -323,19 +538,15 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, s
     Residues acc(m, 2);
     m.set_one(acc[0]);
     const auto collect = [&](std::uint64_t k, const mp_limb_t* gx, const mp_limb_t* gz) {
-        const std::uint64_t c = k * kGiantStep;
-        for (std::size_t i = 0; i < odd.size(); ++i) {
-            const std::uint64_t j = odd[i];
-            const bool lo = c - j > b1 && c - j <= b2 && primes[c - j];
-            const bool hi = c + j > b1 && c + j <= b2 && primes[c + j];
-            if (!lo && !hi) continue;
-            m.mul(acc[1], affine[i], gz);
+        for (std::uint32_t t = plan.start[k - k0]; t < plan.start[k - k0 + 1]; ++t) {
+            m.mul(acc[1], affine[plan.pairs[t]], gz);
             m.sub(acc[1], gx, acc[1]);
             m.mul(acc[0], acc[0], acc[1]);
         }
     };
     collect(k0, giant[kPx], giant[kPz]);
-    for (std::uint64_t k = k0 + 1; k * kGiantStep <= b2 + half; ++k) {
+    for (std::uint64_t k = k0 + 1; k - k0 + 1 < plan.start.size(); ++k) {
+        if ((k - k0) % 1024 == 0 && deadline.passed()) return 0;
         collect(k, giant[kCx], giant[kCz]);
         curve.add(work[0], work[1], giant[kCx], giant[kCz], giant[kDx], giant[kDz], giant[kPx], giant[kPz]);
         std::memcpy(giant[kPx], giant[kCx], bytes);
@@ -359,12 +570,14 @@ mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline) {
     static constexpr Level kLevels[] = {{2000, 25}, {11000, 90}, {50000, 300}, {250000, 700}, {1000000, 1800}};
     for (std::size_t l = 0;; l = std::min(l + 1, std::size(kLevels) - 1)) {
         const Level level = kLevels[l];
-        const std::uint64_t b2 = 100 * level.b1;
-        const std::vector<bool> primes = sieve(b2 + kGiantStep);
+        // Plans are kept per thread: every factorization reuses them.
+        thread_local std::unique_ptr<EcmPlan> plans[std::size(kLevels)];
+        if (!plans[l]) plans[l] = std::make_unique<EcmPlan>(make_plan(level.b1));
+        const EcmPlan& plan = *plans[l];
         for (int c = 0; c < level.curves; ++c) {
             if (deadline.passed()) return 0;
             const unsigned long sigma = 6 + static_cast<unsigned long>(rng() % 4000000000ULL);
-            mpz_class d = ecm_curve(m, n, sigma, level.b1, primes, b2);
+            mpz_class d = ecm_curve(m, n, sigma, plan, deadline);
             if (d != 0) return d;
         }
     }

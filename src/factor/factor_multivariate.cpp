@@ -6,6 +6,8 @@
 #include "factor/bivariate_quadratic.h"
 #include "factor/evaluation_search.h"
 #include "factor/factor_poly.h"
+#include "factor/multivariate_hensel.h"
+#include "kernel/error.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
 
@@ -146,8 +148,14 @@ std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
             if (auto r = factor_homogeneous_many(f)) return std::move(*r);
         }
     }
-    // Evaluation search: in the first and the last occurring variable; the
-    // images keep the others and are factored recursively.
+    // Hensel lifting of a univariate image: complete, so its answer stands.
+    // Past its limits, the evaluation search in the first and the last
+    // occurring variable, whose images keep the others.
+    try {
+        return factor_by_hensel_lifting(f);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+    }
     std::size_t first = n, last = n;
     for (std::size_t i = 0; i < n; ++i)
         if (f.degree_in(i) > 0) {

@@ -169,7 +169,28 @@ std::vector<PolyQ> modular_path(const PolyQ& f) {
 
 /// Rational roots of f (degree >= 5) stripped as linear factors, the rest
 /// factored again; nothing when no candidate is a root.
+/// False when some small prime not dividing the leading coefficient leaves
+/// the integer polynomial fz without a root modulo p: a rational root r = a/b
+/// has b dividing the leading coefficient, so r mod p would be one.
+bool may_have_rational_root(const zpoly::ZCoeffs& fz) {
+    int usable = 0;
+    for (uint64_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+        const nmod::Field F{p};
+        if (F.from_mpz(fz.back()) == 0) continue;
+        const nmod::Coeffs m = nmod::make_monic(F, zpoly::to_nmod(F, fz));
+        if (m.size() < 2) continue;
+        if (m[0] == 0) return true;  // the root 0 modulo p
+        nmod::Coeffs xp = nmod::powmod_x(F, p, m);
+        xp = nmod::sub(F, xp, nmod::Coeffs{0, 1});
+        if (nmod::degree(nmod::gcd(F, m, xp)) == 0) return false;
+        if (++usable == 3) break;
+    }
+    return true;
+}
+
 std::optional<std::vector<PolyQ>> strip_rational_roots(const PolyQ& f) {
+    if (!f.constant_term().is_zero() && !may_have_rational_root(factor_detail::to_integer_zcoeffs(f)))
+        return std::nullopt;
     const auto candidates = rational_root_candidates_bounded(f);
     if (!candidates) return std::nullopt;
     PolyQ g = f;

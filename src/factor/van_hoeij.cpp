@@ -19,6 +19,8 @@ constexpr int kMaxRounds = 400;
 /// Safety factor on the squared norm bound against rounding in the
 /// floating-point Gram-Schmidt norms: a vector is dropped only well above it.
 constexpr long double kNormMargin = 1.25L;
+/// Most bits of p-adic precision per lattice column before the search gives up.
+constexpr double kMaxColumnBits = 16384;
 
 /// log2 |a|, -infinity for 0.
 double log2_abs(const mpz_class& a) {
@@ -179,6 +181,10 @@ std::vector<zpoly::ZCoeffs> VanHoeij::run() {
         const double log2_b0 = 0.5 * std::log2(static_cast<double>(bound2));
         const double dim = static_cast<double>(s + nb);
         const double extra = scale * dim / static_cast<double>(nb) * (log2_b0 + 0.06 * dim + 1) + 8;
+        if (extra > kMaxColumnBits)
+            throw Error(kErrLimit, "factor_poly: recombination needs more than " +
+                                       std::to_string(static_cast<int>(kMaxColumnBits)) + " bits of precision (degree " +
+                                       std::to_string(n_) + ", " + std::to_string(r_) + " modular factors)");
         // Cut of column j: p^c_j bounds |lc^j * power sum| <= n (|lc| R)^j.
         std::vector<uint32_t> cut(nb);
         uint32_t need = digits(reconstruct_bits_);

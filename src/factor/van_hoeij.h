@@ -21,8 +21,9 @@ namespace orvanel::factor_detail {
 /// bound of those vectors. Once the remaining basis is the span of the
 /// indicator vectors of a partition whose every block divides w exactly, each
 /// block is irreducible. Precision is raised and further power sums added
-/// until that holds. Work is bounded by the wall-clock limit (Error 304) and
-/// by kMaxRounds rounds (Error 300).
+/// until that holds. Work is bounded by the wall-clock limit (Error 304), by
+/// kMaxRounds rounds and by kMaxColumnBits bits of precision per lattice
+/// column (Error 300).
 std::vector<zpoly::ZCoeffs> van_hoeij_factor(const zpoly::ZCoeffs& w, const std::vector<nmod::Coeffs>& factors,
                                              const nmod::Field& F);
 

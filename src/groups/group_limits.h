@@ -40,6 +40,11 @@ inline constexpr std::uint64_t kMaxCharacterTableOrder = 1000000;
 /// computed (the table has this many rows and columns).
 inline constexpr std::uint64_t kMaxCharacterTableClasses = 128;
 
+/// Largest order of a group whose isomorphisms and automorphisms are searched
+/// (the search works on its multiplication table, and Aut(G) acts on its
+/// element positions, so it is also a degree).
+inline constexpr std::uint64_t kMaxHomomorphismGroupOrder = kMaxGroupDegree;
+
 /// Largest number of Cayley-graph steps the isomorphism and automorphism
 /// searches take in all (each complete choice of generator images costs up to
 /// the group order times the number of generators).

@@ -184,8 +184,9 @@ void search(const Tabled& from, const std::vector<std::uint32_t>& gens, const Ta
 }  // namespace
 
 bool PermutationGroup::is_isomorphic(const PermutationGroup& h) const {
+    if (degree_ == h.degree_ && generators_ == h.generators_) return true;
     if (order() != h.order()) return false;
-    const Tabled a = tabulate(*this, kMaxGroupDegree), b = tabulate(h, kMaxGroupDegree);
+    const Tabled a = tabulate(*this, kMaxHomomorphismGroupOrder), b = tabulate(h, kMaxHomomorphismGroupOrder);
     if (invariants(a) != invariants(b)) return false;
     bool found = false;
     search(a, short_generators(a), b, [&](const std::vector<std::int64_t>&) {
@@ -196,7 +197,7 @@ bool PermutationGroup::is_isomorphic(const PermutationGroup& h) const {
 }
 
 PermutationGroup automorphism_group(const PermutationGroup& g) {
-    const Tabled t = tabulate(g, kMaxGroupDegree);
+    const Tabled t = tabulate(g, kMaxHomomorphismGroupOrder);
     const std::size_t N = t.T.N;
     // Keep the automorphisms that enlarge the group found so far; all of them
     // are counted, and the count must be the order of the group they generate.

@@ -11,8 +11,9 @@ namespace orvanel {
 /// order and class size, products of pairs of the same order), each complete
 /// choice extended along the Cayley graph and kept when the extension is a
 /// well-defined bijection. The number of automorphisms found is checked
-/// against the order of the group they generate (Error 200 if they differ). Error 300 when |g| exceeds kMaxGroupDegree or the
-/// search passes kMaxHomomorphismSearchSteps.
+/// against the order of the group they generate (Error 200 if they differ).
+/// Error 300 when |g| exceeds kMaxHomomorphismGroupOrder or the search passes
+/// kMaxHomomorphismSearchSteps.
 PermutationGroup automorphism_group(const PermutationGroup& g);
 
 }  // namespace orvanel

@@ -72,7 +72,10 @@ public:
 
     // ---- isomorphism.cpp ----
     /// True when the two groups are isomorphic as abstract groups, whatever
-    /// their degrees. Lists the elements of both; Error 300 past the search limit.
+    /// their degrees: equal generator lists, else equal orders and element
+    /// statistics (orders and class sizes), then a search for generator images
+    /// as for automorphism_group. Error 300 when the orders are equal and
+    /// exceed kMaxHomomorphismGroupOrder, or past the search limit.
     bool is_isomorphic(const PermutationGroup& h) const;
 
     // ---- orbit_counting.cpp ----

@@ -3,6 +3,8 @@
 // subgroups, derived and lower central series), so these work for groups far
 // too large to list; the centre, simplicity and the composition series list
 // the elements.
+#include <algorithm>
+#include <numeric>
 #include <string>
 
 #include "groups/group_limits.h"
@@ -129,7 +131,9 @@ namespace {
 
 /// The normal subgroups of a group as unions of its classes: starting from the
 /// trivial group, the normal closure of each listed subgroup with each class
-/// representative it lacks. Each comes with its order; order of discovery.
+/// representative it lacks; classes of generators of one cyclic subgroup give
+/// the same closure, so one of them is tried. Each comes with its order; order
+/// of discovery.
 std::vector<GroupData> normal_subgroups_by_classes(const PermutationGroup& h) {
     const std::size_t n = h.degree();
     const ElementTable elements = element_table(h);
@@ -138,11 +142,29 @@ std::vector<GroupData> normal_subgroups_by_classes(const PermutationGroup& h) {
     const mpz_class order = h.order();
     const std::size_t k = cp.representative.size();
 
+    // The first class of each set of classes whose elements generate
+    // conjugate cyclic subgroups.
+    std::vector<std::size_t> tried;
+    std::vector<bool> covered(k, false);
+    std::vector<Point> power(n), tmp(n);
+    for (std::size_t c = 1; c < k; ++c) {
+        if (covered[c]) continue;
+        tried.push_back(c);
+        const Point* x = elements[cp.representative[c]];
+        const std::uint64_t o = perm_order(x, n);
+        std::copy(x, x + n, power.begin());
+        for (std::uint64_t e = 1; e < o; ++e) {
+            if (std::gcd(e, o) == 1) covered[cp.class_of[elements.find(power.data())]] = true;
+            perm_compose(tmp.data(), x, power.data(), n);
+            power.swap(tmp);
+        }
+    }
+
     std::vector<GroupData> found{{{}, 1}};
     std::vector<std::vector<bool>> masks{std::vector<bool>(k, false)};
     masks[0][0] = true;
     for (std::size_t i = 0; i < found.size(); ++i) {
-        for (std::size_t c = 1; c < k; ++c) {
+        for (std::size_t c : tried) {
             if (masks[i][c]) continue;
             check_wall_clock();
             NormalClosure closure(n, gens, &order);

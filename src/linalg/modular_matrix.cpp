@@ -221,15 +221,45 @@ std::size_t rank_mod_p(std::vector<std::uint32_t>& a, std::size_t m, std::size_t
 
 ResidueSource::ResidueSource(const IntMatrix& a) : a_(a) {
     const std::size_t count = a.rows() * a.cols();
-    for (std::size_t k = 0; k < count && small_; ++k)
-        if (mpz_sizeinbase(a_.at(k / a.cols(), k % a.cols()), 2) > 62) small_ = false;
+    for (std::size_t k = 0; k < count && small_; ++k) {
+        const std::size_t bits = mpz_sizeinbase(a_.at(k / a.cols(), k % a.cols()), 2);
+        if (bits > 62) small_ = false;
+        if (bits > 52) doubles_ = false;
+    }
+    doubles_ = doubles_ && small_;
     if (!small_) return;
     words_.resize(count);
     for (std::size_t k = 0; k < count; ++k) words_[k] = mpz_get_si(a_.at(k / a.cols(), k % a.cols()));
+    if (!doubles_) return;
+    values_.resize(count);
+    for (std::size_t k = 0; k < count; ++k) values_[k] = static_cast<double>(words_[k]);
 }
+
+namespace {
+
+// out[k] = w[k] mod p for |w[k]| < 2^52 held exactly in doubles: the quotient
+// estimate is off by at most one, and w - q p is exact.
+__attribute__((target_clones("avx512f", "avx2", "default"), optimize("O3"))) void reduce_doubles(
+    const double* w, std::size_t count, std::uint32_t p, std::uint32_t* out) {
+    const double pd = static_cast<double>(p), inv = 1.0 / pd;
+    const auto ip = static_cast<std::int32_t>(p);
+    for (std::size_t k = 0; k < count; ++k) {
+        const double q = __builtin_floor(w[k] * inv);
+        auto r = static_cast<std::int32_t>(w[k] - q * pd);
+        r += r < 0 ? ip : 0;
+        r -= r >= ip ? ip : 0;
+        out[k] = static_cast<std::uint32_t>(r);
+    }
+}
+
+}  // namespace
 
 void ResidueSource::reduce(const SmallPrime& prime, std::uint32_t* out) const {
     const std::size_t count = a_.rows() * a_.cols();
+    if (doubles_) {
+        reduce_doubles(values_.data(), count, prime.p, out);
+        return;
+    }
     if (small_) {
         for (std::size_t k = 0; k < count; ++k) {
             const std::int64_t w = words_[k];

@@ -70,8 +70,9 @@ private:
 /// Rank of an m x n residue table modulo p (the table is overwritten).
 std::size_t rank_mod_p(std::vector<std::uint32_t>& a, std::size_t m, std::size_t n, const SmallPrime& prime);
 
-/// Integer matrix reduced modulo one prime after another. Entries that fit in
-/// 62 bits are reduced in machine arithmetic, the others through GMP.
+/// Integer matrix reduced modulo one prime after another. Entries below 2^52
+/// are reduced in double arithmetic (exact there, and vectorised), entries that
+/// fit in 62 bits in integer arithmetic, the others through GMP.
 class ResidueSource {
 public:
     ResidueSource(const IntMatrix& a);
@@ -81,7 +82,9 @@ public:
 private:
     const IntMatrix& a_;
     bool small_ = true;
+    bool doubles_ = true;
     std::vector<std::int64_t> words_;
+    std::vector<double> values_;
 };
 
 /// Chinese remaindering into the symmetric range (-M/2, M/2], M the product of

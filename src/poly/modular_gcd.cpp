@@ -4,21 +4,20 @@
 #include <cmath>
 #include <limits>
 
-#include "poly/nmod_poly.h"
 #include "kernel/int_util.h"
+#include "poly/kronecker.h"
+#include "poly/nmod_poly.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 #include "poly/primes.h"
+#include "poly/word_mod.h"
 
 namespace orvanel {
 
 namespace {
 
-constexpr std::uint32_t kPrimeBits = 30;
 constexpr int kMaxSkippedPrimes = 200;
-constexpr std::size_t kAutoWideBits = 256;
-constexpr std::size_t kAutoMediumBits = 128;
-constexpr std::uint32_t kAutoMediumDegree = 500;
+constexpr std::uint32_t kEuclidDegree = 2;
 
 std::size_t bit_length(const mpz_class& z) { return mpz_sizeinbase(z.get_mpz_t(), 2); }
 
@@ -30,13 +29,6 @@ std::vector<mpz_class> dense_integers(const PolyQ& f) {
     std::vector<mpz_class> c(std::size_t{n} + 1);
     for (const auto& t : f.terms()) c[static_cast<std::size_t>(t.exponents.get(0))] += t.coefficient.num();
     return c;
-}
-
-nmod::Coeffs reduce_dense(const nmod::Field& F, const std::vector<mpz_class>& c) {
-    nmod::Coeffs r(c.size());
-    for (std::size_t i = 0; i < c.size(); ++i) r[i] = F.from_mpz(c[i]);
-    nmod::trim(r);
-    return r;
 }
 
 // log2 of the Euclidean norm of the coefficient vector, without overflow.
@@ -84,7 +76,60 @@ PolyQ constant_result(const PolyQ& a, const Rational& g) {
     return PolyQ(a.variables(), g);
 }
 
-bool divides(const PolyQ& a, const PolyQ& f) { return poly_divmod(a, f).second.is_zero(); }
+// Residues of dense integer coefficients modulo F.p(), without leading zeros.
+void reduce_words(const wordmod::Field& F, const std::vector<mpz_class>& c, wordmod::Coeffs& out) {
+    out.resize(c.size());
+    for (std::size_t i = 0; i < c.size(); ++i) out[i] = F.reduce(c[i].get_mpz_t());
+    wordmod::trim(out);
+}
+
+// Divides dense integer coefficients by their gcd (sign kept).
+void make_primitive(std::vector<mpz_class>& c) {
+    mpz_class content = 0;
+    for (const auto& x : c) mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), x.get_mpz_t());
+    if (content > 1)
+        for (auto& x : c) mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), content.get_mpz_t());
+}
+
+kronecker::SlotView dense_view(const std::vector<mpz_class>& c, std::vector<std::uint64_t>& slots,
+                               std::vector<mpz_srcptr>& values) {
+    slots.clear();
+    values.clear();
+    for (std::size_t i = 0; i < c.size(); ++i)
+        if (sgn(c[i]) != 0) {
+            slots.push_back(i);
+            values.push_back(c[i].get_mpz_t());
+        }
+    return {slots.data(), values.data(), slots.size()};
+}
+
+// True when the integer polynomial f (leading coefficient non-zero) divides
+// a. A trial division modulo the word prime of index `check` first rejects
+// most wrong candidates cheaply; one exact division then decides.
+bool divides(const std::vector<mpz_class>& a, const std::vector<mpz_class>& f, std::size_t check) {
+    if (f.size() > a.size()) return false;
+    const wordmod::Field F(wordmod::word_prime(check));
+    wordmod::Coeffs ap, fp;
+    reduce_words(F, a, ap);
+    reduce_words(F, f, fp);
+    if (fp.size() == f.size()) {
+        wordmod::rem_in_place(F, ap, fp);
+        if (!ap.empty()) return false;
+    }
+    std::vector<std::uint64_t> sa, sf;
+    std::vector<mpz_srcptr> va, vf;
+    std::vector<mpz_class> quotient;
+    switch (kronecker::divide_exact(dense_view(a, sa, va), dense_view(f, sf, vf), quotient)) {
+    case kronecker::Division::exact:
+        return true;
+    case kronecker::Division::not_exact:
+        return false;
+    case kronecker::Division::unknown:
+        break;
+    }
+    const std::vector<std::string> x{"x"};
+    return poly_divmod(from_dense(PolyQ(x, 0, 2), a), from_dense(PolyQ(x, 0, 2), f)).second.is_zero();
+}
 
 }  // namespace
 
@@ -146,58 +191,41 @@ PolyQ poly_gcd_modular(PolyQ a, PolyQ b) {
     // Not capped: inputs wider than any fixed cap still reach a provable bound.
     const auto bound = static_cast<std::size_t>(std::ceil(bits));
 
-    std::vector<mpz_class> lifted;  // symmetric residues modulo M, lowest degree first
-    mpz_class M;
-    std::vector<mpz_class> used;
+    wordmod::CrtLift lift;
+    wordmod::Coeffs Ap, Bp;
     std::int64_t D = -1;
+    std::size_t used = 0;
     int skipped = 0;
-    mpz_class twice, delta;
-    while (skipped < kMaxSkippedPrimes) {
-        const mpz_class pz = random_prime(kPrimeBits);
-        const auto p = static_cast<std::uint64_t>(pz.get_ui());
-        const nmod::Field F(p);
-        if (std::find(used.begin(), used.end(), pz) != used.end() || F.from_mpz(A.back()) == 0 ||
-            F.from_mpz(B.back()) == 0) {
+    for (std::size_t index = 0; skipped < kMaxSkippedPrimes && index + 1 < wordmod::kWordPrimeCount; ++index) {
+        const wordmod::Field F(wordmod::word_prime(index));
+        reduce_words(F, A, Ap);
+        reduce_words(F, B, Bp);
+        if (Ap.size() != A.size() || Bp.size() != B.size()) {  // p divides a leading coefficient
             ++skipped;
             continue;
         }
-        nmod::Coeffs G = nmod::gcd(F, reduce_dense(F, A), reduce_dense(F, B));
-        const std::int64_t e = nmod::degree(G);
+        wordmod::Coeffs G = wordmod::gcd(F, Ap, Bp);
+        const auto e = static_cast<std::int64_t>(G.size()) - 1;
         if (e == 0) return constant_result(a, g);
         if (D >= 0 && e > D) {  // unlucky prime
             ++skipped;
             continue;
         }
-        if (e < D || D < 0) {  // every earlier prime was unlucky
+        if (D < 0 || e < D) {  // every earlier prime was unlucky
             D = e;
-            used.clear();
-            lifted.assign(static_cast<std::size_t>(D) + 1, mpz_class(0));
-            M = 1;
+            lift.reset(static_cast<std::size_t>(D) + 1);
+            used = 0;
         }
-        G = nmod::scale(F, G, F.from_mpz(gamma));
-        // Garner step: lift each coefficient from M to M * p.
-        const std::uint64_t m_inv = F.inv(F.from_mpz(M));
-        bool changed = false;
-        for (std::size_t k = 0; k < lifted.size(); ++k) {
-            const std::uint64_t have = F.from_mpz(lifted[k]);
-            const std::uint64_t want = k < G.size() ? G[k] : 0;
-            if (have == want) continue;
-            const std::int64_t t = F.to_symmetric(F.mul(F.sub(want, have), m_inv));
-            delta = M * mpz_from_int64(t);
-            lifted[k] += delta;
-            changed = true;
-        }
-        M *= pz;
-        used.push_back(pz);
-        for (auto& c : lifted) {  // back into (-M/2, M/2]
-            twice = c * 2;
-            if (twice > M) c -= M;
-            else if (twice <= -M) c += M;
-        }
-        const bool reached = bit_length(M) >= bound;
-        if (!reached && (changed || used.size() < 2)) continue;
-        PolyQ candidate = from_dense(a, lifted).primitive_part();
-        if (divides(a, candidate) && divides(b, candidate)) return times_content(candidate.monic(), g);
+        const std::uint64_t gp = F.reduce(gamma.get_mpz_t()), gs = F.shoup(gp);
+        for (auto& c : G) c = F.mul_shoup(c, gp, gs);
+        const bool changed = lift.add_image(F, G);
+        ++used;
+        const bool reached = lift.modulus_bits() >= bound;
+        if (!reached && (changed || used < 2)) continue;
+        std::vector<mpz_class> candidate = lift.values();
+        make_primitive(candidate);
+        if (sgn(candidate.back()) != 0 && divides(A, candidate, index + 1) && divides(B, candidate, index + 1))
+            return times_content(from_dense(a, candidate).monic(), g);
         if (reached) break;
     }
     return fallback();
@@ -206,14 +234,9 @@ PolyQ poly_gcd_modular(PolyQ a, PolyQ b) {
 PolyQ poly_gcd_auto(PolyQ a, PolyQ b) {
     if (a.is_zero()) return b.is_zero() ? a : b.monic();
     if (b.is_zero()) return a.monic();
-    std::size_t widest = 0;
-    for (const PolyQ* f : {&a, &b})
-        for (const auto& t : f->terms())
-            widest = std::max({widest, bit_length(t.coefficient.num()), bit_length(t.coefficient.den())});
-    if (widest > kAutoWideBits ||
-        (widest > kAutoMediumBits && (a.total_degree() > kAutoMediumDegree || b.total_degree() > kAutoMediumDegree)))
-        return poly_gcd_modular(std::move(a), std::move(b));
-    return poly_gcd(std::move(a), std::move(b));
+    // Euclid's few steps beat setting up images only for the smallest inputs.
+    if (std::max(a.total_degree(), b.total_degree()) <= kEuclidDegree) return poly_gcd(std::move(a), std::move(b));
+    return poly_gcd_modular(std::move(a), std::move(b));
 }
 
 }  // namespace orvanel

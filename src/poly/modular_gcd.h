@@ -30,15 +30,17 @@ bool reduce_mod_p(const PolyQ& P, const mpz_class& p, SparseModPoly& out);
 SparseModPoly sparse_gcd_mod_p(const SparseModPoly& A, const SparseModPoly& B, std::int64_t p);
 
 /// gcd of non-zero polynomials in the first variable (equal variable lists),
-/// the same polynomial poly_gcd gives: images modulo random 30-bit primes,
-/// scaled by the gcd of the leading coefficients, joined by Chinese remaindering
-/// until a candidate divides both primitive parts (Euclid as the fallback).
+/// the same polynomial poly_gcd gives: images modulo word primes just below
+/// 2^62, scaled by the gcd of the leading coefficients, joined by Chinese
+/// remaindering until the lift stops changing (or reaches the coefficient
+/// bound); the candidate is accepted when it divides both primitive parts,
+/// which a trial division modulo a further prime checks first and one exact
+/// division each (Kronecker substitution) proves. Euclid is the fallback.
 /// Coefficients of any width are accepted.
 PolyQ poly_gcd_modular(PolyQ a, PolyQ b);
 
-/// poly_gcd by the cheaper method: the modular one when some numerator or
-/// denominator has more than 256 bits, or more than 128 bits with a total
-/// degree above 500; Euclid otherwise. Zero operands as poly_gcd.
+/// poly_gcd by the cheaper method: Euclid when neither operand has a total
+/// degree above 2, the modular method otherwise. Zero operands as poly_gcd.
 PolyQ poly_gcd_auto(PolyQ a, PolyQ b);
 
 }  // namespace orvanel

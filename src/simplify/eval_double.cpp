@@ -5,6 +5,7 @@
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "simplify/special_double.h"
 
 namespace orvanel {
 namespace {
@@ -13,14 +14,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kE = 2.718281828459045;
 constexpr double kEulerGamma = 0.5772156649015329;
 constexpr double kCatalan = 0.915965594177219;
-constexpr double kTwoOverSqrtPi = 1.1283791670955126;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kAiryAi0 = 0.3550280538878172;
-constexpr double kMinusAiryAiPrime0 = 0.2588194037928068;
-constexpr double kSqrt3 = 1.7320508075688772;
-/// Largest even zeta argument taken from its Bernoulli number; beyond it the direct sum is exact
-/// to double precision and the double recurrence for B_n no longer is.
-constexpr int kZetaBernoulliMax = 40;
 constexpr int kHypergeometricStepCap = 100000;
 
 [[noreturn]] void unsupported() { throw Error(kErrUnsupported, "numeric evaluation unsupported for expression"); }
@@ -33,64 +26,6 @@ bool constant(const std::string& name, bool as_call, double& out) {
     if (name == "pi" || name == "PI") return out = kPi, true;
     if (name == "e" || name == "E") return out = kE, true;
     return false;
-}
-
-/// Ai(0) f(x) -+ (-Ai'(0)) g(x) with the Maclaurin series f, g summed over `terms` terms.
-double airy_double(double x, int terms, bool want_bi) {
-    const double x3 = x * x * x;
-    double u = 1, w = x, f = 0, g = 0;
-    for (int k = 0; k < terms; ++k) {
-        if (k > 0) {
-            u = u * x3 / ((3.0 * k - 1) * (3.0 * k));
-            w = w * x3 / ((3.0 * k) * (3.0 * k + 1));
-        }
-        f += u;
-        g += w;
-    }
-    return want_bi ? kSqrt3 * (kAiryAi0 * f + kMinusAiryAiPrime0 * g) : kAiryAi0 * f - kMinusAiryAiPrime0 * g;
-}
-
-/// B_n (B_1 = -1/2) by the recurrence B_m = -sum C(m, j) B_j / (m + 1 - j).
-double bernoulli_double(int n) {
-    if (n < 0) return 0;
-    if (n == 1) return -0.5;
-    std::vector<double> b(static_cast<std::size_t>(n) + 1);
-    b[0] = 1;
-    for (int m = 1; m <= n; ++m) {
-        double s = 0, binom = 1;
-        for (int j = 0; j < m; ++j) {
-            s += binom * b[j] / (m + 1 - j);
-            binom = binom * (m - j) / (j + 1);
-        }
-        b[m] = -s;
-    }
-    return b[n];
-}
-
-double zeta_double(double s) {
-    if (std::isnan(s) || s != std::floor(s) || s < 2) return std::nan("");
-    if (s <= kZetaBernoulliMax && std::fmod(s, 2) == 0) {
-        const int n = static_cast<int>(s);
-        const double r = bernoulli_double(n) * std::pow(kTwoPi, n) / (2 * std::tgamma(n + 1.0));
-        return (n / 2) % 2 == 1 ? r : -r;
-    }
-    // Euler-Maclaurin with cut-off 500.
-    double sum = 0;
-    for (int j = 1; j < 500; ++j) sum += std::pow(static_cast<double>(j), -s);
-    return sum + std::pow(500.0, 1 - s) / (s - 1) + 0.5 * std::pow(500.0, -s);
-}
-
-double erfi_double(double x) {
-    if (std::fabs(x) < 0.05) return x * kTwoOverSqrtPi;
-    double s = 0, t = x;
-    int j = 1, m = 0;
-    while (std::fabs(t) > 1e-15 * std::fmax(1.0, std::fabs(s)) && j < 1001) {
-        s += t;
-        ++m;
-        t = t * x * x * j / m / (j + 2);
-        j += 2;
-    }
-    return s * kTwoOverSqrtPi;
 }
 
 /// -x when x is an integer in [-10^6, 0], -1 otherwise.
@@ -239,8 +174,8 @@ private:
             {"exp", [](double v) { return std::exp(v); }},     {"log", [](double v) { return std::log(v); }},
             {"sqrt", [](double v) { return std::sqrt(v); }},   {"abs", [](double v) { return std::fabs(v); }},
             {"Zeta", zeta_double},
-            {"AiryAi", [](double v) { return airy_double(v, 60, false); }},
-            {"AiryBi", [](double v) { return airy_double(v, 40, true); }},
+            {"AiryAi", airy_ai_double},
+            {"AiryBi", airy_bi_double},
             {"Erf", [](double v) { return std::erf(v); }},     {"Erfc", [](double v) { return std::erfc(v); }},
             {"Erfi", erfi_double},                             {"Gamma", [](double v) { return std::tgamma(v); }},
             {"factorial", [](double v) { return std::tgamma(v + 1); }},

@@ -15,7 +15,9 @@ using NumericBindings = std::unordered_map<std::string, double>;
 /// taken before the bindings. Sums use compensated summation. Functions of one argument: sin
 /// cos tan asin acos atan sinh cosh tanh asinh acosh atanh exp log sqrt abs Zeta AiryAi AiryBi
 /// Erf Erfc Erfi Gamma factorial; of two: atan2 pow BesselJ (order, argument); of four:
-/// Hypergeometric2F1. Domain problems give NaN or infinities, never an error. Errors: 100
+/// Hypergeometric2F1; Zeta, AiryAi, AiryBi and Erfi are those of special_double.h (real Zeta
+/// arguments, asymptotic expansions for large |x|). Domain problems give NaN or infinities,
+/// never an error. Errors: 100
 /// "missing numeric value for symbol <name>"; 400 "numeric evaluation unsupported for
 /// expression" for anything else; 300 from Rational::to_double for numbers beyond 1020 bits.
 /// Arguments are evaluated before the function name is looked at. Keeps no state.

@@ -12,6 +12,7 @@
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
+#include "poly/poly_gcd.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/simplifier.h"
 #include "simplify/substitute.h"
@@ -131,6 +132,51 @@ bool keep_checked_rows(PolynomialSystemSolution& s, const std::vector<PolyQ>& eq
     return true;
 }
 
+// Index of the first variable that occurs in p (p not constant).
+std::size_t leading_variable(const PolyQ& p, std::size_t n) {
+    for (std::size_t j = 0; j < n; ++j)
+        if (degree_in(p, j) > 0) return j;
+    return n;
+}
+
+// Back substitution through a zero-dimensional lexicographic basis of any form: for the last
+// variable first, each partial solution is put into the elements whose first variable is x_i,
+// and the gcd of the results (a polynomial in x_i alone) is solved in closed form. Partial
+// values must be rational for this, except at x_0, the last one solved. Empty when a gcd has
+// degree above 4 or a value that must be rational is not; rows may repeat.
+std::optional<std::vector<std::vector<Expr>>> triangular_rows(Context& ctx, const std::vector<PolyQ>& basis,
+                                                              const std::vector<std::string>& variables) {
+    const std::size_t n = variables.size();
+    std::vector<std::vector<Expr>> partial = {std::vector<Expr>(n)};
+    for (std::size_t i = n; i-- > 0;) {
+        std::vector<std::vector<Expr>> next;
+        for (const auto& values : partial) {
+            check_wall_clock();
+            PolyQ h({variables[i]}, 0, PolyQ::kDefaultParameter);
+            for (const PolyQ& g : basis) {
+                if (g.is_zero() || leading_variable(g, n) != i) continue;
+                PolyQ u = g;
+                for (std::size_t k = n; k-- > i + 1;) u = u.substitute_variable(k, values[k].to_rational());
+                h = poly_gcd(h, u.with_variables({variables[i]}));
+            }
+            const std::uint32_t d = h.total_degree();
+            if (h.is_zero() || d > 4) return std::nullopt;
+            if (d == 0) continue;  // this partial solution does not extend
+            ClosedFormRoots r = closed_form_roots(ctx, h);
+            if (!r.ok) return std::nullopt;
+            for (const Expr& root : r.roots) {
+                std::vector<Expr> row = values;
+                row[i] = simplify_root(ctx, root);
+                if (i > 0 && !row[i].is_number()) return std::nullopt;
+                next.push_back(std::move(row));
+                if (next.size() > kMaxCombinations) return std::nullopt;
+            }
+        }
+        partial = std::move(next);
+    }
+    return partial;
+}
+
 }  // namespace
 
 ShapeBasis find_shape_basis(const std::vector<PolyQ>& basis, const std::vector<std::string>& variables) {
@@ -200,7 +246,7 @@ void dedupe_solutions(PolynomialSystemSolution& solution) {
 PolynomialSystemSolution solve_lex_basis(Context& ctx, const std::vector<PolyQ>& basis,
                                          const std::vector<PolyQ>& equations, const std::vector<std::string>& variables) {
     for (const PolyQ& g : basis)
-        if (!g.is_zero() && g.is_constant()) return outcome(true, true, "inconsistent system (unit ideal)");
+        if (!g.is_zero() && g.is_constant()) return outcome(true, true, kUnitIdealMessage);
     if (!is_zero_dimensional(basis))
         return outcome(true, false, "positive-dimensional ideal (infinitely many solutions)");
     const std::size_t n = variables.size();
@@ -232,7 +278,14 @@ PolynomialSystemSolution solve_lex_basis(Context& ctx, const std::vector<PolyQ>&
             }
         } else {
             const std::vector<PolyQ> decoupled = find_decoupled_polynomials(basis, variables);
-            if (decoupled.empty()) return outcome(false, true, "non-shape lex GB (requires separating element)");
+            if (decoupled.empty()) {
+                std::optional<std::vector<std::vector<Expr>>> rows = triangular_rows(ctx, basis, variables);
+                if (!rows) return outcome(false, true, "non-shape lex GB (requires separating element)");
+                s.solutions = std::move(*rows);
+                if (!keep_checked_rows(s, equations)) return outcome(false, true, "solution rows could not be checked");
+                dedupe_solutions(s);
+                return s;
+            }
             std::vector<std::vector<Expr>> per_variable;
             for (std::size_t i = 0; i < n; ++i) {
                 std::optional<std::vector<Expr>> roots = exact_roots(ctx, decoupled[i], variables[i]);

@@ -12,6 +12,9 @@ namespace orvanel {
 
 class Context;
 
+/// The message of solve_lex_basis for a basis holding a non-zero constant.
+inline constexpr const char* kUnitIdealMessage = "inconsistent system (unit ideal)";
+
 /// Outcome of solve_polynomial_system and solve_lex_basis.
 struct PolynomialSystemSolution {
     bool solved = false;  // the system was handled and the other fields are meaningful
@@ -53,8 +56,12 @@ void dedupe_solutions(PolynomialSystemSolution& solution);
 ///    "f₁ root-finding unsupported (degree > 4 or degenerate)" (not solved) without closed forms;
 ///  - otherwise a decoupled basis: every combination of the roots of the per-variable elements,
 ///    first variable slowest; "decoupled fᵢ root-finding unsupported" without closed forms,
-///    "decoupled basis has too many root combinations" (not solved) beyond 4096 of them, and
-///    "non-shape lex GB (requires separating element)" (not solved) when it is not decoupled.
+///    "decoupled basis has too many root combinations" (not solved) beyond 4096 of them;
+///  - otherwise back substitution: from the last variable on, each partial solution is put into
+///    the elements that start with the next variable and the gcd of the results is solved in
+///    closed form (partial values must be rational except for the first variable, at most 4096
+///    partial solutions); "non-shape lex GB (requires separating element)" (not solved) when
+///    that does not apply.
 /// Every row is substituted into every equation (exactly for numbers, numerically with
 /// principal branches at rising precision otherwise) and kept only when all vanish; a row that
 /// cannot be evaluated leaves the system unsolved ("solution rows could not be checked"). The

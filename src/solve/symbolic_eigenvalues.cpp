@@ -5,6 +5,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
+#include "factor/factor_multivariate.h"
 #include "linalg/poly_charpoly.h"
 #include "linalg/poly_matrix.h"
 #include "poly/expr_to_poly.h"
@@ -85,6 +86,64 @@ bool roots_check(const std::vector<Expr>& roots, const std::vector<PolyQ>& c, co
     return passed >= kPointsNeeded;
 }
 
+// Roots of lambda^d + c[0] lambda^(d-1) + ... + c[d-1], d = 1 .. 4.
+std::vector<Expr> roots_by_radicals(Context& ctx, const std::vector<PolyQ>& c) {
+    switch (c.size()) {
+        case 1: return {expr_negate(ctx, poly_to_expr(ctx, c[0]))};
+        case 2: return quadratic_roots_poly(ctx, c[0], c[1]);
+        case 3: return cubic_roots_poly(ctx, c[0], c[1], c[2]);
+        default: return quartic_roots_poly(ctx, c[0], c[1], c[2], c[3]);
+    }
+}
+
+// The characteristic polynomial lambda^n + c1 lambda^(n-1) + ... split over Q[symbols] into
+// monic factors in lambda, each given by its coefficients below the leading one; the whole
+// polynomial as one factor when it does not split. A factor of a polynomial monic in lambda has
+// a constant leading coefficient in lambda, so each is made monic by a number.
+std::vector<std::vector<PolyQ>> lambda_factors(const std::vector<PolyQ>& c, const std::vector<std::string>& symbols) {
+    const std::vector<std::vector<PolyQ>> whole = {c};
+    std::vector<std::string> vars = symbols;
+    std::string lambda = "lambda";
+    while (std::find(vars.begin(), vars.end(), lambda) != vars.end()) lambda += "_";
+    vars.push_back(lambda);
+    const std::size_t n = c.size(), at = symbols.size();
+    PolyQ p(vars, 0, PolyQ::kDefaultParameter);
+    auto power = [&](std::size_t k) {
+        Monomial m;
+        m.resize(vars.size(), 0);
+        m.set(at, static_cast<int>(k));
+        return PolyQ::from_terms(vars, 0, PolyQ::kDefaultParameter, {{m, Rational(1)}});
+    };
+    p = power(n);
+    for (std::size_t k = 1; k <= n; ++k) p = p + c[k - 1].with_variables(vars) * power(n - k);
+    std::vector<PolyQ> factors;
+    try {
+        factors = factor_dispatch(p);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+        return whole;
+    }
+    std::vector<std::vector<PolyQ>> out;
+    for (const PolyQ& f : factors) {
+        const std::uint32_t d = f.degree_in(at);
+        if (d == 0) continue;
+        // coefficient of lambda^k as a polynomial in the symbols
+        std::vector<PolyQ> by_power(d + 1, PolyQ(symbols, Rational()));
+        for (const auto& t : f.terms()) {
+            Monomial m;
+            m.resize(symbols.size(), 0);
+            for (std::size_t j = 0; j < symbols.size(); ++j) m.set(j, t.exponents.get(j));
+            by_power[static_cast<std::size_t>(t.exponents.get(at))].add_term(std::move(m), t.coefficient);
+        }
+        if (!by_power[d].is_constant()) return whole;
+        const Rational lead = by_power[d].constant_term();
+        std::vector<PolyQ> monic;
+        for (std::size_t k = d; k-- > 0;) monic.push_back(by_power[k] / lead);
+        out.push_back(std::move(monic));
+    }
+    return out;
+}
+
 }  // namespace
 
 void collect_symbols(const Expr& e, std::vector<std::string>& names) {
@@ -113,11 +172,9 @@ std::optional<std::vector<Expr>> symbolic_eigenvalues(Context& ctx, const std::v
         }
     const std::vector<PolyQ> c = charpoly_coefficients(a);
     std::vector<Expr> roots;
-    switch (n) {
-        case 1: roots = {expr_negate(ctx, poly_to_expr(ctx, c[0]))}; break;
-        case 2: roots = quadratic_roots_poly(ctx, c[0], c[1]); break;
-        case 3: roots = cubic_roots_poly(ctx, c[0], c[1], c[2]); break;
-        default: roots = quartic_roots_poly(ctx, c[0], c[1], c[2], c[3]); break;
+    for (const std::vector<PolyQ>& factor : lambda_factors(c, symbols)) {
+        std::vector<Expr> r = roots_by_radicals(ctx, factor);
+        roots.insert(roots.end(), r.begin(), r.end());
     }
     for (Expr& r : roots) {
         // The driver expands; a root too large for that keeps its bottom-up simplified form.

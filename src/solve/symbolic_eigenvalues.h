@@ -20,9 +20,10 @@ void collect_symbols(const Expr& e, std::vector<std::string>& names);
 
 /// Eigenvalues of a square matrix of expressions in closed form: the symbols of the entries
 /// (row-major, first occurrence first), every entry read as a polynomial in them, the
-/// characteristic polynomial lambda^n + c1 lambda^(n-1) + ... + cn by charpoly_coefficients and
-/// its roots by quadratic_roots_poly (order 2), cubic_roots_poly (order 3) or quartic_roots_poly
-/// (order 4);
+/// characteristic polynomial lambda^n + c1 lambda^(n-1) + ... + cn by charpoly_coefficients,
+/// split over Q[symbols] by factor_dispatch, and the roots of each factor in the order of the
+/// factorization by quadratic_roots_poly (degree 2 in lambda), cubic_roots_poly (degree 3) or
+/// quartic_roots_poly (degree 4), every root once per multiplicity;
 /// order 1 gives its entry. Each root goes through the parse-and-simplify driver as printed text
 /// (the bottom-up pass alone when the driver's expansion limit is reached) and is then checked by substitution into the characteristic polynomial, numerically with
 /// principal branches, at three points of rational values of the symbols. Empty when the

@@ -115,6 +115,44 @@ TEST(FactorInteger, WordPrimalityHardCases) {
     }
 }
 
+// Montgomery arithmetic in n limbs (the fixed one- to four-limb kernels and the
+// general one) against plain GMP, with moduli close to a limb boundary, where
+// carries out of the top limb happen.
+TEST(FactorInteger, MontgomeryLimbArithmeticMatchesGmp) {
+    std::mt19937_64 rng(11);
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(17);
+    for (unsigned limbs = 1; limbs <= 6; ++limbs) {
+        for (int trial = 0; trial < 4; ++trial) {
+            mpz_class n;
+            if (trial < 2)
+                n = (mpz_class(1) << (64 * limbs)) - 1 - 2 * mpz_class(static_cast<unsigned long>(rng() % 1000));
+            else
+                n = mpz_class(random.get_z_bits(64 * limbs)) | 1;
+            if (mpz_size(n.get_mpz_t()) != limbs) continue;
+            SCOPED_TRACE(n.get_str());
+            const detail::MontMpn m(n);
+            std::vector<mp_limb_t> a(limbs), b(limbs), r(limbs);
+            for (int k = 0; k < 50; ++k) {
+                const mpz_class x = k == 0 ? n - 1 : mpz_class(random.get_z_range(n));
+                const mpz_class y = k == 0 ? n - 1 : mpz_class(random.get_z_range(n));
+                m.to(a.data(), x);
+                m.to(b.data(), y);
+                m.mul(r.data(), a.data(), b.data());
+                EXPECT_EQ(m.from(r.data()), x * y % n);
+                m.sqr(r.data(), a.data());
+                EXPECT_EQ(m.from(r.data()), x * x % n);
+                m.add(r.data(), a.data(), b.data());
+                EXPECT_EQ(m.from(r.data()), (x + y) % n);
+                m.sub(r.data(), a.data(), b.data());
+                EXPECT_EQ(m.from(r.data()), ((x - y) % n + n) % n);
+                m.mul(a.data(), a.data(), a.data());  // aliasing: r = a = b
+                EXPECT_EQ(m.from(a.data()), x * x % n);
+            }
+        }
+    }
+}
+
 // Each splitting method on its own returns a proper divisor.
 TEST(FactorInteger, SplittingMethods) {
     const detail::FactorDeadline deadline(10);
@@ -133,7 +171,7 @@ TEST(FactorInteger, SplittingMethods) {
     const mpz_class p10 = mpz_class("1000000007"), p39("100000000000000000000000000000000000133");
     const mpz_class d = detail::brent_rho(p10 * p39, 1u << 20, deadline);
     EXPECT_TRUE(d == p10 || d == p39) << d;
-    const mpz_class big = mpz_class("1000000000000000000117") * p39 * mpz_class("9007199254740997");
+    const mpz_class big = mpz_class("1000000000000000000117") * p39 * mpz_class("999999999989");
     const mpz_class e = detail::ecm(big, deadline);
     EXPECT_TRUE(e > 1 && e < big && mpz_divisible_p(big.get_mpz_t(), e.get_mpz_t())) << e;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,6 +212,52 @@ TEST(FactorMultivariate, RandomProductsFactorBack) {
         }
         // Every planted factor (repeated ones too) is found, or split further.
         EXPECT_GE(non_constant(got), planted.size()) << poly_text(f);
+    }
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// The products of the issue that the evaluation search could not finish, and
+// random products in two to four variables with repeated factors, against the
+// degrees of the peer's irreducible factors: with the product checked, equal
+// counts mean every factor is irreducible.
+TEST(FactorMultivariate, AgainstStoredPeer) {
+    const Vars vars{"x", "y", "z", "w"};
+    struct Case {
+        std::string product;
+        std::vector<uint32_t> degrees;
+    };
+    std::vector<Case> cases = {
+        {"(4*x-5*y+5*z+4)*(3*x-5*y+7*z+6)*(2*x-2*y+4*z+7)*(2*x+3*y+7*z-2)*(3*x+6*y+5*z)^2", {1, 1, 1, 1, 1, 1}},
+        {"108*(x^2+4)*(7*x*y^2+3*y*z^2-4*z)*(x*y-2)^2*(-x+2*z)^3*(7*x+3*z)^3", {1, 1, 1, 1, 1, 1, 2, 2, 2, 3}},
+    };
+    std::ifstream in(factor_test::data_file("multivariate_factor_cases.txt"));
+    ASSERT_TRUE(in) << factor_test::data_file("multivariate_factor_cases.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (factor_test::trim(line).empty() || factor_test::trim(line)[0] == '#') continue;
+        const auto bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        std::istringstream degrees(line.substr(bar + 1));
+        Case c{factor_test::trim(line.substr(0, bar)), {}};
+        for (uint32_t d; degrees >> d;) c.degrees.push_back(d);
+        cases.push_back(std::move(c));
+    }
+    ASSERT_GT(cases.size(), 20u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product);
+        const PolyQ f = Q(c.product, vars);
+        const auto L = factor_dispatch(f);
+        std::vector<uint32_t> got;
+        for (const auto& q : L)
+            if (!q.is_constant()) got.push_back(q.total_degree());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.degrees);
+        EXPECT_EQ(product(L, vars), f);
     }
 }
 

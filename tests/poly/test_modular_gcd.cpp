@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kernel/int_util.h"
 #include "poly/modular_gcd.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
+#include "poly/word_mod.h"
 #include "poly_test_util.h"
 
 namespace orvanel {
@@ -80,6 +87,45 @@ TEST(ModularGcd, AgreesWithEuclidOnRandomInputs) {
             EXPECT_TRUE(poly_divmod(modular, a).second.is_zero()) << test::show(a);
         }
     }
+}
+
+// The first primes the method draws, made to fail on purpose: a prime that
+// divides a leading coefficient, a prime whose image has too high a degree
+// after a good one (skipped), and before any good one (the lift restarts).
+TEST(ModularGcd, BadAndUnluckyPrimes) {
+    const mpz_class p0 = mpz_from_uint64(wordmod::word_prime(0)), p1 = mpz_from_uint64(wordmod::word_prime(1));
+    const PolyQ a = P("3*x^2 - 5*x + 7", X), f = P("x^3 + 2*x + 11", X), h = P("x^2 + 1", X);
+    // f and f + p h agree modulo p, so modulo p the images share f too.
+    const PolyQ f0 = f + scaled(h, p0, 1), f1 = f + scaled(h, p1, 1);
+    const PolyQ expected = poly_gcd(a * f, a * f0);
+    EXPECT_EQ(expected, poly_gcd(a * f1, a * f));
+    EXPECT_EQ(poly_gcd_modular(a * f, a * f0), expected);  // restart after prime 0
+    EXPECT_EQ(poly_gcd_modular(a * f, a * f1), expected);  // prime 1 skipped
+    // Leading coefficient p0 * p1: both first primes are skipped.
+    const PolyQ lead = scaled(P("x^4", X), p0 * p1, 1) + P("x + 1", X);
+    EXPECT_EQ(poly_gcd_modular(a * lead, a * f), poly_gcd(a * lead, a * f));
+    EXPECT_EQ(poly_gcd_auto(a * lead, a * f).total_degree(), 2u);
+}
+
+std::filesystem::path data_file(const char* name) {
+    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR"))
+        return std::filesystem::path(root) / "tests" / "poly" / "data" / name;
+    return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+}
+
+// Degree 150 and 151, 140-bit coefficients, a common factor of degree 80 and
+// contents 3 and 6, against PARI/GP's gcd.
+TEST(ModularGcd, AgreesWithPeer) {
+    std::ifstream in(data_file("gcd_pari.txt"));
+    ASSERT_TRUE(in) << data_file("gcd_pari.txt");
+    std::string comment, f, g, gcd;
+    std::getline(in, comment);
+    std::getline(in, f);
+    std::getline(in, g);
+    std::getline(in, gcd);
+    const PolyQ ours = poly_gcd_auto(P(f, X), P(g, X));
+    EXPECT_EQ(ours.monic(), P(gcd, X).monic());
+    EXPECT_EQ(ours.leading_coefficient(), Rational(3));  // gcd of the contents' numerators
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "kernel/context.h"
@@ -14,6 +15,13 @@
 #include "simplify/simplifier.h"
 
 namespace orvanel::testing {
+
+/// tests/simplify/data, found through ORVANEL_TEST_SOURCE_DIR or beside this file.
+inline std::string data_dir() {
+    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR")) return std::string(root) + "/tests/simplify/data";
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/data";
+}
 
 inline Expr parse_text(Context& ctx, const std::string& text) {
     return parse_expression(ctx, text.data(), text.size());

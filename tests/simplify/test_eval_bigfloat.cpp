@@ -18,11 +18,7 @@ namespace {
 
 using testing::parse_text;
 
-std::string data_dir() {
-    if (const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR")) return std::string(root) + "/tests/simplify/data";
-    const std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/data";
-}
+using testing::data_dir;
 
 /// Owning MPFR number for reference computations.
 struct Ref {

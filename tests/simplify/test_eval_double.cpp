@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "kernel/context.h"
@@ -53,7 +56,10 @@ TEST(EvalDouble, KnownValues) {
         {"atan2(1, 1)", pi / 4, 0},
         {"Zeta(2)", pi * pi / 6, 1e-15},
         {"Zeta(4)", std::pow(pi, 4) / 90, 1e-15},
-        {"Zeta(3)", 1.2020569031595942, 1e-11},
+        {"Zeta(3)", 1.2020569031595942, 1e-15},
+        {"Zeta(0)", -0.5, 0},
+        {"Zeta(-2)", 0, 0},
+        {"Zeta(-1)", -1.0 / 12, 1e-15},
         {"Zeta(200)", 1.0, 0},
         {"factorial(5)", 120, 0},
         {"Gamma(0.5)", std::sqrt(pi), 1e-15},
@@ -74,10 +80,31 @@ TEST(EvalDouble, KnownValues) {
 
 TEST(EvalDouble, OutsideTheDomainIsNanNotAnError) {
     Context ctx;
-    for (const char* text : {"Zeta(2.5)", "Zeta(1)", "Zeta(0)", "sqrt(-1)", "acosh(1/2)",
+    for (const char* text : {"Zeta(1)", "sqrt(-1)", "acosh(1/2)",
                              "Hypergeometric2F1(1, 1, 1, 2)", "Hypergeometric2F1(1, 1, 2, 1)", "BesselJ(1/2, -1)"})
         EXPECT_TRUE(std::isnan(eval_text(ctx, text))) << text;
     EXPECT_TRUE(std::isinf(eval_text(ctx, "Gamma(0)")));
+}
+
+// Airy, Erfi and Zeta across their ranges (series, asymptotic and reflected
+// regions, both sides of each switch-over) against stored peer values.
+TEST(EvalDouble, SpecialFunctionsAgainstStoredReference) {
+    std::ifstream in(testing::data_dir() + "/special_double_reference.txt");
+    ASSERT_TRUE(in) << testing::data_dir();
+    Context ctx;
+    std::string line;
+    int cases = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string fn, arg, value;
+        fields >> fn >> arg >> value;
+        const double want = std::strtod(value.c_str(), nullptr);
+        const double got = eval_text(ctx, fn + "(" + arg + ")");
+        EXPECT_NEAR(got, want, 1e-13 * std::fabs(want)) << line;
+        ++cases;
+    }
+    EXPECT_GT(cases, 70);
 }
 
 TEST(EvalDouble, ConstantsComeBeforeBindings) {

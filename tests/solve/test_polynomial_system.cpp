@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,25 @@ TEST(PolynomialSystem, RadicalRowsSatisfyTheSystem) {
         const auto x = test::value_of(row[0]), y = test::value_of(row[1]);
         EXPECT_NEAR(std::abs(x * x + y * y - 4.0), 0.0, 1e-12);
     }
+}
+
+// Neither shape nor decoupled: y is quadratic and x linear over y. Back substitution through
+// the rational values of z and y gives the four solutions.
+TEST(PolynomialSystem, TriangularBasisByBackSubstitution) {
+    Context ctx;
+    const std::vector<std::string> xyz = {"x", "y", "z"};
+    const std::vector<PolyQ> basis = polys({"x - 1/4*y - 1", "y^2 - 24*y + 80", "z^2 - 36"}, xyz);
+    const std::vector<PolyQ> eqs = polys({"x^2 - 8*x + 12", "y - 4*x + 4", "z^2 - 36"}, xyz);
+    PolynomialSystemSolution s = solve_lex_basis(ctx, basis, eqs, xyz);
+    ASSERT_TRUE(s.solved) << s.message;
+    Rows got = rows(s);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Rows{{"2", "4", "-6"}, {"2", "4", "6"}, {"6", "20", "-6"}, {"6", "20", "6"}}));
+    // An irrational value of a later variable stops the route: y = 12 +- 8 sqrt(2).
+    const std::vector<PolyQ> irrational = polys({"x - 1/4*y - 1", "y^2 - 24*y + 16", "z^2 - 36"}, xyz);
+    s = solve_lex_basis(ctx, irrational, irrational, xyz);
+    EXPECT_FALSE(s.solved);
+    EXPECT_EQ(s.message, "non-shape lex GB (requires separating element)");
 }
 
 TEST(PolynomialSystem, ShapeAndDecoupledRecognition) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <complex>
 #include <random>
 #include <string>
@@ -132,6 +133,21 @@ TEST(SymbolicEigenvalues, AgreeWithTheNumericMatrixAtSamplePoints) {
             EXPECT_TRUE(covered_by(got, expected, 1e-6));
         }
     }
+}
+
+// A characteristic polynomial that splits over Q[symbols] is solved factor by factor, so the
+// roots come without the radicals of the whole quartic.
+TEST(SymbolicEigenvalues, SplitCharacteristicPolynomialsGiveSimpleRoots) {
+    Context ctx;
+    std::vector<std::vector<Expr>> m(4, std::vector<Expr>(4, ctx.make_integer(0)));
+    const char* diagonal[] = {"a", "-a", "b", "-b"};
+    for (int i = 0; i < 4; ++i) m[i][i] = ctx.parse(diagonal[i]);
+    const auto roots = symbolic_eigenvalues(ctx, m);
+    ASSERT_TRUE(roots.has_value());
+    std::vector<std::string> got;
+    for (const Expr& r : *roots) got.push_back(to_string(r));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"-a", "-b", "a", "b"}));
 }
 
 TEST(SymbolicEigenvalues, RefusesWhatItCannotWrite) {

@@ -1,6 +1,7 @@
 // The polynomial benchmarks of bench_poly on FLINT, for the ratios in
 // run_peers.sh. Prints "flint <case> <milliseconds> <check>" lines; the check
-// is the term count (products) or the degree (quotients, gcds).
+// is the term count (products) or the degree (quotients, gcds). With
+// "--gp FILE" it also writes the same inputs as PARI/GP assignments.
 #include <flint/flint.h>
 #include <flint/fmpz_mpoly.h>
 #include <flint/fmpz_poly.h>
@@ -8,21 +9,27 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "peer_inputs.h"
 
 namespace {
 
-double best_ms(int reps, const std::function<void()>& f) {
-    double best = 1e300;
+// Median of reps timed calls (the statistic run_peers.sh compares).
+double median_ms(int reps, const std::function<void()>& f) {
+    std::vector<double> t;
     for (int r = 0; r < reps; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
         f();
         const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        t.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    return best;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
 }
 
 void to_fmpz_poly(fmpz_poly_t p, const peer::Dense& c) {
@@ -44,10 +51,11 @@ void fateman(int threads) {
     fmpz_mpoly_pow_ui(f, s, 20, ctx);
     fmpz_mpoly_add_ui(g, f, 1, ctx);
     // The best of the general product and the two explicitly threaded ones.
-    double ms = best_ms(3, [&] { fmpz_mpoly_mul(p, f, g, ctx); });
+    fmpz_mpoly_mul(p, f, g, ctx);  // once untimed, as bench_poly does
+    double ms = median_ms(5, [&] { fmpz_mpoly_mul(p, f, g, ctx); });
     if (threads > 1) {
-        ms = std::min(ms, best_ms(3, [&] { fmpz_mpoly_mul_heap_threaded(p, f, g, ctx); }));
-        ms = std::min(ms, best_ms(3, [&] { fmpz_mpoly_mul_array_threaded(p, f, g, ctx); }));
+        ms = std::min(ms, median_ms(5, [&] { fmpz_mpoly_mul_heap_threaded(p, f, g, ctx); }));
+        ms = std::min(ms, median_ms(5, [&] { fmpz_mpoly_mul_array_threaded(p, f, g, ctx); }));
     }
     std::printf("flint fateman20/%d %.3f %ld\n", threads, ms, static_cast<long>(fmpz_mpoly_length(p, ctx)));
     fmpz_mpoly_clear(s, ctx);
@@ -68,10 +76,10 @@ void dense(int d, int bits) {
     fmpz_poly_init(Q);
     to_fmpz_poly(A, a);
     to_fmpz_poly(B, b);
-    double ms = best_ms(20, [&] { fmpz_poly_mul(P, A, B); });
+    double ms = median_ms(20, [&] { fmpz_poly_mul(P, A, B); });
     std::printf("flint dense_product/%d %.3f %ld\n", d, ms, static_cast<long>(fmpz_poly_length(P)));
-    ms = best_ms(10, [&] { fmpz_poly_div(Q, P, B); });
-    const double ms2 = best_ms(10, [&] { fmpz_poly_divides(Q, P, B); });
+    ms = median_ms(10, [&] { fmpz_poly_div(Q, P, B); });
+    const double ms2 = median_ms(10, [&] { fmpz_poly_divides(Q, P, B); });
     std::printf("flint dense_exact_division/%d %.3f %ld\n", d, std::min(ms, ms2), static_cast<long>(fmpz_poly_degree(Q)));
     fmpz_poly_clear(A);
     fmpz_poly_clear(B);
@@ -87,17 +95,35 @@ void gcd(int degree, int bits) {
     fmpz_poly_init(G);
     to_fmpz_poly(A, in.af);
     to_fmpz_poly(B, in.ag);
-    const double ms = best_ms(10, [&] { fmpz_poly_gcd(G, A, B); });
+    const double ms = median_ms(10, [&] { fmpz_poly_gcd(G, A, B); });
     std::printf("flint gcd/%d/%d %.3f %ld\n", degree, bits, ms, static_cast<long>(fmpz_poly_degree(G)));
     fmpz_poly_clear(A);
     fmpz_poly_clear(B);
     fmpz_poly_clear(G);
 }
 
+std::string gp_poly(const peer::Dense& c) {
+    std::string s = "Pol([";
+    for (std::size_t k = c.size(); k-- > 0;) s += c[k].get_str() + (k ? "," : "");
+    return s + "])";
+}
+
+void write_gp(const char* file) {
+    std::ofstream out(file);
+    std::mt19937_64 rng(42);
+    const peer::Dense a = peer::product_input(rng, 1000, 100), b = peer::product_input(rng, 1000, 100);
+    out << "dense_a = " << gp_poly(a) << ";\ndense_b = " << gp_poly(b) << ";\n";
+    for (auto [d, bits] : {std::pair{200, 100}, {200, 300}, {500, 200}, {1000, 100}, {1000, 300}}) {
+        const peer::GcdInput in = peer::gcd_input(d, bits);
+        out << "gcd_" << d << "_" << bits << " = [" << gp_poly(in.af) << ", " << gp_poly(in.ag) << "];\n";
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
+    if (argc > 3 && std::strcmp(argv[2], "--gp") == 0) write_gp(argv[3]);
     fateman(1);
     fateman(threads);
     dense(1000, 100);

@@ -1,0 +1,506 @@
+#include "factor/multivariate_hensel.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "factor/factor_multivariate.h"
+#include "factor/factor_poly.h"
+#include "factor/multivariate_util.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+#include "poly/poly_div.h"
+#include "poly/poly_gcd.h"
+
+namespace orvanel {
+namespace {
+
+using factor_detail::constant_poly;
+using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree first
+
+/// Points tried for the univariate image, and good ones compared.
+constexpr int kMaxPointAttempts = 60;
+constexpr int kPointsCompared = 3;
+/// Most terms of the polynomial whose factorization is lifted.
+constexpr std::size_t kMaxLiftTerms = 500000;
+
+void trim(QVec& a) {
+    while (!a.empty() && a.back().is_zero()) a.pop_back();
+}
+
+QVec mul(const QVec& a, const QVec& b) {
+    if (a.empty() || b.empty()) return {};
+    QVec c(a.size() + b.size() - 1, Rational::zero());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].is_zero()) continue;
+        for (std::size_t j = 0; j < b.size(); ++j) c[i + j] += a[i] * b[j];
+    }
+    trim(c);
+    return c;
+}
+
+/// a = q b + r. Pre: b non-zero.
+void divrem(QVec a, const QVec& b, QVec& q, QVec& r) {
+    trim(a);
+    q.assign(a.size() >= b.size() ? a.size() - b.size() + 1 : 0, Rational::zero());
+    const Rational inv = Rational::one() / b.back();
+    for (std::size_t top = a.size(); top >= b.size() && top > 0; --top) {
+        const Rational c = a[top - 1] * inv;
+        if (c.is_zero()) continue;
+        const std::size_t shift = top - b.size();
+        q[shift] = c;
+        for (std::size_t j = 0; j < b.size(); ++j) a[shift + j] -= c * b[j];
+    }
+    a.resize(std::min(a.size(), b.size() - 1));
+    trim(a);
+    trim(q);
+    r = std::move(a);
+}
+
+QVec rem(const QVec& a, const QVec& b) {
+    QVec q, r;
+    divrem(a, b, q, r);
+    return r;
+}
+
+/// a^-1 modulo m (extended Euclid). Pre: gcd(a, m) = 1.
+QVec inverse_mod(const QVec& a, const QVec& m) {
+    QVec r0 = m, r1 = rem(a, m), t0, t1{Rational::one()};
+    while (!r1.empty() && r1.size() > 1) {
+        QVec q, r;
+        divrem(r0, r1, q, r);
+        QVec t2 = t0;
+        const QVec qt = mul(q, t1);
+        t2.resize(std::max(t2.size(), qt.size()), Rational::zero());
+        for (std::size_t i = 0; i < qt.size(); ++i) t2[i] -= qt[i];
+        trim(t2);
+        r0 = std::move(r1);
+        r1 = std::move(r);
+        t0 = std::move(t1);
+        t1 = std::move(t2);
+    }
+    if (r1.empty()) throw Error(kErrDomain, "factor_by_hensel_lifting: image factors not coprime");
+    const Rational inv = Rational::one() / r1[0];
+    for (auto& c : t1) c *= inv;
+    return rem(t1, m);
+}
+
+/// Dense coefficients of a polynomial in which only the first variable occurs.
+QVec dense_in_first(const PolyQ& u) {
+    QVec c(u.degree_in(0) + 1, Rational::zero());
+    for (const auto& t : u.terms()) c[t.exponents.get(0)] = t.coefficient;
+    trim(c);
+    return c;
+}
+
+/// Total degree of a term in the variables after the first.
+uint32_t rest_degree(const Monomial& m) { return m.total_degree() - m.get(0); }
+
+uint32_t rest_degree(const PolyQ& p) {
+    uint32_t d = 0;
+    for (const auto& t : p.terms()) d = std::max(d, rest_degree(t.exponents));
+    return d;
+}
+
+/// Terms of p of degree at most k in the variables after the first.
+PolyQ truncate(const PolyQ& p, uint32_t k) {
+    PolyQ::TermList terms;
+    for (const auto& t : p.terms())
+        if (rest_degree(t.exponents) <= k) terms.push_back(t);
+    return PolyQ::from_sorted_terms(p.variables(), p.order_code(), p.parameter(), std::move(terms));
+}
+
+/// p with the variable at v replaced by v + a.
+PolyQ shift(const PolyQ& p, std::size_t v, const Rational& a) {
+    if (a.is_zero()) return p;
+    std::vector<PolyQ::TermList> parts(p.degree_in(v) + 1);
+    for (const auto& t : p.terms()) {
+        Monomial m = t.exponents;
+        m.set(v, 0);
+        parts[t.exponents.get(v)].push_back({std::move(m), t.coefficient});
+    }
+    const PolyQ step = PolyQ::from_variable(p.variables(), v) + constant_poly(p, a);
+    PolyQ out(p.variables(), 0, p.parameter());
+    for (std::size_t e = parts.size(); e-- > 0;)
+        out = out * step + PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(parts[e]));
+    return out;
+}
+
+PolyQ shift_all(PolyQ p, const std::vector<Rational>& a, int sign) {
+    for (std::size_t j = 0; j < a.size(); ++j) p = shift(p, j + 1, sign > 0 ? a[j] : -a[j]);
+    return p;
+}
+
+/// Product of the list times the constant that makes it equal f exactly, or
+/// nothing when no constant does.
+std::optional<std::vector<PolyQ>> settle(std::vector<PolyQ> factors, const PolyQ& f) {
+    PolyQ P = constant_poly(f, Rational(1));
+    for (const auto& q : factors) P = P * q;
+    if (P.is_zero() || f.is_zero()) return std::nullopt;
+    const Rational m = f.terms().back().coefficient / P.terms().back().coefficient;
+    if (P * m != f) return std::nullopt;
+    if (!m.is_one()) factors.push_back(constant_poly(f, m));
+    return factors;
+}
+
+/// Appends factor_multivariate's split of g (or g itself) over f's list.
+void append_refined(const PolyQ& g, const std::vector<std::string>& vars, std::vector<PolyQ>& out) {
+    for (PolyQ& q : factor_multivariate(g)) {
+        q = q.with_variables(vars);
+        q.set_order_code(0);
+        q.set_block_size(0);
+        out.push_back(std::move(q));
+    }
+}
+
+/// f = a * b with both parts refined, over f's list; b = f / a checked exactly.
+std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
+    PolyQ b;
+    try {
+        b = exact_divide_multivariate(f, a);
+    } catch (const Error& e) {
+        if (e.code() == kErrDomain || e.code() == kErrCoefficientExplosion) return std::nullopt;
+        throw;
+    }
+    if (a * b != f) return std::nullopt;
+    std::vector<PolyQ> out;
+    append_refined(a, f.variables(), out);
+    append_refined(b, f.variables(), out);
+    return settle(std::move(out), f);
+}
+
+struct Image {
+    std::vector<Rational> point;
+    std::vector<QVec> factors;  // monic
+};
+
+/// The lifting of w's factorization at w's point (w over [x, y...], square-free,
+/// primitive in x).
+class Lifter {
+public:
+    explicit Lifter(const PolyQ& w) : w_(w), m_(w.num_variables() - 1) {}
+
+    /// The factor list of w; nothing when no point gives a square-free image.
+    std::optional<std::vector<PolyQ>> run();
+    /// gcd(w, dw/dx) lifted from the images' gcd (its cofactor in dw/dx is
+    /// coprime to it); nothing when no point gives a usable image.
+    std::optional<PolyQ> repeated_part() const;
+
+private:
+    /// The monic factors of w at a; nothing when a lowers the degree in x
+    /// (degree_kept false) or gives a repeated factor.
+    std::optional<Image> image_at(const std::vector<Rational>& a, bool& degree_kept) const;
+    std::optional<Image> choose_image() const;
+    /// The factors of w at the image's point, lifted with the leading
+    /// coefficient of w imposed, in the shifted variables; `bound` receives
+    /// the degree to which they are exact.
+    std::vector<PolyQ> lifted_factors(const Image& image, uint32_t& bound) const;
+    std::vector<PolyQ> lift(const Image& image) const;
+    std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
+                                   uint32_t bound, const std::vector<Rational>& a) const;
+
+    const PolyQ& w_;
+    std::size_t m_;
+};
+
+std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, bool& degree_kept) const {
+    PolyQ u = w_;
+    for (std::size_t j = m_; j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
+    degree_kept = u.degree_in(0) == w_.degree_in(0);
+    if (!degree_kept) return std::nullopt;
+    if (poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
+    Image out{a, {}};
+    for (const PolyQ& q : factor_poly(u))
+        if (q.total_degree() > 0) {
+            QVec c = dense_in_first(q);
+            const Rational inv = Rational::one() / c.back();
+            for (auto& x : c) x *= inv;
+            out.factors.push_back(std::move(c));
+        }
+    return out;
+}
+
+std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng);
+
+std::optional<Image> Lifter::choose_image() const {
+    std::mt19937 rng(20261213u);
+    std::optional<Image> best;
+    int good = 0, seen = 0;
+    for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
+        check_wall_clock();
+        bool degree_kept = false;
+        auto image = image_at(point_for(attempt, m_, rng), degree_kept);
+        // Images that keep the degree but never come out square-free point to
+        // a repeated factor.
+        if (degree_kept) ++seen;
+        if (!image && seen >= 4 && good == 0) return std::nullopt;
+        if (!image) continue;
+        ++good;
+        if (image->factors.size() <= 1) return image;
+        if (!best || image->factors.size() < best->factors.size()) best = std::move(image);
+    }
+    return best;
+}
+
+std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
+                                       uint32_t bound, const std::vector<Rational>& a) const {
+    PolyQ h = constant_poly(w_, Rational(1));
+    for (std::size_t i : subset) h = truncate(h * g[i], bound);
+    h = shift_all(h, a, -1);
+    if (h.degree_in(0) == 0) return std::nullopt;
+    const PolyQ c = factor_detail::content_in(h, 0);
+    PolyQ G = c.is_constant() ? h : exact_divide_multivariate(h, c);
+    G = G.primitive_part();
+    try {
+        const PolyQ q = exact_divide_multivariate(w_, G);
+        if (q.is_zero() || G * q != w_) return std::nullopt;
+    } catch (const Error& e) {
+        if (e.code() == kErrDomain || e.code() == kErrCoefficientExplosion) return std::nullopt;
+        throw;
+    }
+    return G;
+}
+
+std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) const {
+    const std::size_t r = image.factors.size();
+    const std::vector<Rational>& a = image.point;
+    const PolyQ ws = shift_all(w_, a, 1);
+    const PolyQ L = factor_detail::leading_in(ws, 0);
+    const Rational L0 = L.constant_term();
+    // F = L^(r-1) w, every factor with leading coefficient L.
+    PolyQ F = ws;
+    for (std::size_t i = 1; i < r; ++i) {
+        F = F * L;
+        if (F.size() > kMaxLiftTerms)
+            throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
+                                       " terms to lift");
+    }
+    bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
+
+    std::vector<QVec> u(r);
+    std::vector<PolyQ> g(r);
+    for (std::size_t i = 0; i < r; ++i) {
+        u[i] = image.factors[i];
+        for (auto& c : u[i]) c *= L0;
+        const uint32_t d = static_cast<uint32_t>(u[i].size() - 1);
+        PolyQ::TermList terms;
+        for (uint32_t e = 0; e < d; ++e) {
+            if (u[i][e].is_zero()) continue;
+            Monomial mono;
+            mono.resize(ws.num_variables(), 0);
+            mono.set(0, e);
+            terms.push_back({std::move(mono), u[i][e]});
+        }
+        PolyQ xd = PolyQ::from_variable(ws.variables(), 0);
+        PolyQ lead = L;
+        for (uint32_t e = 0; e < d; ++e) lead = lead * xd;
+        g[i] = PolyQ::from_terms(ws.variables(), 0, ws.parameter(), std::move(terms)) + lead;
+    }
+    // s_i with sum s_i * U / u_i = 1, U the product of the u_i.
+    std::vector<QVec> s(r);
+    for (std::size_t i = 0; i < r; ++i) {
+        QVec others{Rational::one()};
+        for (std::size_t j = 0; j < r; ++j)
+            if (j != i) others = mul(others, u[j]);
+        s[i] = inverse_mod(others, u[i]);
+    }
+    for (uint32_t k = 1; k <= bound; ++k) {
+        check_wall_clock();
+        PolyQ prod = g[0];
+        for (std::size_t i = 1; i < r; ++i) prod = truncate(prod * g[i], k);
+        const PolyQ error = truncate(F, k) - prod;
+        if (error.is_zero()) continue;
+        std::map<std::vector<uint32_t>, QVec> parts;
+        for (const auto& t : error.terms()) {
+            if (rest_degree(t.exponents) != k) continue;
+            std::vector<uint32_t> key(ws.num_variables());
+            for (std::size_t v = 1; v < key.size(); ++v) key[v] = t.exponents.get(v);
+            QVec& c = parts[key];
+            const uint32_t e = t.exponents.get(0);
+            if (c.size() <= e) c.resize(e + 1, Rational::zero());
+            c[e] = t.coefficient;
+        }
+        for (auto& [key, e] : parts) {
+            trim(e);
+            for (std::size_t i = 0; i < r; ++i) {
+                const QVec delta = rem(mul(s[i], e), u[i]);
+                PolyQ::TermList terms;
+                for (std::size_t x = 0; x < delta.size(); ++x) {
+                    if (delta[x].is_zero()) continue;
+                    Monomial mono;
+                    mono.resize(ws.num_variables(), 0);
+                    for (std::size_t v = 1; v < key.size(); ++v) mono.set(v, key[v]);
+                    mono.set(0, static_cast<uint32_t>(x));
+                    terms.push_back({std::move(mono), delta[x]});
+                }
+                g[i] = g[i] + PolyQ::from_terms(ws.variables(), 0, ws.parameter(), std::move(terms));
+            }
+        }
+    }
+    return g;
+}
+
+std::vector<PolyQ> Lifter::lift(const Image& image) const {
+    const std::size_t r = image.factors.size();
+    const std::vector<Rational>& a = image.point;
+    uint32_t bound = 0;
+    const std::vector<PolyQ> g = lifted_factors(image, bound);
+    // Every lifted factor a factor of w: each has an irreducible image, so
+    // each is irreducible.
+    {
+        std::vector<PolyQ> singles;
+        for (std::size_t i = 0; i < r; ++i) {
+            auto G = candidate(g, {i}, bound, a);
+            if (!G) break;
+            singles.push_back(std::move(*G));
+        }
+        if (singles.size() == r) {
+            PolyQ P = constant_poly(w_, Rational(1));
+            for (const auto& q : singles) P = P * q;
+            if (P == w_ || P == w_ * Rational(-1)) return singles;
+        }
+    }
+    // Otherwise subsets of the lifted factors by increasing size; the first
+    // whose product's primitive part divides w is a factor.
+    for (std::size_t size = 1; size <= r / 2; ++size) {
+        std::vector<std::size_t> idx(size);
+        for (std::size_t i = 0; i < size; ++i) idx[i] = i;
+        for (;;) {
+            check_wall_clock();
+            if (auto G = candidate(g, idx, bound, a))
+                if (auto out = split_off(w_, *G)) return std::move(*out);
+            std::size_t i = size;
+            while (i > 0 && idx[i - 1] == r - size + i - 1) --i;
+            if (i == 0) break;
+            ++idx[i - 1];
+            for (std::size_t t = i; t < size; ++t) idx[t] = idx[t - 1] + 1;
+        }
+    }
+    return {w_};
+}
+
+std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
+    std::vector<Rational> a(m, Rational::zero());
+    if (attempt > 0) {
+        const int range = 2 + attempt / 4;
+        for (auto& v : a) v = Rational(std::uniform_int_distribution<int>(-range, range)(rng));
+    }
+    return a;
+}
+
+std::optional<PolyQ> Lifter::repeated_part() const {
+    std::mt19937 rng(20261214u);
+    const PolyQ wx = w_.derivative(0);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        check_wall_clock();
+        const std::vector<Rational> a = point_for(attempt, m_, rng);
+        PolyQ u = w_, ux = wx;
+        for (std::size_t j = m_; j >= 1; --j) {
+            u = u.substitute_variable(j, a[j - 1]);
+            ux = ux.substitute_variable(j, a[j - 1]);
+        }
+        if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
+        const PolyQ g0 = poly_gcd(u, ux);
+        if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
+        const PolyQ h0 = poly_div(ux, g0);
+        if (h0.total_degree() == 0) {
+            // dw/dx divides w: the repeated part is dw/dx without its content.
+            const PolyQ c = factor_detail::content_in(wx, 0);
+            PolyQ G = (c.is_constant() ? wx : exact_divide_multivariate(wx, c)).primitive_part();
+            try {
+                const PolyQ q = exact_divide_multivariate(w_, G);
+                if (G * q == w_) return G;
+            } catch (const Error& e) {
+                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+            }
+            continue;
+        }
+        if (poly_gcd(g0, h0).total_degree() > 0) continue;
+        Image image{a, {}};
+        for (const PolyQ& q : {g0, h0}) {
+            QVec c = dense_in_first(q);
+            const Rational inv = Rational::one() / c.back();
+            for (auto& x : c) x *= inv;
+            image.factors.push_back(std::move(c));
+        }
+        Lifter derivative(wx);
+        uint32_t bound = 0;
+        const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
+        if (auto G = derivative.candidate(g, {0}, bound, a)) {
+            try {
+                const PolyQ q = exact_divide_multivariate(w_, *G);
+                if (*G * q == w_) return G;
+            } catch (const Error& e) {
+                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<PolyQ>> Lifter::run() {
+    const auto image = choose_image();
+    if (!image) return std::nullopt;
+    // An irreducible image of full degree proves w irreducible.
+    if (image->factors.size() <= 1) return std::vector<PolyQ>{w_};
+    if (image->factors.size() > kMaxLiftedFactors)
+        throw Error(kErrLimit, "factor_by_hensel_lifting: " + std::to_string(image->factors.size()) +
+                                   " image factors exceed the limit of " + std::to_string(kMaxLiftedFactors));
+    return lift(*image);
+}
+
+}  // namespace
+
+std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
+    std::vector<std::size_t> occurring;
+    for (std::size_t v = 0; v < f.num_variables(); ++v)
+        if (f.degree_in(v) > 0) occurring.push_back(v);
+    if (occurring.size() < 2) return factor_poly(f);
+    // Contents in each variable.
+    for (std::size_t v : occurring) {
+        const PolyQ c = factor_detail::content_in(f, v);
+        if (c.is_constant()) continue;
+        if (auto out = split_off(f, c)) return std::move(*out);
+    }
+    // Main variable: the smallest leading coefficient.
+    std::size_t main = occurring.front();
+    auto cost = [&](std::size_t v) {
+        const PolyQ lc = factor_detail::leading_in(f, v);
+        return std::make_tuple(lc.size(), lc.total_degree(), f.degree_in(v));
+    };
+    for (std::size_t v : occurring)
+        if (cost(v) < cost(main)) main = v;
+    std::vector<std::string> vars{f.variables()[main]};
+    for (std::size_t v : occurring)
+        if (v != main) vars.push_back(f.variables()[v]);
+    PolyQ w = f.with_variables(vars);
+    w.set_order_code(0);
+    w.set_block_size(0);
+    w = w.primitive_part();
+    Lifter lifter(w);
+    std::optional<std::vector<PolyQ>> lifted = lifter.run();
+    if (!lifted) {
+        // No square-free image: split off the repeated part gcd(w, dw/dx),
+        // lifted from the images or, failing that, by a gcd.
+        std::optional<PolyQ> g = lifter.repeated_part();
+        if (!g) g = factor_detail::shared_gcd(w, w.derivative(0));
+        if (g->total_degree() > 0)
+            if (auto out = split_off(f, g->with_variables(f.variables()))) return std::move(*out);
+        throw Error(kErrLimit, "factor_by_hensel_lifting: no evaluation point keeps the polynomial square-free");
+    }
+    std::vector<PolyQ> found = std::move(*lifted);
+    std::vector<PolyQ> out;
+    for (PolyQ& q : found) {
+        q = q.with_variables(f.variables());
+        q.set_order_code(0);
+        q.set_block_size(0);
+        out.push_back(std::move(q));
+    }
+    if (auto settled = settle(out, f)) return std::move(*settled);
+    throw Error(kErrDomain, "factor_by_hensel_lifting: factors do not multiply back");
+}
+
+}  // namespace orvanel

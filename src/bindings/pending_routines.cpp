@@ -15,7 +15,6 @@ using S = const std::string&;
 // clang-format off
 std::string int_text(S, S) { not_available("int"); }
 std::string definite_int_text(S, S, S, S) { not_available("int"); }
-std::string groebner_text(S) { not_available("groebner"); }
 std::string fourier_text(S, S) { not_available("fourier"); }
 std::string ifourier_text(S, S) { not_available("ifourier"); }
 std::string laplace_text(S, S) { not_available("laplace"); }

@@ -30,7 +30,10 @@ IntegrationResult integrate_algebraic(Context& ctx, const Expr& integrand, const
 IntegrationResult integrate_product_to_sum(Context& ctx, Expr integrand, const std::string& var);
 
 /// Y of the Risch equation D*Y' + (a*D - D')*Y = N*D for R = N/D, so that U = Y/D solves
-/// U' + a*U = R; ok false when no polynomial Y was found.
+/// U' + a*U = R. Solved exactly over Q: deg Y = deg N, the top coefficients by back
+/// substitution, then the whole equation checked. ok false when no polynomial Y exists, when
+/// a is 0, or when deg N exceeds kMaxRischDegree.
+inline constexpr std::uint32_t kMaxRischDegree = 4000;
 struct RischPolynomialResult {
     PolyQ solution;
     bool ok = false;

@@ -13,12 +13,4 @@ IntegrationResult integrate_algebraic(Context&, const Expr& integrand, const std
     return IntegrationResult::failure(integrand, "algebraic integration not available");
 }
 
-IntegrationResult integrate_product_to_sum(Context&, Expr integrand, const std::string&) {
-    return IntegrationResult::failure(std::move(integrand), "product-to-sum integration not available");
-}
-
-std::optional<Expr> reduce_trig_quotient(Context&, const Expr&, const std::string&, std::int32_t) {
-    return std::nullopt;
-}
-
 }  // namespace orvanel

@@ -1,9 +1,8 @@
 #pragma once
 // The integration methods the driver and the structural step call beyond the rule table:
-// rational functions, algebraic integrands, products of sines and cosines, the Risch step for
-// R(x)*e^(a*x), and the trigonometric quotient reducer of the entry. Methods not built yet are
-// defined in pending_methods.cpp and fail on every integrand; a method that lands defines its
-// function in its own file and deletes its line there.
+// rational functions (integrate_rational.cpp), algebraic integrands (integrate_algebraic.cpp),
+// products of sines and cosines (product_to_sum.cpp), the Risch step for R(x)*e^(a*x)
+// (risch_exp.cpp), and the trigonometric quotient reducer of the entry (trig_quotient.cpp).
 #include <cstdint>
 #include <optional>
 #include <string>

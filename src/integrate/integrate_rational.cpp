@@ -112,7 +112,61 @@ std::optional<Expr> integrate_by_residues(Context& ctx, const PolyQ& L, const Po
     return sum(ctx, {F, *G});
 }
 
+// Arithmetic of rational functions for rational_function_of, each result normalised.
+RationalFunction rf_add(const RationalFunction& a, const RationalFunction& b) {
+    return RationalFunction(a.numerator * b.denominator() + b.numerator * a.denominator(), a.denominator() * b.denominator());
+}
+RationalFunction rf_mul(const RationalFunction& a, const RationalFunction& b) {
+    return RationalFunction(a.numerator * b.numerator, a.denominator() * b.denominator());
+}
+bool within_degree_limit(const RationalFunction& r) {
+    return r.numerator.total_degree() <= kMaxRationalIntegrandDegree &&
+           r.denominator().total_degree() <= kMaxRationalIntegrandDegree;
+}
+
 }  // namespace
+
+std::optional<RationalFunction> rational_function_of(Context& ctx, const Expr& e, const std::string& var) {
+    const std::vector<std::string> vars{var};
+    switch (e.kind()) {
+        case ExprKind::Integer:
+        case ExprKind::Rational: return RationalFunction(PolyQ(vars, e.to_rational()), PolyQ(vars, Rational::one()));
+        case ExprKind::Symbol:
+            if (!is_var(e, var)) return std::nullopt;
+            return RationalFunction(PolyQ::from_variable(vars, 0), PolyQ(vars, Rational::one()));
+        case ExprKind::Add:
+        case ExprKind::Mul: {
+            std::optional<RationalFunction> r;
+            for (const Expr& c : e.children()) {
+                std::optional<RationalFunction> v = rational_function_of(ctx, c, var);
+                if (!v) return std::nullopt;
+                r = !r ? std::move(*v) : e.kind() == ExprKind::Add ? rf_add(*r, *v) : rf_mul(*r, *v);
+                if (!within_degree_limit(*r)) return std::nullopt;
+            }
+            return r;
+        }
+        case ExprKind::Pow: {
+            const std::optional<std::int32_t> k = small_integer_value(e.children()[1]);
+            if (!k || *k > static_cast<std::int32_t>(kMaxRationalIntegrandDegree) ||
+                *k < -static_cast<std::int32_t>(kMaxRationalIntegrandDegree))
+                return std::nullopt;
+            std::optional<RationalFunction> b = rational_function_of(ctx, e.children()[0], var);
+            if (!b) return std::nullopt;
+            if (*k < 0) {
+                if (b->numerator.is_zero()) return std::nullopt;
+                b = RationalFunction(b->denominator(), b->numerator);
+            }
+            RationalFunction r(PolyQ(vars, Rational::one()), PolyQ(vars, Rational::one()));
+            for (std::int32_t i = 0; i < (*k < 0 ? -*k : *k); ++i) {
+                r = rf_mul(r, *b);
+                if (!within_degree_limit(r)) return std::nullopt;
+            }
+            return r;
+        }
+        case ExprKind::Function: return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 Expr rational_function_to_expr(Context& ctx, const PolyQ& numerator, const PolyQ& denominator) {
     const RationalFunction rf(numerator, denominator);

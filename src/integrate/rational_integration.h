@@ -16,6 +16,7 @@
 #include "kernel/expr.h"
 #include "kernel/rational.h"
 #include "poly/poly.h"
+#include "poly/rational_function.h"
 
 namespace orvanel {
 
@@ -120,6 +121,11 @@ bool rothstein_trager_terms(const PolyQ& A, const PolyQ& D, const PolyQ& Dp, Pol
 /// denominators cleared, joined by the Chinese remainder theorem in the symmetric range. Exact
 /// in both cases.
 Rational resultant_crt(const PolyQ& a, const PolyQ& b);
+
+/// e as one quotient of polynomials in var over Q, whatever the nesting of its sums, products
+/// and integer powers; empty when anything else occurs (another symbol, a function call, a
+/// fractional power, a division by zero) or a degree passes kMaxRationalIntegrandDegree.
+std::optional<RationalFunction> rational_function_of(Context& ctx, const Expr& e, const std::string& var);
 
 /// numerator/denominator with common factors cancelled, the denominator written as a product
 /// of powers of its square-free factors (x*(1 + x^2)^-2, not an expanded denominator).

@@ -211,10 +211,12 @@ std::string exact_derivative_mismatch(Context& ctx, const Expr& F, const Expr& f
     } catch (const Error& e) {
         return std::string("no derivative: ") + e.what();
     }
-    std::uniform_int_distribution<int> numerator(-40, 40), denominator(1, 9);
+    // Points of both signs, every other one inside (-1, 1) for radicands such as 1 - x^2.
+    std::uniform_int_distribution<int> numerator(-40, 40), denominator(1, 9), small(-29, 29), large(30, 60);
     int agreements = 0;
-    for (int attempt = 0; attempt < 40 && agreements < points; ++attempt) {
-        const Rational x = Rational(numerator(rng)) / Rational(denominator(rng));
+    for (int attempt = 0; attempt < 80 && agreements < points; ++attempt) {
+        const Rational x = attempt % 2 == 0 ? Rational(numerator(rng)) / Rational(denominator(rng))
+                                             : Rational(small(rng)) / Rational(large(rng));
         Evaluator ed{var, x}, ef{var, x};
         const auto d = ed.eval(D);
         const auto g = ef.eval(f);

@@ -9,6 +9,7 @@
 #include "integrate/expr_shapes.h"
 #include "integrate/integrate.h"
 #include "kernel/context.h"
+#include "simplify/collect.h"
 
 namespace orvanel {
 
@@ -139,7 +140,9 @@ std::optional<Expr> reduce_trig_quotient(Context& ctx, const Expr& e, const std:
             if (!o.ok) return std::nullopt;
             parts.push_back(std::move(o.antiderivative));
         }
-        return parts.size() == 1 ? parts[0] : ctx.add(std::move(parts));
+        if (parts.size() == 1) return parts[0];
+        // Context::add cancels t and -t only; like terms of the parts are merged here.
+        return collect_terms(ctx, ctx.add(std::move(parts)));
     }
 
     Shape q;

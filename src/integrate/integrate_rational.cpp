@@ -12,6 +12,7 @@
 #include "integrate/expr_shapes.h"
 #include "integrate/integrate.h"
 #include "integrate/rational_integration.h"
+#include "integrate/rule_table.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "poly/expr_to_poly.h"
@@ -74,18 +75,36 @@ std::size_t count_factors(const std::vector<PolyQ>& factors) {
     return n;
 }
 
+// One rational piece of a leftover: rational integration, else the quartic-denominator rules
+// (1/(x^4 +- 1) and x^2/(x^4 +- 1), whose residues are not rational). Nothing else of the
+// driver integrates a quotient these do not.
+std::optional<Expr> integrate_rational_piece(Context& ctx, const Expr& piece, const std::string& var) {
+    IntegrationResult r = integrate_rational(ctx, piece, var);
+    if (r.ok) return simplify_antiderivative(ctx, r.antiderivative);
+    for (IntegrationRule quartic : {&integrate_one_over_quartic, &integrate_x_squared_over_quartic}) {
+        if (std::optional<IntegrationResult> q = quartic(ctx, piece, var); q && q->ok)
+            return simplify_antiderivative(ctx, q->antiderivative);
+    }
+    return std::nullopt;
+}
+
 // The integral of T/W, the part of a fraction that the rational residues left over: its
-// partial fractions over Q when W has two or more factors or degree 3 or more, else T/W, by
-// the driver.
+// partial fractions over Q piece by piece when W has two or more factors or degree 3 or more,
+// else T/W itself.
 std::optional<Expr> integrate_leftover(Context& ctx, const PolyQ& T, const PolyQ& W, std::size_t factor_count,
                                        const std::string& var) {
     const Expr t = poly_to_expr(ctx, T);
     const Expr w = poly_to_expr(ctx, W);
-    const Expr f = factor_count >= 2 || W.total_degree() >= 3 ? partial_fractions(ctx, t, w, var)
-                                                                : product(ctx, {t, power(ctx, w, -1)});
-    IntegrationResult r = integrate_step(ctx, f, var);
-    if (!r.ok) return std::nullopt;
-    return std::move(r.antiderivative);
+    if (factor_count < 2 && W.total_degree() < 3) return integrate_rational_piece(ctx, product(ctx, {t, power(ctx, w, -1)}), var);
+    const Expr pieces = partial_fractions(ctx, t, w, var);
+    if (!has_kind(pieces, ExprKind::Add)) return integrate_rational_piece(ctx, pieces, var);
+    std::vector<Expr> parts;
+    for (const Expr& piece : pieces.children()) {
+        std::optional<Expr> F = integrate_rational_piece(ctx, piece, var);
+        if (!F) return std::nullopt;
+        parts.push_back(std::move(*F));
+    }
+    return ctx.add(std::move(parts));
 }
 
 // The antiderivative of L/V (V square-free) by rational residues, the factors of V whose

@@ -127,11 +127,49 @@ std::optional<std::vector<mpz_class>> divisors_in_trial_order(const mpz_class& n
     return out;
 }
 
-Rational evaluate_dense(const std::vector<Rational>& c, const Rational& t) {
-    Rational s;
-    for (std::size_t j = c.size(); j-- > 0;) s = s * t + c[j];
-    return s;
-}
+// Tests candidate roots of a polynomial with rational coefficients: the coefficients are
+// scaled to integers once; a candidate p/q is first evaluated modulo a word prime (most fail
+// there), then exactly as sum c_j p^j q^(n-j).
+class RootTester {
+public:
+    explicit RootTester(const std::vector<Rational>& c) {
+        mpz_class L = 1;
+        for (const Rational& q : c) mpz_lcm(L.get_mpz_t(), L.get_mpz_t(), q.den().get_mpz_t());
+        for (const Rational& q : c) {
+            z_.push_back(q.num() * (L / q.den()));
+            zp_.push_back(static_cast<std::int64_t>(mpz_fdiv_ui(z_.back().get_mpz_t(), kPrime)));
+        }
+    }
+
+    bool is_root(const Rational& t) const {
+        const std::int64_t p = static_cast<std::int64_t>(mpz_fdiv_ui(t.num().get_mpz_t(), kPrime));
+        const std::int64_t q = static_cast<std::int64_t>(mpz_fdiv_ui(t.den().get_mpz_t(), kPrime));
+        if (q != 0) {
+            // Horner in p/q times q^n: sum z_j p^j q^(n-j) modulo the prime.
+            std::int64_t v = 0;
+            for (std::size_t j = zp_.size(); j-- > 0;) {
+                v = static_cast<std::int64_t>((static_cast<__int128>(v) * p + static_cast<__int128>(zp_[j]) * power(q, zp_.size() - 1 - j)) % kPrime);
+            }
+            if (v != 0) return false;
+        }
+        mpz_class v = 0, qpow = 1;
+        for (std::size_t j = z_.size(); j-- > 0;) {
+            v = v * t.num() + z_[j] * qpow;
+            qpow *= t.den();
+        }
+        return v == 0;
+    }
+
+private:
+    static constexpr std::int64_t kPrime = 2147483647;
+    static std::int64_t power(std::int64_t b, std::size_t e) {
+        std::int64_t r = 1;
+        for (std::size_t i = 0; i < e; ++i) r = static_cast<std::int64_t>((static_cast<__int128>(r) * b) % kPrime);
+        return r;
+    }
+    std::vector<mpz_class> z_;
+    std::vector<std::int64_t> zp_;
+};
 
 // Coefficients of the polynomial through (j, values[j]), j = 0..n, by Newton's divided
 // differences at the integer nodes.
@@ -170,6 +208,7 @@ std::vector<Rational> candidate_roots(const std::vector<Rational>& c) {
     while (c[oi].is_zero()) --oi;
     const Rational& g = c[gi];
     const Rational& o = c[oi];
+    const RootTester tester(c);
     if (n <= 6) {
         const auto ps = divisors_in_trial_order(abs(g.num()));
         const auto qs = divisors_in_trial_order(abs(o.num()));
@@ -178,7 +217,7 @@ std::vector<Rational> candidate_roots(const std::vector<Rational>& c) {
             for (const mpz_class& q : *qs) {
                 for (int s : {-1, 1}) {
                     const Rational t(s * p * o.den(), q * g.den());
-                    if (evaluate_dense(c, t).is_zero()) add_root(t);
+                    if (tester.is_root(t)) add_root(t);
                 }
             }
             check_wall_clock();
@@ -195,7 +234,7 @@ std::vector<Rational> candidate_roots(const std::vector<Rational>& c) {
     std::int32_t E = 50;
     if (bound.is_integer() && bound >= Rational(2) && bound <= Rational(100)) E = static_cast<std::int32_t>(bound.num().get_si());
     for (std::int32_t t = -E; t <= E; ++t) {
-        if (evaluate_dense(c, Rational(t)).is_zero()) add_root(Rational(t));
+        if (tester.is_root(Rational(t))) add_root(Rational(t));
     }
     return roots;
 }

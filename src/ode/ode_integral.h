@@ -1,0 +1,18 @@
+#pragma once
+// The integrals the ODE methods take, through the indefinite-integration engine.
+#include <optional>
+#include <string>
+
+#include "kernel/expr.h"
+
+namespace orvanel {
+
+class Context;
+
+/// An antiderivative of f in x that the integration engine found (and checked), or empty.
+std::optional<Expr> ode_antiderivative(Context& ctx, const Expr& f, const std::string& x);
+
+/// ode_antiderivative, or the unevaluated call Int(f, x) when there is none.
+Expr antiderivative_or_int(Context& ctx, const Expr& f, const std::string& x);
+
+}  // namespace orvanel

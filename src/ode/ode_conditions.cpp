@@ -79,9 +79,17 @@ Expr condition_value(Context& ctx, const Expr& f, const OdeCondition& condition,
 bool conditions_hold(Context& ctx, const Expr& f, const std::vector<OdeCondition>& conditions, const std::string& x) {
     for (const OdeCondition& c : conditions) {
         const Expr residual = auto_simplify(ctx, ctx.add({condition_value(ctx, f, c, x), negated(ctx, c.value)}));
-        if (!verdict_accepts(residual_verdict(ctx, residual, x))) return false;
+        if (residual_verdict(ctx, residual, x) != ResidualVerdict::Zero) return false;
     }
     return true;
+}
+
+/// True when e holds an unevaluated integral: it has no value at a point.
+bool holds_integral(const Expr& e) {
+    if (e.kind() == ExprKind::Function && e.name() == "Int") return true;
+    for (const Expr& c : e.children())
+        if (holds_integral(c)) return true;
+    return false;
 }
 
 }  // namespace
@@ -186,6 +194,10 @@ OdeResult apply_ode_conditions(Context& ctx, const Expr& general, const std::vec
                                const std::string& x) {
     OdeResult result;
     result.method = "particular solution via initial/boundary conditions";
+    if (holds_integral(general)) {
+        result.detail = "conditions cannot be fitted to a solution with unevaluated integrals";
+        return result;
+    }
     std::vector<std::string> constants = collect_free_constants(general);
     if (constants.empty()) {
         if (!conditions_hold(ctx, general, conditions, x)) {

@@ -47,8 +47,10 @@ bool solve_free_constants(Context& ctx, const std::vector<std::vector<Expr>>& ro
 /// constants). A count of conditions other than the count of constants gives ok false with
 /// "insufficient"/"too many" " conditions: <k> free constant(s) but <m> condition(s) given".
 /// The fitted solution (or a solution without constants) is returned only when every condition
-/// holds for it (checked exactly or numerically); otherwise ok false. Errors of differentiation
-/// and simplification pass through.
+/// holds for it (checked exactly or numerically); otherwise ok false. A solution holding an
+/// unevaluated integral has no value at a point: ok false, "conditions cannot be fitted to a
+/// solution with unevaluated integrals". Errors of differentiation and simplification pass
+/// through.
 OdeResult apply_ode_conditions(Context& ctx, const Expr& general, const std::vector<OdeCondition>& conditions,
                                const std::string& x);
 

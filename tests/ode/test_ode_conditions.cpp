@@ -124,6 +124,10 @@ TEST(OdeConditions, Fitting) {
     // A solution without constants is kept only when it meets the conditions.
     EXPECT_TRUE(is_solved(apply_ode_conditions(ctx, ctx.parse("exp(x)"), conditions({"y(0)=1"}), "x")));
     EXPECT_FALSE(apply_ode_conditions(ctx, ctx.parse("exp(x)"), conditions({"y(0)=2"}), "x").ok);
+    // Regression: an indefinite integral has no value at a point (x := 0 must not make Int(0, 0)).
+    const OdeResult integral = apply_ode_conditions(ctx, ctx.parse("C*exp(-Int(x^3*sin(x), x))"), conditions({"y(0)=1"}), "x");
+    EXPECT_FALSE(integral.ok);
+    EXPECT_EQ(integral.detail, "conditions cannot be fitted to a solution with unevaluated integrals");
     std::vector<std::string> names = collect_free_constants(ctx.parse("C + C1*x + C3a + c1 + Cx + C1"));
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"C", "C1", "C3a"}));

@@ -149,9 +149,11 @@ std::optional<Rational> exact_root(const Rational& r, unsigned long q) {
 }
 
 // a^alpha by J. C. P. Miller's recurrence on the unit part; refused where the result is not a
-// rational Laurent series.
-Series power(const Series& a, const Rational& alpha) {
+// rational Laurent series. A fractional power of t^v (v != 0) is t^(v alpha) only for t > 0
+// ((t^2)^(1/2) is |t|), so it needs positive_t.
+Series power(const Series& a, const Rational& alpha, bool positive_t) {
     if (alpha.is_zero()) return constant(Rational::one(), std::max<std::int64_t>(a.precision - a.valuation, 1));
+    if (alpha == Rational(-1) && !a.known_zero()) return inverse(a);
     if (a.known_zero()) {
         // O(t^q)^n is O(t^(qn)) for a positive integer n; anything else is unknown.
         if (!alpha.is_integer() || sgn(alpha.num()) < 0 || !alpha.num().fits_slong_p()) throw NoSeries{};
@@ -162,6 +164,7 @@ Series power(const Series& a, const Rational& alpha) {
     // valuation * alpha must be an integer.
     const Rational vshift = Rational::from_int64(a.valuation) * alpha;
     if (!vshift.is_integer() || !vshift.num().fits_slong_p()) throw NoSeries{};
+    if (!alpha.is_integer() && a.valuation != 0 && !positive_t) throw NoSeries{};
     const std::int64_t v = vshift.num().get_si();
     check_exponent(v);
     // Leading coefficient c0^alpha.
@@ -173,25 +176,35 @@ Series power(const Series& a, const Rational& alpha) {
     Rational lead = rational_pow(*root, mag);
     if (p_exp < 0) lead = Rational::one() / lead;
     const std::size_t n = a.coeffs.size();
-    // u = a / (c0 t^valuation), u_0 = 1; g = u^alpha: k g_k = sum_{j=1..k} ((alpha + 1) j - k) u_j g_{k-j}.
+    // u = a / (c0 t^valuation), u_0 = 1; g = u^alpha by
+    //   k g_k = sum_{j=1..k} ((alpha + 1) j - k) u_j g_{k-j}
+    //         = (alpha + 1) sum j u_j g_{k-j} - k sum u_j g_{k-j}.
     const Rational inv0 = Rational::one() / a.coeffs[0];
-    std::vector<Rational> u(n);
-    for (std::size_t k = 0; k < n; ++k) u[k] = a.coeffs[k] * inv0;
+    std::vector<Rational> u(n), ju(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        u[k] = a.coeffs[k] * inv0;
+        ju[k] = u[k] * Rational::from_int64(static_cast<std::int64_t>(k));
+    }
     std::vector<Rational> g(n);
     g[0] = Rational::one();
     const Rational alpha1 = alpha + Rational::one();
-    Rational acc, t;
+    Rational s1, s2, t;
     for (std::size_t k = 1; k < n; ++k) {
         check_wall_clock();
-        acc = Rational();
+        s1 = Rational();
+        s2 = Rational();
         for (std::size_t j = 1; j <= k; ++j) {
             if (u[j].is_zero()) continue;
-            t = alpha1 * Rational::from_int64(static_cast<std::int64_t>(j)) - Rational::from_int64(static_cast<std::int64_t>(k));
-            t *= u[j];
+            t = ju[j];
             t *= g[k - j];
-            acc += t;
+            s1 += t;
+            t = u[j];
+            t *= g[k - j];
+            s2 += t;
         }
-        g[k] = acc / Rational::from_int64(static_cast<std::int64_t>(k));
+        s1 *= alpha1;
+        s1 /= Rational::from_int64(static_cast<std::int64_t>(k));
+        g[k] = s1 - s2;
     }
     for (Rational& c : g) c *= lead;
     return make_series(v, v + static_cast<std::int64_t>(n), std::move(g));
@@ -228,6 +241,8 @@ std::vector<Rational> dense_from_one(const Series& a, std::int64_t n) {
 Series exp_series(const Series& a) {
     const std::int64_t n = a.precision;
     const std::vector<Rational> d = dense_from_one(a, n);
+    std::vector<Rational> jd(d.size());
+    for (std::size_t j = 0; j < d.size(); ++j) jd[j] = d[j] * Rational::from_int64(static_cast<std::int64_t>(j));
     std::vector<Rational> e(static_cast<std::size_t>(n));
     e[0] = Rational::one();
     Rational acc, t;
@@ -235,12 +250,13 @@ Series exp_series(const Series& a) {
         check_wall_clock();
         acc = Rational();
         for (std::int64_t j = 1; j <= k; ++j) {
-            if (d[static_cast<std::size_t>(j)].is_zero()) continue;
-            t = d[static_cast<std::size_t>(j)] * Rational::from_int64(j);
+            if (jd[static_cast<std::size_t>(j)].is_zero()) continue;
+            t = jd[static_cast<std::size_t>(j)];
             t *= e[static_cast<std::size_t>(k - j)];
             acc += t;
         }
-        e[static_cast<std::size_t>(k)] = acc / Rational::from_int64(k);
+        acc /= Rational::from_int64(k);
+        e[static_cast<std::size_t>(k)] = acc;
     }
     return make_series(0, n, std::move(e));
 }
@@ -249,6 +265,8 @@ Series exp_series(const Series& a) {
 std::pair<Series, Series> sin_cos_series(const Series& a, bool hyperbolic) {
     const std::int64_t n = a.precision;
     const std::vector<Rational> d = dense_from_one(a, n);
+    std::vector<Rational> jd(d.size());
+    for (std::size_t j = 0; j < d.size(); ++j) jd[j] = d[j] * Rational::from_int64(static_cast<std::int64_t>(j));
     std::vector<Rational> s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n));
     c[0] = Rational::one();
     Rational as, ac, t;
@@ -257,11 +275,13 @@ std::pair<Series, Series> sin_cos_series(const Series& a, bool hyperbolic) {
         as = Rational();
         ac = Rational();
         for (std::int64_t j = 1; j <= k; ++j) {
-            if (d[static_cast<std::size_t>(j)].is_zero()) continue;
-            const Rational jd = d[static_cast<std::size_t>(j)] * Rational::from_int64(j);
-            t = jd * c[static_cast<std::size_t>(k - j)];
+            const Rational& w = jd[static_cast<std::size_t>(j)];
+            if (w.is_zero()) continue;
+            t = w;
+            t *= c[static_cast<std::size_t>(k - j)];
             as += t;
-            t = jd * s[static_cast<std::size_t>(k - j)];
+            t = w;
+            t *= s[static_cast<std::size_t>(k - j)];
             ac += t;
         }
         const Rational inv_k = Rational(1) / Rational::from_int64(k);
@@ -329,12 +349,16 @@ private:
         return make_series(0, n_, std::move(c));
     }
 
+    // Only t > 0 matters: a one-sided expansion, the point at infinity (x = +-1/t^q), or
+    // x = point + t^q with q > 1.
+    bool positive_t() const { return at_.one_sided || at_.at_infinity || at_.ramification > 1; }
+
     static bool is_e_symbol(const Expr& b) { return b.is_symbol() && (b.name() == "e" || b.name() == "E"); }
 
     Series pow_node(const Expr& e) {
         const Expr& b = e.children()[0];
         const Expr& x = e.children()[1];
-        if (x.is_number()) return power(run(b), x.to_rational());
+        if (x.is_number()) return power(run(b), x.to_rational(), positive_t());
         if (is_e_symbol(b)) return exp_of(run(x));
         // b^x = exp(x log b)
         return exp_of(mul(run(x), log_series(run(b))));
@@ -360,7 +384,7 @@ private:
         const Series a = run(args[0]);
         if (f == "exp") return exp_of(a);
         if (f == "log") return log_series(a);
-        if (f == "sqrt") return power(a, Rational::one_half());
+        if (f == "sqrt") return power(a, Rational::one_half(), positive_t());
         if (f == "abs") return side_sign(a) < 0 ? scale(a, Rational(-1)) : a;
         if (f == "sign") return constant(Rational(side_sign(a)), n_);
         if (f == "sin" || f == "cos" || f == "tan" || f == "cot" || f == "sec" || f == "csc") {
@@ -387,8 +411,8 @@ private:
             const Series sq = mul(a, a);
             if (f == "atan") return integrate_chain(a, inverse(add(one, sq)));
             if (f == "atanh") return integrate_chain(a, inverse(add(one, scale(sq, Rational(-1)))));
-            if (f == "asin") return integrate_chain(a, power(add(one, scale(sq, Rational(-1))), -Rational::one_half()));
-            return integrate_chain(a, power(add(one, sq), -Rational::one_half()));
+            if (f == "asin") return integrate_chain(a, power(add(one, scale(sq, Rational(-1))), -Rational::one_half(), false));
+            return integrate_chain(a, power(add(one, sq), -Rational::one_half(), false));
         }
         throw NoSeries{};
     }

@@ -76,8 +76,9 @@ OdeResult second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
         } else {
             const Expr root = call(ctx, "sqrt", ctx.make_number(D));
             const Expr half = ctx.pow(ctx.make_number(Rational(2) * A), ctx.minus_one());
-            b1 = exp_of(ctx.mul({ctx.add({ctx.make_number(-B), root}), half}));
-            b2 = exp_of(ctx.mul({ctx.add({ctx.make_number(-B), negated(ctx, root)}), half}));
+            // The roots alone are simplified (sqrt(8) becomes 2*sqrt(2)).
+            b1 = exp_of(auto_simplify(ctx, ctx.mul({ctx.add({ctx.make_number(-B), root}), half})));
+            b2 = exp_of(auto_simplify(ctx, ctx.mul({ctx.add({ctx.make_number(-B), negated(ctx, root)}), half})));
             r.detail = "second-order constant-coeff (symbolic irrational roots)";
         }
     } else {
@@ -88,7 +89,7 @@ OdeResult second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
             beta = ctx.make_number(*s);
             r.detail = "second-order constant-coeff (exact complex roots)";
         } else {
-            beta = call(ctx, "sqrt", ctx.make_number(beta2));
+            beta = auto_simplify(ctx, call(ctx, "sqrt", ctx.make_number(beta2)));
             r.detail = "second-order constant-coeff (symbolic complex roots)";
         }
         const Expr cosine = call(ctx, "cos", ctx.mul({beta, xs})), sine = call(ctx, "sin", ctx.mul({beta, xs}));
@@ -101,8 +102,7 @@ OdeResult second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
             b2 = ctx.mul({e, sine});
         }
     }
-    std::vector<Expr> terms{ctx.mul({ctx.make_symbol("C1"), auto_simplify(ctx, b1)}),
-                            ctx.mul({ctx.make_symbol("C2"), auto_simplify(ctx, b2)})};
+    std::vector<Expr> terms{ctx.mul({ctx.make_symbol("C1"), b1}), ctx.mul({ctx.make_symbol("C2"), b2})};
     const std::optional<Expr> yp = constant_coefficient_particular(ctx, {Cc, B, A}, f, x);
     if (!yp) {
         r.detail = "no particular solution for the forcing term by undetermined coefficients";

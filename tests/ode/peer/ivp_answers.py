@@ -34,6 +34,10 @@ cases = [
     ("y''+4*y=cos(x)^2-sin(x)^2", "y(0)=0, y'(0)=0", sp.Eq(d2 + 4 * Y, sp.cos(x)**2 - sp.sin(x)**2), {y(0): 0, d1.subs(x, 0): 0}),
     ("y'+y=0", "y(1)=2", sp.Eq(d1 + Y, 0), {y(1): 2}),
     ("y''+y=0", "y(0)=0, y(1)=1", sp.Eq(d2 + Y, 0), {y(0): 0, y(1): 1}),
+    ("y'+x*y=0", "y(0)=1", sp.Eq(d1 + x * Y, 0), {y(0): 1}),
+    ("x*y'+y=x", "y(1)=1", sp.Eq(x * d1 + Y, x), {y(1): 1}),
+    ("y'-y/x=x^2", "y(1)=0", sp.Eq(d1 - Y / x, x**2), {y(1): 0}),
+    ("y'+y*tan(x)=sin(2*x)", "y(0)=1", sp.Eq(d1 + Y * sp.tan(x), sp.sin(2 * x)), {y(0): 1}),
 ]
 
 for ode, conds, eq, ics in cases:

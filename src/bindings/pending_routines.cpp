@@ -23,10 +23,6 @@ std::string jacobian_text(S, S) { not_available("jacobian"); }
 std::string limit_point_text(S, S, S) { not_available("limit"); }
 std::string taylor_series_text(S, S, std::int32_t) { not_available("taylor"); }
 std::string groebner_text(S) { not_available("groebner"); }
-std::string fourier_text(S, S) { not_available("fourier"); }
-std::string ifourier_text(S, S) { not_available("ifourier"); }
-std::string laplace_text(S, S) { not_available("laplace"); }
-std::string ilaplace_text(S, S) { not_available("ilaplace"); }
 std::string dsolve_text(S, S) { not_available("dsolve"); }
 std::string translate_macaulay2(S) { not_available("macaulay22m"); }
 std::string translate_magma(S) { not_available("magma2m"); }

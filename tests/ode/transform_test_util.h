@@ -89,10 +89,16 @@ inline Complex integrate(const std::function<Complex(double)>& g, double a, doub
     return total * (h / 2);
 }
 
-/// The integral of f(t) exp(-s t) over t from 0 to `upper`, complex s allowed.
-inline Complex laplace_integral(const Expr& f, const std::string& t, Complex s, double upper = 40) {
-    return integrate([&](double x) { return evaluate(f, {{t, x}}) * std::exp(-s * x); }, 0, upper,
-                     static_cast<int>(upper * 4));
+/// The integral of f(t) exp(-s t) over t from 0 to `upper`, complex s allowed;
+/// further symbols of f take their values from `at`.
+inline Complex laplace_integral(const Expr& f, const std::string& t, Complex s, double upper = 40,
+                                Values at = {}) {
+    return integrate(
+        [&](double x) {
+            at[t] = x;
+            return evaluate(f, at) * std::exp(-s * x);
+        },
+        0, upper, static_cast<int>(upper * 4));
 }
 
 /// |a - b| within tol relative to max(1, |a|, |b|).

@@ -203,27 +203,8 @@ private:
 
 // K/(w^2 + a^2) -> K exp(-a |t|)/(2 a).
 Expr inverse_fourier_quadratic(Context& ctx, const Expr& F, const Expr& w, const Expr& t) {
-    const auto is_denominator = [](const Expr& e) {
-        return e.kind() == ExprKind::Pow && is_number_equal(e.children()[1], -1) &&
-               e.children()[0].kind() == ExprKind::Add;
-    };
-    Expr K = ctx.make_integer(1), D;
-    if (is_denominator(F)) {
-        D = F.children()[0];
-    } else if (F.kind() == ExprKind::Mul) {
-        std::size_t found = 0;
-        for (const Expr& factor : F.children()) {
-            if (is_denominator(factor)) {
-                ++found;
-                D = factor.children()[0];
-            } else {
-                K = ctx.mul({K, factor});
-            }
-        }
-        if (found != 1) return Expr();
-    } else {
-        return Expr();
-    }
+    Expr K, D;
+    if (!split_quotient(ctx, F, K, D)) return Expr();
     if (!free_of(K, w.name()) || D.children().size() != 2) return Expr();
     std::optional<Rational> a2;
     bool square = false;

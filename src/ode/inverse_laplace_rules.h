@@ -33,9 +33,6 @@ private:
     /// a for the shift term u of a sum s + u: -c for a number c, X for (-1)*X
     /// (X free of s).
     Expr shift_of(const Expr& u);
-    /// The denominator power of a quotient K/D: F = D^-1 with D a sum (K = 1),
-    /// or F a product with exactly one such factor (K the other factors).
-    bool split_quotient(const Expr& F, Expr& K, Expr& D);
 
     std::optional<Expr> power_of_s(const Expr& F);        // s^n, n < 0
     std::optional<Expr> multiple_of_power(const Expr& F);  // c * s^n

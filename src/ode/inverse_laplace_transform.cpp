@@ -128,32 +128,6 @@ Expr InverseLaplaceRules::shift_of(const Expr& u) {
     return Expr();
 }
 
-bool InverseLaplaceRules::split_quotient(const Expr& F, Expr& K, Expr& D) {
-    const auto is_denominator = [](const Expr& e) {
-        return e.kind() == ExprKind::Pow && is_number_equal(e.children()[1], -1) &&
-               e.children()[0].kind() == ExprKind::Add;
-    };
-    if (is_denominator(F)) {
-        K = ctx_.make_integer(1);
-        D = F.children()[0];
-        return true;
-    }
-    if (F.kind() != ExprKind::Mul) return false;
-    std::vector<Expr> rest;
-    std::size_t found = 0;
-    for (const Expr& factor : F.children()) {
-        if (is_denominator(factor)) {
-            ++found;
-            D = factor.children()[0];
-        } else {
-            rest.push_back(factor);
-        }
-    }
-    if (found != 1) return false;
-    K = rest.size() == 1 ? rest[0] : ctx_.mul(std::move(rest));
-    return true;
-}
-
 // s^-k -> t^(k-1)/(k-1)!.
 std::optional<Expr> InverseLaplaceRules::power_of_s(const Expr& F) {
     if (F.kind() != ExprKind::Pow || !is_s(F.children()[0])) return std::nullopt;
@@ -207,7 +181,7 @@ std::optional<Expr> InverseLaplaceRules::pole(const Expr& F) {
 // K/(s^2 + q): cos, sin for q > 0, cosh, sinh for q < 0.
 std::optional<Expr> InverseLaplaceRules::pure_quadratic(const Expr& F) {
     Expr K, D;
-    if (!split_quotient(F, K, D)) return std::nullopt;
+    if (!split_quotient(ctx_, F, K, D)) return std::nullopt;
     Rational q;
     bool square = false;
     for (const Expr& term : D.children()) {
@@ -237,7 +211,7 @@ std::optional<Expr> InverseLaplaceRules::pure_quadratic(const Expr& F) {
 // K/(s^2 + p s + q) with p^2 < 4 q, by completing the square.
 std::optional<Expr> InverseLaplaceRules::shifted_quadratic(const Expr& F) {
     Expr K, D;
-    if (!split_quotient(F, K, D)) return std::nullopt;
+    if (!split_quotient(ctx_, F, K, D)) return std::nullopt;
     Rational p, q;
     bool square = false;
     for (const Expr& term : D.children()) {

@@ -13,6 +13,32 @@ bool is_unary_call(const Expr& e, const char* name) {
     return e && e.kind() == ExprKind::Function && e.children().size() == 1 && e.name() == name;
 }
 
+bool is_reciprocal_of_sum(const Expr& e) {
+    return e.kind() == ExprKind::Pow && is_number_equal(e.children()[1], -1) && e.children()[0].kind() == ExprKind::Add;
+}
+
+bool split_quotient(Context& ctx, const Expr& F, Expr& K, Expr& D) {
+    if (is_reciprocal_of_sum(F)) {
+        K = ctx.make_integer(1);
+        D = F.children()[0];
+        return true;
+    }
+    if (F.kind() != ExprKind::Mul) return false;
+    std::vector<Expr> rest;
+    std::size_t found = 0;
+    for (const Expr& factor : F.children()) {
+        if (is_reciprocal_of_sum(factor)) {
+            ++found;
+            D = factor.children()[0];
+        } else {
+            rest.push_back(factor);
+        }
+    }
+    if (found != 1) return false;
+    K = rest.size() == 1 ? rest[0] : ctx.mul(std::move(rest));
+    return true;
+}
+
 bool is_number_equal(const Expr& e, std::int32_t v) { return e.is_number() && e.to_rational() == Rational(v); }
 
 std::optional<std::int32_t> bounded_integer(const Expr& e, bool allow_negative) {

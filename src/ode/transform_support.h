@@ -27,6 +27,13 @@ namespace transforms {
 /// True when e is a call of `name` with exactly one argument.
 bool is_unary_call(const Expr& e, const char* name);
 
+/// True when e is a power of a sum with the exponent -1, 1/(a + b + ...).
+bool is_reciprocal_of_sum(const Expr& e);
+
+/// A quotient K/D with D a sum: F = D^-1 (K = 1), or F a product with exactly
+/// one factor D^-1 (K the product of the others). False for any other F.
+bool split_quotient(Context& ctx, const Expr& F, Expr& K, Expr& D);
+
 /// True when e is a number equal to v.
 bool is_number_equal(const Expr& e, std::int32_t v);
 

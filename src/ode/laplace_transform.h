@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/expr.h"
+#include "ode/transform_limits.h"
 
 namespace orvanel {
 

@@ -1,26 +1,17 @@
 #pragma once
 // Small pieces shared by the Laplace and Fourier transforms: shape tests on
-// the expression graph, exact factorials and square roots, and the bound on
-// the powers the transforms expand.
+// the expression graph, exact factorials and square roots.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "kernel/expr.h"
 #include "kernel/rational.h"
+#include "ode/transform_limits.h"
 
 namespace orvanel {
 
 class Context;
-
-/// Largest power n the transforms take in t^n, s^-n and x^n (and the orders of
-/// the poles they invert). A larger n is answered with the unevaluated call:
-/// n! would have millions of digits long before the kernel's own limits.
-inline constexpr std::int32_t kMaxTransformPower = 1000;
-
-/// Largest degree of the denominator the inverse Laplace transform decomposes
-/// into partial fractions; beyond it the image is left unevaluated.
-inline constexpr std::uint32_t kMaxInverseLaplaceDegree = 48;
 
 namespace transforms {
 
@@ -37,8 +28,8 @@ bool split_quotient(Context& ctx, const Expr& F, Expr& K, Expr& D);
 /// True when e is a number equal to v.
 bool is_number_equal(const Expr& e, std::int32_t v);
 
-/// The value of an integer number node as a 32-bit count in 0..kMaxTransformPower
-/// (or in -kMaxTransformPower..-0 when negative is allowed), else nothing.
+/// The value of an Integer node in 0..kMaxTransformPower (in
+/// -kMaxTransformPower..kMaxTransformPower when negatives are allowed), else nothing.
 std::optional<std::int32_t> bounded_integer(const Expr& e, bool allow_negative);
 
 /// n! for 0 <= n <= kMaxTransformPower, exactly.
@@ -51,8 +42,7 @@ Expr exact_sqrt_or_call(Context& ctx, const Rational& q);
 /// True when a call named `name` occurs anywhere in e.
 bool contains_call(const Expr& e, const std::string& name);
 
-/// a * b^-1 ... small builders that spell the result formulas: -x as (-1)*x,
-/// x^-1 as the power with exponent -1.
+/// -x as the product (-1)*x, and 1/x as the power x^-1.
 Expr negated(Context& ctx, Expr x);
 Expr reciprocal(Context& ctx, Expr x);
 

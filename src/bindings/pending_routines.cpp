@@ -22,7 +22,6 @@ std::string hessian_text(S, S) { not_available("hessian"); }
 std::string jacobian_text(S, S) { not_available("jacobian"); }
 std::string limit_point_text(S, S, S) { not_available("limit"); }
 std::string taylor_series_text(S, S, std::int32_t) { not_available("taylor"); }
-std::string groebner_text(S) { not_available("groebner"); }
 std::string dsolve_text(S, S) { not_available("dsolve"); }
 std::string translate_macaulay2(S) { not_available("macaulay22m"); }
 std::string translate_magma(S) { not_available("magma2m"); }

@@ -462,7 +462,8 @@ EcmPlan make_plan(std::uint64_t b1) {
 mpz_class proper(const mpz_class& g, const mpz_class& n) { return (g == 1 || g == n) ? mpz_class(0) : g; }
 
 // One curve of Suyama's family with parameter sigma. Returns a proper factor or 0.
-mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, const EcmPlan& plan) {
+mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, const EcmPlan& plan,
+                    const FactorDeadline& deadline) {
     // x0 = u^3, z0 = v^3, (A + 2) / 4 = (v - u)^3 (3u + v) / (16 u^3 v), u = s^2 - 5, v = 4 s.
     const mpz_class s = sigma, u = (s * s - 5) % n, v = (4 * s) % n;
     const mpz_class u3 = u * u * u % n, v3 = v * v * v % n;
@@ -480,8 +481,12 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
     m.to(x.data(), u3);
     m.to(z.data(), v3);
 
-    // Stage 1: multiply by every prime power up to B1.
-    for (std::uint64_t scalar : plan.scalars) curve.multiply(x.data(), z.data(), scalar, work);
+    // Stage 1: multiply by every prime power up to B1; large moduli and bounds
+    // make one curve long, so the deadline is read now and then.
+    for (std::size_t i = 0; i < plan.scalars.size(); ++i) {
+        if (i % 256 == 255 && deadline.passed()) return 0;
+        curve.multiply(x.data(), z.data(), plan.scalars[i], work);
+    }
     mpz_class g = m.gcd(z.data());
     if (g != 1) return proper(g, n);
 
@@ -541,6 +546,7 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
     };
     collect(k0, giant[kPx], giant[kPz]);
     for (std::uint64_t k = k0 + 1; k - k0 + 1 < plan.start.size(); ++k) {
+        if ((k - k0) % 1024 == 0 && deadline.passed()) return 0;
         collect(k, giant[kCx], giant[kCz]);
         curve.add(work[0], work[1], giant[kCx], giant[kCz], giant[kDx], giant[kDz], giant[kPx], giant[kPz]);
         std::memcpy(giant[kPx], giant[kCx], bytes);
@@ -571,7 +577,7 @@ mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline) {
         for (int c = 0; c < level.curves; ++c) {
             if (deadline.passed()) return 0;
             const unsigned long sigma = 6 + static_cast<unsigned long>(rng() % 4000000000ULL);
-            mpz_class d = ecm_curve(m, n, sigma, plan);
+            mpz_class d = ecm_curve(m, n, sigma, plan, deadline);
             if (d != 0) return d;
         }
     }

@@ -130,9 +130,8 @@ C integer_result(mpz_class&& z, const mpz_class& den) {
 // (the outer factor's part, hoisted out of the inner loop), addmul, is_zero,
 // clear and finish.
 
-template <class C>
-struct Word128Kernel {
-    using Acc = i128;
+// Coefficients that fit in words, over a common denominator.
+struct WordInputs {
     std::vector<std::int64_t> a, b;
     mpz_class den;
     struct Row {
@@ -140,6 +139,11 @@ struct Word128Kernel {
         const std::int64_t* b;
     };
     Row row(std::size_t i) const { return {a[i], b.data()}; }
+};
+
+template <class C>
+struct Word128Kernel : WordInputs {
+    using Acc = i128;
     static void addmul(Acc& acc, const Row& r, std::size_t j) { acc += static_cast<i128>(r.x) * r.b[j]; }
     static bool is_zero(const Acc& acc) { return acc == 0; }
     static void clear(Acc& acc) { acc = 0; }
@@ -151,15 +155,8 @@ struct Word128Kernel {
 };
 
 template <class C>
-struct Word192Kernel {
+struct Word192Kernel : WordInputs {
     using Acc = Acc192;
-    std::vector<std::int64_t> a, b;
-    mpz_class den;
-    struct Row {
-        std::int64_t x;
-        const std::int64_t* b;
-    };
-    Row row(std::size_t i) const { return {a[i], b.data()}; }
     static void addmul(Acc& acc, const Row& r, std::size_t j) {
         const i128 p = static_cast<i128>(r.x) * r.b[j];
         const auto lo = static_cast<std::uint64_t>(p), hi = static_cast<std::uint64_t>(static_cast<u128>(p) >> 64);
@@ -684,11 +681,11 @@ Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInput
         (tuning.method == Method::automatic && kronecker_is_cheaper(keys, bits_a, bits_b, bound, words)))
         return kronecker_product<C>(a, keys, in);
     if (words && bound <= 126) {
-        Word128Kernel<C> kernel{std::move(wa), std::move(wb), in.den};
+        Word128Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
         return run_product<C>(a, keys, kernel, tasks, tuning);
     }
     if (words && bound <= 190) {
-        Word192Kernel<C> kernel{std::move(wa), std::move(wb), in.den};
+        Word192Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
         return run_product<C>(a, keys, kernel, tasks, tuning);
     }
     BigKernel<C> kernel{in.a, in.b, in.den};

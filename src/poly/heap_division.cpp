@@ -332,6 +332,19 @@ Poly<Rational> quotient_poly(const Poly<Rational>& a, const PackedDivision& p, c
     return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
 }
 
+// The division with coefficients in Field: the quotient; empty with
+// `inexact` set when a quotient coefficient leaves the field, or on overflow.
+template <class Field>
+std::optional<Poly<Rational>> divide_in(const Poly<Rational>& a, const Poly<Rational>& d, const PackedDivision& p,
+                                        const ResourceLimits& limits, bool& inexact) {
+    Field field(a, d, p, limits);
+    std::vector<std::uint64_t> q_exp;
+    const Outcome outcome = divide(p, field, 1000 * limits.max_reduction_steps, q_exp);
+    inexact = outcome == Outcome::inexact;
+    if (outcome != Outcome::exact) return std::nullopt;
+    return quotient_poly(a, p, field, q_exp);
+}
+
 }  // namespace
 
 std::optional<Poly<Rational>> heap_exact_divide(const Poly<Rational>& a, const Poly<Rational>& d,
@@ -339,31 +352,12 @@ std::optional<Poly<Rational>> heap_exact_divide(const Poly<Rational>& a, const P
     if (a.size() >= kDividend || d.size() >= kDividend) return std::nullopt;
     PackedDivision p;
     if (!pack_division(a, d, p)) return std::nullopt;
-    const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
-    std::vector<std::uint64_t> q_exp;
-    {
-        IntegerField field(a, d, p, limits);
-        switch (divide(p, field, max_steps, q_exp)) {
-        case Outcome::exact:
-            return quotient_poly(a, p, field, q_exp);
-        case Outcome::overflow:
-            return std::nullopt;
-        case Outcome::inexact:
-            break;
-        }
-    }
+    bool inexact = false;
+    if (auto q = divide_in<IntegerField>(a, d, p, limits, inexact)) return q;
+    if (!inexact) return std::nullopt;
     // A quotient coefficient is not an integer, so the division is not exact;
     // the rational division decides which error it ends with.
-    RationalField field(a, d, p, limits);
-    switch (divide(p, field, max_steps, q_exp)) {
-    case Outcome::exact:
-        return quotient_poly(a, p, field, q_exp);
-    case Outcome::overflow:
-        return std::nullopt;
-    case Outcome::inexact:
-        break;
-    }
-    not_exact();
+    return divide_in<RationalField>(a, d, p, limits, inexact);
 }
 
 }  // namespace orvanel::poly_detail

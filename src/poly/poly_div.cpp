@@ -7,8 +7,8 @@
 
 #include "kernel/error.h"
 #include "poly/heap_division.h"
-#include "poly/kronecker.h"
 #include "poly/poly_detail.h"
+#include "poly/univariate_division.h"
 
 namespace orvanel {
 
@@ -159,65 +159,6 @@ Poly<Rational> divmod_loop(const Poly<Rational>& a, Rem& r, const Divisor& d, co
     return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(quotient));
 }
 
-// True when the leading term of a polynomial in one variable under the order is
-// its term of highest degree (else it is the lowest).
-bool leads_with_top_degree(const MonomialOrder& o) {
-    if (o.code == MonomialOrder::reversed_lex || o.code == MonomialOrder::reversed_graded_lex) return false;
-    return !(o.code == MonomialOrder::block && o.block_size == 0);
-}
-
-// The quotient of univariate dense polynomials by Kronecker substitution, with
-// the step and size limits applied to its terms in the order the division
-// produces them; empty when the inputs do not suit or b does not divide a.
-std::optional<Poly<Rational>> kronecker_exact_divide(const Poly<Rational>& a, const Poly<Rational>& d,
-                                                     const ResourceLimits& limits) {
-    if (a.num_variables() != 1 || !leads_with_top_degree(a.order()) || !leads_with_top_degree(d.order())) return std::nullopt;
-    const auto deg = [](const Term<Rational>& t) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.exponents[0])); };
-    const std::uint64_t da = deg(a.terms().back()), db = deg(d.terms().back());
-    // Dense enough, and large enough to pay for packing.
-    if (da < db || d.size() < 8 || da + 1 > 4 * (a.size() + d.size())) return std::nullopt;
-    mpz_class la = 1;
-    for (const auto& t : a.terms())
-        if (!t.coefficient.is_integer()) mpz_lcm(la.get_mpz_t(), la.get_mpz_t(), t.coefficient.den().get_mpz_t());
-    const Rational content = d.content();
-    std::vector<mpz_class> A(a.size()), B(d.size());
-    std::vector<std::uint64_t> sa(a.size()), sb(d.size());
-    std::vector<mpz_srcptr> va(a.size()), vb(d.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const Rational& c = a.terms()[i].coefficient;
-        mpz_divexact(A[i].get_mpz_t(), la.get_mpz_t(), c.den().get_mpz_t());
-        A[i] *= c.num();
-        sa[i] = deg(a.terms()[i]);
-        va[i] = A[i].get_mpz_t();
-    }
-    for (std::size_t j = 0; j < d.size(); ++j) {
-        B[j] = (d.terms()[j].coefficient / content).num();
-        sb[j] = deg(d.terms()[j]);
-        vb[j] = B[j].get_mpz_t();
-    }
-    std::vector<mpz_class> Q;
-    if (kronecker::divide_exact({sa.data(), va.data(), sa.size()}, {sb.data(), vb.data(), sb.size()}, Q) !=
-        kronecker::Division::exact)
-        return std::nullopt;
-    // a / d = (A / B) / (la * content).
-    const Rational scale = Rational::one() / (Rational(la, mpz_class(1)) * content);
-    Poly<Rational>::TermList terms;
-    for (std::size_t i = 0; i < Q.size(); ++i)
-        if (sgn(Q[i]) != 0) terms.emplace_back(Monomial{static_cast<int>(i)}, Rational(std::move(Q[i]), mpz_class(1)) * scale);
-    // Step k (0-based, highest degree first) checks the size of its coefficient;
-    // a quotient with more terms than steps allowed ends in Error 200.
-    const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
-    if (terms.size() > max_steps || limits.coefficient_limit_level != 0) {
-        std::uint64_t step = 0;
-        for (std::size_t k = terms.size(); k-- > 0; ++step) {
-            if (step == max_steps) throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
-            if (limits.coefficient_too_large(terms[k].coefficient.num().get_mpz_t()))
-                throw Error(kErrCoefficientExplosion, "exact_divide_multivariate: coefficient explosion");
-        }
-    }
-    return Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
-}
-
 }  // namespace
 
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b) {
@@ -267,7 +208,7 @@ Poly<Rational> exact_divide(const Poly<Rational>& a, const Poly<Rational>& b, co
         const bool same_order =
             d.order_code() == a.order_code() && (a.order_code() != MonomialOrder::block || d.block_size() == a.block_size());
         if (fast && same_order) {
-            if (auto q = kronecker_exact_divide(a, d, limits)) return std::move(*q);
+            if (auto q = poly_detail::kronecker_exact_divide(a, d, limits)) return std::move(*q);
             if (auto q = poly_detail::heap_exact_divide(a, d, limits)) return std::move(*q);
         }
         Remainder r(a.terms());
@@ -292,6 +233,7 @@ std::pair<Poly<Rational>, Poly<Rational>> poly_divmod(const Poly<Rational>& a, c
     if (a.is_zero() || b.is_zero()) return {Poly<Rational>(), Poly<Rational>()};
     const std::size_t n = a.num_variables();
     if (a.variables() == b.variables() && full_length(a.terms(), n) && full_length(b.terms(), n)) {
+        if (auto qr = poly_detail::dense_divmod(a, b)) return std::move(*qr);
         Remainder r(a.terms());
         auto q = divmod_loop(a, r, b.terms(), b);
         return {std::move(q), Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), r.release())};

@@ -1,9 +1,11 @@
 #include "poly/poly_gcd.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "poly/poly_div.h"
+#include "poly/univariate_division.h"
 
 namespace orvanel {
 
@@ -56,9 +58,13 @@ Poly<Rational> poly_gcd(Poly<Rational> a, Poly<Rational> b) {
     Poly<Rational> A = a.primitive_part();
     Poly<Rational> B = b.primitive_part();
     while (!B.is_zero()) {
-        Poly<Rational> r = poly_divmod(A, B).second;
+        // Only the primitive remainders matter, up to sign (the result is made
+        // monic): dense ones come from an integer pseudo-remainder.
+        std::optional<Poly<Rational>> pr;
+        if (A.variables() == B.variables()) pr = poly_detail::dense_primitive_remainder(A, B);
+        Poly<Rational> r = pr ? std::move(*pr) : poly_divmod(A, B).second;
         A = std::move(B);
-        B = r.is_zero() ? std::move(r) : r.primitive_part();
+        B = r.is_zero() || pr ? std::move(r) : r.primitive_part();
     }
     Poly<Rational> G = A.monic();
     if (!g.is_one() && !g.is_zero()) G = G * Poly<Rational>(G.variables(), g);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "poly/monomial.h"
+#include "poly/packed_exponents.h"
 #include "poly_test_util.h"
 
 namespace orvanel {
@@ -117,6 +120,56 @@ TEST(Monomial, Arithmetic) {
     EXPECT_EQ(Monomial(V{1, 2, 3, 4, 5, 6, 7}).total_degree(), 28u);
     // Sums wrap as 32-bit unsigned values.
     EXPECT_EQ(Monomial(V{0x7fffffff, 0x7fffffff, 2}).total_degree(), 0u);
+}
+
+// Packed words against the exponent vectors they stand for: the order of
+// the words is monomial_less's, sums of words are products, unpacking
+// inverts packing, and divisibility matches for the layouts that test it.
+TEST(PackedExponents, WordsFollowVectors) {
+    std::mt19937_64 rng(test::seed("PackedExponents.WordsFollowVectors"));
+    for (int it = 0; it < 200 * test::iterations(); ++it) {
+        const std::size_t n = 1 + rng() % 5;
+        const int top = 1 + static_cast<int>(rng() % 6);
+        const auto draw = [&] {
+            V e(n);
+            for (auto& x : e) x = static_cast<int>(rng() % static_cast<unsigned>(top));
+            return Monomial(e);
+        };
+        const Monomial a = draw(), b = draw();
+        SCOPED_TRACE(std::to_string(n) + " variables");
+        for (int code = 0; code <= 6; ++code) {
+            if (code == MonomialOrder::block) continue;
+            const MonomialOrder order{code, 0};
+            OrderedKeys keys;
+            ASSERT_TRUE(keys.assign(order, n, 2 * top * static_cast<int>(n)));
+            const auto ka = keys.pack(a), kb = keys.pack(b);
+            EXPECT_EQ(keys.less(ka, kb), monomial_less(order, a, b)) << code;
+            EXPECT_EQ(keys.less(kb, ka), monomial_less(order, b, a)) << code;
+            EXPECT_TRUE(keys.fits(ka + kb));
+            EXPECT_EQ(ka + kb, keys.pack(a * b)) << code;
+            Monomial back;
+            keys.unpack(ka, back);
+            EXPECT_TRUE(back == a) << code;
+            if (!keys.partial_sums()) {
+                EXPECT_EQ(keys.divides(ka, kb), a.is_divisor_of(b)) << code;
+                EXPECT_TRUE(keys.divides(ka, ka + kb));
+            }
+        }
+        RadixKeys radix;
+        std::vector<std::uint64_t> radices(n, static_cast<std::uint64_t>(2 * top));
+        ASSERT_TRUE(radix.assign(radices));
+        const auto ra = radix.pack(a), rb = radix.pack(b);
+        EXPECT_EQ(ra < rb, monomial_lex_less(a, b));
+        EXPECT_EQ(ra + rb, radix.pack(a * b));
+        Monomial back;
+        radix.unpack(ra + rb, back);
+        EXPECT_TRUE(back == a * b);
+    }
+    OrderedKeys none;
+    EXPECT_FALSE(none.assign(MonomialOrder{MonomialOrder::block, 1}, 3, 10));
+    EXPECT_FALSE(none.assign(MonomialOrder{MonomialOrder::lex, 0}, 20, 1000));  // 20 fields of 11 bits
+    RadixKeys wide;
+    EXPECT_FALSE(wide.assign(std::vector<std::uint64_t>(5, std::uint64_t{1} << 13)));  // 2^65 keys
 }
 
 }  // namespace

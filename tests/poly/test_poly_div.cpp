@@ -223,12 +223,17 @@ TEST(DivisionWithRemainder, NonUnivariateInputsRaise) {
     EXPECT_EQ(q * P("y", xy) + r, P("x*y", xy));
 }
 
+// a = q b + r with deg r < deg b fixes q and r: dense inputs (reduced in
+// place, in integers and then rationals) and sparse ones (term by term).
 TEST(DivisionWithRemainder, DivisionIdentity) {
     std::mt19937_64 rng(test::seed("DivisionWithRemainder.DivisionIdentity"));
     const auto x = vars({"x"});
-    for (int it = 0; it < 20 * test::iterations(); ++it) {
-        const auto a = test::random_poly(rng, x, 8, 12, 30, 5);
-        const auto b = test::random_poly(rng, x, 4, 6, 30, 5);
+    for (int it = 0; it < 30 * test::iterations(); ++it) {
+        const int span = it % 3 == 2 ? 100000 : 12;
+        const int dmax = it % 3 == 1 ? 1 : 5;
+        const auto a = test::random_poly(rng, x, 8, span, 30, dmax);
+        auto b = test::random_poly(rng, x, 4, span / 2, 30, dmax);
+        if (it % 6 == 1 && !b.is_zero()) b = b.monic();
         if (a.is_zero() || b.is_zero()) continue;
         const auto [q, r] = poly_divmod(a, b);
         EXPECT_EQ(q * b + r, a);

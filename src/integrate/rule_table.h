@@ -6,11 +6,13 @@
 // A rule that is not built yet is defined in pending_rules.cpp as a rule that
 // declines everything. To build one, define it (same name, IntegrationRule
 // signature) in the family's own file, src/integrate/rules_<family>.cpp, and
-// delete its line from pending_rules.cpp; shared matchers go to
-// rule_matchers.h. Then add its rows to the family table of the tests
-// (tests/integrate/test_rules_*.cpp) and drop its integrands from the
-// "pending rules decline" test. The index is the priority: a lower entry
-// answers first, and an engaged result of any kind ends the walk.
+// delete its line from pending_rules.cpp; matchers shared by several rules go
+// to rule_matchers.h. Then give the family its table of cases in
+// tests/integrate/test_rule_families.cpp and move its integrands out of the
+// RuleTable.PendingRulesDecline test. The index is the priority: a lower entry
+// answers first, and an engaged result of any kind ends the walk. Rules return
+// their closed forms unsimplified (the driver tidies them); the entry checks
+// every answer by differentiation, so a faulty closed form ends as Int(f, x).
 #include <array>
 #include <cstddef>
 #include <string>

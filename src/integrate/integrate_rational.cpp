@@ -52,7 +52,15 @@ std::optional<Expr> guarded(const std::function<std::optional<Expr>()>& method) 
 // at all.
 std::optional<Expr> logarithmic_part(Context& ctx, const PolyQ& L, const PolyQ& V, const std::string& var) {
     if (L.is_zero()) return ctx.make_integer(0);
-    if (auto F = guarded([&] { return log_part_by_factors(ctx, L, V, var); })) return F;
+    // The factors over Q serve two forms; an Error while factoring abandons both.
+    std::optional<std::vector<PolyQ>> factors;
+    guarded([&]() -> std::optional<Expr> {
+        factors = factor_polynomial(V);
+        return std::nullopt;
+    });
+    if (factors) {
+        if (auto F = guarded([&] { return log_part_by_factors(ctx, L, V, *factors, var); })) return F;
+    }
     if (auto F = guarded([&] { return log_part_by_integer_roots(ctx, L, V, var); })) return F;
     if (V.total_degree() == 2 && L.total_degree() < 2) {
         if (auto F = log_part_monic_quadratic(ctx, L, V, var)) return F;
@@ -66,7 +74,8 @@ std::optional<Expr> logarithmic_part(Context& ctx, const PolyQ& L, const PolyQ& 
             return std::move(r.log_part);
         }))
         return F;
-    return guarded([&] { return log_part_product_of_quadratics(ctx, L, V, var); });
+    if (!factors) return std::nullopt;
+    return guarded([&] { return log_part_product_of_quadratics(ctx, L, V, *factors, var); });
 }
 
 std::size_t count_factors(const std::vector<PolyQ>& factors) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "factor/apart.h"
-#include "factor/factor_poly.h"
 #include "integrate/expr_shapes.h"
 #include "integrate/rational_integration.h"
 #include "kernel/context.h"
@@ -95,8 +94,8 @@ std::optional<Rational> rational_sqrt_if_square(const Rational& q) {
     return Rational(rn, rd);
 }
 
-std::optional<Expr> log_part_by_factors(Context& ctx, const PolyQ& L, const PolyQ& V, const std::string& var) {
-    const std::vector<PolyQ> factors = factor_polynomial(V);
+std::optional<Expr> log_part_by_factors(Context& ctx, const PolyQ& L, const PolyQ& V, const std::vector<PolyQ>& factors,
+                                        const std::string& var) {
     if (factors.empty() || (factors.size() == 1 && factors[0].total_degree() == 0)) return std::nullopt;
     const Expr x = ctx.make_symbol(var);
     const PolyQ Vp = V.derivative();
@@ -181,8 +180,7 @@ std::optional<Expr> log_part_binomial_quartic(Context& ctx, const PolyQ& L, cons
 }
 
 std::optional<Expr> log_part_product_of_quadratics(Context& ctx, const PolyQ& L, const PolyQ& V,
-                                                   const std::string& var) {
-    const std::vector<PolyQ> factors = factor_polynomial(V);
+                                                   const std::vector<PolyQ>& factors, const std::string& var) {
     if (factors.size() < 2) return std::nullopt;
     const Expr x = ctx.make_symbol(var);
     std::vector<Expr> terms;

@@ -62,12 +62,14 @@ HermiteResult hermite_reduce(const PolyQ& A, const PolyQ& D);
 
 // ---- closed forms of the logarithmic part ------------------------------------------------
 // Each takes the numerator L and the square-free, non-constant denominator V of a proper
-// fraction and returns its antiderivative, or empty. None is ever a partial answer.
+// fraction and returns its antiderivative, or empty. None is ever a partial answer. The
+// factor forms take `factors`, the list factor_polynomial(V), which the caller makes once.
 
 /// Factor by factor over Q: a linear factor gives residue * log(x - root); an irreducible
 /// quadratic with negative discriminant gives a logarithm and an arctangent. Empty when V has
 /// a factor of another kind (a constant content entry included) or nothing was produced.
-std::optional<Expr> log_part_by_factors(Context& ctx, const PolyQ& L, const PolyQ& V, const std::string& var);
+std::optional<Expr> log_part_by_factors(Context& ctx, const PolyQ& L, const PolyQ& V, const std::vector<PolyQ>& factors,
+                                        const std::string& var);
 /// A constant numerator over distinct integer roots (apart over the window of roots settled
 /// by the constant term of V). Errors of apart (Error 400 when V does not split so, or the
 /// numerator is not constant) pass through.
@@ -81,7 +83,7 @@ std::optional<Expr> log_part_binomial_quartic(Context& ctx, const PolyQ& L, cons
 /// V a product of two or more quadratic factors over Q: logarithm and arctangent terms, or
 /// two real logarithms, per factor. Empty when a factor is not quadratic.
 std::optional<Expr> log_part_product_of_quadratics(Context& ctx, const PolyQ& L, const PolyQ& V,
-                                                   const std::string& var);
+                                                   const std::vector<PolyQ>& factors, const std::string& var);
 
 // ---- Rothstein-Trager residues -------------------------------------------------------------
 

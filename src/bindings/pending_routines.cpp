@@ -13,7 +13,6 @@ namespace orvanel {
 using S = const std::string&;
 
 // clang-format off
-std::string definite_int_text(S, S, S, S) { not_available("int"); }
 std::string fourier_text(S, S) { not_available("fourier"); }
 std::string ifourier_text(S, S) { not_available("ifourier"); }
 std::string laplace_text(S, S) { not_available("laplace"); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <utility>
 #include <vector>
 
 #include "integrate/definite_internal.h"
@@ -46,14 +47,16 @@ public:
         // infinite one.
         mode_ = std::isinf(q) ? 1 : std::isinf(p) ? -1 : 0;
         origin_ = mode_ == 1 ? p : q;
-        const double a = mode_ == 0 ? p : 0.0, b = mode_ == 0 ? q : 1.0;
         std::priority_queue<Piece> heap;
-        Piece first{a, b, 0, 0};
-        if (!rule(first)) return false;
-        heap.push(first);
-        value = first.value;
-        error = first.error;
-        ++count_;
+        value = error = 0;
+        for (const auto& [a, b] : initial_pieces(mode_ == 0 ? p : 0.0, mode_ == 0 ? q : 1.0)) {
+            Piece first{a, b, 0, 0};
+            if (!rule(first)) return false;
+            heap.push(first);
+            value += first.value;
+            error += first.error;
+            ++count_;
+        }
         while (error > 1e-11 * std::max(1.0, std::fabs(value)) && count_ < kMaxSubintervals) {
             check_wall_clock();
             const Piece worst = heap.top();
@@ -82,6 +85,23 @@ public:
     }
 
 private:
+    // A long interval starts cut at distances 1, 2, 4, ... from both ends, so that a feature of
+    // unit width near an end (exp(-x) on [0, 10^6]) is not stepped over by the first rule.
+    static std::vector<std::pair<double, double>> initial_pieces(double a, double b) {
+        std::vector<double> cuts{a};
+        const double half = 0.5 * (b - a);
+        for (double d = 1; d < half; d *= 2) cuts.push_back(a + d);
+        std::vector<double> upper;
+        for (double d = 1; d < half; d *= 2) upper.push_back(b - d);
+        if (b - a > 4) cuts.push_back(a + half);
+        for (auto it = upper.rbegin(); it != upper.rend(); ++it) cuts.push_back(*it);
+        cuts.push_back(b);
+        std::vector<std::pair<double, double>> out;
+        for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+            if (cuts[i] < cuts[i + 1]) out.emplace_back(cuts[i], cuts[i + 1]);
+        return out;
+    }
+
     bool sample(double t, double& out) {
         double x = t, jacobian = 1;
         if (mode_ != 0) {

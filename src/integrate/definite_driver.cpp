@@ -199,27 +199,10 @@ void collect_logs(const Expr& e, const std::string& var, std::vector<Expr>& out)
     for (const Expr& c : e.children()) collect_logs(c, var, out);
 }
 
-/// Every pi spelling (pi, PI, the call Pi()) written as the symbol Pi.
-Expr with_symbol_pi(Context& ctx, const Expr& e, bool& changed) {
-    if (is_pi_constant(e) || (e.is_symbol() && e.name() == "PI")) {
-        if (e.is_symbol() && e.name() == "Pi") return e;
-        changed = true;
-        return ctx.make_symbol("Pi");
-    }
-    if (e.children().empty()) return e;
-    std::vector<Expr> c;
-    bool any = false;
-    for (const Expr& x : e.children()) {
-        c.push_back(with_symbol_pi(ctx, x, any));
-    }
-    if (!any) return e;
-    changed = true;
-    return ctx.rebuild(e, std::move(c));
-}
-
 class Driver {
 public:
-    Driver(Context& ctx, const Expr& f, const std::string& var) : ctx_(ctx), f_(f), var_(var) {}
+    Driver(Context& ctx, const Expr& f, const std::string& var, Expr F = Expr())
+        : ctx_(ctx), f_(f), var_(var), given_F_(std::move(F)) {}
 
     DefiniteIntegralResult run(const Expr& lower, const Expr& upper) {
         const std::optional<Bound> lo = read_bound(ctx_, lower), hi = read_bound(ctx_, upper);
@@ -239,6 +222,7 @@ public:
 
 private:
     DefiniteIntegralResult ordered(const Bound& lo, const Bound& hi) {
+        if (given_F_) return evaluate(lo, hi, given_F_);
         if (std::optional<Expr> v = known_definite_integral(ctx_, f_, var_, lo.expr, hi.expr)) {
             if (table_value_holds(*v, lo, hi)) return {true, std::move(*v), f_, kTableMethod};
         }
@@ -256,6 +240,10 @@ private:
                 return {false, Expr(), Expr(), "no elementary antiderivative found"};
             }
         }
+        return evaluate(lo, hi, F);
+    }
+
+    DefiniteIntegralResult evaluate(const Bound& lo, const Bound& hi, const Expr& F) {
         collect_parameters(f_, var_, parameters_);
         collect_parameters(F, var_, parameters_);
         samples_ = parameter_samples(parameters_);
@@ -272,14 +260,19 @@ private:
         std::vector<double> cuts{end_double(lo.end)};
         if (lo.end.infinite && hi.end.infinite) cuts.push_back(0.0);
         cuts.push_back(end_double(hi.end));
-        double value;
+        const double value = constant_value(v);
+        if (std::isnan(value)) return true;
+        return check_by_quadrature(numeric_f(), var_, cuts, value) != QuadratureVerdict::contradicts;
+    }
+
+    // The value of a closed constant; NaN when it cannot be evaluated.
+    double constant_value(const Expr& v) {
         try {
-            value = evaluate_numeric(numeric_evaluation_form(ctx_, v), {});
+            return evaluate_bigfloat(numeric_evaluation_form(ctx_, v), {}, 64).to_double();
         } catch (const Error& e) {
             if (is_fatal(e)) throw;
-            return true;
+            return NAN;
         }
-        return check_by_quadrature(numeric_f(), var_, cuts, value) != QuadratureVerdict::contradicts;
     }
 
     static double end_double(const IntervalEnd& e) {
@@ -344,12 +337,7 @@ private:
         if (r.ok && parameters_.empty() && infinite_bound_sign(r.value) == 0) {
             std::vector<double> cuts;
             for (const IntervalEnd& e : ends) cuts.push_back(end_double(e));
-            double value = NAN;
-            try {
-                value = evaluate_numeric(numeric_evaluation_form(ctx_, r.value), {});
-            } catch (const Error& e) {
-                if (is_fatal(e)) throw;
-            }
+            const double value = constant_value(r.value);
             if (check_by_quadrature(numeric_f(), var_, cuts, value) == QuadratureVerdict::contradicts)
                 return {false, Expr(), F, kRejected};
         }
@@ -472,6 +460,7 @@ private:
     Context& ctx_;
     const Expr& f_;
     const std::string& var_;
+    Expr given_F_;
     Expr numeric_f_;
     std::set<std::string> parameters_;
     std::vector<BigFloatBindings> samples_;
@@ -519,5 +508,16 @@ DefiniteIntegralResult definite_integral(Context& ctx, const Expr& integrand, co
     if (r.ok) r.value = final_form(ctx, r.value);
     return r;
 }
+
+namespace definite_detail {
+
+DefiniteIntegralResult evaluate_antiderivative(Context& ctx, const Expr& integrand, const Expr& F,
+                                               const std::string& var, const Expr& lower, const Expr& upper) {
+    DefiniteIntegralResult r = Driver(ctx, integrand, var, F).run(lower, upper);
+    if (r.ok) r.value = final_form(ctx, r.value);
+    return r;
+}
+
+}  // namespace definite_detail
 
 }  // namespace orvanel

@@ -14,6 +14,7 @@
 namespace orvanel {
 
 class Context;
+struct DefiniteIntegralResult;
 
 namespace definite_detail {
 
@@ -32,6 +33,10 @@ struct IntervalEnd {
     int infinite = 0;  ///< +1, -1, or 0 for a finite point
     RealPoint point;   ///< the point when finite
 };
+
+/// e with every spelling of pi (pi, PI, the call Pi()) written as the symbol Pi; changed is set
+/// when anything was rewritten.
+Expr with_symbol_pi(Context& ctx, const Expr& e, bool& changed);
 
 /// The real point of a closed constant; nothing when it has no finite real value.
 std::optional<RealPoint> real_point(Context& ctx, const Expr& exact);
@@ -92,6 +97,11 @@ std::optional<Enclosure> enclose(const Expr& e, const std::string& var, Enclosur
 /// True when u(x) provably misses every value offset + k * period (period 0: offset only) for x
 /// in [lo, hi], by enclosures over subintervals; false when that cannot be shown.
 bool avoids_levels(const Expr& u, const std::string& var, Enclosure x, double offset, double period);
+
+/// The driver of definite_integral from its third step on, with the antiderivative F given
+/// (no table, no integration): the pieces, their limits, the combination and the check.
+DefiniteIntegralResult evaluate_antiderivative(Context& ctx, const Expr& integrand, const Expr& F,
+                                               const std::string& var, const Expr& lower, const Expr& upper);
 
 // ---- numeric check ---------------------------------------------------------------------------
 

@@ -138,6 +138,24 @@ bool may_have_root_in(const Dense& p, const IntervalEnd& lo, const IntervalEnd& 
 
 // ---- real points ---------------------------------------------------------------------------------
 
+Expr with_symbol_pi(Context& ctx, const Expr& e, bool& changed) {
+    if (is_pi_constant(e) || (e.is_symbol() && e.name() == "PI")) {
+        if (e.is_symbol() && e.name() == "Pi") return e;
+        changed = true;
+        return ctx.make_symbol("Pi");
+    }
+    if (e.children().empty()) return e;
+    std::vector<Expr> c;
+    bool any = false;
+    for (const Expr& x : e.children()) {
+        c.push_back(with_symbol_pi(ctx, x, any));
+    }
+    if (!any) return e;
+    changed = true;
+    return ctx.rebuild(e, std::move(c));
+}
+
+
 std::optional<RealPoint> real_point(Context& ctx, const Expr& exact) {
     (void)ctx;
     if (exact.is_number()) return RealPoint{exact, BigFloat(exact.to_rational(), kPointBits)};
@@ -161,7 +179,9 @@ std::optional<int> compare_points(Context& ctx, const RealPoint& p, const RealPo
     const double dd = d.to_double();
     if (std::fabs(dd) > std::ldexp(scale, -200)) return dd < 0 ? -1 : 1;
     try {
-        const Expr diff = simplify_with_passes(ctx, ctx.add({p.exact, ctx.mul({ctx.minus_one(), q.exact})}));
+        bool changed = false;
+        const Expr d0 = ctx.add({p.exact, ctx.mul({ctx.minus_one(), q.exact})});
+        const Expr diff = simplify_with_passes(ctx, with_symbol_pi(ctx, d0, changed));
         if (diff.is_number() && diff.to_rational().is_zero()) return 0;
     } catch (const Error& e) {
         if (is_fatal(e)) throw;

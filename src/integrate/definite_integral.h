@@ -56,21 +56,24 @@ struct DefiniteIntegralResult {
 
 /// The integral of integrand in var from lower to upper. Bounds are numbers, closed constants
 /// (pi, sqrt(2), ...), the infinities (infinite_bound_sign of known_integrals.h) or symbolic
-/// expressions. Methods:
+/// expressions. Methods of a value (inf or -inf when it diverges):
 ///   "known definite integral (special function)"   the table answered
 ///   "Newton-Leibniz formula"                        F(b) - F(a) by substitution
 ///   "Newton-Leibniz (limit-corrected)"              a finite end needed a one-sided limit
 ///   "improper integral (via limit)"                 one infinite bound
 ///   "improper integral (dual-∞, split at 0)"        both bounds infinite
-///   "Cauchy principal value (<n> poles)"            cut at n interior points, every piece finite
-///   "divergent integral"                            the value is inf or -inf
+///   "Cauchy principal value (<n> poles)"            cut at n interior points (every piece
+///                                                   converges, or all diverge alike)
 /// Failures: "non-elementary: <reason>", "no elementary antiderivative found",
-/// "improper integral: limit computation failed", "improper integral: dual-∞ split failed",
-/// "bound evaluation failed (pole at integration bound)", "divergent integral: no value",
-/// "singular points not located", "integrand not real on the interval",
-/// "continuity between symbolic bounds not decided", "rejected by the numeric check".
+/// "improper integral: limit computation failed", "improper integral: dual-∞ split failed"
+/// (no limit at an infinite end), "bound evaluation failed (pole at integration bound)" (no
+/// limit at a finite end or cut), "divergent integral: no value" (divergent parts of both
+/// signs), "singular points not located", "integrand not real on the interval",
+/// "continuity between symbolic bounds not decided", "bound is not a real number or an
+/// infinity", "rejected by the numeric check".
 /// Errors of the integrator and the table (and the wall clock) pass through; the value is
-/// simplified (special-function passes included) with every spelling of pi written Pi.
+/// simplified (special-function passes included), exact roots of rationals taken, and every
+/// spelling of pi written Pi.
 DefiniteIntegralResult definite_integral(Context& ctx, const Expr& integrand, const std::string& var,
                                          const Expr& lower, const Expr& upper);
 

@@ -22,7 +22,7 @@ constexpr std::uint64_t parser_nesting_limit(std::uint64_t configured_max_depth)
 /// text: literals, and the numbers its sums, products, powers and signs fold to. Each number
 /// costs time in proportion to its length, so a short text of many large powers is refused
 /// (Error 300) instead of doing work out of all proportion to its length.
-inline constexpr std::uint64_t kMaxParsedNumberBits = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t kMaxParsedNumberBits = std::uint64_t{1} << 23;
 
 /// Parses expression text into a canonical expression of `context` (recursive descent over the
 /// tokens, building through the context's constructors).
@@ -35,7 +35,7 @@ inline constexpr std::uint64_t kMaxParsedNumberBits = std::uint64_t{1} << 24;
 /// "<n> parse error(s):" with one "\n  - <message>" line each (all-zero span); Error 300 when
 /// nesting exceeds parser_nesting_limit(resource_limits().max_depth) (sums, primaries, prefix
 /// signs and exponents each take a level), and Error 300 "numbers in expression text exceed
-/// 16777216 bits" past kMaxParsedNumberBits; literal and constructor errors unchanged, at once;
+/// 8388608 bits" past kMaxParsedNumberBits; literal and constructor errors unchanged, at once;
 /// std::invalid_argument for an octal integer literal holding 8 or 9.
 Expr parse_expression(Context& context, const char* text, std::size_t length);
 

@@ -166,7 +166,7 @@ TEST(Parser, Failures) {
         // Short texts that would build huge numbers are refused before the work is done.
         {"(1/4294967295)^1000000", 300, "rational_pow would produce result exceeding 1 million bits"},
         {"8e-3**838888-1", 300, "rational_pow would produce result exceeding 1 million bits"},
-        {std::string(5100000, '7'), 300, "numbers in expression text exceed 16777216 bits"},
+        {std::string(2600000, '7'), 300, "numbers in expression text exceed 8388608 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

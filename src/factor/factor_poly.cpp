@@ -174,7 +174,8 @@ std::vector<PolyQ> modular_path(const PolyQ& f) {
 /// has b dividing the leading coefficient, so r mod p would be one.
 bool may_have_rational_root(const zpoly::ZCoeffs& fz) {
     int usable = 0;
-    for (uint64_t p : {3u, 5u, 7u, 11u, 13u, 17u, 19u, 23u, 29u, 31u}) {
+    // Primes above 100 rarely divide the discriminant, where roots coincide.
+    for (uint64_t p : {101u, 103u, 107u, 109u, 113u, 127u, 131u, 137u}) {
         const nmod::Field F{p};
         if (F.from_mpz(fz.back()) == 0) continue;
         const nmod::Coeffs m = nmod::make_monic(F, zpoly::to_nmod(F, fz));
@@ -183,7 +184,7 @@ bool may_have_rational_root(const zpoly::ZCoeffs& fz) {
         nmod::Coeffs xp = nmod::powmod_x(F, p, m);
         xp = nmod::sub(F, xp, nmod::Coeffs{0, 1});
         if (nmod::degree(nmod::gcd(F, m, xp)) == 0) return false;
-        if (++usable == 3) break;
+        if (++usable == 4) break;
     }
     return true;
 }

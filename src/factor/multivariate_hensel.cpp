@@ -172,6 +172,49 @@ std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
     return settle(std::move(out), f);
 }
 
+/// False when f, as a polynomial in the variable at v, has a constant
+/// content for certain: for each other variable t, the gcd of the
+/// coefficients' images in t (other variables set where every coefficient
+/// keeps its degree in t) has degree 0. A content c would divide every image
+/// with its full degree in t there.
+bool may_have_content(const PolyQ& f, std::size_t v) {
+    std::vector<PolyQ::TermList> parts(f.degree_in(v) + 1);
+    for (const auto& t : f.terms()) {
+        Monomial m = t.exponents;
+        m.set(v, 0);
+        parts[t.exponents.get(v)].push_back({std::move(m), t.coefficient});
+    }
+    std::vector<PolyQ> coefficients;
+    for (auto& terms : parts)
+        if (!terms.empty()) coefficients.push_back(PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(terms)));
+    if (coefficients.size() == 1) return !coefficients.front().is_constant();
+    for (std::size_t t = 0; t < f.num_variables(); ++t) {
+        if (t == v || f.degree_in(t) == 0) continue;
+        bool decided = false;
+        for (int attempt = 0; attempt < 4 && !decided; ++attempt) {
+            check_wall_clock();
+            PolyQ g;
+            bool degrees_kept = true;
+            for (const PolyQ& c : coefficients) {
+                PolyQ image = c;
+                for (std::size_t j = f.num_variables(); j-- > 0;)
+                    if (j != t) image = image.substitute_variable(j, Rational(int(j) * 3 + attempt * 7 + 2));
+                if (image.total_degree() != c.degree_in(t)) {
+                    degrees_kept = false;
+                    break;
+                }
+                g = g.is_zero() ? image : poly_gcd(g, image);
+                if (g.total_degree() == 0) break;
+            }
+            if (!degrees_kept) continue;
+            if (g.total_degree() > 0) return true;
+            decided = true;
+        }
+        if (!decided) return true;
+    }
+    return false;
+}
+
 struct Image {
     std::vector<Rational> point;
     std::vector<QVec> factors;  // monic
@@ -461,6 +504,7 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     if (occurring.size() < 2) return factor_poly(f);
     // Contents in each variable.
     for (std::size_t v : occurring) {
+        if (!may_have_content(f, v)) continue;
         const PolyQ c = factor_detail::content_in(f, v);
         if (c.is_constant()) continue;
         if (auto out = split_off(f, c)) return std::move(*out);

@@ -93,6 +93,7 @@ std::vector<typename Backend::Poly> f4_run(MonomialTable& table, Backend& backen
     while (!pairs.empty()) {
         check_wall_clock();
         std::vector<CriticalPair> batch = pairs.take_lowest();
+        if (options.max_degree && batch.front().sugar > options.max_degree) break;
         if (stats.pairs_reduced + batch.size() > options.max_pairs) {
             stats.pair_limit_reached = true;
             break;

@@ -17,6 +17,9 @@ struct F4Options {
     std::uint64_t max_pairs = 2000;
     /// Reduce matrix rows on the worker pool when there are enough of them.
     bool parallel = true;
+    /// When positive, pairs of higher sugar degree are left: for homogeneous
+    /// input the result is then the part of the basis up to that degree.
+    std::uint32_t max_degree = 0;
 };
 
 /// The reduced Gröbner basis of the ideal of `gens` modulo p under

@@ -17,7 +17,9 @@ namespace orvanel {
 /// lexicographic comparison. Every basis returned has been checked exactly
 /// (every critical pair the Gebauer–Möller criteria keep reduces to zero, every
 /// generator reduces to zero), so it is the reduced Gröbner basis; ideal
-/// membership and normal forms against it (reduction.h) are then exact.
+/// membership and normal forms against it (reduction.h) are then exact. (The
+/// bases computed directly over Q lie in the ideal by construction; for the
+/// modular method multimodular.h says how equality of the ideals is assured.)
 /// - No generators, or only zero ones: one zero polynomial over ("x").
 /// - A nonzero constant in the ideal: the basis {1}.
 /// - The empty vector: no algorithm produced a verified basis (for instance

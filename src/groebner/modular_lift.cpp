@@ -111,10 +111,7 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
     return out;
 }
 
-namespace {
-
-// True when the lift reduces modulo p to the image.
-bool matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p) {
+bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p) {
     if (lift.size() != image.size()) return false;
     for (std::size_t k = 0; k < lift.size(); ++k) {
         std::unordered_map<MonId, std::uint32_t> want;
@@ -135,8 +132,6 @@ bool matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& 
     }
     return true;
 }
-
-}  // namespace
 
 void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p) {
     auto it = groups_.find(key);
@@ -174,7 +169,7 @@ std::optional<std::vector<QPoly>> ImageGroups::try_lift(const MonomialTable& tab
     const Group* g = lead();
     if (!g || g->members < 2 || !g->crt.sample_reconstructs()) return std::nullopt;
     auto lift = g->crt.reconstruct(table);
-    if (!lift || !matches_image(*lift, g->held_out, g->held_out_p)) return std::nullopt;
+    if (!lift || !lift_matches_image(*lift, g->held_out, g->held_out_p)) return std::nullopt;
     return lift;
 }
 

@@ -51,6 +51,9 @@ private:
     std::size_t primes_ = 0;
 };
 
+/// True when the lift reduces modulo p to the image (term for term, in any order).
+bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p);
+
 /// Images of one basis modulo several primes, grouped by their list of leading
 /// monomials; the largest group is lifted. The newest image of a group is held
 /// out of its remainders, to check a lift against.

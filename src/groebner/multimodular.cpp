@@ -74,6 +74,58 @@ std::vector<ModpPoly> to_master(const Image& image, MonomialTable& master) {
     return out;
 }
 
+bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table) {
+    for (const auto& f : polys)
+        if (!is_homogeneous(f.mons, table)) return false;
+    return true;
+}
+
+// Under graded reverse lex with a new last variable t: the homogenized
+// generators modulo p, their basis up to the largest degree of the lift, and
+// whether its leading monomials divide every leading monomial of the lift.
+bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<ZPoly>& lift,
+                            const MonomialTable& master, std::uint32_t p, std::uint64_t max_pairs) {
+    const std::size_t n = master.nvars();
+    MonomialTable table(n + 1, Order::degrevlex);
+    std::vector<Exponent> e(n + 1);
+    std::vector<ModpPoly> hom;
+    for (const auto& g : gens) {
+        const std::uint32_t d = g.total_degree();
+        ModpPoly f;
+        for (const auto& t : g.terms()) {
+            const auto den = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p));
+            if (den == 0) return false;
+            const auto num = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p));
+            if (num == 0) continue;
+            for (std::size_t i = 0; i < n; ++i) e[i] = static_cast<Exponent>(t.exponents.get(i));
+            e[n] = static_cast<Exponent>(d - t.exponents.total_degree());
+            f.mons.push_back(table.insert(e.data()));
+            f.coefs.push_back(mulmod(num, invmod(den, p), p));
+        }
+        normalize(f, table, p);
+        hom.push_back(std::move(f));
+    }
+    std::uint32_t top = 0;
+    for (const auto& g : lift) top = std::max(top, master.degree(g.mons[0]));
+    F4Options options;
+    options.max_degree = top;
+    options.max_pairs = max_pairs;
+    options.parallel = false;
+    GbStats stats;
+    const auto basis = f4_modp(table, std::move(hom), p, options, stats);
+    if (stats.pair_limit_reached) return false;
+    for (const auto& g : lift) {
+        const Exponent* x = master.exponents(g.mons[0]);
+        for (std::size_t i = 0; i < n; ++i) e[i] = x[i];
+        e[n] = 0;
+        const MonId m = table.insert(e.data());
+        bool reached = false;
+        for (const auto& b : basis) reached = reached || table.divides(b.mons[0], m);
+        if (!reached) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b) {
@@ -134,6 +186,28 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (!verify_exact(master, candidate, members, options.parallel)) {
             failed_lift = std::move(*lift);
             continue;
+        }
+        report.proven = all_homogeneous(members, master) ||
+                        (order == Order::degrevlex &&
+                         homogenization_reaches(gens, candidate, master, primes.next(), options.max_pairs));
+        if (!report.proven) {
+            // Two further primes must reduce the lift to their own images.
+            std::vector<std::uint32_t> more{primes.next(), primes.next()};
+            std::vector<Image> extra(2);
+            run_tasks(options.parallel ? 2 : 0, [&](std::size_t t, std::size_t step) {
+                for (std::size_t i = t; i < 2; i += step)
+                    extra[i] = compute_image(gens, shape.vars.size(), order, more[i], options.max_pairs, false);
+            });
+            bool usable = true, agree = true;
+            for (const auto& image : extra) {
+                usable = usable && image.usable;
+                agree = agree && image.usable && lift_matches_image(*lift, to_master(image, master), image.p);
+            }
+            if (!usable) continue;  // try again with the next batch
+            if (!agree) {
+                failed_lift = std::move(*lift);
+                continue;
+            }
         }
         report.primes_used = groups.lead_members();
         report.bad_primes = unusable + groups.other_members();

@@ -24,6 +24,10 @@ struct MultimodularReport {
     std::size_t bad_primes = 0;    // images outside it, or over the pair limit
     double jaccard = 1.0;          // leading-monomial agreement of the first and last accepted image
     bool pair_limit_reached = false;
+    /// The result is proven to generate the input ideal: homogeneous input, or
+    /// graded reverse lex input whose homogenization shows no excess at
+    /// infinity. Otherwise it rests on random primes (see groebner_multimodular).
+    bool proven = false;
 };
 
 /// The reduced Gröbner basis over Q of the ideal of `gens` under their order,
@@ -31,8 +35,16 @@ struct MultimodularReport {
 /// basis passed the exact check within max_primes primes (or an image reached
 /// the pair limit). Pre: at least one non-zero generator, all over one variable
 /// list (Error 102 otherwise); the order a well-ordering (Error 400 otherwise).
-/// The primes are drawn at random from [2^30, 2^31), so that no input can be
-/// built against them; the result does not depend on them.
+/// The exact check proves that the lift is a Gröbner basis of an ideal that
+/// contains the input. That the two ideals are equal is proven for homogeneous
+/// input (equal Hilbert functions, by a prime of the lifted group) and, under
+/// graded reverse lex, when the homogenized generators modulo a further prime
+/// reach every leading monomial of the lift by its degree (then the Hilbert
+/// functions of the homogenizations agree as well). Otherwise the lift must
+/// also agree with two further primes: it can then be wrong only if every
+/// prime used divides one fixed integer of the input, which random primes
+/// drawn from [2^30, 2^31) do not do in practice. The result never depends on
+/// the primes drawn.
 std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& gens,
                                                          const MultimodularOptions& options,
                                                          MultimodularReport& report);

@@ -351,7 +351,7 @@ void verify(Group& G, const std::vector<Character>& chars, const std::vector<std
     const u64 q = prime_one_mod(e, 2 * N * N * N);
     const u64 z = root_of_unity(e, q);
     std::vector<std::vector<bool>> told_apart(k, std::vector<bool>(k, false));
-    for (u64 u = 1; u < e || u == 1; ++u) {
+    for (u64 u = 1; u < std::max<u64>(e, 2); ++u) {
         if (std::gcd(u, e) != 1) continue;
         check_wall_clock();
         Vec zp(e);
@@ -382,7 +382,6 @@ void verify(Group& G, const std::vector<Character>& chars, const std::vector<std
                 for (std::size_t r : used)
                     told_apart[a][b] = told_apart[a][b] || mulm(hv[a][r], chars[b].degree % q, q) !=
                                                                 mulm(hv[b][r], chars[a].degree % q, q);
-        if (e == 1) break;
     }
     for (std::size_t a = 0; a < k; ++a)
         for (std::size_t b = a + 1; b < k; ++b)

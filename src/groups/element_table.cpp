@@ -49,33 +49,49 @@ Permutation to_permutation(const Point* a, std::size_t n) {
     return Permutation(std::vector<std::uint64_t>(a, a + n));
 }
 
+std::uint64_t ElementTable::check_word(const Point* images) const noexcept {
+    if (!packed_) return perm_hash(images, n_);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < n_; ++i) key |= std::uint64_t{images[i]} << (4 * i);
+    return key;
+}
+
+namespace {
+
+std::uint64_t slot_hash(std::uint64_t check) noexcept {
+    check ^= check >> 33;
+    check *= 0xff51afd7ed558ccdULL;
+    return check ^ (check >> 29);
+}
+
+}  // namespace
+
 std::int64_t ElementTable::find(const Point* images) const noexcept {
     if (slots_.empty()) return -1;
-    const std::uint64_t h = perm_hash(images, n_), tag = h >> 32 << 32;
+    const std::uint64_t check = check_word(images);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t s = h & mask;; s = (s + 1) & mask) {
-        const std::uint64_t v = slots_[s];
-        if (v == 0) return -1;
-        const std::size_t pos = (v & 0xffffffffu) - 1;
-        if ((v & ~std::uint64_t{0xffffffffu}) == tag && perm_equal((*this)[pos], images, n_))
-            return static_cast<std::int64_t>(pos);
+    for (std::size_t s = slot_hash(check) & mask;; s = (s + 1) & mask) {
+        const Slot& slot = slots_[s];
+        if (slot.position == 0) return -1;
+        if (slot.check == check && (packed_ || perm_equal((*this)[slot.position - 1], images, n_)))
+            return static_cast<std::int64_t>(slot.position - 1);
     }
 }
 
 std::pair<std::size_t, bool> ElementTable::insert(const Point* images) {
     if ((count_ + 1) * 2 > slots_.size()) grow_index();
-    const std::uint64_t h = perm_hash(images, n_), tag = h >> 32 << 32;
+    const std::uint64_t check = check_word(images);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t s = h & mask;
+    std::size_t s = slot_hash(check) & mask;
     for (;; s = (s + 1) & mask) {
-        const std::uint64_t v = slots_[s];
-        if (v == 0) break;
-        const std::size_t pos = (v & 0xffffffffu) - 1;
-        if ((v & ~std::uint64_t{0xffffffffu}) == tag && perm_equal((*this)[pos], images, n_)) return {pos, false};
+        const Slot& slot = slots_[s];
+        if (slot.position == 0) break;
+        if (slot.check == check && (packed_ || perm_equal((*this)[slot.position - 1], images, n_)))
+            return {slot.position - 1, false};
     }
     if (count_ >= UINT32_MAX - 1) throw Error(kErrLimit, "ElementTable: too many elements");
     data_.insert(data_.end(), images, images + n_);
-    slots_[s] = tag | static_cast<std::uint64_t>(++count_);
+    slots_[s] = Slot{check, static_cast<std::uint32_t>(++count_)};
     return {count_ - 1, true};
 }
 
@@ -84,15 +100,14 @@ void ElementTable::reserve(std::size_t count) {
     std::size_t cap = 16;
     while (cap < count * 2) cap *= 2;
     if (cap > slots_.size()) {
-        std::vector<std::uint64_t> old;
+        std::vector<Slot> old;
         old.swap(slots_);
-        slots_.assign(cap, 0);
-        for (std::uint64_t v : old) {
-            if (v == 0) continue;
-            const std::size_t pos = (v & 0xffffffffu) - 1;
-            std::size_t s = perm_hash((*this)[pos], n_) & (cap - 1);
-            while (slots_[s]) s = (s + 1) & (cap - 1);
-            slots_[s] = v;
+        slots_.assign(cap, Slot{});
+        for (const Slot& slot : old) {
+            if (slot.position == 0) continue;
+            std::size_t s = slot_hash(slot.check) & (cap - 1);
+            while (slots_[s].position) s = (s + 1) & (cap - 1);
+            slots_[s] = slot;
         }
     }
 }

@@ -44,7 +44,7 @@ Permutation to_permutation(const Point* a, std::size_t n);
 /// image table. Positions are 32-bit; the caller bounds the size.
 class ElementTable {
 public:
-    explicit ElementTable(std::size_t degree) : n_(degree) {}
+    explicit ElementTable(std::size_t degree) : n_(degree), packed_(degree <= 16) {}
 
     std::size_t degree() const noexcept { return n_; }
     std::size_t size() const noexcept { return count_; }
@@ -59,13 +59,20 @@ public:
 
 private:
     void grow_index();
+    /// The slot word of a permutation: for degree 16 or less its images packed
+    /// four bits each (equal words mean equal permutations), else its hash.
+    std::uint64_t check_word(const Point* images) const noexcept;
+
+    struct Slot {
+        std::uint64_t check = 0;
+        std::uint32_t position = 0;  // position + 1; 0 marks an empty slot
+    };
 
     std::size_t n_;
+    bool packed_;
     std::size_t count_ = 0;
     std::vector<Point> data_;
-    // Open addressing: high half the upper 32 bits of the hash, low half the
-    // position + 1 (0 marks an empty slot), so most probes touch one array.
-    std::vector<std::uint64_t> slots_;
+    std::vector<Slot> slots_;  // open addressing with linear probing
 };
 
 }  // namespace orvanel

@@ -29,7 +29,7 @@ inline constexpr std::uint64_t kMaxListedEntries = std::uint64_t{1} << 20;
 inline constexpr std::uint64_t kMaxLatticeOrder = 1024;
 
 /// Largest number of subgroups the lattice walk lists before it gives up.
-inline constexpr std::uint64_t kMaxSubgroupCount = 100000;
+inline constexpr std::uint64_t kMaxSubgroupCount = 20000;
 
 /// Largest order of a group whose character table is computed (the exact
 /// check of the table works modulo a prime above twice the cube of the order,

@@ -205,19 +205,61 @@ bool PermutationGroup::is_simple() const {
     return true;
 }
 
+namespace {
+
+/// A normal subgroup of prime index p of a group h that is not perfect, p the
+/// least prime dividing [h : h'] (so of the largest proper order): h' h^p,
+/// enlarged by generators of h while it stays proper. Every subgroup that
+/// contains h' is normal, and h / h' h^p is elementary abelian, so the result
+/// has index p.
+GroupData largest_normal_of_solvable_step(std::size_t n, const GroupData& h, const GroupData& derived) {
+    const mpz_class index = h.order / derived.order;
+    unsigned long p = 2;
+    while (mpz_divisible_ui_p(index.get_mpz_t(), p) == 0) ++p;  // primes dividing |h| are at most n
+    Gens gens = derived.gens;
+    std::vector<Point> power(n), tmp(n);
+    for (const auto& x : h.gens) {
+        std::iota(power.begin(), power.end(), Point{0});
+        for (unsigned long e = 0; e < p; ++e) {
+            perm_compose(tmp.data(), x.data(), power.data(), n);
+            power.swap(tmp);
+        }
+        gens.push_back(power);
+    }
+    StabilizerChain chain(n, gens, &h.order);
+    const mpz_class target = h.order / p;
+    for (const auto& x : h.gens) {
+        if (chain.order() == target) break;
+        StabilizerChain bigger = chain;
+        bigger.extend(x.data());
+        if (bigger.order() != h.order) {
+            chain = std::move(bigger);
+            gens.push_back(x);
+        }
+    }
+    if (chain.order() != target) throw Error(kErrDomain, "composition_series: no normal subgroup of prime index");
+    return {gens, chain.order()};
+}
+
+}  // namespace
+
 std::vector<PermutationGroup> composition_series(const PermutationGroup& g) {
+    const std::size_t n = g.degree();
     std::vector<PermutationGroup> out{g};
-    PermutationGroup h = g;
-    mpz_class order = g.order();
-    while (order != 1) {
-        const auto normals = normal_subgroups_by_classes(h);
-        const GroupData* best = nullptr;
-        for (const auto& m : normals)
-            if (m.order != order && (!best || best->order < m.order)) best = &m;
-        // The trivial group is always listed, so best is set.
-        h = to_group(g.degree(), best->gens);
-        order = best->order;
-        out.push_back(h);
+    GroupData h = data_of(g);
+    while (h.order != 1) {
+        const GroupData derived = derived_subgroup(n, h);
+        if (derived.order != h.order) {
+            h = largest_normal_of_solvable_step(n, h, derived);
+        } else {
+            // A perfect group: its normal subgroups from its classes.
+            const auto normals = normal_subgroups_by_classes(to_group(n, h.gens));
+            const GroupData* best = nullptr;
+            for (const auto& m : normals)
+                if (m.order != h.order && (!best || best->order < m.order)) best = &m;
+            h = *best;  // the trivial group is always listed
+        }
+        out.push_back(to_group(n, h.gens));
     }
     return out;
 }

@@ -26,7 +26,9 @@ PermutationGroup sylow_subgroup(const PermutationGroup& g, std::uint64_t p);
 std::vector<PermutationGroup> derived_series(const PermutationGroup& g);
 /// g = H0 > H1 > ... > trivial, each H(i+1) a normal subgroup of H(i) of the
 /// largest proper order, so every factor is simple. [g] for the trivial group.
-/// Normal subgroups of each term from its conjugacy classes (lists elements).
+/// A term with H' < H steps to a subgroup of index p, p the least prime
+/// dividing [H : H'] (stabiliser chains only); a perfect term takes its largest
+/// proper normal subgroup from its conjugacy classes (lists its elements).
 std::vector<PermutationGroup> composition_series(const PermutationGroup& g);
 /// The action of g on the left cosets x N of a normal subgroup N (coset 0 is
 /// N), one generator per generator of g; degree [g : N].

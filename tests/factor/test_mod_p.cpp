@@ -95,6 +95,7 @@ TEST(FactorModP, KnownFactorizations) {
 
 /// Berlekamp and Cantor-Zassenhaus on the same random square-free
 /// polynomials agree on the factor set; the factors multiply back.
+// Berlekamp, Cantor-Zassenhaus by powering and by the Frobenius matrix agree.
 TEST(FactorModP, BerlekampAgreesWithCantorZassenhaus) {
     const uint32_t seed = std::random_device{}();
     std::cout << "BerlekampAgreesWithCantorZassenhaus seed " << seed << "\n";
@@ -112,9 +113,13 @@ TEST(FactorModP, BerlekampAgreesWithCantorZassenhaus) {
         SCOPED_TRACE("p = " + std::to_string(p) + ", round " + std::to_string(round));
         auto a = nmod::berlekamp_split(F, f);
         auto b = nmod::cantor_zassenhaus(F, f);
+        auto c = nmod::factor_squarefree_frobenius(F, f);
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
+        std::sort(c.begin(), c.end());
         EXPECT_EQ(a, b);
+        EXPECT_EQ(a, c);
+        EXPECT_EQ(nmod::count_factors(nmod::distinct_degree_frobenius(F, f)), a.size());
         nmod::Coeffs prod{1};
         for (const auto& q : a) prod = nmod::mul(F, prod, q);
         EXPECT_EQ(prod, f);

@@ -12,6 +12,8 @@
 #include "factor/poly_dense.h"
 #include "factor/van_hoeij.h"
 #include "factor_test_util.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 namespace {
@@ -152,6 +154,21 @@ TEST(Recombination, RandomAgainstStoredPeer) {
         ++cases;
     }
     EXPECT_GT(cases, 50);
+}
+
+// Past the wall-clock limit the answer is Error 304, never a partial split
+// passed off as complete.
+TEST(Recombination, WallClockLimitIsAnError) {
+    const PolyQ sd = P(kSD16);
+    const PolyQ f = sd * shifted(sd, 1);
+    detail::wall_clock_budget() = WallClockBudget{0, 1, 1023};  // past the deadline, next call checks
+    try {
+        const auto L = factor_poly(f);
+        ADD_FAILURE() << "expected Error 304, got " << S(L);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
+    detail::wall_clock_budget() = WallClockBudget{};
 }
 
 }  // namespace

@@ -134,6 +134,13 @@ inline std::vector<std::string> katsura_texts(int n) {
     return out;
 }
 
+/// Cyclic-n homogenized by x(n+1): the last generator becomes x1...xn - x(n+1)^n.
+inline std::vector<std::string> homogenized_cyclic_texts(int n) {
+    std::vector<std::string> out = cyclic_texts(n);
+    out.back().replace(out.back().size() - 1, 1, "x" + std::to_string(n + 1) + "^" + std::to_string(n));
+    return out;
+}
+
 inline std::vector<std::string> cyclic_vars(int n) { return names("x", 1, n); }
 inline std::vector<std::string> katsura_vars(int n) { return names("x", 0, n); }
 

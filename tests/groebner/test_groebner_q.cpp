@@ -70,6 +70,8 @@ TEST(GroebnerQ, LargerSystemsThroughTheDispatch) {
         {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
         {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
         {"cyclic5 lex", cyclic_texts(5), cyclic_vars(5), 0, "cyclic5_q_lp.txt"},
+        {"cyclic6", cyclic_texts(6), cyclic_vars(6), 2, "cyclic6_q_dp.txt"},
+        {"katsura6", katsura_texts(6), katsura_vars(6), 2, "katsura6_q_dp.txt"},
         {"katsura4 lex", katsura_texts(4), katsura_vars(4), 0, "katsura4_q_lp.txt"},
     };
     for (const auto& c : cases) {
@@ -77,6 +79,15 @@ TEST(GroebnerQ, LargerSystemsThroughTheDispatch) {
         const auto gens = parse_list(c.gens, c.vars, c.order);
         EXPECT_TRUE(same_basis(compute_groebner_basis(gens), parse_list(data_lines(c.file), c.vars, c.order)));
     }
+}
+
+// katsura-7 takes about half a second (far longer under the sanitizers): it
+// runs when the iteration multiplier asks for more than the quick pass.
+TEST(GroebnerQ, Katsura7AgreesWithReference) {
+    if (iterations() < 2) GTEST_SKIP() << "set ORVANEL_TEST_ITERATIONS=2 or more";
+    const auto vars = katsura_vars(7);
+    const auto gens = parse_list(katsura_texts(7), vars, 2);
+    EXPECT_TRUE(same_basis(compute_groebner_basis(gens), parse_list(data_lines("katsura7_q_dp.txt"), vars, 2)));
 }
 
 TEST(GroebnerQ, EdgeCasesOfTheResultRecord) {

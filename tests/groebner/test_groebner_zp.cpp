@@ -56,13 +56,16 @@ TEST(GroebnerZp, ClassicIdealsAgreeWithReference) {
     const Case cases[] = {
         {cyclic_texts(5), cyclic_vars(5), "cyclic5_p32003_dp.txt"},
         {katsura_texts(4), katsura_vars(4), "katsura4_p32003_dp.txt"},
+        {katsura_texts(7), katsura_vars(7), "katsura7_p32003_dp.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const auto gens = parse_list<ModularIntRT>(c.gens, c.vars, 2, 32003);
         const auto want = parse_list<ModularIntRT>(data_lines(c.file), c.vars, 2, 32003);
-        EXPECT_TRUE(same_basis(groebner_basis_zp(gens).basis, want));
-        EXPECT_TRUE(same_basis(groebner_f5_zp(gens).basis, want));
+        if (c.vars.size() < 8) {
+            EXPECT_TRUE(same_basis(groebner_basis_zp(gens).basis, want));
+            EXPECT_TRUE(same_basis(groebner_f5_zp(gens).basis, want));
+        }
         EXPECT_TRUE(same_basis(compute_groebner_basis_zp(gens), want));
     }
 }

@@ -1,0 +1,65 @@
+// The command groebner (also gb and std): the reduced Gröbner basis of the
+// ideal of comma-separated polynomials, in the lexicographic order of their
+// variables sorted by name.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bindings/entry_frame.h"
+#include "bindings/unit1_commands.h"
+#include "groebner/groebner.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_to_expr.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+void collect_symbols(const Expr& e, std::vector<std::string>& names) {
+    if (e.is_symbol()) {
+        names.push_back(e.name());
+        return;
+    }
+    for (const Expr& c : e.children()) collect_symbols(c, names);
+}
+
+}  // namespace
+
+std::string groebner_text(const std::string& list) {
+    return text_or(list, [&] {
+        Context& ctx = unit_context();
+        std::vector<Expr> pieces;
+        std::vector<std::string> vars;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = list.find(',', start);
+            pieces.push_back(parse_simplify_cached(ctx, list.substr(start, comma - start)));
+            collect_symbols(pieces.back(), vars);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+        std::sort(vars.begin(), vars.end());
+        vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
+        if (vars.empty()) vars.push_back("x");
+        // Every piece is a generator: one that is not a polynomial leaves no
+        // ideal to answer for.
+        std::vector<PolyQ> gens;
+        for (const Expr& e : pieces) {
+            std::optional<PolyQ> p = expr_to_poly(ctx, e, vars);
+            if (!p) return list;
+            gens.push_back(std::move(*p));
+        }
+        const std::vector<PolyQ> basis = groebner_basis_or_empty(std::move(gens));
+        std::string out = "[";
+        for (std::size_t i = 0; i < basis.size(); ++i) {
+            if (i) out += "; ";
+            out += to_string(poly_to_expr(ctx, basis[i]));
+        }
+        return out + "]";
+    });
+}
+
+}  // namespace orvanel

@@ -1,0 +1,62 @@
+// The int command: indefinite and iterated integrals through the entry, the bounds that leave
+// the integrand alone, and the fallback answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bindings/unit1_commands.h"
+#include "bindings_test_util.h"
+#include "host/command_list.h"
+
+namespace {
+
+using bindings_test::call;
+using bindings_test::outcome;
+using bindings_test::sym;
+
+// Inputs: "s:text" a sym value, "c:text" a character value, "#k" the number k.
+TEST(IntegrateCommands, IndefiniteAndIterated) {
+    bindings_test::init_plugin();
+    struct Case {
+        std::vector<std::string> inputs;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"s:x^3", "c:x"}, "1/4*x^4"},
+        {{"s:sin(2*x)", "s:x"}, "-1/2*cos(2*x)"},
+        {{"c:1/(x+3)", "c:x"}, "log(3 + x)"},
+        {{"s:x*y", "c:x", "c:y"}, "1/4*x^2*y^2"},
+        {{"s:x^2", "c:"}, "1/3*x^3"},                   // an empty name is x
+        {{"s:x^2", "c:x", "#0"}, "1/3*x^3"},            // a lone bound is ignored
+        {{"s:x^2", "c:x", "c:y", "#0", "#1"}, "x^2"},   // two names with bounds: f unchanged
+        {{"s:x^2", "#0", "#1"}, "x^2"},
+        {{"s:exp(x^2)", "c:x"}, "Int(exp(x^2), x)"},
+        {{"s:exp(x^2)", "c:x", "c:y"}, "y*Int(exp(x^2), x)"},
+        {{"s:(x", "c:x"}, "(x"},                        // no expression: the input text
+    };
+    for (const Case& c : cases) {
+        std::vector<hov::Value> values;
+        for (const std::string& s : c.inputs) {
+            if (s.rfind("#", 0) == 0) {
+                values.push_back(hov::make_scalar(std::stod(s.substr(1))));
+            } else if (s.rfind("s:", 0) == 0) {
+                values.push_back(sym(s.substr(2)));
+            } else {
+                values.push_back(hov::make_char(s.substr(2)));
+            }
+        }
+        std::vector<HostValue> in;
+        for (const hov::Value& v : values) in.push_back(v.get());
+        EXPECT_EQ(outcome(call(orvanel::cmd_int, in)), c.shown) << c.inputs[0];
+    }
+}
+
+TEST(IntegrateCommands, RoutineFallsBackToItsInput) {
+    EXPECT_EQ(orvanel::int_text("x^2", "x"), "1/3*x^3");
+    EXPECT_EQ(orvanel::int_text("x +* 2", "x"), "x +* 2");
+    // A derivative rule the check needs is missing: never an unchecked answer.
+    EXPECT_EQ(orvanel::int_text("FresnelS(x)^(-1)*x*y + sin(x)", "x"), "FresnelS(x)^(-1)*x*y + sin(x)");
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include "commalg/ideal_ops.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
+#include "groebner/groebner.h"
+#include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 
@@ -13,12 +15,20 @@ namespace orvanel {
 
 namespace {
 
-PolyQ lex_over(const PolyQ& p, const std::vector<std::string>& vars) {
+PolyQ over(const PolyQ& p, const std::vector<std::string>& vars, std::int32_t order) {
     PolyQ q = p.with_variables(vars);
-    q.set_order_code(MonomialOrder::lex);
+    q.set_order_code(order);
     q.set_block_size(0);
     return q;
 }
+
+PolyQ lex_over(const PolyQ& p, const std::vector<std::string>& vars) { return over(p, vars, MonomialOrder::lex); }
+
+std::vector<PolyQ> basis_under(const std::vector<PolyQ>& gens, std::int32_t order) {
+    return order == MonomialOrder::lex ? lex_basis(gens, "parametric_ideal") : graded_basis(gens, "parametric_ideal");
+}
+
+bool has_parameters(const ParametricIdeal& I) { return I.ny < I.vars.size(); }
 
 std::string fresh_name(const std::vector<std::string>& vars, const std::string& base) {
     auto taken = [&](const std::string& s) { return std::find(vars.begin(), vars.end(), s) != vars.end(); };
@@ -102,10 +112,11 @@ ParametricIdeal parametric_ideal(const IdealGenerators& gens, const std::vector<
     out.ny = out.vars.size();
     for (std::size_t i = 0; i < original.size(); ++i)
         if (is_param[i]) out.vars.push_back(original[i]);
+    out.order = parameters.empty() ? MonomialOrder::graded_reverse_lex : MonomialOrder::lex;
     std::vector<PolyQ> block;
     for (const PolyQ& g : gens)
-        if (!g.is_zero()) block.push_back(lex_over(g, out.vars));
-    out.basis = lex_basis(block, "parametric_ideal");
+        if (!g.is_zero()) block.push_back(over(g, out.vars, out.order));
+    out.basis = basis_under(block, out.order);
     return out;
 }
 
@@ -114,14 +125,16 @@ ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> 
     out.original = like.original;
     out.vars = like.vars;
     out.ny = like.ny;
-    for (PolyQ& g : gens_over_block) g = lex_over(g, out.vars);
-    out.basis = lex_basis(gens_over_block, "parametric_ideal");
+    out.order = like.order;
+    for (PolyQ& g : gens_over_block) g = over(g, out.vars, out.order);
+    out.basis = basis_under(gens_over_block, out.order);
     return out;
 }
 
 bool is_unit(const ParametricIdeal& I) { return has_unit(I.basis); }
 
 std::vector<PolyQ> parameter_denominators(const ParametricIdeal& I) {
+    if (!has_parameters(I)) return {};
     std::vector<PolyFactor> found;
     for (const PolyQ& g : I.basis) {
         if (g.is_zero()) continue;
@@ -160,7 +173,7 @@ std::uint64_t parametric_dimension(const ParametricIdeal& I) {
     if (is_unit(I)) return 0;
     std::vector<std::vector<int>> parts;
     for (const PolyQ& g : I.basis) {
-        const Monomial& top = g.terms().back().exponents;
+        const Monomial top = g.leading_monomial();
         std::vector<int> e(I.ny);
         for (std::size_t i = 0; i < I.ny; ++i) e[i] = top.get(i);
         parts.push_back(std::move(e));
@@ -203,7 +216,60 @@ bool MinimalPolynomial::square_free() const {
     return std::all_of(factors.begin(), factors.end(), [](const PolyFactor& f) { return f.multiplicity == 1; });
 }
 
-MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector<Rational>& form) {
+namespace {
+
+PolyQ linear_form(const ParametricIdeal& I, const std::vector<Rational>& form) {
+    PolyQ lambda(I.vars, I.order, PolyQ::kDefaultParameter);
+    for (std::size_t k = 0; k < I.ny; ++k)
+        if (!form[k].is_zero()) lambda = lambda + over(PolyQ::from_variable(I.vars, k), I.vars, I.order) * form[k];
+    return over(lambda, I.vars, I.order);
+}
+
+// Without parameters: the normal forms of λ^k modulo the basis, reduced
+// against the earlier ones (each row remembers, as a polynomial in t, which
+// combination of powers it is) until one reduces to zero.
+PolyQ dependency_of_powers(const ParametricIdeal& I, const std::vector<Rational>& form, const std::string& tname) {
+    const std::uint64_t D = parametric_dimension(I);
+    const std::vector<std::string> tvars{tname};
+    const PolyQ lambda = linear_form(I, form);
+    const PolyQ t = PolyQ::from_variable(tvars, 0);
+    struct Row {
+        PolyQ v, h;
+        Monomial pivot;
+    };
+    std::vector<Row> rows;
+    PolyQ power = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
+    PolyQ tpower(tvars, Rational::one());
+    for (std::uint64_t k = 0; k <= D; ++k) {
+        check_wall_clock();
+        PolyQ w = power, h = tpower;
+        for (const Row& r : rows) {
+            const Rational c = w.coefficient(r.pivot);
+            if (c.is_zero()) continue;
+            w = w - r.v * c;
+            h = h - r.h * c;
+        }
+        if (w.is_zero()) return h;
+        const Monomial pivot = w.terms().back().exponents;
+        const Rational inv = Rational::one() / w.terms().back().coefficient;
+        w = w * inv;
+        h = h * inv;
+        for (Row& r : rows) {
+            const Rational c = r.v.coefficient(pivot);
+            if (c.is_zero()) continue;
+            r.v = r.v - w * c;
+            r.h = r.h - h * c;
+        }
+        rows.push_back(Row{w, h, pivot});
+        power = over(normal_form(power * lambda, I.basis), I.vars, I.order);
+        tpower = tpower * t;
+    }
+    throw Error(kErrDomain, "minimal_polynomial: no dependency among the powers of the form");
+}
+
+// With parameters: the element of least positive degree in t of the
+// elimination ideal (I + (t - λ)) ∩ Q[t, U] (lex, Y ≫ t ≫ U).
+PolyQ eliminant_in_parameters(const ParametricIdeal& I, const std::vector<Rational>& form, std::string& tname) {
     std::size_t nonzero = 0, coordinate = 0;
     for (std::size_t k = 0; k < form.size(); ++k)
         if (!form[k].is_zero()) ++nonzero, coordinate = k;
@@ -211,28 +277,27 @@ MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector
     std::vector<std::string> vars;
     std::vector<PolyQ> gens;
     std::size_t tpos = 0;
-    std::string tname;
     if (single) {
         for (std::size_t i = 0; i < I.ny; ++i)
             if (i != coordinate) vars.push_back(I.vars[i]);
-        tpos = vars.size();
         tname = I.vars[coordinate];
-        vars.push_back(tname);
-        vars.insert(vars.end(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny), I.vars.end());
-        for (const PolyQ& g : I.basis) gens.push_back(lex_over(g, vars));
     } else {
-        tname = fresh_name(I.vars, "t");
         vars.assign(I.vars.begin(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny));
-        tpos = vars.size();
-        vars.push_back(tname);
-        vars.insert(vars.end(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny), I.vars.end());
-        for (const PolyQ& g : I.basis) gens.push_back(lex_over(g, vars));
+    }
+    tpos = vars.size();
+    vars.push_back(tname);
+    vars.insert(vars.end(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny), I.vars.end());
+    for (const PolyQ& g : I.basis) gens.push_back(lex_over(g, vars));
+    if (!single) {
         PolyQ rel = PolyQ::from_variable(vars, tpos);
         for (std::size_t k = 0; k < I.ny; ++k)
             if (!form[k].is_zero()) rel = rel - PolyQ::from_variable(vars, k) * form[k];
         gens.push_back(rel);
     }
-    const std::vector<PolyQ> basis = lex_basis(gens, "minimal_polynomial");
+    // Through the dispatcher, whatever the size: these systems are where
+    // plain Buchberger on a lexicographic order is slowest.
+    const std::vector<PolyQ> basis = compute_groebner_basis(gens);
+    if (basis.empty()) throw Error(kErrLimit, "minimal_polynomial: no verified Gröbner basis within the limits");
     const PolyQ* best = nullptr;
     for (const PolyQ& g : basis) {
         if (!free_of_prefix(g, tpos) || g.degree_in(tpos) == 0) continue;
@@ -241,22 +306,34 @@ MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector
             best = &g;
     }
     if (!best) throw Error(kErrDomain, "minimal_polynomial: the ideal is not zero-dimensional over the parameters");
+    std::vector<std::string> mvars{tname};
+    mvars.insert(mvars.end(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny), I.vars.end());
+    return lex_over(*best, mvars);
+}
+
+}  // namespace
+
+MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector<Rational>& form) {
+    std::string tname = fresh_name(I.vars, "t");
+    if (!has_parameters(I)) {
+        std::size_t nonzero = 0, coordinate = 0;
+        for (std::size_t k = 0; k < form.size(); ++k)
+            if (!form[k].is_zero()) ++nonzero, coordinate = k;
+        if (nonzero == 1 && form[coordinate].is_one()) tname = I.vars[coordinate];
+    }
+    const PolyQ m = has_parameters(I) ? eliminant_in_parameters(I, form, tname) : dependency_of_powers(I, form, tname);
     MinimalPolynomial out;
-    out.vars.push_back(tname);
-    out.vars.insert(out.vars.end(), I.vars.begin() + static_cast<std::ptrdiff_t>(I.ny), I.vars.end());
-    const PolyQ m = lex_over(*best, out.vars);
+    out.vars = m.variables();
     out.degree = m.degree_in(0);
     collect_factors(m, 0, out.factors);
     return out;
 }
 
 PolyQ substitute_form(const PolyQ& p, const ParametricIdeal& I, const std::vector<Rational>& form) {
-    PolyQ lambda(I.vars, MonomialOrder::lex, PolyQ::kDefaultParameter);
-    for (std::size_t k = 0; k < I.ny; ++k)
-        if (!form[k].is_zero()) lambda = lambda + PolyQ::from_variable(I.vars, k) * form[k];
+    const PolyQ lambda = linear_form(I, form);
     // Coefficients of p in t, as polynomials in U over the block list.
     const std::uint32_t deg = p.degree_in(0);
-    std::vector<PolyQ> coeff(deg + 1, PolyQ(I.vars, MonomialOrder::lex, PolyQ::kDefaultParameter));
+    std::vector<PolyQ> coeff(deg + 1, PolyQ(I.vars, I.order, PolyQ::kDefaultParameter));
     for (const auto& t : p.terms()) {
         Monomial m;
         m.resize(I.vars.size(), 0);
@@ -269,8 +346,7 @@ PolyQ substitute_form(const PolyQ& p, const ParametricIdeal& I, const std::vecto
         check_wall_clock();
         out = out * lambda + coeff[a];
     }
-    out.set_order_code(MonomialOrder::lex);
-    return out;
+    return over(out, I.vars, I.order);
 }
 
 std::vector<Rational> coordinate_form(std::size_t ny, std::size_t k) {
@@ -305,7 +381,7 @@ ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, 
         if (m.square_free()) continue;
         PolyQ s(m.vars, Rational::one());
         for (const PolyFactor& f : m.factors) s = s * f.factor;
-        gens.push_back(lex_over(s, I.vars));
+        gens.push_back(over(s, I.vars, I.order));
         added = true;
     }
     out.radical = added ? contraction(parametric_like(I, gens)) : contracted ? I : contraction(I);
@@ -321,7 +397,7 @@ std::vector<PolyQ> to_original(const std::vector<PolyQ>& polys, const Parametric
 
 std::vector<PolyQ> to_block(const std::vector<PolyQ>& polys, const ParametricIdeal& like) {
     std::vector<PolyQ> out;
-    for (const PolyQ& p : polys) out.push_back(lex_over(p, like.vars));
+    for (const PolyQ& p : polys) out.push_back(over(p, like.vars, like.order));
     return out;
 }
 

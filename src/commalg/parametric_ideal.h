@@ -31,11 +31,14 @@ std::vector<std::size_t> maximal_independent_set(const std::vector<PolyQ>& basis
 /// I over the block variable list (Y then U, each in its original relative
 /// order) with its reduced lexicographic basis; that basis is also a Gröbner
 /// basis of I·K[Y] (its leading terms in Y give the leading ideal over K).
+/// Without parameters (U empty, K = Q) the basis is graded reverse
+/// lexicographic instead: no elimination is needed then.
 struct ParametricIdeal {
     std::vector<std::string> original;  // the ideal's own variable list
     std::vector<std::string> vars;      // Y then U
     std::size_t ny = 0;                 // |Y|
-    std::vector<PolyQ> basis;           // reduced lex basis over vars, no zero element
+    std::int32_t order = MonomialOrder::lex;
+    std::vector<PolyQ> basis;           // reduced basis over vars under `order`, no zero element
 };
 
 /// The view of the ideal of `gens` (over `original`) with U = the positions
@@ -72,10 +75,11 @@ struct MinimalPolynomial {
     std::uint32_t degree = 0;       // degree in t of the whole polynomial
     bool square_free() const;
 };
-/// `form` holds one coefficient per y (size ny). A single coordinate y_i is
-/// eliminated by moving it to the end of Y; any other form through an extra
-/// variable t with t - λ. Error 200 when no element of the elimination ideal has
-/// positive degree in t (I·K[Y] not zero-dimensional).
+/// `form` holds one coefficient per y (size ny). Without parameters the first
+/// linear dependency among the normal forms of 1, λ, λ^2, ... is found by
+/// Gaussian elimination; with parameters by elimination: a single coordinate
+/// y_i is moved to the end of Y, any other form gets an extra variable t with
+/// t - λ. Error 200 when I·K[Y] is not zero-dimensional.
 MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector<Rational>& form);
 
 /// p(λ) for p over minimal-polynomial variables (t, U): a polynomial over I's
@@ -106,7 +110,7 @@ ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, 
 
 /// Polynomials over the block list back over the original list (lex code).
 std::vector<PolyQ> to_original(const std::vector<PolyQ>& polys, const ParametricIdeal& like);
-/// Polynomials over the original list onto the block list (lex code).
+/// Polynomials over the original list onto the block list (under like.order).
 std::vector<PolyQ> to_block(const std::vector<PolyQ>& polys, const ParametricIdeal& like);
 
 }  // namespace orvanel

@@ -226,7 +226,7 @@ private:
         std::vector<ModTerm> terms{ModTerm{static_cast<std::uint32_t>(j), lcm}, ModTerm{static_cast<std::uint32_t>(i), lcm}};
         std::vector<mpq_class> coefs{1, -1};
         ModPoly w = gb::sub_mul(ModPoly{}, mpq_class(-1), q, prev.image[j], table_, comparator());
-        w = gb::sub_mul(w, mpq_class(1), p, prev.image[i], table_, comparator());
+        w = gb::sub_mul(std::move(w), mpq_class(1), p, prev.image[i], table_, comparator());
         while (!w.empty()) {
             check_wall_clock();
             const ModTerm lead = w.terms[0];
@@ -239,7 +239,7 @@ private:
                     }
             if (l == npos) throw Error(kErrDomain, "free_resolution: internal error: a syzygy did not reduce to zero");
             const mpq_class a = w.coefs[0];
-            w = gb::sub_mul(w, a, table_.quotient(lead.mon, prev.total[l]), prev.image[l], table_, comparator());
+            w = gb::sub_mul(std::move(w), a, table_.quotient(lead.mon, prev.total[l]), prev.image[l], table_, comparator());
             terms.push_back(ModTerm{static_cast<std::uint32_t>(l), lead.mon});
             coefs.push_back(-a);
         }
@@ -290,7 +290,7 @@ private:
             for (std::size_t u = 0; u < cur.image[l].size(); ++u)
                 if (cur.image[l].terms[u].comp == p)
                     hits.push_back({table_.quotient(cur.image[l].terms[u].mon, rows.total[p]), cur.image[l].coefs[u] / c});
-            for (const auto& [m, a] : hits) cur.image[l] = gb::sub_mul(cur.image[l], a, m, pivot, table_, comparator());
+            for (const auto& [m, a] : hits) cur.image[l] = gb::sub_mul(std::move(cur.image[l]), a, m, pivot, table_, comparator());
         }
         cur.alive[j] = false;
         rows.alive[p] = false;

@@ -72,8 +72,9 @@ std::vector<Exps> minimalize(std::vector<Exps> ms) {
 }
 
 // Numerator of the Hilbert series of the quotient by the minimal monomials ms.
-Series numerator(std::vector<Exps> ms) {
+Series numerator(std::vector<Exps> ms, std::size_t depth = 0) {
     check_wall_clock();
+    if (depth > 10000) throw Error(kErrLimit, "hilbert_series: pivot recursion deeper than 10000");
     Series factor{1};
     if (ms.empty()) return factor;
     if (degree(ms.front()) == 0) return Series{0};  // the unit ideal
@@ -122,8 +123,8 @@ Series numerator(std::vector<Exps> ms) {
     with.push_back(pivot);
     std::vector<Exps> colon = std::move(rest);
     for (Exps& m : colon) m[v] -= std::min(m[v], e);
-    Series out = numerator(minimalize(std::move(with)));
-    add_shifted(out, numerator(minimalize(std::move(colon))), e, 1);
+    Series out = numerator(minimalize(std::move(with)), depth + 1);
+    add_shifted(out, numerator(minimalize(std::move(colon)), depth + 1), e, 1);
     return multiply(factor, out);
 }
 
@@ -254,8 +255,10 @@ PolyQ hilbert_polynomial(const IdealGenerators& generators) {
     for (std::size_t j = 0; j < r.coefficients.size(); ++j) {
         if (r.coefficients[j] == 0) continue;
         PolyQ term(d, Rational(mpz_class(static_cast<long>(r.coefficients[j])), factorial));
-        for (std::uint64_t i = 1; i < r.n; ++i)
+        for (std::uint64_t i = 1; i < r.n; ++i) {
+            check_wall_clock();
             term = term * (var + PolyQ(d, Rational::from_int64(static_cast<std::int64_t>(i) - static_cast<std::int64_t>(j))));
+        }
         p = p + term;
     }
     return p;

@@ -18,6 +18,15 @@ using gb::MonomialTable;
 
 constexpr std::size_t kMaxBasisElements = 200000;
 
+gb::Order table_order(std::int32_t code) {
+    switch (code) {
+    case MonomialOrder::lex: return gb::Order::lex;
+    case MonomialOrder::graded_lex: return gb::Order::deglex;
+    case MonomialOrder::graded_reverse_lex: return gb::Order::degrevlex;
+    default: throw Error(kErrUnsupported, "module: monomial order codes 0, 1 and 2 only");
+    }
+}
+
 mpq_class to_mpq(const Rational& r) { return mpq_class(r.num(), r.den()); }
 Rational to_rational(const mpq_class& q) { return Rational(q.get_num(), q.get_den()); }
 
@@ -25,9 +34,9 @@ Rational to_rational(const mpq_class& q) { return Rational(q.get_num(), q.get_de
 class Engine {
 public:
     Engine(const std::vector<std::string>& vars, std::size_t rank, std::vector<std::int64_t> shift,
-           bool degree_first = false)
-        : table_(vars.size(), gb::Order::degrevlex), vars_(vars), rank_(rank), shift_(std::move(shift)),
-          degree_first_(degree_first), by_comp_(rank) {
+           bool degree_first = false, std::int32_t order_code = MonomialOrder::graded_reverse_lex)
+        : table_(vars.size(), table_order(order_code)), vars_(vars), rank_(rank), shift_(std::move(shift)),
+          degree_first_(degree_first), order_code_(order_code), by_comp_(rank) {
         if (shift_.size() < rank_) shift_.resize(rank_, 0);
     }
 
@@ -71,7 +80,7 @@ public:
         ModuleVector v;
         v.reserve(count);
         for (auto& terms : entries)
-            v.push_back(PolyQ::from_terms(vars_, MonomialOrder::lex, PolyQ::kDefaultParameter, std::move(terms)));
+            v.push_back(PolyQ::from_terms(vars_, order_code_, PolyQ::kDefaultParameter, std::move(terms)));
         return v;
     }
 
@@ -119,7 +128,7 @@ public:
             check_wall_clock();
             const MonId q = table_.quotient(f.terms[p].mon, basis_[r].terms[0].mon);
             const mpq_class c = f.coefs[p];
-            f = gb::sub_mul(f, c, q, basis_[r], table_, comparator());
+            f = gb::sub_mul(std::move(f), c, q, basis_[r], table_, comparator());
         }
         return f;
     }
@@ -205,7 +214,7 @@ private:
         const MonId l = table_.lcm(a.terms[0].mon, b.terms[0].mon);
         ModPoly zero;
         ModPoly s = gb::sub_mul(zero, mpq_class(-1), table_.quotient(l, a.terms[0].mon), a, table_, comparator());
-        return gb::sub_mul(s, mpq_class(1), table_.quotient(l, b.terms[0].mon), b, table_, comparator());
+        return gb::sub_mul(std::move(s), mpq_class(1), table_.quotient(l, b.terms[0].mon), b, table_, comparator());
     }
 
     void rebuild_index() {
@@ -256,6 +265,7 @@ private:
     std::size_t rank_;
     std::vector<std::int64_t> shift_;
     bool degree_first_;
+    std::int32_t order_code_;
     std::vector<ModPoly> basis_;
     std::vector<std::vector<std::size_t>> by_comp_;
     std::vector<ModPoly> generators_;
@@ -336,20 +346,21 @@ std::optional<ModuleGrading> module_grading(const std::vector<ModuleVector>& vec
 }
 
 struct ModuleBasis::Impl {
-    Impl(const std::vector<std::string>& vars, std::size_t rank, std::vector<std::int64_t> shift, bool degree_first)
-        : engine(vars, rank, std::move(shift), degree_first) {}
+    Impl(const std::vector<std::string>& vars, std::size_t rank, std::vector<std::int64_t> shift, bool degree_first,
+         std::int32_t order_code)
+        : engine(vars, rank, std::move(shift), degree_first, order_code) {}
     Engine engine;
     std::vector<ModPoly> reduced;
 };
 
 ModuleBasis::ModuleBasis(const std::vector<ModuleVector>& generators, std::vector<std::string> vars, std::size_t rank,
-                         ModuleOrder order) {
+                         ModuleOrder order, std::int32_t monomial_order) {
     module_rank(generators, rank);
     std::vector<std::int64_t> shift;
     const bool degree_first = order == ModuleOrder::degree_over_position;
     if (!degree_first)
         if (auto g = module_grading(generators, rank)) shift = std::move(g->shift);
-    impl_ = std::make_unique<Impl>(vars, rank, std::move(shift), degree_first);
+    impl_ = std::make_unique<Impl>(vars, rank, std::move(shift), degree_first, monomial_order);
     for (const auto& v : generators) impl_->engine.add_generator(impl_->engine.convert(v, 0));
     impl_->engine.run([](std::size_t, bool) {});
     impl_->reduced = impl_->engine.reduced_basis();

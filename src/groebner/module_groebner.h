@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "poly/poly.h"
@@ -40,21 +41,23 @@ std::optional<ModuleGrading> module_grading(const std::vector<ModuleVector>& vec
 enum class ModuleOrder { position_over_term, degree_over_position };
 
 /// A Gröbner basis of the submodule of R^rank spanned by some vectors, over a
-/// fixed variable list. Entries beyond `rank` must be zero (Error 102
+/// fixed variable list, the entries compared by `monomial_order` (codes 0, 1
+/// and 2; Error 400 for others). Entries beyond `rank` must be zero (Error 102
 /// otherwise); shorter vectors read zeros. Errors: 300 past 200000 basis
 /// elements or 2^22 terms in one element, or when the number of variables
 /// passes 4096; 304 past the wall-clock limit.
 class ModuleBasis {
 public:
     ModuleBasis(const std::vector<ModuleVector>& generators, std::vector<std::string> vars, std::size_t rank,
-                ModuleOrder order = ModuleOrder::position_over_term);
+                ModuleOrder order = ModuleOrder::position_over_term,
+                std::int32_t monomial_order = MonomialOrder::graded_reverse_lex);
     ~ModuleBasis();
     ModuleBasis(ModuleBasis&&) noexcept;
     ModuleBasis& operator=(ModuleBasis&&) noexcept;
 
     std::size_t rank() const noexcept;
     /// The reduced basis (monic, each element reduced by the others), rank entries
-    /// each, entries over the variable list with order code 0.
+    /// each, entries over the variable list carrying the monomial order's code.
     std::vector<ModuleVector> elements() const;
     /// The remainder of v (reduced to completion); zero exactly for members.
     ModuleVector normal_form(const ModuleVector& v) const;

@@ -34,9 +34,10 @@ inline constexpr std::size_t kMaxModuleTerms = std::size_t{1} << 22;
 
 /// f - c * x^m * g, where x^m multiplies every term of g (table.mul). `cmp(a,
 /// b)` is negative, zero or positive as term a is smaller than, equal to or
-/// greater than term b; multiplying by a monomial must preserve it.
+/// greater than term b; multiplying by a monomial must preserve it. f is taken
+/// by value: pass it moved when it is overwritten, so its coefficients move.
 template <class Cmp>
-ModPoly sub_mul(const ModPoly& f, const mpq_class& c, MonId m, const ModPoly& g, MonomialTable& table, Cmp cmp) {
+ModPoly sub_mul(ModPoly f, const mpq_class& c, MonId m, const ModPoly& g, MonomialTable& table, Cmp cmp) {
     ModPoly out;
     out.terms.reserve(f.size() + g.size());
     out.coefs.reserve(f.size() + g.size());
@@ -52,24 +53,25 @@ ModPoly sub_mul(const ModPoly& f, const mpq_class& c, MonId m, const ModPoly& g,
         const int order = !have_g ? 1 : i == f.size() ? -1 : cmp(f.terms[i], gj);
         if (order > 0) {
             out.terms.push_back(f.terms[i]);
-            out.coefs.push_back(f.coefs[i]);
+            out.coefs.push_back(std::move(f.coefs[i]));
+            ++i;
+            continue;
+        }
+        mpq_mul(prod.get_mpq_t(), c.get_mpq_t(), g.coefs[j].get_mpq_t());
+        if (order == 0) {
+            mpq_sub(f.coefs[i].get_mpq_t(), f.coefs[i].get_mpq_t(), prod.get_mpq_t());
+            if (sgn(f.coefs[i]) != 0) {
+                out.terms.push_back(gj);
+                out.coefs.push_back(std::move(f.coefs[i]));
+            }
             ++i;
         } else {
-            mpq_mul(prod.get_mpq_t(), c.get_mpq_t(), g.coefs[j].get_mpq_t());
-            if (order == 0) {
-                prod = f.coefs[i] - prod;
-                ++i;
-                if (sgn(prod) != 0) {
-                    out.terms.push_back(gj);
-                    out.coefs.push_back(prod);
-                }
-            } else {
-                out.terms.push_back(gj);
-                out.coefs.push_back(-prod);
-            }
-            ++j;
-            have_g = false;
+            mpq_neg(prod.get_mpq_t(), prod.get_mpq_t());
+            out.terms.push_back(gj);
+            out.coefs.push_back(std::move(prod));
         }
+        ++j;
+        have_g = false;
     }
     if (out.size() > kMaxModuleTerms) throw Error(kErrLimit, "module: an element passed 2^22 terms");
     return out;

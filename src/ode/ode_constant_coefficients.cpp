@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "kernel/context.h"
-#include "kernel/int_util.h"
 #include "ode/ode_checks.h"
 #include "ode/ode_first_order.h"
 #include "ode/ode_particular.h"
@@ -13,13 +12,6 @@
 namespace orvanel {
 
 namespace {
-
-/// The exact square root of q >= 0 when numerator and denominator are perfect squares.
-std::optional<Rational> exact_sqrt(const Rational& q) {
-    mpz_class rn, rd;
-    if (sgn(q.num()) < 0 || !is_perfect_square(q.num(), &rn) || !is_perfect_square(q.den(), &rd)) return std::nullopt;
-    return Rational(rn, rd);
-}
 
 OdeResult first_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const std::string& x) {
     if (is_zero_number(c[1])) {
@@ -63,7 +55,7 @@ OdeResult second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
     const Rational D = B * B - Rational(4) * A * Cc;
     Expr b1, b2;
     if (sgn(D.num()) >= 0) {
-        if (const auto s = exact_sqrt(D)) {
+        if (const auto s = exact_rational_sqrt(D)) {
             const Rational r1 = (-B + *s) / (Rational(2) * A), r2 = (-B - *s) / (Rational(2) * A);
             if (r1 == r2) {
                 b1 = exp_of_number(r1);
@@ -85,7 +77,7 @@ OdeResult second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
         const Rational alpha = -B / (Rational(2) * A);
         const Rational beta2 = -D / (Rational(4) * A * A);
         Expr beta;
-        if (const auto s = exact_sqrt(beta2)) {
+        if (const auto s = exact_rational_sqrt(beta2)) {
             beta = ctx.make_number(*s);
             r.detail = "second-order constant-coeff (exact complex roots)";
         } else {

@@ -5,7 +5,6 @@
 
 #include "calculus/differentiate.h"
 #include "kernel/context.h"
-#include "kernel/int_util.h"
 #include "linalg/eigen.h"
 #include "ode/ode_residual_test.h"
 #include "ode/ode_support.h"
@@ -23,12 +22,6 @@ SimplifyOptions system_options() {
     o.max_expand_terms = 10000;
     o.repeat = 0;
     return o;
-}
-
-std::optional<Rational> exact_sqrt(const Rational& q) {
-    mpz_class rn, rd;
-    if (sgn(q.num()) < 0 || !is_perfect_square(q.num(), &rn) || !is_perfect_square(q.den(), &rd)) return std::nullopt;
-    return Rational(rn, rd);
 }
 
 Expr constant(Context& ctx, std::size_t k) { return ctx.make_symbol("c" + std::to_string(k)); }
@@ -76,7 +69,7 @@ std::vector<Expr> solve_2x2(Context& ctx, const Matrix& m, const Expr& ts) {
     if (sgn(disc.num()) < 0) {
         const Rational alpha = tr / Rational(2);
         const Rational q = -disc / Rational(4);
-        const auto root = exact_sqrt(q);
+        const auto root = exact_rational_sqrt(q);
         const Expr beta = root ? num(*root) : call(ctx, "sqrt", num(q));
         const Expr E = exp_at(num(alpha));
         const Expr C = call(ctx, "cos", ctx.mul({beta, ts})), S = call(ctx, "sin", ctx.mul({beta, ts}));
@@ -88,7 +81,7 @@ std::vector<Expr> solve_2x2(Context& ctx, const Matrix& m, const Expr& ts) {
         return {component(num(b), ctx.zero()), component(num(alpha - a), beta)};
     }
     Expr l1, l2;
-    if (const auto s = exact_sqrt(disc)) {
+    if (const auto s = exact_rational_sqrt(disc)) {
         l1 = num((tr + *s) / Rational(2));
         l2 = num((tr - *s) / Rational(2));
     } else {

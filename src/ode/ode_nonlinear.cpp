@@ -164,10 +164,12 @@ OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, con
     const std::string t = normalize_derivative_notation(text, x, "y");
     const std::size_t eq = t.find('=');
     if (t.empty() || eq == std::string::npos) return failure("not an equation");
+    // "==" is read as the equation sign too, as the linear recognition reads it.
+    const std::size_t right = t.compare(eq, 2, "==") == 0 ? eq + 2 : eq + 1;
     Expr lhs, rhs;
     try {
         lhs = ctx.parse(t.substr(0, eq));
-        rhs = ctx.parse(t.substr(eq + 1));
+        rhs = ctx.parse(t.substr(right));
     } catch (const std::exception&) {
         return failure("nonlinear parse failed");
     }

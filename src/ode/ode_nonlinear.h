@@ -10,10 +10,10 @@ namespace orvanel {
 
 class Context;
 
-/// Solves a first-order equation for y(x) given as text (one "=", derivative notations as for
-/// linear equations). The front isolates y' in the left side (detail "not an equation", "nonlinear
-/// parse failed", "lhs has no y'"), computes slope = (rhs - rest)/coefficient of y', and tries
-/// its recognisers in order; a recognised form ends the call. Built here: the Bernoulli form
+/// Solves a first-order equation for y(x) given as text (split at the first "=" or "==",
+/// derivative notations as for linear equations). The front isolates y' in the left side
+/// (detail "not an equation", "nonlinear parse failed", "lhs has no y'"), computes
+/// slope = (rhs - rest)/coefficient of y', and tries its recognisers in order; a recognised form ends the call. Built here: the Bernoulli form
 /// (every term of the expanded slope a coefficient times y or times one common y^n, n >= 2, with
 /// both kinds present), handed to bernoulli_solve. Otherwise ok false, "nonlinear first-order
 /// ODE unsupported". Errors of the expression services after parsing pass through.

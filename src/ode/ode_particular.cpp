@@ -413,14 +413,16 @@ Expr merge_exponentials(Context& ctx, const Expr& e) {
 }
 
 Expr tidy_solution(Context& ctx, const Expr& e) {
+    const Expr merged = merge_node(ctx, auto_simplify(ctx, e));
     Expr expanded;
     try {
-        expanded = expand_and_collect(ctx, e, kTidyExpandTerms);
+        expanded = expand_and_collect(ctx, merged, kTidyExpandTerms);
     } catch (const Error& err) {
         if (err.code() != kErrLimit) throw;
-        expanded = e;
+        return merged;
     }
-    return merge_exponentials(ctx, expanded);
+    // Products of exponentials met by the expansion merge, and their terms collect.
+    return collect_terms(ctx, merge_node(ctx, expanded));
 }
 
 }  // namespace orvanel

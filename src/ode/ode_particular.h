@@ -43,8 +43,8 @@ Expr first_order_particular_integral(Context& ctx, const Rational& k, const Expr
 /// exp(a + n*b), dropped when the argument is 0), then auto-simplified.
 Expr merge_exponentials(Context& ctx, const Expr& e);
 
-/// The form answers are shown in: e expanded and collected (left as it is past 10000 terms),
-/// then merge_exponentials. Equal in value to e.
+/// The form answers are shown in: exponentials merged, then expanded with like terms collected
+/// (left unexpanded past 10000 terms). Equal in value to e.
 Expr tidy_solution(Context& ctx, const Expr& e);
 
 }  // namespace orvanel

@@ -1,8 +1,10 @@
 #pragma once
 // Small expression helpers shared by the ODE methods.
+#include <optional>
 #include <string>
 
 #include "kernel/context.h"
+#include "kernel/int_util.h"
 #include "kernel/expr.h"
 #include "kernel/rational.h"
 
@@ -22,5 +24,12 @@ inline Expr difference(Context& ctx, const Expr& a, const Expr& b) { return ctx.
 
 /// A one-argument call of a registered function.
 inline Expr call(Context& ctx, const char* name, Expr arg) { return ctx.make_function(name, {std::move(arg)}); }
+
+/// The exact square root of q >= 0 when numerator and denominator are perfect squares.
+inline std::optional<Rational> exact_rational_sqrt(const Rational& q) {
+    mpz_class rn, rd;
+    if (sgn(q.num()) < 0 || !is_perfect_square(q.num(), &rn) || !is_perfect_square(q.den(), &rd)) return std::nullopt;
+    return Rational(rn, rd);
+}
 
 }  // namespace orvanel

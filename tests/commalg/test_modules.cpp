@@ -6,6 +6,7 @@
 #include "commalg/ext_tor.h"
 #include "commalg/hilbert.h"
 #include "commalg/koszul.h"
+#include "commalg/module_vectors.h"
 #include "commalg_test_util.h"
 #include "groebner/syzygy.h"
 #include "kernel/error.h"
@@ -76,6 +77,40 @@ TEST(ModuleBases, EdgeCases) {
     ASSERT_TRUE(g.has_value());
     EXPECT_EQ(g->shift[1] - g->shift[0], -1);
     EXPECT_FALSE(module_grading({{poly("x + 1", xy)}}, 1).has_value());
+}
+
+TEST(ModuleVectors, StepsAndPairSyzygies) {
+    const PolyQ zero(xy, Rational::zero());
+    ModuleVector f{poly("x^2", xy), poly("1", xy)};
+    EXPECT_TRUE(reduce_vector_step(f, {poly("x", xy), zero}, 0));
+    EXPECT_TRUE(f[0].is_zero());
+    EXPECT_EQ(f[1], poly("1", xy));
+    ModuleVector g{poly("x", xy), zero};
+    EXPECT_FALSE(reduce_vector_step(g, {poly("y", xy), poly("1", xy)}, 0));
+    EXPECT_EQ(vector_lead_term({zero, poly("3*x*y + y", xy)}).position, 1u);
+    EXPECT_FALSE(vector_lead_term({zero}).valid);
+    EXPECT_EQ(vector_scale({poly("x + 1", xy)}, Rational(2))[0], poly("2*x + 2", xy));
+    EXPECT_EQ(vector_add({poly("x", xy), poly("y", xy)}, {poly("1", xy), poly("-y", xy)})[1], zero);
+    const VectorDivision none = divide_vector({poly("x", xy)}, {}, 0);
+    EXPECT_TRUE(none.quotients.empty());
+    EXPECT_EQ(none.remainder[0], poly("x", xy));
+    EXPECT_TRUE(module_groebner_basis({}, 0).empty());
+    EXPECT_TRUE(module_groebner_basis({{zero, zero}}, 0).empty());
+    EXPECT_EQ(module_groebner_basis({{poly("x", xy), zero}, {poly("y", xy), zero}}, 0).size(), 2u);
+    const auto pair = module_syzygies({{poly("x", xy)}, {poly("y", xy)}}, 0);
+    ASSERT_EQ(pair.size(), 1u);
+    EXPECT_TRUE((pair[0][0] * poly("x", xy) + pair[0][1] * poly("y", xy)).is_zero());
+    EXPECT_TRUE(module_syzygies({{poly("x", xy), zero}, {zero, poly("y", xy)}}, 0).empty());
+    // On a Gröbner basis the pair syzygies span the syzygy module.
+    for (std::int32_t order : {0, 2}) {
+        const auto G = module_groebner_basis(
+            {{poly("x*y - 1", xy), poly("x", xy)}, {poly("y^2", xy), poly("x + y", xy)}, {poly("x", xy), zero}}, order);
+        const auto S = module_syzygies(G, order);
+        const auto T = module_syzygy_generators(G, xy, 2);
+        const ModuleBasis span_s(S, xy, G.size()), span_t(T, xy, G.size());
+        for (const auto& z : T) EXPECT_TRUE(span_s.contains(z)) << order;
+        for (const auto& z : S) EXPECT_TRUE(span_t.contains(z)) << order;
+    }
 }
 
 // dim over Q of <generators + relations> / <relations>, finite.

@@ -37,7 +37,8 @@ inline std::pair<Expr, Expr> substituted_sides(Context& ctx, const std::string& 
                                                const std::string& x) {
     std::string t = normalize_derivative_notation(equation, x, "y");
     const std::size_t eq = t.find('=');
-    Expr sides[2] = {ctx.parse(t.substr(0, eq)), ctx.parse(t.substr(eq + 1))};
+    const std::size_t right = t.compare(eq, 2, "==") == 0 ? eq + 2 : eq + 1;
+    Expr sides[2] = {ctx.parse(t.substr(0, eq)), ctx.parse(t.substr(right))};
     const Expr xs = ctx.make_symbol(x), ys = ctx.make_symbol("y");
     std::vector<Expr> derivatives{answer};
     for (int k = 1; k <= 4; ++k) derivatives.push_back(differentiate(ctx, derivatives.back(), x));

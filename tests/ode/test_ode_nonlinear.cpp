@@ -28,7 +28,8 @@ TEST(NonlinearFirstOrder, FrontAndRecognition) {
         {"y' - y' = y^2", false, "lhs has no y'"},
         {"y' + y^2", false, "not an equation"},
         {"", false, "not an equation"},
-        {"y' == y^2", false, "nonlinear parse failed"},
+        {"y' == y^2 + y", true, "Bernoulli ODE solved via u = y^(1-n) substitution"},
+        {"y' = = y^2", false, "nonlinear parse failed"},
         {"y' = (y", false, "nonlinear parse failed"},
     };
     Context ctx;

@@ -13,7 +13,6 @@ namespace orvanel {
 using S = const std::string&;
 
 // clang-format off
-std::string definite_int_text(S, S, S, S) { not_available("int"); }
 std::string translate_macaulay2(S) { not_available("macaulay22m"); }
 std::string translate_magma(S) { not_available("magma2m"); }
 std::string translate_singular(S) { not_available("singular2m"); }

@@ -491,10 +491,65 @@ Expr with_exact_roots(Context& ctx, const Expr& e) {
     return changed ? ctx.rebuild(e, std::move(c)) : e;
 }
 
+/// k*Pi for asin, acos or atan of an argument whose square is 0, 1/4, 1/2, 3/4 or 1 (asin,
+/// acos) or 0, 1/3, 1 or 3 (atan): the square is shown exactly, the sign numerically.
+std::optional<Expr> inverse_trig_value(Context& ctx, const std::string& f, const Expr& u) {
+    if (!is_closed_constant(u)) return std::nullopt;
+    Expr square;
+    try {
+        square = simplify_with_passes(ctx, ctx.mul({u, u}));
+    } catch (const Error& e) {
+        if (is_fatal(e)) throw;
+        return std::nullopt;
+    }
+    if (!square.is_number()) return std::nullopt;
+    const Rational q = square.to_rational();
+    // (square of the argument, value / Pi for the positive argument)
+    static const std::pair<Rational, Rational> asin_table[] = {
+        {Rational(0), Rational(0)},       {Rational(1, 4), Rational(1, 6)}, {Rational(1, 2), Rational(1, 4)},
+        {Rational(3, 4), Rational(1, 3)}, {Rational(1), Rational(1, 2)}};
+    static const std::pair<Rational, Rational> atan_table[] = {
+        {Rational(0), Rational(0)}, {Rational(1, 3), Rational(1, 6)}, {Rational(1), Rational(1, 4)},
+        {Rational(3), Rational(1, 3)}};
+    std::optional<Rational> k;
+    if (f == "atan") {
+        for (const auto& [sq, v] : atan_table)
+            if (q == sq) k = v;
+    } else {
+        for (const auto& [sq, v] : asin_table)
+            if (q == sq) k = v;
+    }
+    if (!k) return std::nullopt;
+    if (!k->is_zero()) {
+        const std::optional<RealPoint> p = real_point(ctx, u);
+        if (!p || p->value.is_zero()) return std::nullopt;
+        if (mpfr_sgn(p->value.mpfr_value()) < 0) k = -*k;
+    }
+    if (f == "acos") k = Rational::one_half() - *k;
+    return ctx.mul({ctx.make_number(*k), ctx.make_symbol("Pi")});
+}
+
+/// e with asin, acos and atan at the arguments of inverse_trig_value written as multiples of Pi.
+Expr with_inverse_trig_values(Context& ctx, const Expr& e) {
+    if (e.children().empty()) return e;
+    if (e.kind() == ExprKind::Function && e.children().size() == 1 &&
+        (e.name() == "asin" || e.name() == "acos" || e.name() == "atan")) {
+        if (std::optional<Expr> v = inverse_trig_value(ctx, e.name(), e.children()[0])) return *v;
+        return e;
+    }
+    std::vector<Expr> c;
+    bool changed = false;
+    for (const Expr& x : e.children()) {
+        c.push_back(with_inverse_trig_values(ctx, x));
+        changed = changed || c.back() != x;
+    }
+    return changed ? ctx.rebuild(e, std::move(c)) : e;
+}
+
 /// The printed form of a value: simplified with the special-function passes, exact roots
-/// taken, pi written Pi.
+/// taken, inverse trigonometric functions at their classic arguments evaluated, pi written Pi.
 Expr final_form(Context& ctx, const Expr& v) {
-    Expr s = simplify_with_passes(ctx, with_exact_roots(ctx, v));
+    Expr s = simplify_with_passes(ctx, with_inverse_trig_values(ctx, with_exact_roots(ctx, v)));
     bool changed = false;
     Expr p = with_symbol_pi(ctx, s, changed);
     return changed ? simplify_with_passes(ctx, p) : s;

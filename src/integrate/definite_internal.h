@@ -66,6 +66,8 @@ private:
     /// Solutions of u = offset + k * period (period empty: u = offset only).
     bool add_levels(const Expr& u, const Expr& offset, const Expr& period);
     bool add_polynomial_roots(const PolyQ& p);
+    /// Real roots of a*x^2 + b*x + c with closed-constant coefficients.
+    bool add_quadratic_roots(const Expr& a, const Expr& b, const Expr& c);
     bool add_function_points(const Expr& call);
     bool add_point(Expr exact);
     bool inside(const RealPoint& p);

@@ -5,6 +5,7 @@
 #include <mpfr.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -330,6 +331,51 @@ std::optional<std::pair<Expr, Expr>> linear_form(Context& ctx, const Expr& u, co
     return std::make_pair(std::move(a), std::move(b));
 }
 
+// u = a*x^2 + b*x + c with closed constants a != 0, b, c (sqrt(2) among them), term by term.
+std::optional<std::array<Expr, 3>> quadratic_form(Context& ctx, const Expr& u, const std::string& var) {
+    std::array<std::vector<Expr>, 3> parts;
+    const auto take = [&](const Expr& t) -> bool {
+        if (free_of(t, var)) {
+            parts[0].push_back(t);
+            return true;
+        }
+        std::vector<Expr> rest, factors;
+        if (has_kind(t, ExprKind::Mul)) {
+            for (const Expr& f : t.children()) factors.push_back(f);
+        } else {
+            factors.push_back(t);
+        }
+        int degree = -1;
+        for (const Expr& f : factors) {
+            if (free_of(f, var)) {
+                rest.push_back(f);
+            } else if (degree < 0 && is_var(f, var)) {
+                degree = 1;
+            } else if (degree < 0 && is_power_with_exponent(f, Rational(2)) && is_var(f.children()[0], var)) {
+                degree = 2;
+            } else {
+                return false;
+            }
+        }
+        if (degree < 0) return false;
+        parts[static_cast<std::size_t>(degree)].push_back(rest.empty() ? ctx.one() : ctx.mul(std::move(rest)));
+        return true;
+    };
+    if (has_kind(u, ExprKind::Add)) {
+        for (const Expr& t : u.children())
+            if (!take(t)) return std::nullopt;
+    } else if (!take(u)) {
+        return std::nullopt;
+    }
+    if (parts[2].empty()) return std::nullopt;
+    std::array<Expr, 3> c;
+    for (std::size_t k = 0; k < 3; ++k) {
+        c[k] = parts[k].empty() ? ctx.zero() : ctx.add(std::move(parts[k]));
+        if (!is_closed_constant(c[k])) return std::nullopt;
+    }
+    return c;
+}
+
 double to_double_or_nan(const Expr& e) {
     try {
         return evaluate_bigfloat(e, {}, 64).to_double();
@@ -368,11 +414,10 @@ bool PointSearch::add_levels(const Expr& u, const Expr& offset, const Expr& peri
         }
         return true;
     }
-    if (!period && offset.is_number()) {
-        if (const std::optional<PolyQ> p =
-                expr_to_univariate_poly(ctx_, ctx_.add({u, ctx_.mul({ctx_.minus_one(), offset})}), var_)) {
-            return add_polynomial_roots(*p);
-        }
+    if (!period) {
+        const Expr v = ctx_.add({u, ctx_.mul({ctx_.minus_one(), offset})});
+        if (const std::optional<PolyQ> p = expr_to_univariate_poly(ctx_, v, var_)) return add_polynomial_roots(*p);
+        if (const auto q = quadratic_form(ctx_, v, var_)) return add_quadratic_roots((*q)[2], (*q)[1], (*q)[0]);
     }
     // No exact solutions: show there are none.
     const Enclosure x{lo_.infinite < 0 ? -INFINITY : lo_.point.value.to_double(),
@@ -381,6 +426,25 @@ bool PointSearch::add_levels(const Expr& u, const Expr& offset, const Expr& peri
     const double per = period ? to_double_or_nan(period) : 0.0;
     if (std::isnan(off) || std::isnan(per)) return false;
     return avoids_levels(u, var_, x, off, per);
+}
+
+bool PointSearch::add_quadratic_roots(const Expr& a, const Expr& b, const Expr& c) {
+    const Expr D = simplify_with_passes(
+        ctx_, ctx_.add({ctx_.pow(b, ctx_.make_integer(2)), ctx_.mul({ctx_.make_integer(-4), a, c})}));
+    const std::optional<RealPoint> d = real_point(ctx_, D);
+    const std::optional<RealPoint> lead = real_point(ctx_, a);
+    if (!d || !lead || lead->value.is_zero()) return false;
+    const Expr inv = ctx_.pow(ctx_.mul({ctx_.make_integer(2), a}), ctx_.minus_one());
+    const Expr minus_b = ctx_.mul({ctx_.minus_one(), b});
+    const std::optional<int> sign = compare_points(ctx_, *d, RealPoint{ctx_.zero(), BigFloat(0, kPointBits)});
+    if (!sign) return false;
+    if (*sign < 0) return true;
+    if (*sign == 0) return add_point(ctx_.mul({minus_b, inv}));
+    const Expr root = ctx_.make_function("sqrt", {D});
+    for (std::int32_t s : {-1, 1}) {
+        if (!add_point(ctx_.mul({ctx_.add({minus_b, ctx_.mul({ctx_.make_integer(s), root})}), inv}))) return false;
+    }
+    return true;
 }
 
 bool PointSearch::add_polynomial_roots(const PolyQ& p) {

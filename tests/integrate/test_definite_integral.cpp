@@ -10,6 +10,7 @@
 #include "integrate/definite_integral.h"
 #include "integrate/definite_internal.h"
 #include "integrate/integrate.h"
+#include "integrate/known_integrals.h"
 #include "integrate_testing.h"
 #include "kernel/printer_infix.h"
 #include "quadrature_testing.h"
@@ -129,21 +130,27 @@ TEST(DefiniteIntegral, AntiderivativesWithJumps) {
         const char* F;
         const char* lower;
         const char* upper;
-        const char* value;
+        const char* value;  // nullptr: compared with the quadrature only
         std::vector<std::string> points;
     };
     const Case cases[] = {
         {"1/(2 + cos(x))", "2/sqrt(3)*atan(tan(x/2)/sqrt(3))", "0", "2*pi", "2*Pi*sqrt(3)^-1", {"0", "pi", "2*pi"}},
-        {"1/(2 + cos(x))", "2/sqrt(3)*atan(tan(x/2)/sqrt(3))", "-pi/2", "5*pi", "5*Pi*sqrt(3)^-1 - 2*sqrt(3)^-1*atan(-sqrt(3)^-1)", {"-pi/2", "pi", "3*pi", "5*pi"}},
-        {"1/(1 + x^2)", "-atan(1/x)", "-1", "1", "Pi - atan(1) + atan(-1)", {"-1", "0", "1"}},
+        {"1/(2 + cos(x))", "2/sqrt(3)*atan(tan(x/2)/sqrt(3))", "-pi/2", "5*pi", "16/3*Pi*sqrt(3)^-1", {"-pi/2", "pi", "3*pi", "5*pi"}},
+        {"1/(1 + x^2)", "-atan(1/x)", "-1", "1", "1/2*Pi", {"-1", "0", "1"}},
         {"1/(1 + x^2)", "-atan(1/x)", "-inf", "inf", "Pi", {"-inf", "0", "inf"}},
         {"1/(1 + x^2)", "atan(x)", "-inf", "inf", "Pi", {"-inf", "0", "inf"}},
+        {"1/(1 + x^2)", "atan(x)", "-1", "sqrt(3)", "7/12*Pi", {"-1", "sqrt(3)"}},
+        {"1/sqrt(1 - x^2)", "-acos(x)", "-1/2", "sqrt(2)/2", "5/12*Pi", {"-1/2", "sqrt(2)/2"}},
+        {"1/sqrt(1 - x^2)", "asin(x)", "-1", "1", "Pi", {"-1", "1"}},
+        // a log whose argument has zeros at irrational points, and one without real zeros
+        {"1/(x^2 - 2)", "1/2*log((x - sqrt(2))/(x + sqrt(2)))/sqrt(2)", "-1", "1", nullptr, {"-1", "1"}},
+        {"x/(x^2 - sqrt(2)*x + 1)", "1/2*log(x^2 - sqrt(2)*x + 1) + atan(sqrt(2)*x - 1)", "-1", "2", nullptr, {"-1", "2"}},
     };
     for (const Case& c : cases) {
         const DefiniteIntegralResult r = definite_detail::evaluate_antiderivative(
             ctx, parse_text(ctx, c.f), parse_text(ctx, c.F), "x", parse_text(ctx, c.lower), parse_text(ctx, c.upper));
         ASSERT_TRUE(r.ok) << c.F << ": " << r.method;
-        EXPECT_EQ(to_string(r.value), c.value) << c.F;
+        if (c.value) EXPECT_EQ(to_string(r.value), c.value) << c.F;
         EXPECT_TRUE(testing::agrees_to_30_digits(ctx, r.value, testing::reference_integral(ctx, c.f, "x", c.points)))
             << c.F;
     }
@@ -264,6 +271,53 @@ TEST(DefiniteIntegral, BoundsOfEveryKind) {
     const DefiniteIntegralResult tail = integral(ctx, "exp(-x)", "y", "inf");
     ASSERT_TRUE(tail.ok);
     EXPECT_EQ(to_string(tail.value), "exp(-y)");
+}
+
+// The points where the pieces are cut: exact roots, periodic poles, domain ends; refusals
+// where no exact point can be given or ruled out.
+TEST(DefiniteIntegral, SingularPoints) {
+    Context ctx;
+    using namespace definite_detail;
+    struct Case {
+        const char* e;
+        const char* lower;
+        const char* upper;
+        const char* points;  // nullptr: not located
+    };
+    const Case cases[] = {
+        {"1/(2 + cos(x))", "0", "2*pi", ""},  // no zero, shown by enclosures
+        {"exp(x)/(1 + exp(x))", "-inf", "inf", ""},
+        {"tan(x/2)", "0", "2*pi", "Pi"},
+        {"sec(x)", "0", "10", "1/2*Pi 3/2*Pi 5/2*Pi"},
+        {"1/x", "0", "1", "0"},  // an end counts
+        {"1/(x^2 - 2)", "-2", "2", "-sqrt(2) sqrt(2)"},
+        {"1/(x^4 - 5*x^2 + 6)", "0", "2", "sqrt(2) sqrt(3)"},
+        {"log(x^2 - 2*sqrt(2)*x + 1)", "0", "3", "-1 + sqrt(2) 1 + sqrt(2)"},
+        {"log(x^2 - sqrt(2)*x + 1)", "-inf", "inf", ""},
+        {"sqrt(x - pi)", "0", "4", "pi"},
+        {"asin(x/2)", "-3", "3", "-2 2"},
+        {"1/(x^3 - 2)", "-1", "1", ""},      // Sturm: no root inside
+        {"1/(x^3 - 2)", "0", "2", nullptr},  // a root that has no exact form here
+        {"tan(x)", "0", "inf", nullptr},     // infinitely many poles
+        {"tan(1000*x)", "0", "1", nullptr},  // more than the cut limit
+        {"floor(x)", "0", "1", nullptr},
+        {"1/(x + y)", "0", "1", nullptr},
+    };
+    const auto end = [&](const char* t) {
+        const Expr e = parse_text(ctx, t);
+        if (const int s = infinite_bound_sign(e)) return IntervalEnd{s, {}};
+        return IntervalEnd{0, *real_point(ctx, e)};
+    };
+    for (const Case& c : cases) {
+        PointSearch search(ctx, "x", end(c.lower), end(c.upper));
+        std::optional<std::vector<RealPoint>> points;
+        if (search.add_singular_points(parse_text(ctx, c.e))) points = search.sorted_points();
+        ASSERT_EQ(points.has_value(), c.points != nullptr) << c.e;
+        if (!points) continue;
+        std::string shown;
+        for (const RealPoint& p : *points) shown += (shown.empty() ? "" : " ") + to_string(p.exact);
+        EXPECT_EQ(shown, c.points) << c.e;
+    }
 }
 
 TEST(DefiniteIntegral, QuadratureCheck) {

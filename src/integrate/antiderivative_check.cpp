@@ -46,8 +46,8 @@ void collect_symbols(const Expr& e, std::set<std::string>& names) {
 }
 
 // e with the calls the numeric evaluator lacks written through the ones it has: reciprocal
-// trigonometric and hyperbolic functions, inverse hyperbolic functions, acot, asec, acsc and
-// logarithms to bases 2 and 10.
+// trigonometric and hyperbolic functions, inverse hyperbolic functions, acot, asec, acsc,
+// sign (the derivative of abs) and logarithms to bases 2 and 10.
 Expr numeric_form(Context& ctx, const Expr& e) {
     if (e.is_number() || e.is_symbol()) return e;
     std::vector<Expr> kids;
@@ -80,6 +80,7 @@ Expr numeric_form(Context& ctx, const Expr& e) {
         if (n == "acot") return call(ctx, "atan", inv(u));
         if (n == "asec") return call(ctx, "acos", inv(u));
         if (n == "acsc") return call(ctx, "asin", inv(u));
+        if (n == "sign") return product(ctx, {u, inv(call(ctx, "abs", u))});
         if (n == "log2") return product(ctx, {ln(u), inv(ln(num(ctx, 2)))});
         if (n == "log10") return product(ctx, {ln(u), inv(ln(num(ctx, 10)))});
     }

@@ -1,9 +1,8 @@
 #pragma once
 // The integration methods the driver and the structural step call beyond the rule table:
-// rational functions, algebraic integrands, products of sines and cosines, the Risch step for
-// R(x)*e^(a*x), and the trigonometric quotient reducer of the entry. Methods not built yet are
-// defined in pending_methods.cpp and fail on every integrand; a method that lands defines its
-// function in its own file and deletes its line there.
+// rational functions (integrate_rational.cpp), algebraic integrands (integrate_algebraic.cpp),
+// products of sines and cosines (product_to_sum.cpp), the Risch step for R(x)*e^(a*x)
+// (risch_exp.cpp), and the trigonometric quotient reducer of the entry (trig_quotient.cpp).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +29,10 @@ IntegrationResult integrate_algebraic(Context& ctx, const Expr& integrand, const
 IntegrationResult integrate_product_to_sum(Context& ctx, Expr integrand, const std::string& var);
 
 /// Y of the Risch equation D*Y' + (a*D - D')*Y = N*D for R = N/D, so that U = Y/D solves
-/// U' + a*U = R; ok false when no polynomial Y was found.
+/// U' + a*U = R. Solved exactly over Q: deg Y = deg N, the top coefficients by back
+/// substitution, then the whole equation checked. ok false when no polynomial Y exists, when
+/// a is 0, or when deg N exceeds kMaxRischDegree.
+inline constexpr std::uint32_t kMaxRischDegree = 4000;
 struct RischPolynomialResult {
     PolyQ solution;
     bool ok = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/context.h"
+#include "simplify/exact_values.h"
 
 namespace orvanel {
 
@@ -39,5 +40,11 @@ Expr power(Context& ctx, Expr base, std::int32_t exponent) {
 }
 Expr product(Context& ctx, std::initializer_list<Expr> factors) { return ctx.mul(std::vector<Expr>(factors)); }
 Expr sum(Context& ctx, std::initializer_list<Expr> terms) { return ctx.add(std::vector<Expr>(terms)); }
+
+Expr sqrt_of_number(Context& ctx, const Rational& q) {
+    std::vector<Expr> args{ctx.make_number(q)};
+    if (std::optional<Expr> r = rewrite_exact_numeric_value(ctx, "sqrt", args)) return *r;
+    return ctx.make_function("sqrt", std::move(args));
+}
 
 }  // namespace orvanel

@@ -49,5 +49,8 @@ Expr power(Context& ctx, Expr base, Expr exponent);
 Expr power(Context& ctx, Expr base, std::int32_t exponent);
 Expr product(Context& ctx, std::initializer_list<Expr> factors);
 Expr sum(Context& ctx, std::initializer_list<Expr> terms);
+/// sqrt(q) of a rational q > 0 with its square factors taken out: sqrt(8) is 2*sqrt(2),
+/// sqrt(9/4) the number 3/2.
+Expr sqrt_of_number(Context& ctx, const Rational& q);
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include "integrate/engine_methods.h"
 #include "integrate/expr_shapes.h"
 #include "integrate/integrate.h"
+#include "integrate/rational_integration.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_table.h"
 #include "kernel/context.h"
@@ -117,7 +118,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
         if (auto R = expr_to_rational_function(ctx, Q, var)) {
             RischPolynomialResult y = risch_exp_polynomial(*a, R->numerator, R->denominator(), var);
             if (y.ok) {
-                const Expr U = product(ctx, {poly_to_expr(ctx, y.solution), power(ctx, poly_to_expr(ctx, R->denominator()), -1)});
+                const Expr U = rational_function_to_expr(ctx, y.solution, R->denominator());
                 return IntegrationResult::answer(simplify_antiderivative(ctx, product(ctx, {U, E})),
                                                  "Risch DE: ∫R(x)·e^(ax) = U(x)·e^(ax)");
             }

@@ -47,8 +47,6 @@ ORVANEL_PENDING_RULE(integrate_log_squared_over_linear)  // 39
 ORVANEL_PENDING_RULE(integrate_x_times_inverse_trig)  // 40
 ORVANEL_PENDING_RULE(integrate_x_times_inverse_trig_squared)  // 41
 ORVANEL_PENDING_RULE(integrate_atan_squared_over_x)  // 42
-ORVANEL_PENDING_RULE(integrate_one_over_one_plus_trig)  // 43
-ORVANEL_PENDING_RULE(integrate_weierstrass)  // 44
 ORVANEL_PENDING_RULE(integrate_atan_over_one_plus_x_squared)  // 45
 ORVANEL_PENDING_RULE(integrate_inverse_function_power_times_derivative)  // 46
 ORVANEL_PENDING_RULE(integrate_inverse_power_times_sqrt_quadratic)  // 47
@@ -57,8 +55,6 @@ ORVANEL_PENDING_RULE(integrate_x_over_sqrt_quadratic)  // 49
 ORVANEL_PENDING_RULE(integrate_one_over_sqrt_plus_x)  // 50
 ORVANEL_PENDING_RULE(integrate_sin_over_one_plus_cos_squared)  // 51
 ORVANEL_PENDING_RULE(integrate_sin_cos_powers_odd)  // 52
-ORVANEL_PENDING_RULE(integrate_trig_rational_special)  // 53
-ORVANEL_PENDING_RULE(integrate_one_over_tan_forms)  // 54
 ORVANEL_PENDING_RULE(integrate_one_over_sqrt_x_sqrt_a_minus_x)  // 55
 ORVANEL_PENDING_RULE(integrate_one_over_sqrt_x_times_a_minus_x)  // 56
 ORVANEL_PENDING_RULE(integrate_x_sin_or_cos)  // 57
@@ -81,8 +77,6 @@ ORVANEL_PENDING_RULE(integrate_hyperbolic_powers)  // 76
 ORVANEL_PENDING_RULE(integrate_one_over_one_plus_hyperbolic)  // 77
 ORVANEL_PENDING_RULE(integrate_hyperbolic_linear)  // 78
 ORVANEL_PENDING_RULE(integrate_hyperbolic_product_to_sum)  // 79
-ORVANEL_PENDING_RULE(integrate_one_over_quartic)
-ORVANEL_PENDING_RULE(integrate_x_squared_over_quartic)
 // clang-format on
 
 #undef ORVANEL_PENDING_RULE

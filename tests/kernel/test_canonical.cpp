@@ -169,6 +169,26 @@ TEST_F(Canonical, Errors) {
     expect_error([&] { f("max", many); }, kErrInvalidArgument, "unknown function or invalid arity: max");
 }
 
+// Every power of a number stays within a million bits, but a product of many of them could grow
+// without bound: the coefficient is checked after each factor, before it grows further.
+TEST_F(Canonical, ProductCoefficientIsBounded) {
+    const std::string too_big = "product coefficient exceeds 4000000 bits";
+    const Expr big = P(I(3), I(500000));  // 792482 bits
+    std::vector<Expr> factors(5, big);
+    factors.push_back(x);
+    const Expr within = ctx.mul(factors);
+    ASSERT_EQ(within.kind(), ExprKind::Mul);
+    mpz_class expected;
+    mpz_ui_pow_ui(expected.get_mpz_t(), 3, 2500000);  // 3962407 bits
+    EXPECT_EQ(within.children()[0].integer_value(), expected);
+    factors.push_back(big);
+    expect_error([&] { ctx.mul(factors); }, kErrLimit, too_big);
+    // Numerator and denominator count together: 0.50 + 0.94 + 0.86 + 0.93 + 0.94 million bits.
+    const Expr seventh = P(Q(1, 7), I(333333));
+    expect_error([&] { ctx.mul({P(I(2), I(499999)), seventh, P(I(11), I(250000)), P(Q(1, 13), I(250000)), seventh}); },
+                 kErrLimit, too_big);
+}
+
 TEST_F(Canonical, SubstituteKeepsUntouchedNodes) {
     Expr e = ctx.add({f("sin", {x}), ctx.mul({I(3), y})});
     EXPECT_EQ(ctx.substitute(e, ctx.make_symbol("z"), I(1)).get(), e.get());

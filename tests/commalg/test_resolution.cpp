@@ -5,6 +5,7 @@
 // alternating Betti sum gives the Hilbert series numerator.
 
 #include <algorithm>
+#include <functional>
 
 #include "commalg/betti.h"
 #include "commalg/free_resolution.h"
@@ -13,6 +14,7 @@
 #include "commalg/zero_dimensional.h"
 #include "commalg_test_util.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 namespace {
@@ -142,6 +144,28 @@ TEST(FreeResolution, InhomogeneousIdeals) {
             EXPECT_EQ(e.code(), 400);
         }
     }
+}
+
+// Past the thread's wall-clock deadline every long loop stops with Error 304.
+TEST(FreeResolution, WallClockStopsLongLoops) {
+    const std::vector<std::string> v4{"x", "y", "z", "w"};
+    const IdealGenerators cube = ideal("x*z - y^2, x*w - y*z, y*w - z^2", v4);
+    const std::vector<std::function<void()>> runs = {
+        [&] { free_resolution(cube); },
+        [&] { monomial_hilbert_numerator({Monomial{2, 1, 0, 0}, Monomial{0, 2, 1, 0}, Monomial{1, 0, 0, 3}}, 4); },
+        [&] { module_syzygy_generators({{cube[0]}, {cube[1]}, {cube[2]}}, v4, 1); },
+        [&] { monomial_ideal_dimension({Monomial{1, 1, 0, 0}, Monomial{0, 0, 1, 1}}, 4); },
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        detail::wall_clock_budget() = WallClockBudget{0, 1, 1023};  // past the deadline; the next call checks
+        try {
+            runs[k]();
+            ADD_FAILURE() << "run " << k << " finished past the deadline";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), 304) << k;
+        }
+    }
+    detail::wall_clock_budget() = WallClockBudget{};
 }
 
 TEST(FreeResolution, LeadingKeyFilter) {

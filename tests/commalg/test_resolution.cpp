@@ -50,8 +50,9 @@ void check_resolution(const FreeResolution& F, const IdealGenerators& I, const s
     for (std::size_t k = 0; k < F.maps.size(); ++k) {
         ASSERT_EQ(F.maps[k].size(), F.degrees[k].size());
         const std::size_t rows = free_rank(F, k);
-        if (k > 0)
+        if (k > 0) {
             for (const auto& v : F.maps[k]) EXPECT_TRUE(is_zero(apply_map(F.maps[k - 1], v, free_rank(F, k - 1), vars)));
+        }
         if (total > 20) continue;
         const std::vector<ModuleVector> kernel = module_syzygy_generators(F.maps[k], vars, rows);
         if (k + 1 == F.maps.size()) {

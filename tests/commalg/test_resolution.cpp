@@ -86,6 +86,25 @@ TEST(FreeResolution, ClassicIdealsAgainstPeer) {
     }
 }
 
+// Inhomogeneous ideals: Hilbert data of the leading ideal of a graded reverse
+// lexicographic basis and the projective dimension as the peer gives them.
+TEST(FreeResolution, AffineIdealsAgainstPeer) {
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "affine") continue;
+        SCOPED_TRACE(row[1]);
+        const std::vector<std::string> vars = catest::split(row[2], ',');
+        const std::size_t n = vars.size();
+        const IdealGenerators I = catest::ideal(row[3], vars);
+        EXPECT_EQ(ideal_dimension(graded_basis(I, "test"), static_cast<std::uint32_t>(n)), std::stoul(row[4]));
+        EXPECT_EQ(ideal_degree(I, n), std::stoll(row[5]));
+        EXPECT_EQ(hilbert_series_numerator(I, n).coefficients, catest::integers(row[6]));
+        EXPECT_EQ(projective_dimension(I), std::stoull(row[7]));
+        EXPECT_EQ(ideal_depth(I, n), n - std::stoull(row[7]));
+        const FreeResolution F = free_resolution(I);
+        check_resolution(F, I, vars);
+    }
+}
+
 TEST(FreeResolution, SmallCases) {
     const std::vector<std::string> xy{"x", "y"};
     // The Betti table of (x^2, y^2): 1 in degree 0, 2 in degree 2, 1 in degree 4.

@@ -128,7 +128,9 @@ std::optional<Expr> integrate_by_residues(Context& ctx, const PolyQ& L, const Po
     Expr F = residue_logs_to_expr(ctx, terms);
     if (W.is_constant()) return F;
     const std::size_t factor_count = count_factors(factor_polynomial(W));
-    if (!found && factor_count < 2) return std::nullopt;
+    // One irreducible factor without a rational residue: the field of its roots, which only
+    // answers for the whole fraction.
+    if (!found && factor_count < 2) return factor_count == 1 ? log_part_over_root_field(ctx, L, W, var) : std::nullopt;
     // L/V - sum c G'/G = T/W, so T * (V/W) = L - sum c G' (V/G).
     PolyQ rest = L;
     for (const ResidueLog& t : terms) rest = rest - t.argument.derivative() * poly_div(V, t.argument) * t.residue;

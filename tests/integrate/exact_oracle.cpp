@@ -12,6 +12,7 @@
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "kernel/rational.h"
+#include "simplify/eval_bigfloat.h"
 
 namespace orvanel::testing {
 
@@ -228,6 +229,53 @@ std::string exact_derivative_mismatch(Context& ctx, const Expr& F, const Expr& f
         ++agreements;
     }
     return agreements >= points ? "" : "too few points where both sides are defined";
+}
+
+namespace {
+
+Expr logs_of_absolute_values(Context& ctx, const Expr& e) {
+    if (e.is_number() || e.is_symbol()) return e;
+    std::vector<Expr> kids;
+    for (const Expr& c : e.children()) kids.push_back(logs_of_absolute_values(ctx, c));
+    switch (e.kind()) {
+        case ExprKind::Add: return ctx.add(std::move(kids));
+        case ExprKind::Mul: return ctx.mul(std::move(kids));
+        case ExprKind::Pow: return ctx.pow(kids[0], kids[1]);
+        case ExprKind::Function:
+            if (e.name() == "log" && kids.size() == 1) kids[0] = ctx.make_function("abs", {kids[0]});
+            return ctx.make_function(e.name(), std::move(kids));
+        default: return e;
+    }
+}
+
+}  // namespace
+
+std::string numeric_derivative_mismatch(Context& ctx, const Expr& F0, const Expr& f, const std::string& var,
+                                        std::mt19937_64& rng, int points) {
+    const Expr F = logs_of_absolute_values(ctx, F0);
+    constexpr std::uint64_t kBits = 512;
+    BigFloat h(1, kBits);
+    mpfr_mul_2si(h.mpfr_value(), h.mpfr_value(), -80, MPFR_RNDN);
+    const BigFloat tolerance(1e-30, kBits);
+    const BigFloat one(1, kBits), two(2, kBits);
+    std::uniform_int_distribution<int> numerator(-300, 300);
+    int agreements = 0;
+    for (int attempt = 0; attempt < 40 && agreements < points; ++attempt) {
+        const BigFloat x(Rational(numerator(rng), 97), kBits);
+        const auto at = [&](const Expr& e, const BigFloat& v) {
+            BigFloatBindings b;
+            b.emplace(var, v);
+            return evaluate_bigfloat(e, b, kBits);
+        };
+        const BigFloat D = (at(F, x + h) - at(F, x - h)) / (two * h);
+        const BigFloat y = at(f, x);
+        if (!mpfr_number_p(D.mpfr_value()) || !mpfr_number_p(y.mpfr_value())) continue;
+        BigFloat scale = abs(y);
+        if (scale < one) scale = one;
+        if (abs(D - y) > tolerance * scale) return "derivative " + D.to_string(20) + " against " + y.to_string(20);
+        ++agreements;
+    }
+    return agreements >= points ? "" : "too few points where both sides are finite";
 }
 
 }  // namespace orvanel::testing

@@ -19,4 +19,11 @@ namespace orvanel::testing {
 std::string exact_derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, const std::string& var,
                                       std::mt19937_64& rng, int points = 3);
 
+/// Empty when the central difference of F at 512 bits, with step 2^-80, matches f to 30
+/// digits at `points` random points where both are finite, log(u) read as log|u| (the same
+/// derivative); otherwise the reason. Independent of the differentiator: for answers with
+/// radicals other than square roots of rationals.
+std::string numeric_derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, const std::string& var, std::mt19937_64& rng,
+                                        int points = 3);
+
 }  // namespace orvanel::testing

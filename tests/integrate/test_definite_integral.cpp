@@ -308,8 +308,9 @@ TEST(DefiniteIntegral, SingularPoints) {
         if (const int s = infinite_bound_sign(e)) return IntervalEnd{s, {}};
         return IntervalEnd{0, *real_point(ctx, e)};
     };
+    const std::string var = "x";  // the search keeps a reference to it
     for (const Case& c : cases) {
-        PointSearch search(ctx, "x", end(c.lower), end(c.upper));
+        PointSearch search(ctx, var, end(c.lower), end(c.upper));
         std::optional<std::vector<RealPoint>> points;
         if (search.add_singular_points(parse_text(ctx, c.e))) points = search.sorted_points();
         ASSERT_EQ(points.has_value(), c.points != nullptr) << c.e;

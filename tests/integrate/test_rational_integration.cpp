@@ -207,9 +207,9 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
         {"sin(x)/x", "not a rational function in x"},
         {"x^(1/2)", "not a rational function in x"},
         {"1/x + 1/(x + 1)", "not a rational function in x"},
-        {"1/(x^3 + 2)", "rational integration incomplete"},
-        {"1/((x - 1)*(x^3 + 2))", "rational integration incomplete"},
-        {"1/(x^4 + 1)", "rational integration incomplete"},
+        // An irreducible quintic: no rational residue, no root written.
+        {"1/(x^5 - x - 1)", "rational integration incomplete"},
+        {"1/((x - 1)*(x^5 - x - 1))", "rational integration incomplete"},
         {"1/(x^2 + 1)^31", "rational integration incomplete"},  // beyond the Hermite passes
         {"1/(x^401 + 1)", "rational integration: denominator degree above the limit"},
     };
@@ -222,15 +222,64 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
         EXPECT_EQ(r.antiderivative, f);
         EXPECT_EQ(r.text, c.text);
     }
-    // Through the whole engine the partial sum never appears: the integral stays unevaluated.
-    EXPECT_TRUE(is_unevaluated(integrate_cached(ctx, "1/((x-1)*(x^3+2))", "x")));
+    // Through the whole engine the partial sum (the logarithm at 1) never appears: the
+    // integral stays unevaluated.
+    EXPECT_TRUE(is_unevaluated(integrate_cached(ctx, "1/((x-1)*(x^5-x-1))", "x")));
+}
+
+// Which oracle fits an answer: the exact one while only square roots of rationals occur, the
+// high-precision difference quotient for cube roots and the trigonometric form of a cubic's
+// roots.
+std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, std::mt19937_64& rng) {
+    std::string why = exact_derivative_mismatch(ctx, F, f, "x", rng);
+    if (why.rfind("not exactly evaluable", 0) == 0) why = testing::numeric_derivative_mismatch(ctx, F, f, "x", rng);
+    return why;
+}
+
+// Irreducible cubics and quartics whose residues are irrational: split over the field of a
+// root (quartics over Q(sqrt(z)), z a root of the resolvent cubic), every answer checked by an
+// oracle.
+TEST(IntegrateRational, IrreducibleCubicsAndQuartics) {
+    Context ctx;
+    std::mt19937_64 rng(testing::seed("IntegrateRational.IrreducibleCubicsAndQuartics"));
+    const char* const cases[] = {
+        "1/(x^3 + 2)",                    // a pure cubic: one real root 2^(1/3)
+        "(x^2 - 5)/(2*x^3 - 7)",          // not monic
+        "1/((x - 1)*(x^3 + 2))",          // a rational residue and the cubic left over
+        "1/(x^3 - x + 1)",                // Cardano, one real root
+        "(x + 3)/(x^3 + 3*x^2 - 2)",      // a shifted cubic
+        "(2*x - 6)/(x^3 - 3*x + 1)",      // three real roots: the trigonometric form
+        "1/(x^4 + 1)",                    // x^4 + 1 over Q(sqrt(2))
+        "(6*x + 1)/(x^4 + 1)",
+        "x/(x^4 - 2*x^2 - 2)",            // biquadratic over Q(sqrt(3))
+        "(x^3 + 1)/(x^4 - 10*x^2 + 1)",   // over Q(sqrt(2)) or Q(sqrt(3))
+        "1/(x^4 + 4*x^3 + 6*x^2 + 4*x + 2)",  // (x + 1)^4 + 1
+        "(x^3 + x)/(x^4 + x^2 + 3)",      // over Q(sqrt(2 sqrt(3) - 1))
+        "1/(x^4 + 2*x^3 + 3*x^2 + 2*x + 5)",
+        "1/(x^4 + x + 1)",                // sqrt of a root of the irreducible resolvent cubic
+        "(x^2 + 1)/((x^3 + 2)^2*(x^4 + 1))",
+    };
+    for (const char* c : cases) {
+        SCOPED_TRACE(c);
+        const Expr f = parse_text(ctx, c);
+        const IntegrationResult r = integrate_rational(ctx, f, "x");
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_EQ(derivative_mismatch(ctx, r.antiderivative, f, rng), "");
+        EXPECT_FALSE(is_unevaluated(integrate_cached(ctx, c, "x")));
+    }
+    EXPECT_EQ(to_string(simplify_antiderivative(ctx, integrate_rational(ctx, parse_text(ctx, "1/(x^3 + 2)"), "x").antiderivative)),
+              "1/6*2^(1/3)*log(x + 2^(1/3)) - 1/12*2^(1/3)*log(x^2 + 2^(2/3) - x*2^(1/3)) + "
+              "1/6*2^(1/3)*atan(-1/3*sqrt(3) + 1/3*x*2^(2/3)*sqrt(3))*sqrt(3)");
+    // The numeric oracle catches a wrong answer.
+    EXPECT_NE(testing::numeric_derivative_mismatch(ctx, parse_text(ctx, "log(x^2 + 2^(1/3))"), parse_text(ctx, "1/(x^3 + 2)"), "x", rng), "");
 }
 
 // A random rational function: a random numerator over a product of powers of irreducible
-// factors. `low` keeps every factor of degree 1 or 2, where an answer is always due.
+// factors. `due` holds while no factor is the quintic, the one whose roots the engine cannot
+// write.
 struct RandomRational {
     Expr integrand;
-    bool low = true;
+    bool due = true;
     std::string text;
 };
 
@@ -260,7 +309,7 @@ RandomRational random_rational(Context& ctx, std::mt19937_64& rng, std::uint32_t
         } else {
             f = higher[std::uniform_int_distribution<int>(0, 6)(rng)];
             d = f.find("x^5") != std::string::npos ? 5 : f.find("x^4") != std::string::npos ? 4 : 3;
-            r.low = false;
+            r.due = f.find("x^5") == std::string::npos && r.due;
         }
         const int m = multiplicity(rng) < 4 ? 1 : (multiplicity(rng) < 4 ? 2 : 3);
         if (degree + d * m > max_degree) continue;
@@ -290,13 +339,13 @@ TEST(IntegrateRational, RandomFunctionsDifferentiateBackExactly) {
         const RandomRational g = random_rational(ctx, rng, 10);
         SCOPED_TRACE(to_string(g.integrand));
         const IntegrationOutcome o = integrate(ctx, g.integrand, "x");
-        if (g.low) {
+        if (g.due) {
             ++due;
             EXPECT_TRUE(o.ok) << o.method;
         }
         if (!o.ok) continue;
         ++answered;
-        EXPECT_EQ(exact_derivative_mismatch(ctx, o.antiderivative, g.integrand, "x", rng), "");
+        EXPECT_EQ(derivative_mismatch(ctx, o.antiderivative, g.integrand, rng), "");
     }
     EXPECT_GT(answered, 0);
     EXPECT_GT(due, 0);

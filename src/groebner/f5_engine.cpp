@@ -44,7 +44,7 @@ public:
     std::vector<Poly> run(std::vector<Poly> gens, std::uint64_t max_pairs) {
         for (auto& g : gens)
             if (!g.empty()) gens_.push_back(std::move(g));
-        for (auto& g : gens_) monic_in_place(field_, g);
+        for (auto& g : gens_) normalize_in_place(field_, g);
         syzygies_.resize(gens_.size());
         for (std::uint32_t i = 0; i < gens_.size(); ++i) queue_.push(Entry{{0, i}, -1, -1, 0, 0, i});
         while (!queue_.empty()) {
@@ -78,7 +78,7 @@ public:
                 ++stats_.rewrite_skips;
                 continue;
             }
-            monic_in_place(field_, p);
+            normalize_in_place(field_, p);
             if (table_.degree(p.mons[0]) == 0) {
                 Poly one;
                 one.mons.push_back(0);
@@ -137,15 +137,8 @@ private:
     }
 
     Poly s_pair(const Entry& e) {
-        const Poly& ga = elements_[static_cast<std::size_t>(e.a)].poly;
-        const Poly& gb = elements_[static_cast<std::size_t>(e.b)].poly;
-        Poly left;
-        left.mons.reserve(ga.size());
-        for (const MonId m : ga.mons) left.mons.push_back(table_.mul(e.ua, m));
-        left.coefs = ga.coefs;
-        typename F::Elem one{};
-        one = 1;
-        return sub_multiple(table_, field_, left, one, e.ub, gb, true);
+        return combine_multiples(table_, field_, elements_[static_cast<std::size_t>(e.a)].poly, e.ua,
+                                 elements_[static_cast<std::size_t>(e.b)].poly, e.ub);
     }
 
     // Reduction by multiples u*g of smaller signature than sig.
@@ -207,6 +200,8 @@ std::vector<typename F::Poly> f5(MonomialTable& table, const F& field, std::vect
 
 template std::vector<QPoly> f5<RationalField>(MonomialTable&, const RationalField&, std::vector<QPoly>, std::uint64_t,
                                               F5Stats&);
+template std::vector<ZPoly> f5<IntegerRing>(MonomialTable&, const IntegerRing&, std::vector<ZPoly>, std::uint64_t,
+                                            F5Stats&);
 template std::vector<ModpPoly> f5<PrimeField>(MonomialTable&, const PrimeField&, std::vector<ModpPoly>, std::uint64_t,
                                               F5Stats&);
 

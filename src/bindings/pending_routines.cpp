@@ -13,15 +13,8 @@ namespace orvanel {
 using S = const std::string&;
 
 // clang-format off
-std::string diff_vars_text(S, const std::vector<std::string>&) { not_available("diff"); }
-std::string diff_repeat_text(S, S, std::int32_t) { not_available("diff"); }
 std::string int_text(S, S) { not_available("int"); }
 std::string definite_int_text(S, S, S, S) { not_available("int"); }
-std::string gradient_text(S, S) { not_available("gradient"); }
-std::string hessian_text(S, S) { not_available("hessian"); }
-std::string jacobian_text(S, S) { not_available("jacobian"); }
-std::string limit_point_text(S, S, S) { not_available("limit"); }
-std::string taylor_series_text(S, S, std::int32_t) { not_available("taylor"); }
 std::string fourier_text(S, S) { not_available("fourier"); }
 std::string ifourier_text(S, S) { not_available("ifourier"); }
 std::string laplace_text(S, S) { not_available("laplace"); }

@@ -85,7 +85,9 @@ inline constexpr std::int32_t kMaxDerivativeCount = 4096;
 std::string simplify_text(const std::string& expr);
 /// f differentiated by each name in turn. Failure: f.
 std::string diff_vars_text(const std::string& f, const std::vector<std::string>& names);
-/// f differentiated count times by name (count <= 0: f parsed and printed). Failure: f.
+/// f differentiated count times by name (count <= 0: f parsed and printed), like
+/// terms collected between the steps; any count, as long as the derivatives vanish
+/// or repeat within kMaxRepeatedDerivatives steps. Failure: f.
 std::string diff_repeat_text(const std::string& f, const std::string& name, std::int32_t count);
 /// Indefinite integral of f in x (cached front end). Failure: f.
 std::string int_text(const std::string& f, const std::string& x);
@@ -99,11 +101,16 @@ std::string gradient_text(const std::string& f, const std::string& names);
 std::string hessian_text(const std::string& f, const std::string& names);
 /// Jacobian of the function list text by the name list text. Failure: functions.
 std::string jacobian_text(const std::string& functions, const std::string& names);
-/// Limit of f as x tends to a. Failure: f.
+/// Limit of f as x tends to a (a = inf, Inf, -inf, the host's infinities and
+/// numbers beyond 1000000 are the infinite points). Failure: f.
 std::string limit_point_text(const std::string& f, const std::string& x, const std::string& a);
 /// Taylor expansion of f in x about 0 up to order (saturated to 32 bits by the
-/// entry; the routine bounds it). Failure: f.
+/// entry; the routine bounds it at kMaxTaylorOrder). Failure: f.
 std::string taylor_series_text(const std::string& f, const std::string& x, std::int32_t order);
+/// The same about the point read from the text point, in powers of (x - point).
+/// Failure: f.
+std::string taylor_series_text(const std::string& f, const std::string& x, const std::string& point,
+                               std::int32_t order);
 /// expr with old replaced by new, then simplified. Failure: the text after the
 /// replacement.
 std::string subs_text(const std::string& expr, const std::string& old_text, const std::string& new_text);

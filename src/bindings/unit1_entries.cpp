@@ -2,6 +2,7 @@
 // them into texts, calls one text routine (unit1_commands.h) and hands the text
 // back as a `sym` value or a host string; the frame (entry_frame.h) answers the
 // host.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -121,6 +122,14 @@ void cmd_diff(int32_t, HostValue* outputs, int32_t input_count, const HostValue*
         if (in.count() < kMin_diff) return EntryAnswer::usage(kUsage_diff);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
+        // diff(f, n) and diff(f, x, n): one name and a count, handed on whole however large
+        // (the routine stops once the derivatives vanish or repeat, and bounds the rest).
+        const bool count_only = in.count() == 2 && in.is_numeric(1);
+        if (count_only || (in.count() == 3 && !in.is_numeric(1) && in.is_numeric(2))) {
+            std::string name = count_only ? std::string("x") : text_from_host_value(in[1]);
+            if (name.empty()) name = "x";
+            return EntryAnswer::sym(diff_repeat_text(f.text, name, std::max(in.leading_int(in.count() - 1, 1), 1)));
+        }
         std::optional<std::vector<std::string>> list = derivative_names(in);
         if (!list) return EntryAnswer::sym(f.text);
         const std::vector<std::string>& names = *list;
@@ -179,9 +188,11 @@ void cmd_taylor(int32_t, HostValue* outputs, int32_t input_count, const HostValu
         if (in.count() < kMin_taylor) return EntryAnswer::usage(kUsage_taylor);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
-        // The point (input 3) and the word 'Order' (input 4) are not read: the
-        // expansion is about 0.
-        return EntryAnswer::sym(taylor_series_text(f.text, text_from_host_value(in[1]), taylor_order(in)));
+        // The expansion point is input 3 (0 when absent or empty); input 4, the
+        // word 'Order', is not read.
+        std::string point = in.count() >= 3 ? text_from_host_value(in[2]) : std::string();
+        if (point.empty()) point = "0";
+        return EntryAnswer::sym(taylor_series_text(f.text, text_from_host_value(in[1]), point, taylor_order(in)));
     });
 }
 

@@ -4,9 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calculus/expr_size.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
+#include "simplify/collect.h"
 
 namespace orvanel {
 
@@ -240,5 +243,29 @@ private:
 }  // namespace
 
 Expr differentiate(Context& ctx, const Expr& e, const std::string& var) { return Differentiator(ctx, var).run(e); }
+
+Expr differentiate_repeatedly(Context& ctx, const Expr& e, const std::string& var, std::uint64_t count) {
+    // history[i] is the i-th derivative; seen maps each (interned) node to its first step.
+    std::vector<Expr> history{e};
+    std::unordered_map<const ExprNode*, std::uint64_t> seen{{e.get(), 0}};
+    for (std::uint64_t i = 1; i <= count; ++i) {
+        const Expr& g = history.back();
+        if (g.is_number() && g.to_rational().is_zero()) return g;
+        if (i > kMaxRepeatedDerivatives) throw Error(kErrLimit, "diff: more than 4096 derivatives");
+        check_wall_clock();
+        Expr d = differentiate(ctx, g, var);
+        if (count > 1) d = collect_terms(ctx, d);
+        if (dag_size(d, kMaxDerivativeNodes) > kMaxDerivativeNodes)
+            throw Error(kErrLimit, "diff: a derivative exceeds 200000 nodes");
+        auto [it, fresh] = seen.emplace(d.get(), i);
+        if (!fresh) {
+            // The derivatives repeat with period i - first from step `first` on.
+            const std::uint64_t first = it->second, period = i - first;
+            return history[first + (count - first) % period];
+        }
+        history.push_back(std::move(d));
+    }
+    return history.back();
+}
 
 }  // namespace orvanel

@@ -1,0 +1,103 @@
+// The commands diff, gradient, hessian, jacobian, limit and taylor.
+#include <string>
+#include <vector>
+
+#include "bindings/entry_frame.h"
+#include "bindings/text_lists.h"
+#include "bindings/unit1_commands.h"
+#include "calculus/differentiate.h"
+#include "calculus/gradient.h"
+#include "calculus/limit.h"
+#include "calculus/taylor.h"
+#include "host/unit_context.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/printer_infix.h"
+
+namespace orvanel {
+
+namespace {
+
+std::string join_row(const ExprRow& row) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += to_string(row[i]);
+    }
+    return out + "]";
+}
+
+std::string join_matrix(const ExprMatrix& m) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (i > 0) out += "; ";
+        for (std::size_t j = 0; j < m[i].size(); ++j) {
+            if (j > 0) out += ", ";
+            out += to_string(m[i][j]);
+        }
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string diff_vars_text(const std::string& f, const std::vector<std::string>& names) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        Expr g = ctx.parse(f);
+        // A run of one name is one repeated derivative (like terms collected between steps).
+        for (std::size_t i = 0; i < names.size();) {
+            std::size_t j = i;
+            while (j < names.size() && names[j] == names[i]) ++j;
+            g = differentiate_repeatedly(ctx, g, names[i], j - i);
+            i = j;
+        }
+        return to_string(g);
+    });
+}
+
+std::string diff_repeat_text(const std::string& f, const std::string& name, std::int32_t count) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        const Expr g = ctx.parse(f);
+        return to_string(count <= 0 ? g : differentiate_repeatedly(ctx, g, name, static_cast<std::uint64_t>(count)));
+    });
+}
+
+std::string gradient_text(const std::string& f, const std::string& names) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        return join_row(compute_gradient(ctx, ctx.parse(f), split_variable_list(names)));
+    });
+}
+
+std::string hessian_text(const std::string& f, const std::string& names) {
+    return text_or(f, [&] {
+        Context& ctx = unit_context();
+        return join_matrix(compute_hessian(ctx, ctx.parse(f), split_variable_list(names)));
+    });
+}
+
+std::string jacobian_text(const std::string& functions, const std::string& names) {
+    return text_or(functions, [&] {
+        Context& ctx = unit_context();
+        std::vector<Expr> fs;
+        for (const std::string& piece : split_expression_list(functions)) fs.push_back(ctx.parse(piece));
+        return join_matrix(compute_jacobian(ctx, fs, split_variable_list(names)));
+    });
+}
+
+std::string limit_point_text(const std::string& f, const std::string& x, const std::string& a) {
+    return text_or(f, [&] { return to_string(limit_text(unit_context(), f, x, a)); });
+}
+
+std::string taylor_series_text(const std::string& f, const std::string& x, std::int32_t order) {
+    return text_or(f, [&] { return to_string(taylor_text(unit_context(), f, x, order)); });
+}
+
+std::string taylor_series_text(const std::string& f, const std::string& x, const std::string& point,
+                               std::int32_t order) {
+    return text_or(f, [&] { return to_string(taylor_text(unit_context(), f, x, point, order)); });
+}
+
+}  // namespace orvanel

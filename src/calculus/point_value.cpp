@@ -1,0 +1,180 @@
+#include "calculus/point_value.h"
+
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "simplify/eval_bigfloat.h"
+#include "simplify/simplifier.h"
+
+namespace orvanel {
+
+namespace {
+
+bool is_constant_symbol_name(const std::string& n) {
+    return n == "pi" || n == "Pi" || n == "PI" || n == "e" || n == "E";
+}
+
+// Functions that have a pole, a logarithmic point or a branch point somewhere on the real line.
+bool has_real_singularities(std::string_view f) {
+    static const std::unordered_set<std::string_view> names{
+        "log",     "log2",      "log10",     "tan",   "cot",        "sec",   "csc",   "coth",  "csch",
+        "atanh",   "acoth",     "asech",     "acsch", "Gamma",      "Polygamma", "Zeta", "Ei",  "Ci",
+        "Chi",     "li",        "LambertW",  "BesselY", "BesselK",  "Beta",  "sqrt",  "asin",  "acos",
+        "acosh",   "Polylog",   "dilog",     "LegendreQ", "Hypergeometric2F1", "EllipticK", "EllipticE",
+        "Harmonic", "factorial", "DirichletEta"};
+    return names.count(f) != 0;
+}
+
+bool simplifies_to_zero(Context& ctx, const Expr& e) {
+    const Expr v = auto_simplify(ctx, e);
+    return v.is_number() && v.to_rational().is_zero();
+}
+
+class DefinednessCheck {
+public:
+    explicit DefinednessCheck(Context& ctx) : ctx_(ctx) {}
+
+    bool run(const Expr& e) {
+        if (!seen_.insert(e.get()).second) return true;
+        for (const Expr& c : e.children())
+            if (!run(c)) return false;
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Symbol:
+            case ExprKind::Add:
+            case ExprKind::Mul: return true;
+            case ExprKind::Pow: return power_defined(e);
+            case ExprKind::Function: return call_defined(e);
+        }
+        return false;
+    }
+
+private:
+    bool power_defined(const Expr& e) {
+        const Expr& b = e.children()[0];
+        const Expr& x = e.children()[1];
+        if (x.is_number() && sgn(x.to_rational().num()) > 0) return true;
+        if (simplifies_to_zero(ctx_, b)) return false;
+        if (!is_closed_constant(b) || !is_closed_constant(x)) return true;
+        return finite_value(e).value_or(true);
+    }
+
+    bool call_defined(const Expr& e) {
+        if (e.children().empty()) return true;
+        for (const Expr& a : e.children())
+            if (!is_closed_constant(a)) return true;  // generic in its parameters
+        const Expr v = auto_simplify(ctx_, e);
+        if (v.is_number()) return true;
+        if (std::optional<bool> f = finite_value(e)) return *f;
+        return !has_real_singularities(e.name());
+    }
+
+    // Whether a closed expression has a finite real value; empty when it cannot be evaluated.
+    std::optional<bool> finite_value(const Expr& e) {
+        try {
+            const BigFloat v = evaluate_bigfloat(e, {}, 128);
+            const double d = v.to_double();
+            if (std::isnan(d) || std::isinf(d)) return false;
+            return std::fabs(d) < 1.8446744073709552e19;  // 2^64
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+    }
+
+    Context& ctx_;
+    std::unordered_set<const ExprNode*> seen_;
+};
+
+Expr simplify_settled(Context& ctx, const Expr& e) {
+    Expr v = auto_simplify(ctx, e);
+    for (int pass = 0; pass < 2; ++pass) {
+        Expr w = auto_simplify(ctx, v);
+        if (w == v) break;
+        v = std::move(w);
+    }
+    return v;
+}
+
+// Values of the subexpressions of e with var at the point, bottom-up, each node judged before
+// the constructors fold it (0 * cot(0) must not become 0, nor (0^-1)^0 become 1).
+class PointEvaluator {
+public:
+    PointEvaluator(Context& ctx, const std::string& var, const Expr& point)
+        : ctx_(ctx), var_(var), point_(point), check_(ctx) {}
+
+    std::optional<Expr> run(const Expr& e) {
+        auto it = memo_.find(e.get());
+        if (it != memo_.end()) return it->second;
+        std::optional<Expr> v = compute(e);
+        memo_.emplace(e.get(), v);
+        return v;
+    }
+
+private:
+    std::optional<Expr> compute(const Expr& e) {
+        if (free_of(e, var_)) return check_.run(e) ? std::optional<Expr>(e) : std::nullopt;
+        if (e.is_symbol()) return point_;
+        std::vector<Expr> values;
+        values.reserve(e.children().size());
+        for (const Expr& c : e.children()) {
+            std::optional<Expr> v = run(c);
+            if (!v) return std::nullopt;
+            values.push_back(std::move(*v));
+        }
+        switch (e.kind()) {
+            case ExprKind::Integer:
+            case ExprKind::Rational:
+            case ExprKind::Symbol: return e;
+            case ExprKind::Add: return ctx_.add(std::move(values));
+            case ExprKind::Mul: return ctx_.mul(std::move(values));
+            case ExprKind::Pow: {
+                const Expr raw = ctx_.make_raw_pow(values[0], values[1]);
+                if (!check_.run(raw)) return std::nullopt;
+                return ctx_.pow(std::move(values[0]), std::move(values[1]));
+            }
+            case ExprKind::Function: {
+                const Expr call = ctx_.make_function(e.name(), std::move(values));
+                if (!check_.run(call)) return std::nullopt;
+                return call;
+            }
+        }
+        return std::nullopt;
+    }
+
+    Context& ctx_;
+    const std::string& var_;
+    const Expr& point_;
+    DefinednessCheck check_;
+    std::unordered_map<const ExprNode*, std::optional<Expr>> memo_;
+};
+
+}  // namespace
+
+bool is_closed_constant(const Expr& e) {
+    if (e.is_symbol()) return is_constant_symbol_name(e.name());
+    for (const Expr& c : e.children())
+        if (!is_closed_constant(c)) return false;
+    return true;
+}
+
+bool is_defined_expression(Context& ctx, const Expr& e) { return DefinednessCheck(ctx).run(e); }
+
+std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::string& var, const Expr& point) {
+    try {
+        const std::optional<Expr> r = PointEvaluator(ctx, var, point).run(e);
+        if (!r || !is_defined_expression(ctx, *r)) return std::nullopt;
+        Expr v = simplify_settled(ctx, *r);
+        if (!is_defined_expression(ctx, v)) return std::nullopt;
+        return v;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace orvanel

@@ -1,0 +1,32 @@
+#pragma once
+// Values of expressions at a point, refused wherever a part of the expression is undefined there
+// (a zero base under a non-positive power, a logarithm of 0, a pole of tan, ...), so that callers
+// never read a singular expression as a finite number.
+#include <optional>
+#include <string>
+
+#include "kernel/expr.h"
+
+namespace orvanel {
+
+class Context;
+
+/// True when no part of e is known to be undefined: every power with a base that simplifies to 0
+/// has a positive numeric exponent, and every call whose arguments are closed numbers (no symbol
+/// but the constants pi and e) has a finite real value, judged by exact simplification or else by
+/// numeric evaluation (a magnitude beyond 2^64 at 128 bits counts as a pole). A call that cannot
+/// be evaluated counts as undefined only for the functions with poles or branch points on the
+/// real line. Symbols other than those constants are taken as generic values. Never throws
+/// apart from the simplifier's limits.
+bool is_defined_expression(Context& ctx, const Expr& e);
+
+/// auto_simplify of e with every symbol named var replaced by point, when every subexpression is
+/// defined there (each judged by is_defined_expression before the constructors fold it, so that
+/// 0*cot(0) is not read as 0) and the simplified value is too; empty otherwise (also when a
+/// constructor or the simplifier raises Error).
+std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::string& var, const Expr& point);
+
+/// True when e holds no symbol at all apart from the constants pi, Pi, PI, e and E.
+bool is_closed_constant(const Expr& e);
+
+}  // namespace orvanel

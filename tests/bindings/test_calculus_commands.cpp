@@ -1,0 +1,106 @@
+// diff, gradient, hessian, jacobian, limit and taylor: their routines' texts and what their
+// entries read from host values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bindings/unit1_commands.h"
+#include "bindings_test_util.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+
+extern "C" const hvCommandRecord* hvPluginFunctions();
+
+namespace {
+
+using bindings_test::call;
+using bindings_test::outcome;
+using bindings_test::sym;
+
+// The printed form of an expression text, as the routines print their results.
+std::string printed(const std::string& text) { return orvanel::to_string(bindings_test::ctx().parse(text)); }
+
+hvEntryFunc entry(const char* name) {
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r)
+        if (std::strcmp(r->name + 9, name) == 0) return r->entry;
+    return nullptr;
+}
+
+TEST(CalculusCommands, Routines) {
+    bindings_test::init_plugin();
+    struct Case {
+        std::string got, want;
+    };
+    const Case cases[] = {
+        {orvanel::diff_repeat_text("x^3", "x", 1), printed("3*x^2")},
+        {orvanel::diff_vars_text("x^3*y^2", {"x", "y"}), printed("6*x^2*y")},
+        {orvanel::diff_vars_text("x^3", {"x", "x"}), printed("6*x")},
+        {orvanel::diff_repeat_text("acoth(x)", "x", 1), printed("(1 - x^2)^-1")},
+        {orvanel::diff_repeat_text("x^3 + 1", "x", 4000), "0"},       // stops once the derivative is 0
+        {orvanel::diff_repeat_text("exp(x) + x^2", "x", 4000), printed("exp(x)")},  // a fixed point
+        {orvanel::diff_repeat_text("sin(x)", "x", 1000000002), printed("-sin(x)")},  // a cycle of four
+        {orvanel::diff_repeat_text("exp(3*x)", "x", 5000), "exp(3*x)"},              // too many: the input
+        {orvanel::diff_repeat_text("x^2", "x", 0), printed("x^2")},
+        {orvanel::diff_repeat_text("floor(x)", "x", 1), "floor(x)"},  // no rule: the input text
+        {orvanel::diff_repeat_text("x +", "x", 1), "x +"},
+        {orvanel::gradient_text("x*y", "x, y"), "[" + printed("y") + ", " + printed("x") + "]"},
+        {orvanel::gradient_text("x*y", "x y"), "[y, x]"},
+        {orvanel::gradient_text("x*y", ""), "[]"},
+        {orvanel::hessian_text("x^2*y", "x, y"), "[" + printed("2*y") + ", " + printed("2*x") + "; " + printed("2*x") + ", 0]"},
+        {orvanel::jacobian_text("x*y; x + y", "x, y"), "[y, x; 1, 1]"},
+        {orvanel::jacobian_text("atan2(y, x), x*y", "x"), "atan2(y, x), x*y"},  // one function, no rule for it
+        {orvanel::jacobian_text("sin(x, y)", "x"), "sin(x, y)"},
+        {orvanel::limit_point_text("sin(x)/x", "x", "0"), "1"},
+        {orvanel::limit_point_text("(1+2/x)^x", "x", "inf"), "exp(2)"},
+        {orvanel::limit_point_text("exp(x)+exp(-x)", "x", "inf"), "inf"},
+        {orvanel::limit_point_text("x^2", "x", "a"), "a^2"},
+        {orvanel::limit_point_text("x^3", "x", "-inf"), "-inf"},
+        {orvanel::limit_point_text("1/x", "x", "Inf"), "0"},
+        {orvanel::limit_point_text("x/(x+1)", "x", "1000001"), "1"},
+        {orvanel::limit_point_text("sin(x)", "x", "inf"), "sin(x)"},  // no limit: the input text
+        {orvanel::taylor_series_text("sin(x)", "x", 6), printed("x - 1/6*x^3 + 1/120*x^5 + O(x^7)")},
+        {orvanel::taylor_series_text("exp(x)", "x", "0", 3), printed("1 + x + 1/2*x^2 + 1/6*x^3 + O(x^4)")},
+        {orvanel::taylor_series_text("log(x)", "x", 3), "log(x)"},
+        {orvanel::taylor_series_text("exp(x)", "x", 2000000000), "exp(x)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    // About 1, in powers of x - 1.
+    const std::string about_one = orvanel::taylor_series_text("exp(x)", "x", "1", 3);
+    EXPECT_NE(about_one.find("exp(1)"), std::string::npos) << about_one;
+    EXPECT_NE(about_one.find("O((-1 + x)^4)"), std::string::npos) << about_one;
+}
+
+TEST(CalculusCommands, EntriesReadCountsPointsAndInfinities) {
+    hov::Value f = sym("x^3"), x = hov::make_char("x"), y = hov::make_char("y"), two = hov::make_scalar(2);
+    hov::Value huge = hov::make_scalar(1e9), one = hov::make_scalar(1), order = hov::make_scalar(3);
+    hov::Value word = hov::make_char("Order"), inf = hov::make_scalar(HUGE_VAL), minf = hov::make_scalar(-HUGE_VAL);
+    hov::Value e = sym("exp(x)"), recip = sym("1/x"), cube = sym("x^3");
+    EXPECT_EQ(outcome(call(entry("diff"), {f.get(), x.get(), two.get()})), printed("6*x"));
+    EXPECT_EQ(outcome(call(entry("diff"), {f.get(), two.get()})), printed("6*x"));
+    EXPECT_EQ(outcome(call(entry("diff"), {f.get(), x.get(), huge.get()})), "0");  // the count handed on whole
+    EXPECT_EQ(outcome(call(entry("diff"), {f.get(), y.get()})), "0");
+    EXPECT_EQ(outcome(call(entry("limit"), {recip.get(), x.get(), inf.get()})), "0");
+    EXPECT_EQ(outcome(call(entry("limit"), {cube.get(), x.get(), minf.get()})), "-inf");
+    const std::string about_one = outcome(call(entry("taylor"), {e.get(), x.get(), one.get(), word.get(), order.get()}));
+    EXPECT_EQ(about_one, outcome(call(entry("taylor"), {e.get(), x.get(), hov::make_char("1").get(), word.get(), order.get()})));
+    EXPECT_NE(about_one.find("O((-1 + x)^4)"), std::string::npos) << about_one;
+    EXPECT_EQ(outcome(call(entry("taylor"), {e.get(), x.get()})), printed("1 + x + 1/2*x^2 + 1/6*x^3 + 1/24*x^4 + 1/120*x^5 + 1/720*x^6 + O(x^7)"));
+    // Too few inputs: the usage messages.
+    const std::map<std::string, std::vector<HostValue>> few{{"diff", {f.get()}},     {"gradient", {f.get()}},
+                                                           {"hessian", {f.get()}},  {"jacobian", {f.get()}},
+                                                           {"limit", {f.get(), x.get()}}, {"taylor", {f.get()}}};
+    const std::map<std::string, std::string> usage{
+        {"diff", "diff: usage: diff(f, x) / diff(f, x, n) / diff(f, x, y, ...)"},
+        {"gradient", "gradient: usage: gradient(f, 'x, y, ...')"},
+        {"hessian", "hessian: usage: hessian(f, 'x, y, ...')"},
+        {"jacobian", "jacobian: usage: jacobian('f, g, ...', 'x, y, ...')"},
+        {"limit", "limit: usage: limit(f, x, a)"},
+        {"taylor", "taylor: usage: taylor(f, x, a, 'Order', n)"}};
+    for (const auto& [name, inputs] : few) EXPECT_EQ(outcome(call(entry(name.c_str()), inputs)), "error: " + usage.at(name));
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
-// Hessian of a dense polynomial in six variables of total degree 8, in a fresh context each run
-// (cold derivative cache) and again in the same context (every entry a cache hit). The
-// checksum is the node count of all entries, so a wrong derivative shows.
+// Hessian of a polynomial in six variables of total degree 8 (184 terms), in a fresh context each
+// run (cold derivative cache) and again in the same context (every entry a cache hit). The
+// checksum is the node count of all entries, so a wrong derivative shows. peer_hessian.gp times
+// the same Hessian in PARI/GP.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,19 @@ void BM_HessianSixVariablesDegreeEight(benchmark::State& state) {
     const std::string text = polynomial_text();
     double checksum = 0;
     for (auto _ : state) {
-        Context ctx;
-        const Expr p = parse_expression(ctx, text.data(), text.size());
-        checksum = node_checksum(compute_hessian(ctx, p, kVars));
+        // Only the Hessian is timed: a fresh context (an empty derivative cache) and the parse
+        // are made outside the clock, and the context dies outside it too.
+        state.PauseTiming();
+        auto ctx = std::make_unique<Context>();
+        Expr p = parse_expression(*ctx, text.data(), text.size());
+        state.ResumeTiming();
+        ExprMatrix h = compute_hessian(*ctx, p, kVars);
+        state.PauseTiming();
+        checksum = node_checksum(h);
+        h.clear();
+        p = Expr();
+        ctx.reset();
+        state.ResumeTiming();
     }
     state.counters["nodes"] = checksum;
 }

@@ -43,7 +43,9 @@ double sample_value(const Context& ctx, const std::string& name, std::size_t i, 
     return v;
 }
 
-enum class Verdict { confirmed, contradicted, undecided, unusable };
+// unusable: no sample of f could be judged; not_real: neither could f, and the candidate itself
+// has no real value for these parameters.
+enum class Verdict { confirmed, contradicted, undecided, unusable, not_real };
 
 struct Sample {
     bool usable = false;
@@ -163,7 +165,7 @@ Verdict probe_one_set(const Expr& f, const std::string& var, const Expr& point, 
     if (std::isnan(l) || std::isinf(l)) {
         bool any = false;
         for (const Sample& s : samples) any = any || s.usable;
-        return any ? Verdict::contradicted : Verdict::unusable;
+        return any ? Verdict::contradicted : Verdict::not_real;
     }
     return judge_finite(samples, L);
 }
@@ -188,7 +190,7 @@ ProbeVerdict probe_limit(Context& ctx, const Expr& f, const std::string& var, co
     } catch (const Error&) {
         return ProbeVerdict::undecided;
     }
-    bool confirmed = false;
+    bool confirmed = false, real_somewhere = false;
     const int sets = fsyms.empty() ? 1 : 3;
     for (int set = 0; set < sets; ++set) {
         std::map<std::string, double> params;
@@ -202,7 +204,10 @@ ProbeVerdict probe_limit(Context& ctx, const Expr& f, const std::string& var, co
         }
         if (v == Verdict::contradicted) return ProbeVerdict::contradicted;
         confirmed = confirmed || v == Verdict::confirmed;
+        real_somewhere = real_somewhere || v != Verdict::not_real;
     }
+    // A value that is real for none of the samples (log(-a^2)) is no real limit.
+    if (!real_somewhere) return ProbeVerdict::contradicted;
     return confirmed ? ProbeVerdict::confirmed : ProbeVerdict::undecided;
 }
 

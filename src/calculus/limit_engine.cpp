@@ -478,13 +478,13 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     if (nesting.outermost()) state.calls = 0, state.work = 0;
     if (state.nesting > kMaxLimitNesting) throw Error(kErrUnsupported, "limit recursion depth exceeded");
     if (++state.calls > kMaxLimitCalls) throw Error(kErrUnsupported, "limit computation exceeded its step budget");
+    check_wall_clock();
+    const std::uint64_t lh = resource_limits().max_lhopital_depth;
+    if (free_of(f, var)) return f;
     const std::uint64_t size = tree_size(f, kMaxLimitNodes);
     state.work += size;
     if (size > kMaxLimitNodes || state.work > kMaxLimitWork)
         throw Error(kErrUnsupported, "limit computation exceeded its size budget");
-    check_wall_clock();
-    const std::uint64_t lh = resource_limits().max_lhopital_depth;
-    if (free_of(f, var)) return f;
     if (!free_of(point, var)) throw Error(kErrInvalidArgument, "limit point depends on the variable");
 
     // Classes of the point; minus infinity becomes plus infinity through x -> -x. The constant pi

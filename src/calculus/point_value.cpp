@@ -8,6 +8,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "simplify/collect.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
 
@@ -169,7 +170,7 @@ std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::str
     try {
         const std::optional<Expr> r = PointEvaluator(ctx, var, point).run(e);
         if (!r || !is_defined_expression(ctx, *r)) return std::nullopt;
-        Expr v = simplify_settled(ctx, *r);
+        Expr v = collect_terms(ctx, simplify_settled(ctx, *r));
         if (!is_defined_expression(ctx, v)) return std::nullopt;
         return v;
     } catch (const Error&) {

@@ -152,6 +152,7 @@ std::optional<Rational> exact_root(const Rational& r, unsigned long q) {
 // rational Laurent series.
 Series power(const Series& a, const Rational& alpha) {
     if (alpha.is_zero()) return constant(Rational::one(), std::max<std::int64_t>(a.precision - a.valuation, 1));
+    if (alpha == Rational(-1) && !a.known_zero()) return inverse(a);
     if (a.known_zero()) {
         // O(t^q)^n is O(t^(qn)) for a positive integer n; anything else is unknown.
         if (!alpha.is_integer() || sgn(alpha.num()) < 0 || !alpha.num().fits_slong_p()) throw NoSeries{};
@@ -173,25 +174,35 @@ Series power(const Series& a, const Rational& alpha) {
     Rational lead = rational_pow(*root, mag);
     if (p_exp < 0) lead = Rational::one() / lead;
     const std::size_t n = a.coeffs.size();
-    // u = a / (c0 t^valuation), u_0 = 1; g = u^alpha: k g_k = sum_{j=1..k} ((alpha + 1) j - k) u_j g_{k-j}.
+    // u = a / (c0 t^valuation), u_0 = 1; g = u^alpha by
+    //   k g_k = sum_{j=1..k} ((alpha + 1) j - k) u_j g_{k-j}
+    //         = (alpha + 1) sum j u_j g_{k-j} - k sum u_j g_{k-j}.
     const Rational inv0 = Rational::one() / a.coeffs[0];
-    std::vector<Rational> u(n);
-    for (std::size_t k = 0; k < n; ++k) u[k] = a.coeffs[k] * inv0;
+    std::vector<Rational> u(n), ju(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        u[k] = a.coeffs[k] * inv0;
+        ju[k] = u[k] * Rational::from_int64(static_cast<std::int64_t>(k));
+    }
     std::vector<Rational> g(n);
     g[0] = Rational::one();
     const Rational alpha1 = alpha + Rational::one();
-    Rational acc, t;
+    Rational s1, s2, t;
     for (std::size_t k = 1; k < n; ++k) {
         check_wall_clock();
-        acc = Rational();
+        s1 = Rational();
+        s2 = Rational();
         for (std::size_t j = 1; j <= k; ++j) {
             if (u[j].is_zero()) continue;
-            t = alpha1 * Rational::from_int64(static_cast<std::int64_t>(j)) - Rational::from_int64(static_cast<std::int64_t>(k));
-            t *= u[j];
+            t = ju[j];
             t *= g[k - j];
-            acc += t;
+            s1 += t;
+            t = u[j];
+            t *= g[k - j];
+            s2 += t;
         }
-        g[k] = acc / Rational::from_int64(static_cast<std::int64_t>(k));
+        s1 *= alpha1;
+        s1 /= Rational::from_int64(static_cast<std::int64_t>(k));
+        g[k] = s1 - s2;
     }
     for (Rational& c : g) c *= lead;
     return make_series(v, v + static_cast<std::int64_t>(n), std::move(g));
@@ -228,6 +239,8 @@ std::vector<Rational> dense_from_one(const Series& a, std::int64_t n) {
 Series exp_series(const Series& a) {
     const std::int64_t n = a.precision;
     const std::vector<Rational> d = dense_from_one(a, n);
+    std::vector<Rational> jd(d.size());
+    for (std::size_t j = 0; j < d.size(); ++j) jd[j] = d[j] * Rational::from_int64(static_cast<std::int64_t>(j));
     std::vector<Rational> e(static_cast<std::size_t>(n));
     e[0] = Rational::one();
     Rational acc, t;
@@ -235,12 +248,13 @@ Series exp_series(const Series& a) {
         check_wall_clock();
         acc = Rational();
         for (std::int64_t j = 1; j <= k; ++j) {
-            if (d[static_cast<std::size_t>(j)].is_zero()) continue;
-            t = d[static_cast<std::size_t>(j)] * Rational::from_int64(j);
+            if (jd[static_cast<std::size_t>(j)].is_zero()) continue;
+            t = jd[static_cast<std::size_t>(j)];
             t *= e[static_cast<std::size_t>(k - j)];
             acc += t;
         }
-        e[static_cast<std::size_t>(k)] = acc / Rational::from_int64(k);
+        acc /= Rational::from_int64(k);
+        e[static_cast<std::size_t>(k)] = acc;
     }
     return make_series(0, n, std::move(e));
 }
@@ -249,6 +263,8 @@ Series exp_series(const Series& a) {
 std::pair<Series, Series> sin_cos_series(const Series& a, bool hyperbolic) {
     const std::int64_t n = a.precision;
     const std::vector<Rational> d = dense_from_one(a, n);
+    std::vector<Rational> jd(d.size());
+    for (std::size_t j = 0; j < d.size(); ++j) jd[j] = d[j] * Rational::from_int64(static_cast<std::int64_t>(j));
     std::vector<Rational> s(static_cast<std::size_t>(n)), c(static_cast<std::size_t>(n));
     c[0] = Rational::one();
     Rational as, ac, t;
@@ -257,11 +273,13 @@ std::pair<Series, Series> sin_cos_series(const Series& a, bool hyperbolic) {
         as = Rational();
         ac = Rational();
         for (std::int64_t j = 1; j <= k; ++j) {
-            if (d[static_cast<std::size_t>(j)].is_zero()) continue;
-            const Rational jd = d[static_cast<std::size_t>(j)] * Rational::from_int64(j);
-            t = jd * c[static_cast<std::size_t>(k - j)];
+            const Rational& w = jd[static_cast<std::size_t>(j)];
+            if (w.is_zero()) continue;
+            t = w;
+            t *= c[static_cast<std::size_t>(k - j)];
             as += t;
-            t = jd * s[static_cast<std::size_t>(k - j)];
+            t = w;
+            t *= s[static_cast<std::size_t>(k - j)];
             ac += t;
         }
         const Rational inv_k = Rational(1) / Rational::from_int64(k);

@@ -24,17 +24,20 @@ namespace {
 
 using namespace orvanel;
 
-// The expression the parser builds from the printed text of e: the same constructor calls in the
-// same grouping as the text. Canonical sums and products do not always reach the same node from
-// another grouping (only neighbouring opposite terms cancel), so this, not e itself, is what the
-// text must give back.
+// The expression the parser builds from the printed text of e: the same constructor calls over
+// the same operands as the text. The parser builds each flat sum and each run of factors with one
+// constructor call, so this, not e itself, is what the text must give back (a product whose
+// combined powers fold to numbers, for one, need not be e).
 Expr regroup(Context& c, const Expr& e) {
     const ExprChildren& ch = e.children();
-    auto fold_mul = [&](Expr acc, std::size_t from, const ExprChildren& factors) {
-        for (std::size_t i = from; i < factors.size(); ++i) acc = c.mul({std::move(acc), regroup(c, factors[i])});
-        return acc;
-    };
     auto is_minus_one = [](const Expr& x) { return x.kind() == ExprKind::Integer && x.integer_value() == -1; };
+    // The product of factors[from...] as the parser builds a term: one call, or the factor itself.
+    auto product = [&](std::vector<Expr> factors) { return factors.size() == 1 ? factors[0] : c.mul(std::move(factors)); };
+    auto regrouped = [&](std::size_t from, const ExprChildren& factors) {
+        std::vector<Expr> out;
+        for (std::size_t i = from; i < factors.size(); ++i) out.push_back(regroup(c, factors[i]));
+        return out;
+    };
     switch (e.kind()) {
         case ExprKind::Integer:
         case ExprKind::Rational:
@@ -47,26 +50,29 @@ Expr regroup(Context& c, const Expr& e) {
         }
         case ExprKind::Pow:
             return c.pow(regroup(c, ch[0]), regroup(c, ch[1]));
-        case ExprKind::Mul:
-            if (is_minus_one(ch[0])) return fold_mul(c.mul({ch[0], regroup(c, ch[1])}), 2, ch);
-            return fold_mul(regroup(c, ch[0]), 1, ch);
+        case ExprKind::Mul: {
+            // "-a*b...": the sign applies to the first factor, which the rest then multiply.
+            if (!is_minus_one(ch[0])) return product(regrouped(0, ch));
+            std::vector<Expr> factors = regrouped(2, ch);
+            factors.insert(factors.begin(), c.mul({ch[0], regroup(c, ch[1])}));
+            return product(std::move(factors));
+        }
         case ExprKind::Add: {
-            Expr acc;
+            std::vector<Expr> terms;
             for (const Expr& t : ch) {
                 const bool negated = t.kind() == ExprKind::Mul && t.children()[0].is_number() &&
                                      t.children()[0].to_rational() < Rational(0);
-                Expr term;
-                if (!negated || !acc) {
-                    term = regroup(c, t);
-                } else {
-                    const ExprChildren& f = t.children();
-                    Expr rest = is_minus_one(f[0]) ? fold_mul(regroup(c, f[1]), 2, f)
-                                                   : fold_mul(c.make_number(-f[0].to_rational()), 1, f);
-                    term = c.mul({c.make_integer(-1), std::move(rest)});
+                if (!negated || terms.empty()) {
+                    terms.push_back(regroup(c, t));
+                    continue;
                 }
-                acc = acc ? c.add({std::move(acc), std::move(term)}) : std::move(term);
+                // " - rest": the term without its sign, negated.
+                const ExprChildren& f = t.children();
+                std::vector<Expr> rest = regrouped(1, f);
+                if (!is_minus_one(f[0])) rest.insert(rest.begin(), c.make_number(-f[0].to_rational()));
+                terms.push_back(c.mul({c.make_integer(-1), product(std::move(rest))}));
             }
-            return acc;
+            return c.add(std::move(terms));
         }
     }
     return e;

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "kernel/context.h"
@@ -77,6 +78,43 @@ BENCHMARK(BM_ParsePrintPolynomial)->Arg(8)->Arg(16)->Arg(24)->Unit(benchmark::kM
 
 void BM_ParsePrintNested(benchmark::State& state) { parse_print(state, nested_text(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_ParsePrintNested)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// A flat sum (range 1 = 0) or product (range 1 = 1) of distinct symbols x0, x1, ... of about
+// range(0) bytes: parsing must grow linearly with the length (a 1 MB sum well under a second).
+std::string flat_chain_text(std::size_t bytes, bool product) {
+    std::string s;
+    s.reserve(bytes + 16);
+    for (std::size_t i = 0; s.size() < bytes; ++i) {
+        if (i > 0) s += product ? '*' : '+';
+        s += 'x';
+        s += std::to_string(i);
+    }
+    return s;
+}
+
+// Each iteration parses into a fresh context, so the symbols are interned anew every time.
+void BM_ParseFlatChain(benchmark::State& state) {
+    const std::string text = flat_chain_text(static_cast<std::size_t>(state.range(0)), state.range(1) == 1);
+    std::size_t operands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = std::make_unique<Context>();
+        state.ResumeTiming();
+        Expr e = parse_expression(*context, text.data(), text.size());
+        operands = e.children().size();
+        benchmark::DoNotOptimize(e.get());
+        state.PauseTiming();
+        e = Expr();
+        context.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["operands"] = static_cast<double>(operands);  // checksum: one per symbol
+    state.SetLabel(state.range(1) == 1 ? "product" : "sum");
+}
+BENCHMARK(BM_ParseFlatChain)
+    ->ArgsProduct({{1 << 16, 1 << 18, 1 << 20, 1 << 22}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Printing alone, in the three forms.
 void BM_Print(benchmark::State& state) {

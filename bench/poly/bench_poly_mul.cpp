@@ -48,6 +48,29 @@ BENCHMARK(BM_FatemanProduct)
     ->UseRealTime()
     ->Iterations(3);
 
+// Many small products, as Gröbner bases, factorization and gcds make them:
+// random factors of `terms` terms in three variables of degree below 6.
+void BM_SmallProducts(benchmark::State& state) {
+    std::mt19937_64 rng(5);
+    const std::vector<std::string> vs{"x", "y", "z"};
+    std::uniform_int_distribution<int> e(0, 5), c(-1000, 1000);
+    const auto random_factor = [&] {
+        Poly<Rational>::TermList terms;
+        for (long k = 0; k < state.range(0); ++k) terms.push_back({Monomial({e(rng), e(rng), e(rng)}), Rational(c(rng))});
+        return Poly<Rational>::from_terms(vs, 0, 2, std::move(terms));
+    };
+    std::vector<Poly<Rational>> fs;
+    for (int k = 0; k < 64; ++k) fs.push_back(random_factor());
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        terms = 0;
+        for (std::size_t k = 0; k + 1 < fs.size(); ++k) terms += (fs[k] * fs[k + 1]).size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+}
+BENCHMARK(BM_SmallProducts)->Arg(4)->Arg(12)->Arg(40)->Arg(150)->Unit(benchmark::kMicrosecond);
+
 // Dense univariate polynomial of degree d with random bits-bit coefficients.
 Poly<Rational> dense(std::mt19937_64& rng, int d, int bits) {
     gmp_randclass r(gmp_randinit_default);

@@ -97,14 +97,18 @@ std::vector<Token> tokenize(const std::string& s) {
 
 // ---------------------------------------------------------------- syntax tree
 
-enum class NodeKind { Number, String, Var, Call, Binary, Unary, Matrix, Cell };
+enum class NodeKind { Number, String, Var, Call, Chain, Unary, Matrix, Cell };
 
+// A run of left-associative operators of one precedence level is one Chain node
+// (args[0] ops[0] args[1] ops[1] ...), read and evaluated in a loop, so that a
+// long chain costs no depth of recursion.
 struct Node {
     NodeKind kind = NodeKind::Number;
     std::string text;  // name, operator or string
     double number = 0;
     bool qualified = false;  // orvanel::name(...)
     std::vector<std::unique_ptr<Node>> args;
+    std::vector<std::string> ops;  // Chain: the operator after each operand but the last
     std::vector<std::vector<std::unique_ptr<Node>>> rows;
 };
 
@@ -159,12 +163,20 @@ private:
         n->text = std::move(text);
         return n;
     }
-    static NodePtr binary(std::string op, NodePtr a, NodePtr b) {
-        NodePtr n = make(NodeKind::Binary, std::move(op));
-        n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
-        return n;
-    }
+    // Each bracket, call, prefix sign and exponent nests one level deeper into
+    // the recursive reader; past kMaxNesting the statement is refused.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& p) : p_(p) {
+            if (++p_.nesting_ > kMaxNesting) throw ScriptError("expression nesting is too deep");
+        }
+        ~Nesting() { --p_.nesting_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& p_;
+    };
 
     // Inside brackets a blank before a sign that is not followed by a blank
     // starts a new element: [1 -2] has two elements, [1 - 2] one.
@@ -174,54 +186,50 @@ private:
                !t_[p_ + 1].space_before;
     }
 
-    NodePtr expression() {
-        NodePtr a = additive();
-        while (is_op("==") || is_op("~=")) {
-            std::string op = t_[p_++].text;
-            a = binary(op, std::move(a), additive());
+    // Reads operands of `operand` joined by the operators `accept` takes, as one chain.
+    template <class Operand, class Accept>
+    NodePtr level(Operand operand, Accept accept) {
+        NodePtr a = (this->*operand)();
+        if (!accept()) return a;
+        NodePtr n = make(NodeKind::Chain);
+        n->args.push_back(std::move(a));
+        while (accept()) {
+            n->ops.push_back(t_[p_++].text);
+            n->args.push_back((this->*operand)());
         }
-        return a;
+        return n;
+    }
+    NodePtr expression() {
+        return level(&Parser::additive, [this] { return is_op("==") || is_op("~="); });
     }
     NodePtr additive() {
-        NodePtr a = multiplicative();
-        while ((is_op("+") || is_op("-")) && !starts_element()) {
-            std::string op = t_[p_++].text;
-            a = binary(op, std::move(a), multiplicative());
-        }
-        return a;
+        return level(&Parser::multiplicative, [this] { return (is_op("+") || is_op("-")) && !starts_element(); });
     }
     NodePtr multiplicative() {
-        NodePtr a = unary();
-        while (is_op("*") || is_op("/") || is_op(".*") || is_op("./")) {
-            std::string op = t_[p_++].text;
-            a = binary(op, std::move(a), unary());
-        }
-        return a;
+        return level(&Parser::unary, [this] { return is_op("*") || is_op("/") || is_op(".*") || is_op("./"); });
     }
     NodePtr unary() {
         if (is_op("-") || is_op("+")) {
+            Nesting nesting(*this);
             NodePtr n = make(NodeKind::Unary, t_[p_++].text);
             n->args.push_back(unary());
             return n;
         }
         return power();
     }
-    NodePtr power() {
-        NodePtr a = primary();
-        while (is_op("^") || is_op(".^")) {
-            std::string op = t_[p_++].text;
-            NodePtr b;
-            if (is_op("-") || is_op("+")) {  // 2^-1
-                b = make(NodeKind::Unary, t_[p_++].text);
-                b->args.push_back(primary());
-            } else {
-                b = primary();
-            }
-            a = binary(op, std::move(a), std::move(b));
+    NodePtr power() { return level(&Parser::exponent, [this] { return is_op("^") || is_op(".^"); }); }
+    // An operand of "^": a primary, or a sign and a primary (2^-1).
+    NodePtr exponent() {
+        if (is_op("-") || is_op("+")) {
+            Nesting nesting(*this);
+            NodePtr b = make(NodeKind::Unary, t_[p_++].text);
+            b->args.push_back(primary());
+            return b;
         }
-        return a;
+        return primary();
     }
     NodePtr primary() {
+        Nesting nesting(*this);
         const Token& tk = t_[p_];
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
@@ -314,9 +322,12 @@ private:
         return n;
     }
 
+    static constexpr int kMaxNesting = 512;
+
     std::vector<Token> t_;
     std::size_t p_ = 0;
-    int depth_ = 0;
+    int depth_ = 0;    // brackets open around the current token
+    int nesting_ = 0;  // levels of the recursive reader
 };
 
 bool is_object(HostValue v) { return hov::class_of(v) != 0; }
@@ -531,11 +542,10 @@ hov::Value Interpreter::eval(const Node& n, int32_t want) {
         }
         case NodeKind::Call:
             return eval_call(n, want);
-        case NodeKind::Binary: {
+        case NodeKind::Chain: {
             hov::Value a = eval(*n.args[0], 1);
-            hov::Value b = eval(*n.args[1], 1);
-            std::string op = n.text;
-            return eval_binary(op, std::move(a), std::move(b));
+            for (std::size_t i = 0; i < n.ops.size(); ++i) a = eval_binary(n.ops[i], std::move(a), eval(*n.args[i + 1], 1));
+            return a;
         }
         case NodeKind::Unary:
             return eval_unary(n.text, eval(*n.args[0], 1));

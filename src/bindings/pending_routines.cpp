@@ -13,13 +13,6 @@ namespace orvanel {
 using S = const std::string&;
 
 // clang-format off
-std::string int_text(S, S) { not_available("int"); }
-std::string definite_int_text(S, S, S, S) { not_available("int"); }
-std::string fourier_text(S, S) { not_available("fourier"); }
-std::string ifourier_text(S, S) { not_available("ifourier"); }
-std::string laplace_text(S, S) { not_available("laplace"); }
-std::string ilaplace_text(S, S) { not_available("ilaplace"); }
-std::string dsolve_text(S, S) { not_available("dsolve"); }
 std::string translate_macaulay2(S) { not_available("macaulay22m"); }
 std::string translate_magma(S) { not_available("magma2m"); }
 std::string translate_singular(S) { not_available("singular2m"); }

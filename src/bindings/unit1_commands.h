@@ -28,7 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/expr.h"
+
 namespace orvanel {
+
+class Context;
 
 // Commands of the unit: X(entry, fewest inputs, usage message).
 // A call with fewer inputs gets the usage message through hvErrMsgTxt. The
@@ -95,6 +99,11 @@ std::string int_text(const std::string& f, const std::string& x);
 /// infinite bounds. Failure, or no result: f.
 std::string definite_int_text(const std::string& f, const std::string& x, const std::string& lower,
                               const std::string& upper);
+/// One bound of definite_int_text: the whole text inf, infinity or infty is the
+/// symbol inf (the limit engine's infinity), -inf, -infinity or -infty is
+/// (-1)*inf; any other text is parsed (so Inf, +inf or " inf" are expressions).
+/// Raises the parser's Error.
+Expr integral_bound(Context& ctx, const std::string& text);
 /// "[" derivatives by each name of the list text joined by ", " "]". Failure: f.
 std::string gradient_text(const std::string& f, const std::string& names);
 /// Matrix of second derivatives, rows joined by "; ". Failure: f.

@@ -119,7 +119,6 @@ namespace orvanel {
     S(EisensteinSeriesCharacter) \
     S(LieRootSystem) \
     S(RayClassNumber) \
-    S(SolveLinearSystem) \
     S(LieRepresentationDimension) \
     S(SUnits) \
     S(MWRankVerify) \

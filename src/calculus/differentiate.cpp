@@ -226,13 +226,16 @@ private:
     // 1 - z (the argument of the logarithm in the dilogarithm's derivative).
     Expr one_minus_square_free(const Expr& z) { return add({ctx_.one(), mul({ctx_.minus_one(), z})}); }
 
-    // Int(f, var) by var is f and is never cached; everything else has no rule.
+    // Int(f, var) by var is f and is never cached; Int(f, t) with f free of var is a constant
+    // (an iterated integral differentiated in its outer variable); everything else has no rule.
     Expr int_rule(const Expr& e, bool& cacheable) {
         const auto& args = e.children();
         if (e.name() == "Int" && args.size() >= 2 && args[1].is_symbol() && args[1].name() == var_) {
             cacheable = false;
             return args[0];
         }
+        if (e.name() == "Int" && args.size() == 2 && args[1].is_symbol() && free_of(args[0], var_))
+            return ctx_.zero();
         no_rule(ExprKind::Function);
     }
 

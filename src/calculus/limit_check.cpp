@@ -5,6 +5,7 @@
 #include <set>
 
 #include "calculus/limit_internal.h"
+#include "calculus/point_value.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "simplify/assumptions.h"
@@ -93,35 +94,6 @@ Verdict judge_infinite(const std::vector<Sample>& s, int sign) {
     return Verdict::undecided;
 }
 
-// e with the functions the evaluator lacks written through those it has.
-Expr numeric_form(Context& ctx, const Expr& e) {
-    if (e.children().empty()) return e;
-    std::vector<Expr> c;
-    c.reserve(e.children().size());
-    for (const Expr& x : e.children()) c.push_back(numeric_form(ctx, x));
-    if (e.kind() != ExprKind::Function || c.size() != 1) return ctx.rebuild(e, std::move(c));
-    const std::string& f = e.name();
-    const Expr& u = c[0];
-    auto fn = [&](const char* n, Expr a) { return ctx.make_function(n, {std::move(a)}); };
-    auto inv = [&](Expr a) { return ctx.pow(std::move(a), ctx.minus_one()); };
-    auto half_log = [&](Expr a) { return ctx.mul({ctx.make_number(Rational::one_half()), fn("log", std::move(a))}); };
-    const Expr one = ctx.one(), m1 = ctx.minus_one();
-    if (f == "cot") return ctx.mul({fn("cos", u), inv(fn("sin", u))});
-    if (f == "sec") return inv(fn("cos", u));
-    if (f == "csc") return inv(fn("sin", u));
-    if (f == "coth") return ctx.mul({fn("cosh", u), inv(fn("sinh", u))});
-    if (f == "sech") return inv(fn("cosh", u));
-    if (f == "csch") return inv(fn("sinh", u));
-    if (f == "asinh") return fn("log", ctx.add({u, fn("sqrt", ctx.add({ctx.pow(u, ctx.make_integer(2)), one}))}));
-    if (f == "acosh") return fn("log", ctx.add({u, fn("sqrt", ctx.add({ctx.pow(u, ctx.make_integer(2)), m1}))}));
-    if (f == "atanh") return half_log(ctx.mul({ctx.add({one, u}), inv(ctx.add({one, ctx.mul({m1, u})}))}));
-    if (f == "acoth") return half_log(ctx.mul({ctx.add({u, one}), inv(ctx.add({u, m1}))}));
-    if (f == "log2") return ctx.mul({fn("log", u), inv(fn("log", ctx.make_integer(2)))});
-    if (f == "log10") return ctx.mul({fn("log", u), inv(fn("log", ctx.make_integer(10)))});
-    if (f == "sign") return ctx.mul({u, inv(fn("abs", u))});
-    return ctx.rebuild(e, std::move(c));
-}
-
 // Parameter values at a given precision (a value bound at lower precision would round every
 // operation it takes part in to that precision).
 BigFloatBindings bind(const std::map<std::string, double>& params, std::uint64_t bits) {
@@ -185,8 +157,8 @@ ProbeVerdict probe_limit(Context& ctx, const Expr& f, const std::string& var, co
     if (mentions_infinity(candidate) && !infinity_sign(candidate)) return ProbeVerdict::contradicted;
     Expr nf, nc;
     try {
-        nf = numeric_form(ctx, f);
-        nc = numeric_form(ctx, candidate);
+        nf = numeric_evaluation_form(ctx, f);
+        nc = numeric_evaluation_form(ctx, candidate);
     } catch (const Error&) {
         return ProbeVerdict::undecided;
     }

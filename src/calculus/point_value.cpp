@@ -178,4 +178,33 @@ std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::str
     }
 }
 
+Expr numeric_evaluation_form(Context& ctx, const Expr& e) {
+    if (e.children().empty()) return e;
+    std::vector<Expr> c;
+    c.reserve(e.children().size());
+    for (const Expr& x : e.children()) c.push_back(numeric_evaluation_form(ctx, x));
+    if (e.kind() != ExprKind::Function || c.size() != 1) return ctx.rebuild(e, std::move(c));
+    const std::string& f = e.name();
+    const Expr& u = c[0];
+    auto fn = [&](const char* n, Expr a) { return ctx.make_function(n, {std::move(a)}); };
+    auto inv = [&](Expr a) { return ctx.pow(std::move(a), ctx.minus_one()); };
+    auto half_log = [&](Expr a) { return ctx.mul({ctx.make_number(Rational::one_half()), fn("log", std::move(a))}); };
+    const Expr one = ctx.one(), m1 = ctx.minus_one();
+    if (f == "cot") return ctx.mul({fn("cos", u), inv(fn("sin", u))});
+    if (f == "sec") return inv(fn("cos", u));
+    if (f == "csc") return inv(fn("sin", u));
+    if (f == "coth") return ctx.mul({fn("cosh", u), inv(fn("sinh", u))});
+    if (f == "sech") return inv(fn("cosh", u));
+    if (f == "csch") return inv(fn("sinh", u));
+    if (f == "asinh") return fn("log", ctx.add({u, fn("sqrt", ctx.add({ctx.pow(u, ctx.make_integer(2)), one}))}));
+    if (f == "acosh") return fn("log", ctx.add({u, fn("sqrt", ctx.add({ctx.pow(u, ctx.make_integer(2)), m1}))}));
+    if (f == "atanh") return half_log(ctx.mul({ctx.add({one, u}), inv(ctx.add({one, ctx.mul({m1, u})}))}));
+    if (f == "acoth") return half_log(ctx.mul({ctx.add({u, one}), inv(ctx.add({u, m1}))}));
+    if (f == "log2") return ctx.mul({fn("log", u), inv(fn("log", ctx.make_integer(2)))});
+    if (f == "log10") return ctx.mul({fn("log", u), inv(fn("log", ctx.make_integer(10)))});
+    if (f == "sign") return ctx.mul({u, inv(fn("abs", u))});
+    return ctx.rebuild(e, std::move(c));
+}
+
+
 }  // namespace orvanel

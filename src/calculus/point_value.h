@@ -29,4 +29,8 @@ std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::str
 /// True when e holds no symbol at all apart from the constants pi, Pi, PI, e and E.
 bool is_closed_constant(const Expr& e);
 
+/// e with the functions the numeric evaluators lack written through those they have: cot, sec,
+/// csc, coth, sech, csch, asinh, acosh, atanh, acoth, log2, log10 and sign (not simplified).
+Expr numeric_evaluation_form(Context& ctx, const Expr& e);
+
 }  // namespace orvanel

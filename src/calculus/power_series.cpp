@@ -149,8 +149,9 @@ std::optional<Rational> exact_root(const Rational& r, unsigned long q) {
 }
 
 // a^alpha by J. C. P. Miller's recurrence on the unit part; refused where the result is not a
-// rational Laurent series.
-Series power(const Series& a, const Rational& alpha) {
+// rational Laurent series. A fractional power of t^v (v != 0) is t^(v alpha) only for t > 0
+// ((t^2)^(1/2) is |t|), so it needs positive_t.
+Series power(const Series& a, const Rational& alpha, bool positive_t) {
     if (alpha.is_zero()) return constant(Rational::one(), std::max<std::int64_t>(a.precision - a.valuation, 1));
     if (alpha == Rational(-1) && !a.known_zero()) return inverse(a);
     if (a.known_zero()) {
@@ -163,6 +164,7 @@ Series power(const Series& a, const Rational& alpha) {
     // valuation * alpha must be an integer.
     const Rational vshift = Rational::from_int64(a.valuation) * alpha;
     if (!vshift.is_integer() || !vshift.num().fits_slong_p()) throw NoSeries{};
+    if (!alpha.is_integer() && a.valuation != 0 && !positive_t) throw NoSeries{};
     const std::int64_t v = vshift.num().get_si();
     check_exponent(v);
     // Leading coefficient c0^alpha.
@@ -347,12 +349,16 @@ private:
         return make_series(0, n_, std::move(c));
     }
 
+    // Only t > 0 matters: a one-sided expansion, the point at infinity (x = +-1/t^q), or
+    // x = point + t^q with q > 1.
+    bool positive_t() const { return at_.one_sided || at_.at_infinity || at_.ramification > 1; }
+
     static bool is_e_symbol(const Expr& b) { return b.is_symbol() && (b.name() == "e" || b.name() == "E"); }
 
     Series pow_node(const Expr& e) {
         const Expr& b = e.children()[0];
         const Expr& x = e.children()[1];
-        if (x.is_number()) return power(run(b), x.to_rational());
+        if (x.is_number()) return power(run(b), x.to_rational(), positive_t());
         if (is_e_symbol(b)) return exp_of(run(x));
         // b^x = exp(x log b)
         return exp_of(mul(run(x), log_series(run(b))));
@@ -378,7 +384,7 @@ private:
         const Series a = run(args[0]);
         if (f == "exp") return exp_of(a);
         if (f == "log") return log_series(a);
-        if (f == "sqrt") return power(a, Rational::one_half());
+        if (f == "sqrt") return power(a, Rational::one_half(), positive_t());
         if (f == "abs") return side_sign(a) < 0 ? scale(a, Rational(-1)) : a;
         if (f == "sign") return constant(Rational(side_sign(a)), n_);
         if (f == "sin" || f == "cos" || f == "tan" || f == "cot" || f == "sec" || f == "csc") {
@@ -405,8 +411,8 @@ private:
             const Series sq = mul(a, a);
             if (f == "atan") return integrate_chain(a, inverse(add(one, sq)));
             if (f == "atanh") return integrate_chain(a, inverse(add(one, scale(sq, Rational(-1)))));
-            if (f == "asin") return integrate_chain(a, power(add(one, scale(sq, Rational(-1))), -Rational::one_half()));
-            return integrate_chain(a, power(add(one, sq), -Rational::one_half()));
+            if (f == "asin") return integrate_chain(a, power(add(one, scale(sq, Rational(-1))), -Rational::one_half(), false));
+            return integrate_chain(a, power(add(one, sq), -Rational::one_half(), false));
         }
         throw NoSeries{};
     }

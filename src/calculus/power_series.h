@@ -33,7 +33,8 @@ struct SeriesPoint {
     std::int32_t direction = 1;
     std::int32_t ramification = 1;
     /// Only t > 0 matters (a one-sided expansion, as a limit from one side needs): abs and sign
-    /// of a series of odd valuation are then allowed.
+    /// of a series of odd valuation, and fractional powers of t^v, are then allowed (they are
+    /// also at infinity and for q > 1, where t > 0 by construction).
     bool one_sided = false;
 };
 

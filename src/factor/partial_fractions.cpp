@@ -42,6 +42,29 @@ std::vector<std::pair<PolyQ, int32_t>> group_factors(const std::vector<PolyQ>& l
 
 }  // namespace
 
+std::optional<std::vector<SimpleFraction>> simple_fractions(const PolyQ& numerator, const PolyQ& denominator,
+                                                            const std::vector<PolyQ>& factor_list) {
+    std::vector<SimpleFraction> fractions;
+    for (const auto& [q, m] : group_factors(factor_list)) {
+        PolyQ power = q;
+        for (int32_t k = 1; k < m; ++k) power = power * q;
+        // d = cofactor * power with gcd(cofactor, power) = 1, so the part over
+        // power is A / power with A = n * cofactor^-1 mod power.
+        auto [cofactor, rem] = poly_divmod(denominator, power);
+        if (!rem.is_zero()) return std::nullopt;
+        const ExtendedGcdResult eg = poly_extended_gcd(cofactor, power);
+        if (!eg.g.is_constant() || eg.g.is_zero()) return std::nullopt;
+        PolyQ a = poly_divmod(numerator * eg.s / eg.g.constant_term(), power).second;
+        // q-adic digits: a = sum B_k q^(m-k), each B_k of degree below deg q.
+        for (int32_t k = m; k >= 1 && !a.is_zero(); --k) {
+            auto [next, digit] = poly_divmod(a, q);
+            if (!digit.is_zero()) fractions.push_back({std::move(digit), q, k});
+            a = std::move(next);
+        }
+    }
+    return fractions;
+}
+
 Expr partial_fractions(Context& ctx, const Expr& numerator, const Expr& denominator, const std::string& variable) {
     const std::optional<PolyQ> n = expr_to_univariate_poly(ctx, numerator, variable);
     const std::optional<PolyQ> d = expr_to_univariate_poly(ctx, denominator, variable);
@@ -58,28 +81,14 @@ Expr partial_fractions(Context& ctx, const Expr& numerator, const Expr& denomina
     const auto undecomposed = [&] { return ctx.mul({poly_to_expr(ctx, *n), reciprocal(ctx, poly_to_expr(ctx, *d))}); };
     if (list.size() <= 1) return undecomposed();
 
-    const std::vector<std::pair<PolyQ, int32_t>> groups = group_factors(list);
+    const std::optional<std::vector<SimpleFraction>> fractions = simple_fractions(*n, *d, list);
+    if (!fractions) return undecomposed();
     std::vector<Expr> terms;
-    for (const auto& [q, m] : groups) {
-        PolyQ power = q;
-        for (int32_t k = 1; k < m; ++k) power = power * q;
-        // d = cofactor * power with gcd(cofactor, power) = 1, so the part over
-        // power is A / power with A = n * cofactor^-1 mod power.
-        auto [cofactor, rem] = poly_divmod(*d, power);
-        if (!rem.is_zero()) return undecomposed();  // factor list inconsistent with d
-        const ExtendedGcdResult eg = poly_extended_gcd(cofactor, power);
-        if (!eg.g.is_constant() || eg.g.is_zero()) return undecomposed();
-        PolyQ a = poly_divmod((*n) * eg.s / eg.g.constant_term(), power).second;
-        // q-adic digits: a = sum B_k q^(m-k), each B_k of degree below deg q.
-        const Expr q_expr = poly_to_expr(ctx, q);
-        for (int32_t k = m; k >= 1 && !a.is_zero(); --k) {
-            auto [next, digit] = poly_divmod(a, q);
-            if (!digit.is_zero()) {
-                Expr den_k = k == 1 ? reciprocal(ctx, q_expr) : ctx.pow(q_expr, ctx.make_integer(-k));
-                terms.push_back(ctx.mul({poly_to_expr(ctx, digit), std::move(den_k)}));
-            }
-            a = std::move(next);
-        }
+    for (const SimpleFraction& f : *fractions) {
+        Expr q_expr = poly_to_expr(ctx, f.factor);
+        Expr den_k = f.power == 1 ? reciprocal(ctx, std::move(q_expr))
+                                  : ctx.pow(std::move(q_expr), ctx.make_integer(-f.power));
+        terms.push_back(ctx.mul({poly_to_expr(ctx, f.numerator), std::move(den_k)}));
     }
     if (terms.empty()) return undecomposed();
     return ctx.add(std::move(terms));

@@ -1,10 +1,137 @@
 #include "host/overloads.h"
 
+#include <string>
+#include <vector>
+
 #include "host/entry_guard.h"
 #include "host/host_value.h"
 #include "host/padic_text.h"
 
 namespace orvanel {
+
+namespace {
+
+const char kOperatorTooLong[] = "operator: result text would exceed 16777216 bytes";
+const char kConcatTooLong[] = "concat: result text would exceed 16777216 bytes";
+const char kUnaryTooLong[] = "unary minus: result text would exceed 16777216 bytes";
+const char kElementaryTooLong[] = "elementary function: result text would exceed 16777216 bytes";
+const char kConcatKinds[] = "concat: only sym values, numbers and character strings can be concatenated";
+
+/// Runs body, which answers nullptr or a message; the message goes to the host
+/// after everything body owned is released (the host's error call need not
+/// return).
+template <class Body>
+void answer(Body&& body) {
+    guarded_entry([&] {
+        if (const char* message = body()) hvErrMsgTxt(message);
+    });
+}
+
+bool is_numeric(HostValue v) { return v != nullptr && !hvIsChar(v) && hvGetDoublesRO(v) != nullptr; }
+
+/// Length of operand_text(v), without copying a class value's text.
+std::size_t operand_size(HostValue v) {
+    if (const std::string* text = handle_payload(v)) return text->size();
+    return operand_text(v).size();
+}
+
+/// Index one past the bracket that closes the one at `open`, counting (), []
+/// and {}; npos when it is never closed.
+std::size_t matching_close(const std::string& text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') {
+            if (--depth == 0) return i + 1;
+        }
+    }
+    return std::string::npos;
+}
+
+/// Splits text at the separator where no bracket is open.
+std::vector<std::string> split_top_level(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    int depth = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+        if (c == separator && depth == 0) {
+            parts.push_back(text.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    parts.push_back(text.substr(begin));
+    return parts;
+}
+
+std::string trim_blanks(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return "";
+    return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+/// One operand of a concatenation: its text without the enclosing brackets and
+/// its shape. A text in one pair of brackets is a matrix whose rows are
+/// separated by ";" and whose elements by ","; any other text is one element.
+struct ConcatPart {
+    std::string text;
+    std::size_t rows = 0;
+    std::size_t cols = 0;
+    bool ragged = false;
+};
+
+/// The text of an operand trimmed of blanks and tabs, and whether a pair of
+/// brackets encloses all of it.
+std::string trimmed_operand(HostValue v, bool* bracketed) {
+    const bool text_value = handle_payload(v) == nullptr && !is_numeric(v);
+    std::string text = text_value ? text_from_host_value(v) : operand_text(v);
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) {
+        text.clear();
+    } else {
+        text.erase(text.find_last_not_of(" \t") + 1);
+        text.erase(0, begin);
+    }
+    *bracketed = !text_value && text.size() >= 2 && text.front() == '[' && matching_close(text, 0) == text.size();
+    return text;
+}
+
+ConcatPart concat_part(HostValue v) {
+    ConcatPart part;
+    bool bracketed = false;
+    part.text = trimmed_operand(v, &bracketed);
+    if (!bracketed) {
+        part.rows = part.cols = part.text.empty() ? 0 : 1;
+        return part;
+    }
+    part.text.pop_back();
+    part.text.erase(0, 1);
+    if (part.text.find_first_not_of(" \t") == std::string::npos) return part;  // [] is empty
+    // Rows and the elements of each, counted at the outer level of the brackets.
+    int depth = 0;
+    std::size_t in_row = 1;
+    part.rows = 1;
+    for (const char c : part.text) {
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if (c == ')' || c == ']' || c == '}') --depth;
+        if (depth != 0) continue;
+        if (c == ',') ++in_row;
+        if (c == ';') {
+            if (part.rows == 1) part.cols = in_row;
+            part.ragged = part.ragged || in_row != part.cols;
+            ++part.rows;
+            in_row = 1;
+        }
+    }
+    if (part.rows == 1) part.cols = in_row;
+    part.ragged = part.ragged || in_row != part.cols;
+    return part;
+}
+
+}  // namespace
 
 std::string operand_text(HostValue v) {
     if (const std::string* text = handle_payload(v)) return *text;
@@ -13,28 +140,27 @@ std::string operand_text(HostValue v) {
 }
 
 std::string concat_element_text(HostValue v) {
-    std::string text = operand_text(v);
-    std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return "";
-    std::size_t end = text.find_last_not_of(" \t");
-    text = text.substr(begin, end - begin + 1);
-    if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
-        text = text.substr(1, text.size() - 2);
+    bool bracketed = false;
+    std::string text = trimmed_operand(v, &bracketed);
+    // Only a pair of brackets that enclose the whole text is removed: "[a] * [b]" keeps its own.
+    if (bracketed) {
+        text.pop_back();
+        text.erase(0, 1);
     }
     return text;
 }
 
 void binary_operator_overload(const char* token, int32_t, HostValue* outputs, int32_t input_count,
                               const HostValue* inputs) {
-    guarded_entry([&] {
-        if (input_count < 2) {
-            hvErrMsgTxt("operator: expected two arguments");
-            return;
-        }
+    answer([&]() -> const char* {
+        if (input_count < 2) return "operator: expected two arguments";
+        if (operand_size(inputs[0]) + operand_size(inputs[1]) + std::char_traits<char>::length(token) + 4 >
+            kMaxOverloadTextBytes)
+            return kOperatorTooLong;
         std::string a = operand_text(inputs[0]);
         std::string b = operand_text(inputs[1]);
         std::string result;
-        std::string op = token;
+        const std::string op = token;
         if (op.size() == 1 && std::string("+-*/").find(op[0]) != std::string::npos &&
             is_padic_literal(a) && is_padic_literal(b)) {
             switch (op[0]) {
@@ -46,54 +172,84 @@ void binary_operator_overload(const char* token, int32_t, HostValue* outputs, in
         }
         if (result.empty()) result = "(" + a + ")" + op + "(" + b + ")";
         outputs[0] = make_handle(result);
+        return nullptr;
     });
 }
 
 void comparison_overload(const char* token, int32_t, HostValue* outputs, int32_t input_count,
                          const HostValue* inputs) {
-    guarded_entry([&] {
-        if (input_count < 2) {
-            hvErrMsgTxt("operator: expected two arguments");
-            return;
-        }
-        outputs[0] = make_handle("(" + operand_text(inputs[0]) + ")" + token + "(" +
-                                 operand_text(inputs[1]) + ")");
+    answer([&]() -> const char* {
+        if (input_count < 2) return "operator: expected two arguments";
+        if (operand_size(inputs[0]) + operand_size(inputs[1]) + std::char_traits<char>::length(token) + 4 >
+            kMaxOverloadTextBytes)
+            return kOperatorTooLong;
+        outputs[0] = make_handle("(" + operand_text(inputs[0]) + ")" + token + "(" + operand_text(inputs[1]) + ")");
+        return nullptr;
     });
 }
 
 void concat_overload(char separator, int32_t, HostValue* outputs, int32_t input_count,
                      const HostValue* inputs) {
-    guarded_entry([&] {
-        if (input_count < 1) {
-            hvErrMsgTxt("concat: expected at least one argument");
-            return;
+    answer([&]() -> const char* {
+        if (input_count < 1) return "concat: expected at least one argument";
+        const bool horizontal = separator == ',';
+        std::vector<ConcatPart> parts;
+        std::size_t bytes = 2;
+        for (int32_t i = 0; i < input_count; ++i) {
+            const HostValue v = inputs[i];
+            const bool text_row = v != nullptr && hvIsChar(v) && hvGetM(v) <= 1;
+            if (handle_payload(v) == nullptr && !is_numeric(v) && !text_row) return kConcatKinds;
+            const std::size_t size = text_row ? hvGetM(v) * hvGetN(v) : operand_size(v);
+            if (bytes + size > kMaxOverloadTextBytes + 2) return kConcatTooLong;
+            ConcatPart part = concat_part(v);
+            if (part.ragged) return horizontal ? "horizontal dimensions do not agree" : "vertical dimensions do not agree";
+            if (part.rows == 0) continue;  // empty operands take no part
+            // Side by side the row counts must agree; one above the other the column counts.
+            if (!parts.empty() && (horizontal ? part.rows != parts[0].rows : part.cols != parts[0].cols))
+                return horizontal ? "horizontal dimensions do not agree" : "vertical dimensions do not agree";
+            bytes += part.text.size() + 2;
+            if (bytes > kMaxOverloadTextBytes) return kConcatTooLong;
+            parts.push_back(std::move(part));
         }
         std::string text = "[";
-        for (int32_t i = 0; i < input_count; ++i) {
-            if (i > 0) {
-                text += separator;
-                text += ' ';
+        if (horizontal && !parts.empty() && parts[0].rows > 1) {
+            // Matrices side by side: row i is the rows i of the operands in turn.
+            std::vector<std::vector<std::string>> rows;
+            for (const ConcatPart& p : parts) rows.push_back(split_top_level(p.text, ';'));
+            for (std::size_t r = 0; r < parts[0].rows; ++r) {
+                if (r > 0) text += "; ";
+                for (std::size_t k = 0; k < rows.size(); ++k) {
+                    if (k > 0) text += ", ";
+                    text += trim_blanks(rows[k][r]);
+                }
             }
-            text += concat_element_text(inputs[i]);
+        } else {
+            for (std::size_t k = 0; k < parts.size(); ++k) {
+                if (k > 0) {
+                    text += separator;
+                    text += ' ';
+                }
+                text += parts[k].text;
+            }
         }
         text += ']';
         outputs[0] = make_handle(text);
+        return nullptr;
     });
 }
 
 void elementary_overload(const char* name, int32_t, HostValue* outputs, int32_t input_count,
                          const HostValue* inputs) {
-    guarded_entry([&] {
-        if (input_count < 1) {
-            hvErrMsgTxt("elementary function: expected one argument");
-            return;
-        }
+    answer([&]() -> const char* {
+        if (input_count < 1) return "elementary function: expected one argument";
         const std::string* text = handle_payload(inputs[0]);
         if (text == nullptr) {
             hvReturnOverloadFailure();
-            return;
+            return nullptr;
         }
+        if (text->size() + std::char_traits<char>::length(name) + 2 > kMaxOverloadTextBytes) return kElementaryTooLong;
         outputs[0] = make_handle(std::string(name) + "(" + *text + ")");
+        return nullptr;
     });
 }
 
@@ -126,17 +282,16 @@ void op_concat_vertical(int32_t nout, HostValue* out, int32_t nin, const HostVal
 }
 
 void op_unary_minus(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    guarded_entry([&] {
-        if (input_count < 1) {
-            hvErrMsgTxt("unary minus: expected one argument");
-            return;
-        }
+    answer([&]() -> const char* {
+        if (input_count < 1) return "unary minus: expected one argument";
         const std::string* text = handle_payload(inputs[0]);
         if (text == nullptr) {
             hvReturnOverloadFailure();
-            return;
+            return nullptr;
         }
+        if (text->size() + 3 > kMaxOverloadTextBytes) return kUnaryTooLong;
         outputs[0] = make_handle("-(" + *text + ")");
+        return nullptr;
     });
 }
 

@@ -2,6 +2,7 @@
 // Operator, concatenation, unary and elementary-function handlers of the
 // `orvanel` class. They build expression text and compute nothing, except
 // arithmetic on two p-adic literals.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,11 +10,18 @@
 
 namespace orvanel {
 
+/// Largest text an operator, concatenation, unary minus or elementary function
+/// builds (16 MiB). Each application can double a text, so without a bound a few
+/// dozen repeated operations would exhaust memory; past it the handler answers
+/// "<operator>: result text would exceed 16777216 bytes" through hvErrMsgTxt.
+inline constexpr std::size_t kMaxOverloadTextBytes = std::size_t{16} << 20;
+
 /// Operand text of a binary operator: a class value's text, a numeric value's
 /// text, "0" for anything else.
 std::string operand_text(HostValue v);
-/// Text of one concatenation operand: as operand_text, trimmed of blanks and
-/// tabs, with one enclosing pair of brackets removed.
+/// Text of one concatenation operand: a class value's or numeric value's text
+/// (as operand_text), a character string's characters, trimmed of blanks and
+/// tabs, without a pair of brackets that encloses the whole text.
 std::string concat_element_text(HostValue v);
 
 /// "(a)token(b)" as a class value; + - * / on two compatible p-adic literals give
@@ -23,7 +31,13 @@ void binary_operator_overload(const char* token, int32_t output_count, HostValue
 /// "(a)token(b)" as a class value (a comparison text, not a truth value).
 void comparison_overload(const char* token, int32_t output_count, HostValue* outputs,
                          int32_t input_count, const HostValue* inputs);
-/// "[e1" separator " e2 ...]" as a class value; no input is an error.
+/// "[e1" separator " e2 ...]" as a class value; operands side by side (",")
+/// must have as many rows, operands one above the other (";") as many columns,
+/// else the host's "horizontal dimensions do not agree" / "vertical dimensions
+/// do not agree". A bracketed text is a matrix (rows split at ";", elements at
+/// ","), any other text and a character string one element; empty operands are
+/// left out, and matrices of several rows side by side are joined row by row.
+/// Cell arrays and character matrices are refused. No input is an error.
 void concat_overload(char separator, int32_t output_count, HostValue* outputs,
                      int32_t input_count, const HostValue* inputs);
 /// name "(" text ")" of a class value; other first inputs are declined.

@@ -64,16 +64,17 @@ PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         return i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))
-                   ? PrecisionReading::OutOfRange
+                   ? PrecisionReading::Refused
                    : PrecisionReading::NoDigits;
     }
     if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return PrecisionReading::NoDigits;
     uint64_t v = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (v > kMaxPAdicPrecision) return PrecisionReading::OutOfRange;
+        if (v > kMaxPAdicPrecision) return PrecisionReading::Refused;
     }
-    if (v == 0) return PrecisionReading::OutOfRange;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i < text.size() || v == 0) return PrecisionReading::Refused;
     out = v;
     return PrecisionReading::Ok;
 }

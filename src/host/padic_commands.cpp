@@ -59,7 +59,7 @@ void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue
                 return kPadicUsage;
             }
             uint64_t r = 0;
-            if (read_padic_precision(precision, r) == PrecisionReading::OutOfRange) {
+            if (read_padic_precision(precision, r) == PrecisionReading::Refused) {
                 static const std::string precision_message =
                     "padic: precision must be a whole number from 1 to " + std::to_string(kMaxPAdicPrecision);
                 return precision_message.c_str();

@@ -31,10 +31,12 @@ bool is_padic_literal(const std::string& text);
 /// kPAdicMaxModulusBits.
 inline constexpr uint64_t kMaxPAdicPrecision = kPAdicMaxModulusBits;
 
-/// How a precision text reads: decimal digits after optional leading blanks
-/// (trailing text ignored). OutOfRange for a sign, zero or a value
-/// above kMaxPAdicPrecision; NoDigits when no digit follows the blanks.
-enum class PrecisionReading { Ok, NoDigits, OutOfRange };
+/// How a precision text reads: decimal digits, blanks allowed before and after.
+/// Refused for a sign, zero, a value above kMaxPAdicPrecision, or digits
+/// followed by anything else ("2.5", "1e+20", "3abc": a precision is never cut
+/// short to the digits in front); NoDigits when no digit or sign follows the
+/// leading blanks.
+enum class PrecisionReading { Ok, NoDigits, Refused };
 PrecisionReading read_padic_precision(const std::string& text, uint64_t& out);
 
 /// Literal text of a op b when both are literals with equal primes and

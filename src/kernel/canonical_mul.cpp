@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "kernel/canonical_sort.h"
 #include "kernel/context.h"
@@ -110,6 +111,12 @@ struct ExponentSum {
     Rational value() const { return small ? Rational::from_int64(small_total) : total; }
 };
 
+void check_coefficient_size(const Rational& c) {
+    const std::uint64_t bits = mpz_sizeinbase(c.num().get_mpz_t(), 2) + mpz_sizeinbase(c.den().get_mpz_t(), 2);
+    if (bits > kMaxProductCoefficientBits)
+        throw Error(kErrLimit, "product coefficient exceeds " + std::to_string(kMaxProductCoefficientBits) + " bits");
+}
+
 struct Group {
     std::size_t position;           // index in the factor list
     ExponentSum sum;                // running sum of the exponents
@@ -131,16 +138,20 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
         const ExprNode* n = f.get();
         if (n->kind == ExprKind::Mul) {
             for (const Expr& ch : n->children) {
-                if (ch.is_number())
+                if (ch.is_number()) {
                     multiply_by_number(c, ch.get());
-                else
+                    check_coefficient_size(c);
+                } else {
                     out.push_back(ch);
+                }
             }
         } else if (n->numeric_flags & 1u) {
             multiply_by_number(c, n);
+            check_coefficient_size(c);
         } else if (n->kind == ExprKind::Pow && n->children.size() == 2 && n->children[0].is_number() &&
                    n->children[1].get()->kind == ExprKind::Integer) {
             multiply_by_numeric_power(c, number_value(n->children[0].get()), n->children[1].get()->payload.u.z[0]);
+            check_coefficient_size(c);
         } else {
             out.push_back(std::move(f));
         }

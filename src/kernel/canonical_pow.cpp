@@ -38,10 +38,15 @@ Expr Context::pow(Expr base, Expr exponent, Span s) { return canonical_pow(std::
 Expr Context::canonical_pow(Expr b, Expr e, Span s) {
     (void)b.kind();  // Error 100 "invalid expression" for a null base
     (void)e.kind();
-    // Power of a power: exponents multiply whatever their signs and parities.
+    // Power of a power: (b^a)^c = b^(a c) for the principal branch exactly when c is an integer or
+    // -1 < a <= 1 (then a arg(b) stays in (-pi, pi]). Otherwise (x^2)^(1/2) is |x|, not x, and
+    // the power is kept as it is.
     while (b.get()->kind == ExprKind::Pow && b.get()->children.size() == 2 && b.get()->children[1].is_number() &&
            e.is_number()) {
-        Rational p = number_value(b.get()->children[1]) * number_value(e);
+        Rational a = number_value(b.get()->children[1]);
+        Rational c = number_value(e);
+        if (!c.is_integer() && !(a > Rational(-1) && a <= Rational::one())) break;
+        Rational p = a * c;
         if (p.is_zero()) return make_integer(std::int32_t{1}, s);
         if (p.is_one()) return b.get()->children[0];
         Expr inner = b.get()->children[0];

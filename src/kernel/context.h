@@ -31,6 +31,11 @@ namespace orvanel {
 /// out the cached small integers and common symbols.
 inline constexpr Span kNoSpan{1, 0, 0, 0};
 
+/// Largest numeric coefficient a product may build from its factors, in bits of numerator and
+/// denominator together. Each power of a number is bounded on its own (rational_pow); this bounds
+/// a product of many of them, whose hashing and printing would otherwise cost without limit.
+inline constexpr std::uint64_t kMaxProductCoefficientBits = 4000000;
+
 /// Clips a span offset to the 16 bits a node stores (0xFFFF when larger).
 constexpr std::uint16_t clip_span_offset(std::uint64_t v) noexcept {
     return v > 0xFFFF ? std::uint16_t{0xFFFF} : static_cast<std::uint16_t>(v);
@@ -101,7 +106,9 @@ public:
     /// Canonical product: nested products flattened, numbers and integer powers of numbers
     /// multiplied into one coefficient, equal bases with numeric exponents combined, factors
     /// sorted by expr_less. Error 100 "invalid argument in mul" for a null factor; Error 201
-    /// "division by zero" when a zero number meets a negative integer exponent.
+    /// "division by zero" when a zero number meets a negative integer exponent; Error 300
+    /// "product coefficient exceeds 4000000 bits" when numerator and denominator of the
+    /// coefficient together grow past kMaxProductCoefficientBits (checked after every factor).
     Expr mul(std::vector<Expr> factors, Span s = {});
     Expr mul_n(std::vector<Expr> factors, Span s = {});
     /// base^exponent with exact folding (powers of powers with numeric exponents, exponents 0

@@ -124,6 +124,7 @@ private:
     bool at(TokenKind kind) const noexcept { return current().kind == kind; }
 
     Expr parse_term();
+    TokenKind term_operator() noexcept;
     Expr parse_unary();
     Expr parse_power();
     Expr parse_primary();
@@ -135,7 +136,14 @@ private:
 
     // The constructor calls live outside the recursive rules so that their temporaries do not
     // enlarge the frames of the recursion (which bound how deep the stack can go).
+    // Adds the bits of e to the numbers built so far when e is a number; Error 300 past the bound.
+    [[gnu::noinline]] Expr counted(Expr e);
+    void charge_number_bits(std::uint64_t bits);
     [[gnu::noinline]] Expr negate(Expr e);
+    [[gnu::noinline]] Expr reciprocal(Expr e);
+    // The sum (Plus) or product (Star) of the gathered operands; a single operand is itself.
+    [[gnu::noinline]] Expr build(TokenKind op, std::vector<Expr>& operands);
+    // "%" (a call of "mod") or "^".
     [[gnu::noinline]] Expr combine(TokenKind op, Expr left, Expr right);
     [[gnu::noinline]] Expr make_call(const Token& name, std::vector<Expr>& args);
     [[gnu::noinline]] Expr make_call(const char* name, std::vector<Expr>& args);
@@ -146,32 +154,48 @@ private:
     std::size_t position_ = 0;
     std::uint64_t depth_ = 0;
     std::uint64_t max_depth_;
+    std::uint64_t number_bits_ = 0;
 };
 
+// Every number node costs work in proportion to its length (its hash is taken over its decimal
+// text), so the numbers one text builds are bounded together, not only one by one.
+void ExpressionParser::charge_number_bits(std::uint64_t bits) {
+    number_bits_ += bits;
+    if (number_bits_ > kMaxParsedNumberBits)
+        throw Error(kErrLimit, "numbers in expression text exceed " + std::to_string(kMaxParsedNumberBits) + " bits");
+}
+
+Expr ExpressionParser::counted(Expr e) {
+    const ExprNode* n = e.get();
+    if (n->kind == ExprKind::Integer) {
+        charge_number_bits(mpz_sizeinbase(n->payload.u.z[0].get_mpz_t(), 2));
+    } else if (n->kind == ExprKind::Rational) {
+        charge_number_bits(mpz_sizeinbase(n->payload.u.z[0].get_mpz_t(), 2) +
+                           mpz_sizeinbase(n->payload.u.z[1].get_mpz_t(), 2));
+    }
+    return e;
+}
+
 Expr ExpressionParser::negate(Expr e) {
-    return context_.mul({context_.make_integer(std::int32_t{-1}), std::move(e)});
+    return counted(context_.mul({context_.make_integer(std::int32_t{-1}), std::move(e)}));
+}
+
+Expr ExpressionParser::reciprocal(Expr e) {
+    return counted(context_.pow(std::move(e), context_.make_integer(std::int32_t{-1})));
+}
+
+Expr ExpressionParser::build(TokenKind op, std::vector<Expr>& operands) {
+    if (operands.size() == 1) return std::move(operands[0]);
+    return counted(op == TokenKind::Plus ? context_.add(std::move(operands)) : context_.mul(std::move(operands)));
 }
 
 Expr ExpressionParser::combine(TokenKind op, Expr left, Expr right) {
-    switch (op) {
-        case TokenKind::Plus:
-            return context_.add({std::move(left), std::move(right)});
-        case TokenKind::Minus:
-            return context_.add({std::move(left), negate(std::move(right))});
-        case TokenKind::Slash:
-            return context_.mul({std::move(left), context_.pow(std::move(right), context_.make_integer(std::int32_t{-1}))});
-        case TokenKind::Percent: {
-            std::vector<Expr> args;
-            args.reserve(2);
-            args.push_back(std::move(left));
-            args.push_back(std::move(right));
-            return context_.make_function("mod", std::move(args));
-        }
-        case TokenKind::Caret:
-            return context_.pow(std::move(left), std::move(right));
-        default:  // "*" and implicit products
-            return context_.mul({std::move(left), std::move(right)});
-    }
+    if (op == TokenKind::Caret) return counted(context_.pow(std::move(left), std::move(right)));
+    std::vector<Expr> args;  // "%"
+    args.reserve(2);
+    args.push_back(std::move(left));
+    args.push_back(std::move(right));
+    return context_.make_function("mod", std::move(args));
 }
 
 Expr ExpressionParser::make_call(const Token& name, std::vector<Expr>& args) {
@@ -188,40 +212,64 @@ Expr ExpressionParser::make_call(const char* name, Expr& operand) {
     return context_.make_function(name, std::move(args));
 }
 
+// A flat run of terms is gathered and built with one call of the sum constructor (and likewise
+// the factors of a term with the product constructor): folding them one at a time would rebuild
+// the whole sum for every operand, quadratic in its length.
 Expr ExpressionParser::parse_sum() {
     NestingGuard level = enter_nesting();
-    Expr left = parse_term();
+    Expr first = parse_term();
+    if (!at(TokenKind::Plus) && !at(TokenKind::Minus)) return first;
+    std::vector<Expr> terms;
+    append_item(terms, first);
     for (;;) {
         const TokenKind op = current().kind;
-        if (op != TokenKind::Plus && op != TokenKind::Minus) return left;
+        if (op != TokenKind::Plus && op != TokenKind::Minus) return build(TokenKind::Plus, terms);
         advance();
-        Expr right = parse_term();
-        left = combine(op, std::move(left), std::move(right));
+        Expr term = parse_term();
+        if (op == TokenKind::Minus) term = negate(std::move(term));
+        append_item(terms, term);
+    }
+}
+
+// The operator that continues a term at the current token: Star (also for an implicit product),
+// Slash or Percent, stepping past an explicit one; End when the term ends here.
+TokenKind ExpressionParser::term_operator() noexcept {
+    const TokenKind op = current().kind;
+    switch (op) {
+        case TokenKind::Star:
+        case TokenKind::Slash:
+        case TokenKind::Percent:
+            advance();
+            return op;
+        case TokenKind::Number:
+        case TokenKind::Identifier:
+        case TokenKind::LParen:
+        case TokenKind::LBracket:
+            return TokenKind::Star;  // implicit product
+        default:
+            return TokenKind::End;
     }
 }
 
 Expr ExpressionParser::parse_term() {
-    Expr left = parse_unary();
-    for (;;) {
-        TokenKind op = current().kind;
-        switch (op) {
-            case TokenKind::Star:
-            case TokenKind::Slash:
-            case TokenKind::Percent:
-                advance();
-                break;
-            case TokenKind::Number:
-            case TokenKind::Identifier:
-            case TokenKind::LParen:
-            case TokenKind::LBracket:
-                op = TokenKind::Star;  // implicit product
-                break;
-            default:
-                return left;
-        }
+    Expr first = parse_unary();
+    TokenKind op = term_operator();
+    if (op == TokenKind::End) return first;
+    std::vector<Expr> factors;
+    append_item(factors, first);
+    for (; op != TokenKind::End; op = term_operator()) {
         Expr right = parse_unary();
-        left = combine(op, std::move(left), std::move(right));
+        if (op == TokenKind::Percent) {
+            // "mod" takes the whole product to its left; the product goes on after it.
+            Expr left = build(TokenKind::Star, factors);
+            factors.clear();
+            right = combine(TokenKind::Percent, std::move(left), std::move(right));
+        } else if (op == TokenKind::Slash) {
+            right = reciprocal(std::move(right));
+        }
+        append_item(factors, right);
     }
+    return build(TokenKind::Star, factors);
 }
 
 // A run of prefix signs recurses once per sign, so each sign takes a nesting level.
@@ -290,10 +338,12 @@ Expr ExpressionParser::parse_number() {
     const std::string_view lexeme = t.lexeme();
     Expr value;
     if (lexeme.find_first_of(".eE") == std::string_view::npos) {
+        // Charged before the conversion: about log2(10) < 10/3 bits per digit.
+        charge_number_bits(lexeme.size() * 10 / 3);
         // Base detection as in C: a leading 0 reads the digits in octal.
         value = context_.make_integer(mpz_class(std::string(lexeme), 0), t.span);
     } else {
-        value = context_.make_number(parse_decimal_literal(lexeme.data(), lexeme.size()), t.span);
+        value = counted(context_.make_number(parse_decimal_literal(lexeme.data(), lexeme.size()), t.span));
     }
     return factorial_if_bang(std::move(value));
 }

@@ -150,8 +150,8 @@ inline bool operator>=(const Rational& a, const Rational& b) { return !(a.compar
 /// base^e for e >= 0 (callers with a negative exponent invert the result).
 /// Error 300 "rational_pow exponent <e> exceeds maximum 2147483647" when
 /// e > 2^31 - 1; Error 300 "rational_pow would produce result exceeding 1 million
-/// bits" when e > 1000000 / b, b the bit length of the numerator (1 for 0), or
-/// of the denominator when that is larger and at least 2^32.
+/// bits" when e > 1000000 / b, b the larger bit length of numerator (1 for 0)
+/// and denominator, checked before anything is computed.
 Rational rational_pow(Rational base, std::uint64_t e);
 
 /// Reads "[-]digits" or "num/den". Integers and both parts of a fraction are

@@ -102,8 +102,8 @@ Rational rational_pow(Rational base, std::uint64_t e) {
 
     mpz_srcptr num = base.num_.get_mpz_t();
     mpz_srcptr den = base.den_.get_mpz_t();
-    std::uint64_t bits = mpz_sizeinbase(num, 2);  // 1 for 0
-    if (mpz_sizeinbase(den, 2) > 32) bits = std::max<std::uint64_t>(bits, mpz_sizeinbase(den, 2));
+    // Both parts of the result grow with the exponent: the longer one decides.
+    const std::uint64_t bits = std::max<std::uint64_t>(mpz_sizeinbase(num, 2), mpz_sizeinbase(den, 2));  // 1 for 0
     if (kMaxBits / bits < e) throw Error(kErrLimit, "rational_pow would produce result exceeding 1 million bits");
 
     // Powers of coprime integers stay coprime: the result needs no reduction.

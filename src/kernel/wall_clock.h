@@ -17,6 +17,21 @@ struct WallClockBudget {
 /// the deadline has passed.
 void check_wall_clock();
 
+/// Arms the calling thread's budget for the life of the object: the deadline
+/// becomes `milliseconds` from now unless an armed deadline comes sooner (the
+/// error then names the limit in whole seconds, rounded up), and the thread's
+/// previous budget is restored on destruction.
+class ScopedWallClockLimit {
+public:
+    explicit ScopedWallClockLimit(uint64_t milliseconds) noexcept;
+    ~ScopedWallClockLimit();
+    ScopedWallClockLimit(const ScopedWallClockLimit&) = delete;
+    ScopedWallClockLimit& operator=(const ScopedWallClockLimit&) = delete;
+
+private:
+    WallClockBudget saved_;
+};
+
 namespace detail {
 /// The calling thread's budget record.
 WallClockBudget& wall_clock_budget() noexcept;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -115,6 +116,7 @@ void naive_kernel(View c, View a, View b, std::size_t d, std::size_t m, std::siz
     for (std::size_t i = 0; i < d; ++i) {
         for (std::size_t j = 0; j < e; ++j) mpz_set_ui(c.at(i, j), 0);
         for (std::size_t k = 0; k < m; ++k) {
+            check_wall_clock();
             mpz_srcptr x = a.at(i, k);
             if (mpz_sgn(x) == 0) continue;
             mpz_srcptr brow = b.at(k, 0);
@@ -139,6 +141,7 @@ void tiled_kernel(View c, View a, View b, std::size_t d, std::size_t m, std::siz
             for (std::size_t r = r0; r < r1; ++r) {
                 mpz_srcptr arow = a.at(r, 0);
                 for (std::size_t t = 0; t < w; ++t) {
+                    check_wall_clock();
                     mpz_ptr acc = c.at(r, c0 + t);
                     mpz_set_ui(acc, 0);
                     const mpz_srcptr* col = panel.data() + t * m;
@@ -249,6 +252,7 @@ void strassen_kernel(View c, View a, View b, std::size_t n, StrassenLevel* level
     // column directly.
     const std::size_t last = n - 1;
     for (std::size_t i = 0; i < last; ++i) {
+        check_wall_clock();
         mpz_srcptr x = a.at(i, last);
         if (mpz_sgn(x) == 0) continue;
         mpz_srcptr brow = b.at(last, 0);
@@ -277,20 +281,20 @@ void scale_cols_to_integers(const Matrix& b, IntMatrix& out, mpz_ptr scale) {
             mpz_srcptr den = b.entries[k * cols + j].den().get_mpz_t();
             if (mpz_cmp_ui(den, 1) != 0) mpz_lcm(scale + j, scale + j, den);
         }
-    mpz_t g;
-    mpz_init(g);
-    for (std::size_t k = 0; k < rows; ++k)
+    mpz_class g;
+    for (std::size_t k = 0; k < rows; ++k) {
+        check_wall_clock();
         for (std::size_t j = 0; j < cols; ++j) {
             const Rational& x = b.entries[k * cols + j];
             mpz_srcptr num = x.num().get_mpz_t();
             if (mpz_cmp_ui(scale + j, 1) == 0 || mpz_sgn(num) == 0) {
                 mpz_set(out.at(k, j), num);
             } else {
-                mpz_divexact(g, scale + j, x.den().get_mpz_t());
-                mpz_mul(out.at(k, j), num, g);
+                mpz_divexact(g.get_mpz_t(), scale + j, x.den().get_mpz_t());
+                mpz_mul(out.at(k, j), num, g.get_mpz_t());
             }
         }
-    mpz_clear(g);
+    }
 }
 
 enum class Method { kNaive, kTiled, kStrassen };
@@ -322,15 +326,14 @@ Matrix multiply_scaled(const Matrix& a, const Matrix& b, Method method) {
     }
 
     result.entries.reserve(d * e);
-    mpz_t den;
-    mpz_init(den);
+    mpz_class den;
     for (std::size_t i = 0; i < d; ++i) {
+        check_wall_clock();
         for (std::size_t j = 0; j < e; ++j) {
-            mpz_mul(den, row_scale + i, col_scale + j);
-            result.entries.push_back(detail::take_rational(ci.at(i, j), den));
+            mpz_mul(den.get_mpz_t(), row_scale + i, col_scale + j);
+            result.entries.push_back(detail::take_rational(ci.at(i, j), den.get_mpz_t()));
         }
     }
-    mpz_clear(den);
     return result;
 }
 

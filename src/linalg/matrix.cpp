@@ -5,6 +5,7 @@
 #include <gmpxx.h>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -107,9 +108,9 @@ void IntMatrix::release() noexcept {
 
 void scale_rows_to_integers(const Matrix& a, IntMatrix& out, std::size_t col0, mpz_ptr scale) {
     const std::size_t rows = a.rows, cols = a.cols;
-    mpz_t g;
-    mpz_init(g);
+    mpz_class g;
     for (std::size_t i = 0; i < rows; ++i) {
+        check_wall_clock();
         const Rational* row = a.entries.data() + i * cols;
         mpz_ptr k = scale + i;
         mpz_set_ui(k, 1);
@@ -124,12 +125,11 @@ void scale_rows_to_integers(const Matrix& a, IntMatrix& out, std::size_t col0, m
             if (integral || mpz_sgn(num) == 0) {
                 mpz_set(dst, num);
             } else {
-                mpz_divexact(g, k, row[j].den().get_mpz_t());
-                mpz_mul(dst, num, g);
+                mpz_divexact(g.get_mpz_t(), k, row[j].den().get_mpz_t());
+                mpz_mul(dst, num, g.get_mpz_t());
             }
         }
     }
-    mpz_clear(g);
 }
 
 Rational take_rational(mpz_ptr num, mpz_srcptr den) {

@@ -5,6 +5,7 @@
 
 #include "kernel/error.h"
 #include "kernel/resource_limits.h"
+#include "kernel/wall_clock.h"
 #include "linalg/matmul.h"
 
 namespace orvanel {
@@ -30,6 +31,7 @@ std::uint64_t rational_bytes(const Rational& x) {
 // Every value computed while reading passes through here: values only grow
 // through arithmetic, so bounding each result bounds memory.
 MatrixValue checked(MatrixValue v) {
+    check_wall_clock();
     if (matrix_value_bytes(v) > kMaxMatrixValueBytes)
         throw Error(kErrLimit, "matrix expression value exceeds maximum size");
     return v;
@@ -125,6 +127,7 @@ public:
     }
 
     Rational parse_rational() {
+        check_wall_clock();
         skip_space();
         const std::size_t start = pos_;
         bool digits = false;

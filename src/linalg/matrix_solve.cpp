@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "linalg/multimodular.h"
 
 namespace orvanel {
@@ -14,10 +15,10 @@ namespace detail {
 IntRref rref_fraction_free(IntMatrix& m) {
     IntRref out;
     const std::size_t rows = m.rows(), cols = m.cols();
-    mpz_t prev, f, t;
-    mpz_init_set_ui(prev, 1);
-    mpz_init(f);
-    mpz_init(t);
+    mpz_class prev_value(1), f_value, t_value;
+    mpz_ptr prev = prev_value.get_mpz_t();
+    mpz_ptr f = f_value.get_mpz_t();
+    mpz_ptr t = t_value.get_mpz_t();
     std::size_t j = 0;  // next pivot row
     for (std::size_t g = 0; g < cols && j < rows; ++g) {
         std::size_t i = j;
@@ -38,6 +39,7 @@ IntRref rref_fraction_free(IntMatrix& m) {
             const std::size_t start = r > j ? g : 0;
             mpz_ptr row = m.at(r, 0);
             for (std::size_t l = start; l < cols; ++l) {
+                check_wall_clock();
                 const bool pl_zero = f_zero || mpz_sgn(prow + l) == 0;
                 if (mpz_sgn(row + l) == 0) {
                     if (pl_zero) continue;
@@ -58,9 +60,6 @@ IntRref rref_fraction_free(IntMatrix& m) {
         ++j;
     }
     mpz_set(out.pivot.get_mpz_t(), prev);
-    mpz_clear(prev);
-    mpz_clear(f);
-    mpz_clear(t);
     return out;
 }
 
@@ -86,9 +85,9 @@ Rational detail::determinant_bareiss(const Matrix& a) {
     for (std::size_t i = 0; i < n; ++i)
         if (mpz_cmp_ui(scales.at(0, i), 1) != 0) mpz_mul(lcm_product.get_mpz_t(), lcm_product.get_mpz_t(), scales.at(0, i));
 
-    mpz_t prev, t;
-    mpz_init_set_ui(prev, 1);
-    mpz_init(t);
+    mpz_class prev_value(1), t_value;
+    mpz_ptr prev = prev_value.get_mpz_t();
+    mpz_ptr t = t_value.get_mpz_t();
     bool negate = false;
     bool zero = false;
     for (std::size_t k = 0; k + 1 < n; ++k) {
@@ -108,6 +107,7 @@ Rational detail::determinant_bareiss(const Matrix& a) {
             mpz_srcptr f = m.at(r, k);
             const bool f_zero = mpz_sgn(f) == 0;
             for (std::size_t l = k + 1; l < n; ++l) {
+                check_wall_clock();
                 mpz_ptr x = m.at(r, l);
                 mpz_mul(t, p, x);
                 if (!f_zero) mpz_submul(t, f, m.at(k, l));
@@ -120,8 +120,6 @@ Rational detail::determinant_bareiss(const Matrix& a) {
         }
         mpz_set(prev, p);
     }
-    mpz_clear(prev);
-    mpz_clear(t);
     if (zero) return Rational();
     mpz_class num;
     mpz_swap(num.get_mpz_t(), m.at(n - 1, n - 1));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <memory>
 #include <numeric>
 #include <type_traits>
 #include <utility>
@@ -25,6 +26,8 @@ using u128 = unsigned __int128;
 // The output is treated as dense when its key range is at most this many
 // times the number of term products.
 constexpr std::uint64_t kDenseRatio = 4;
+// Dense products with at most this many possible terms reserve them all first.
+constexpr std::uint64_t kReserveFirst = 4096;
 
 // ---------------------------------------------------------------------------
 // Integer helpers.
@@ -327,12 +330,13 @@ struct ChunkPlan {
 ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
     ChunkPlan plan;
     const std::uint64_t chunk = std::max<std::uint64_t>(1, tuning.dense_chunk);
-    plan.width = chunk;
     const std::uint64_t kmin = k.ka.front() + k.kb.front();
     const std::uint64_t kmax = k.ka.back() + k.kb[k.nb - 1];
     const std::uint64_t width = kmax - kmin + 1;
     const std::uint64_t products = static_cast<std::uint64_t>(k.ka.size()) * k.nb;
     plan.dense = width / kDenseRatio <= products;
+    // A small product gets an array of its own size, not a whole chunk's.
+    plan.width = std::min(chunk, width);
     if (plan.dense) {
         for (std::uint64_t lo = kmin; lo <= kmax; lo += std::min(chunk, kmax - lo + 1)) {
             plan.bounds.push_back(lo);
@@ -385,10 +389,13 @@ public:
         std::vector<Acc> sums;
     };
     void push(std::uint64_t key, Acc&& sum) {
-        if (segments_.empty() || segments_.back().keys.size() == kSegment) {
+        if (segments_.empty() || segments_.back().keys.size() == segments_.back().keys.capacity()) {
+            // Segments grow from 64 entries to kSegment, so that a small product
+            // takes little memory.
+            const std::size_t capacity = segments_.empty() ? 64 : std::min(kSegment, 2 * segments_.back().keys.capacity());
             segments_.emplace_back();
-            segments_.back().keys.reserve(kSegment);
-            segments_.back().sums.reserve(kSegment);
+            segments_.back().keys.reserve(capacity);
+            segments_.back().sums.reserve(capacity);
         }
         segments_.back().keys.push_back(key);
         segments_.back().sums.push_back(std::move(sum));
@@ -412,6 +419,58 @@ struct FinishedSum {
     operator C() const { return kernel.finish(sum); }
 };
 
+// Scratch of one run. Sequences of small products would otherwise allocate
+// and free these for every product, and the allocator then gives its top
+// memory back to the system and takes it again each time (two system calls
+// and a flush of every thread's address translations). Word-size sums keep
+// theirs per thread between products; GMP sums get fresh ones.
+template <class Acc>
+struct RunBuffers {
+    std::vector<std::uint32_t> cursor;
+    std::vector<Acc> acc;  // all zero between chunks
+    std::vector<std::uint64_t> keys;
+    KeyTable table;
+    bool in_use = false;
+    bool clean = true;  // false while a run that may leave sums behind is under way
+};
+
+template <class Acc>
+class BufferLease {
+public:
+    BufferLease() {
+        if constexpr (std::is_trivially_destructible_v<Acc>) {
+            thread_local RunBuffers<Acc> kept;
+            if (!kept.in_use) {
+                kept.in_use = true;
+                if (!kept.clean) std::fill(kept.acc.begin(), kept.acc.end(), Acc{});
+                kept.clean = false;
+                buf_ = &kept;
+                return;
+            }
+        }
+        own_ = std::make_unique<RunBuffers<Acc>>();
+        buf_ = own_.get();
+    }
+    ~BufferLease() {
+        if (own_) return;
+        // Kept buffers stay below a few megabytes per thread.
+        constexpr std::size_t kKeep = std::size_t{1} << 17;
+        if (buf_->acc.capacity() > kKeep) std::vector<Acc>().swap(buf_->acc);
+        if (buf_->keys.capacity() > kKeep) std::vector<std::uint64_t>().swap(buf_->keys);
+        if (buf_->cursor.capacity() > 4 * kKeep) std::vector<std::uint32_t>().swap(buf_->cursor);
+        buf_->in_use = false;
+    }
+    BufferLease(const BufferLease&) = delete;
+    BufferLease& operator=(const BufferLease&) = delete;
+    RunBuffers<Acc>& get() noexcept { return *buf_; }
+    // The run ended normally: every sum it touched is zero again.
+    void finished() noexcept { buf_->clean = true; }
+
+private:
+    RunBuffers<Acc>* buf_ = nullptr;
+    std::unique_ptr<RunBuffers<Acc>> own_;
+};
+
 template <class C, class Kernel>
 class ChunkRunner {
 public:
@@ -426,19 +485,22 @@ public:
         const std::uint64_t* kb = k_.kb.data();
         const std::size_t na = ka.size(), nb = k_.nb;
         const std::uint64_t b_first = kb[0], b_last = kb[nb - 1];
+        BufferLease<Acc> lease;
+        RunBuffers<Acc>& buf = lease.get();
         // cursor[i]: the first term of b whose product with a_i is not below
         // the current chunk.
-        std::vector<std::uint32_t> cursor(na);
+        std::vector<std::uint32_t>& cursor = buf.cursor;
+        cursor.resize(na);
         const std::uint64_t start = plan_.bounds[c0];
         for (std::size_t i = 0; i < na; ++i)
             cursor[i] = start <= ka[i] + b_first
                             ? 0
                             : static_cast<std::uint32_t>(std::lower_bound(kb, kb + nb, start - ka[i]) - kb);
         std::size_t i_lo = 0, i_hi = 0;
-        std::vector<Acc> acc;
-        std::vector<std::uint64_t> keys;
-        KeyTable table;
-        if (plan_.dense) acc.resize(static_cast<std::size_t>(plan_.width));
+        std::vector<Acc>& acc = buf.acc;
+        std::vector<std::uint64_t>& keys = buf.keys;
+        KeyTable& table = buf.table;
+        if (plan_.dense && acc.size() < plan_.width) acc.resize(static_cast<std::size_t>(plan_.width));
         for (std::size_t c = c0; c < c1; ++c) {
             const std::uint64_t lo = plan_.bounds[c], hi = plan_.bounds[c + 1];
             while (i_hi < na && ka[i_hi] + b_first < hi) ++i_hi;
@@ -493,13 +555,14 @@ public:
                 }
             }
         }
+        lease.finished();
     }
 
     // Appends the terms of a run to out (capacity reserved by the caller).
     void convert(const PackedTerms<Acc>& p, std::vector<Term<C>>& out) const {
         for (const auto& seg : p.segments())
             for (std::size_t t = 0; t < seg.keys.size(); ++t) {
-                out.emplace_back(Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]});
+                out.push_back(Term<C>{Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]}});
                 k_.codec.unpack(seg.keys[t], out.back().exponents);
             }
     }
@@ -592,6 +655,12 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
     typename Poly<C>::TermList terms;
     const std::size_t chunks = plan.bounds.size() - 1;
     if (tasks <= 1 || chunks <= 1) {
+        // A small dense product reserves its largest possible term list first,
+        // below the staging memory; a sequence of such products then reuses the
+        // same memory instead of the allocator returning it to the system after
+        // each one (measured: two to five times faster at a thousand terms).
+        const std::uint64_t bound = plan.bounds.back() - plan.bounds.front();
+        if (plan.dense && bound <= kReserveFirst) terms.reserve(static_cast<std::size_t>(bound));
         PackedTerms<Acc> packed;
         runner.run(0, chunks, packed);
         terms.reserve(packed.size());
@@ -635,7 +704,7 @@ Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const Inte
     terms.reserve(count);
     for (std::size_t s = 0; s < digits.size(); ++s) {
         if (sgn(digits[s]) == 0) continue;
-        terms.emplace_back(Monomial(), integer_result<C>(std::move(digits[s]), in.den));
+        terms.push_back(Term<C>{Monomial(), integer_result<C>(std::move(digits[s]), in.den)});
         keys.codec.unpack(base_a + base_b + s, terms.back().exponents);
     }
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

@@ -326,7 +326,7 @@ Poly<Rational> quotient_poly(const Poly<Rational>& a, const PackedDivision& p, c
     Poly<Rational>::TermList terms;
     terms.reserve(q_exp.size());
     for (std::size_t k = 0; k < q_exp.size(); ++k) {
-        terms.emplace_back(Monomial(), field.quotient(k));
+        terms.push_back(Term<Rational>{Monomial(), field.quotient(k)});
         p.lex.unpack(q_exp[k], terms.back().exponents);
     }
     return Poly<Rational>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

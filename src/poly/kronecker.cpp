@@ -8,6 +8,8 @@ namespace orvanel::kronecker {
 namespace {
 
 constexpr std::size_t kLimbBits = 64;
+// Products of at least this many bits evaluate at two points (measured).
+constexpr std::size_t kTwoPointBits = 64 * 64;
 static_assert(GMP_LIMB_BITS == 64, "slots are laid out in 64-bit limbs");
 
 // dst |= |z| << bit (the target bits are zero).
@@ -98,13 +100,22 @@ bool multiplies_back(const SlotView& q, const SlotView& b, const SlotView& a) {
 
 }  // namespace
 
+namespace {
+// pack, at the point -2^k when negative_point.
+void pack_at(mpz_class& out, const SlotView& a, std::size_t k, bool negative_point);
+}  // namespace
+
 std::size_t max_bits(const SlotView& a) {
     std::size_t bits = 0;
     for (std::size_t t = 0; t < a.size; ++t) bits = std::max(bits, mpz_sizeinbase(a.values[t], 2));
     return bits;
 }
 
-void pack(mpz_class& out, const SlotView& a, std::size_t k) {
+void pack(mpz_class& out, const SlotView& a, std::size_t k) { pack_at(out, a, k, false); }
+
+namespace {
+
+void pack_at(mpz_class& out, const SlotView& a, std::size_t k, bool negative_point) {
     if (a.size == 0) {
         out = 0;
         return;
@@ -116,7 +127,9 @@ void pack(mpz_class& out, const SlotView& a, std::size_t k) {
     std::vector<mp_limb_t> neg;
     for (std::size_t t = 0; t < a.size; ++t) {
         mpz_srcptr z = a.values[t];
-        if (z->_mp_size < 0) {
+        // At -2^k the coefficients of odd slots change sign.
+        const bool flip = negative_point && (a.slots[t] & 1) != 0;
+        if ((z->_mp_size < 0) != flip) {
             if (neg.empty()) neg.assign(static_cast<std::size_t>(n), 0);
             or_shifted(neg.data(), z, k * a.slots[t]);
         } else {
@@ -135,6 +148,8 @@ void pack(mpz_class& out, const SlotView& a, std::size_t k) {
     const mp_size_t used = normalized(pos, n);
     mpz_limbs_finish(out.get_mpz_t(), negative ? -used : used);
 }
+
+}  // namespace
 
 bool unpack(const mpz_class& z, std::size_t k, std::size_t count, std::vector<mpz_class>& digits) {
     digits.resize(count);
@@ -173,16 +188,47 @@ bool unpack(const mpz_class& z, std::size_t k, std::size_t count, std::vector<mp
 
 std::vector<mpz_class> multiply(const SlotView& a, const SlotView& b) {
     const std::size_t k = width_for_product(a, b);
+    const auto count = static_cast<std::size_t>(a.slots[a.size - 1] + b.slots[b.size - 1] + 1);
+    const bool square = a.slots == b.slots && a.values == b.values && a.size == b.size;
     mpz_class x, y, z;
+    std::vector<mpz_class> digits;
+    // Two points, 2^n and -2^n with n = k/2: two products of half the size
+    // (cheaper in GMP's Toom and FFT ranges) give the even and odd halves of
+    // the coefficients. Each factor's coefficients must fit the narrow slots.
+    const std::size_t n = (k + 1) / 2;
+    if (count * k >= kTwoPointBits && std::max(max_bits(a), max_bits(b)) < n) {
+        mpz_class xm, ym, zm;
+        pack_at(x, a, n, false);
+        pack_at(xm, a, n, true);
+        if (square) {
+            mpz_mul(z.get_mpz_t(), x.get_mpz_t(), x.get_mpz_t());
+            mpz_mul(zm.get_mpz_t(), xm.get_mpz_t(), xm.get_mpz_t());
+        } else {
+            pack_at(y, b, n, false);
+            pack_at(ym, b, n, true);
+            mpz_mul(z.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+            mpz_mul(zm.get_mpz_t(), xm.get_mpz_t(), ym.get_mpz_t());
+        }
+        // h(2^n) + h(-2^n) = 2 E(2^2n), h(2^n) - h(-2^n) = 2^(n+1) O(2^2n).
+        mpz_add(x.get_mpz_t(), z.get_mpz_t(), zm.get_mpz_t());
+        mpz_tdiv_q_2exp(x.get_mpz_t(), x.get_mpz_t(), 1);
+        mpz_sub(y.get_mpz_t(), z.get_mpz_t(), zm.get_mpz_t());
+        mpz_tdiv_q_2exp(y.get_mpz_t(), y.get_mpz_t(), n + 1);
+        std::vector<mpz_class> even, odd;
+        unpack(x, 2 * n, (count + 1) / 2, even);
+        unpack(y, 2 * n, count / 2, odd);
+        digits.resize(count);
+        for (std::size_t i = 0; i < count; ++i) digits[i].swap(i % 2 ? odd[i / 2] : even[i / 2]);
+        return digits;
+    }
     pack(x, a, k);
-    if (a.slots == b.slots && a.values == b.values && a.size == b.size) {
+    if (square) {
         mpz_mul(z.get_mpz_t(), x.get_mpz_t(), x.get_mpz_t());
     } else {
         pack(y, b, k);
         mpz_mul(z.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
     }
-    std::vector<mpz_class> digits;
-    unpack(z, k, static_cast<std::size_t>(a.slots[a.size - 1] + b.slots[b.size - 1] + 1), digits);
+    unpack(z, k, count, digits);
     return digits;
 }
 

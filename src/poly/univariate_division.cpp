@@ -83,7 +83,7 @@ std::optional<Poly<Rational>> kronecker_exact_divide(const Poly<Rational>& a, co
     const Rational scale = Rational::one() / (Rational(la, mpz_class(1)) * content);
     Poly<Rational>::TermList terms;
     for (std::size_t i = 0; i < Q.size(); ++i)
-        if (sgn(Q[i]) != 0) terms.emplace_back(Monomial{static_cast<int>(i)}, Rational(std::move(Q[i]), mpz_class(1)) * scale);
+        if (sgn(Q[i]) != 0) terms.push_back(Term<Rational>{Monomial{static_cast<int>(i)}, Rational(std::move(Q[i]), mpz_class(1)) * scale});
     // Step k (0-based, highest degree first) checks the size of its coefficient;
     // a quotient with more terms than steps allowed ends in Error 200.
     const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
@@ -155,9 +155,9 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
     const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
     Poly<Rational>::TermList qt, rt;
     for (std::size_t k = 0; k < Q.size(); ++k)
-        if (!Q[k].is_zero()) qt.emplace_back(Monomial{static_cast<int>(k)}, Q[k] * q_scale);
+        if (!Q[k].is_zero()) qt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Q[k] * q_scale});
     for (std::size_t k = 0; k < m; ++k)
-        if (!R[k].is_zero()) rt.emplace_back(Monomial{static_cast<int>(k)}, R[k] * r_scale);
+        if (!R[k].is_zero()) rt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, R[k] * r_scale});
     return std::pair{Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(qt)),
                      Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt))};
 }
@@ -196,7 +196,7 @@ std::optional<Poly<Rational>> dense_primitive_remainder(const Poly<Rational>& a,
     for (std::size_t k = 0; k < R.size(); ++k) {
         if (sgn(R[k]) == 0) continue;
         mpz_divexact(R[k].get_mpz_t(), R[k].get_mpz_t(), content.get_mpz_t());
-        rt.emplace_back(Monomial{static_cast<int>(k)}, Rational(std::move(R[k]), mpz_class(1)));
+        rt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Rational(std::move(R[k]), mpz_class(1))});
     }
     return Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt));
 }

@@ -176,7 +176,9 @@ bool representable(mpfr_srcptr x, double d) {
 // Roots of one square-free factor g, once each.
 std::optional<std::vector<std::pair<double, double>>> roots_of_square_free(const PolyQ& g) {
     std::vector<std::pair<double, double>> out;
-    auto [h, zeros] = strip_zero_roots(g);
+    const auto stripped = strip_zero_roots(g);
+    const PolyQ& h = stripped.first;
+    const std::uint32_t zeros = stripped.second;
     for (std::uint32_t k = 0; k < zeros; ++k) out.emplace_back(0.0, 0.0);
     const std::uint32_t n = degree_of(h);
     if (n == 0) return out;

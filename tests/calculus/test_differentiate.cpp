@@ -89,6 +89,7 @@ TEST(Differentiate, ExactForms) {
         {"EulerGamma()*x", "x", "EulerGamma()"},
         {"Erf(x)", "x", "2*sqrt(Pi())^-1*exp(-x^2)"},
         {"Int(sin(x)*x, x)", "x", "sin(x)*x"},
+        {"y*Int(exp(x^2), x)", "y", "Int(exp(x^2), x)"},  // an iterated integral
         {"Polylog(2, x)", "x", "-log(1 - x)*x^-1"},
         {"Polylog(3, x)", "x", "Polylog(2, x)*x^-1"},
         {"BesselJ(0, x)", "x", "1/2*(BesselJ(-1, x) - BesselJ(1, x))"},

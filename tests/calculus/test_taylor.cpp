@@ -237,13 +237,18 @@ TEST(PowerSeries, LaurentExpansionsAndRefusals) {
     ASSERT_TRUE(s3);
     EXPECT_EQ(s3->valuation, -2);
     EXPECT_EQ(s3->coeffs[0], Rational(mpz_class(1), mpz_class(2)));
-    for (const char* f : {"exp(x + 1)", "log(x)", "sqrt(x)", "x^y", "exp(1/x)", "floor(x)", "abs(x)", "acos(x)"})
+    // Two-sided, sqrt(x^2) is |x| and abs(x) is no series at all.
+    for (const char* f : {"exp(x + 1)", "log(x)", "sqrt(x)", "x^y", "exp(1/x)", "floor(x)", "abs(x)", "acos(x)",
+                          "sqrt(x^2)", "(x^4 + x^5)^(1/4)"})
         EXPECT_FALSE(lead(f, zero)) << f;
     SeriesPoint right;
     right.one_sided = true;
     const auto s4 = lead("abs(x)/x", right);
     ASSERT_TRUE(s4);
     EXPECT_EQ(s4->coeffs[0], Rational(1));
+    const auto s5 = lead("sqrt(x^2)/x", right);
+    ASSERT_TRUE(s5);
+    EXPECT_EQ(s5->coeffs[0], Rational(1));
     EXPECT_THROW(laurent_series(parse_text(ctx, "x"), "x", zero, 5000), Error);
 }
 

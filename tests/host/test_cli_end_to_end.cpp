@@ -153,6 +153,38 @@ TEST_F(EndToEnd, ScriptFileAndStandardInputRunLikeDashE) {
     EXPECT_EQ(bad.status, 1);
 }
 
+// Deep nesting is refused with an error and long operator chains are read in a loop: neither may
+// overflow the host's stack.
+TEST_F(EndToEnd, DeepNestingAndLongChainsDoNotCrashTheHost) {
+    const auto script = [this](const std::string& name, const std::string& text) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text << "\n";
+        return path;
+    };
+    const auto nested = [](int depth, const std::string& inner) {
+        return std::string(static_cast<std::size_t>(depth), '(') + inner + std::string(static_cast<std::size_t>(depth), ')');
+    };
+    std::string sum = "1";
+    for (int i = 1; i < 100000; ++i) sum += "+1";
+    std::string power_chain = "1";
+    for (int i = 1; i < 50000; ++i) power_chain += "^1";
+    struct Case { std::string name, text, output; int status; };
+    const Case cases[] = {
+        {"deep.m", nested(10000, "1"), "error: expression nesting is too deep\n", 1},
+        {"signs.m", std::string(10000, '-') + "1", "error: expression nesting is too deep\n", 1},
+        {"calls.m", "x = sym('x'); " + nested(10000, "x"), "error: expression nesting is too deep\n", 1},
+        {"shallow.m", nested(400, "2") + " * 3", "6\n", 0},
+        {"sum.m", sum, "100000\n", 0},
+        {"powers.m", power_chain, "1\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run({script(c.name, c.text)});
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
 TEST_F(EndToEnd, ListShowsEveryRecordWithItsHelp) {
     RunResult r = run({"--list"});
     ASSERT_EQ(r.status, 0);

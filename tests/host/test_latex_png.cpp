@@ -1,11 +1,15 @@
 // latex_to_png against the real latex and dvipng programs.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "host/latex_png.h"
@@ -37,6 +41,19 @@ protected:
         fs::remove_all(root_);
     }
     bool temp_dir_empty() const { return fs::is_empty(root_ / "tmp"); }
+
+    static std::string read_file(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void write_file(const fs::path& p, const std::string& text, bool executable = false) {
+        std::ofstream(p, std::ios::binary) << text;
+        if (executable) fs::permissions(p, fs::perms::owner_all);
+    }
+    static bool is_png(const fs::path& p) {
+        const std::string bytes = read_file(p);
+        return bytes.size() > 33 && bytes.substr(0, 8) == std::string("\x89PNG\r\n\x1a\n", 8);
+    }
 
     fs::path root_;
     bool had_tmpdir_ = false;
@@ -79,6 +96,117 @@ TEST_F(LatexPng, FailuresAnswerFalseAndLeaveNothing) {
     EXPECT_FALSE(drawn);
     EXPECT_TRUE(temp_dir_empty());
     EXPECT_FALSE(fs::exists(out));
+}
+
+/// Sets an environment variable and the working directory for one scope.
+class Scoped {
+public:
+    Scoped(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~Scoped() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ScopedDirectory {
+public:
+    explicit ScopedDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+    ~ScopedDirectory() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+// Files in the caller's working directory, or named by a relative or empty PATH entry, or a
+// TEXINPUTS of the caller's own, are never used: the document loads the packages of the TeX
+// tree and the programs installed under absolute names.
+TEST_F(LatexPng, WorkingDirectoryIsNeverSearched) {
+    const fs::path work = root_ / "work";
+    fs::create_directories(work / "bin");
+    for (const char* planted : {"amsmath.sty", "standalone.cls"}) write_file(work / planted, "\\errmessage{planted}\n");
+    const std::string fake = "#!/bin/sh\ntouch " + (root_ / "fake_ran").string() + "\nexit 1\n";
+    for (const char* program : {"latex", "dvipng"}) {
+        write_file(work / program, fake, true);
+        write_file(work / "bin" / program, fake, true);
+    }
+    const char* path = std::getenv("PATH");
+    const Scoped search("PATH", std::string(":bin:.:") + (path != nullptr ? path : "/usr/bin:/bin"));
+    const Scoped tex_inputs("TEXINPUTS", work.string() + ":");
+    const ScopedDirectory in_work(work);
+    EXPECT_TRUE(orvanel::latex_to_png("\\frac{1}{x}", "f.png", 100));
+    EXPECT_TRUE(is_png(work / "f.png"));  // a relative path is the caller's
+    EXPECT_FALSE(fs::exists(root_ / "fake_ran"));
+    EXPECT_TRUE(temp_dir_empty());
+}
+
+// The output name is used as it is: dvipng's page-number pattern in it means nothing.
+TEST_F(LatexPng, OutputNameIsTakenLiterally) {
+    const fs::path out = root_ / "page%d.png";
+    EXPECT_TRUE(orvanel::latex_to_png("x", out.string(), 80));
+    EXPECT_TRUE(is_png(out));
+    EXPECT_FALSE(fs::exists(root_ / "page1.png"));
+}
+
+TEST_F(LatexPng, PictureSizeIsBoundedBeforeDrawing) {
+    std::string long_sum = "x_{1}";
+    for (int i = 2; i <= 40; ++i) long_sum += " + x_{" + std::to_string(i) + "}";
+    const fs::path out = root_ / "f.png";
+    EXPECT_FALSE(orvanel::latex_to_png(long_sum, out.string(), orvanel::kMaxPngDpi));
+    orvanel::PngRenderLimits small;
+    small.max_pixels = 100;
+    EXPECT_FALSE(orvanel::latex_to_png("x", out.string(), 100, small));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(temp_dir_empty());
+}
+
+// Stand-ins for the programs, under an absolute PATH entry: one that never ends, and a dvipng
+// that reports success without drawing anything.
+TEST_F(LatexPng, HungProgramIsKilledAndEmptyPictureIsNoSuccess) {
+    const fs::path bin = root_ / "bin";
+    fs::create_directory(bin);
+    const fs::path sleeper_pid = root_ / "sleeper.pid";
+    write_file(bin / "latex", "#!/bin/sh\nsleep 60 &\necho $! > " + sleeper_pid.string() + "\nwait\n", true);
+    write_file(bin / "dvipng", "#!/bin/sh\nexit 0\n", true);
+    const fs::path out = root_ / "f.png";
+    {
+        const Scoped search("PATH", bin.string());
+        orvanel::PngRenderLimits quick;
+        quick.program_milliseconds = 300;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(orvanel::latex_to_png("x", out.string(), 100, quick));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    }
+    // The program and what it started are gone.
+    const pid_t sleeper = static_cast<pid_t>(std::atol(read_file(sleeper_pid).c_str()));
+    ASSERT_GT(sleeper, 0);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        const std::string stat = read_file("/proc/" + std::to_string(sleeper) + "/stat");
+        const std::size_t close = stat.rfind(')');
+        gone = stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+        if (!gone) usleep(10000);
+    }
+    EXPECT_TRUE(gone);
+    if (!gone) kill(sleeper, SIGKILL);
+
+    write_file(bin / "latex", "#!/bin/sh\nexit 0\n", true);
+    const Scoped search("PATH", bin.string());
+    EXPECT_FALSE(orvanel::latex_to_png("x", out.string(), 100));
+    EXPECT_FALSE(fs::exists(out));
+    write_file(bin / "dvipng", "#!/bin/sh\n: > formula.png\nexit 0\n", true);
+    EXPECT_FALSE(orvanel::latex_to_png("x", out.string(), 100));
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(temp_dir_empty());
 }
 
 }  // namespace

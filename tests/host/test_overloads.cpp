@@ -69,6 +69,66 @@ TEST(Overloads, ConcatenationUnaryAndElementary) {
     }
 }
 
+// Concatenation keeps the shape of a matrix: operands side by side need as many rows, operands one
+// above the other as many columns, as the host demands of its own arrays.
+TEST(Overloads, ConcatenationChecksShapes) {
+    hov::Value x = sym_value("x"), y = sym_value("y"), row = sym_value("[1, 2]"), square = sym_value("[1, 2; 3, 4]");
+    hov::Value column = sym_value("[5; 6]"), ragged = sym_value("[1, 2; 3]"), empty = sym_value("[]");
+    hov::Value products = sym_value("[a] * [b]"), numeric_row = hov::make_numeric(1, 2, {7, 8});
+    hov::Value text = hov::make_char("z"), cell = hov::make_cell(1, 1, {});
+    const char* horizontal = "horizontal dimensions do not agree";
+    const char* vertical = "vertical dimensions do not agree";
+    const char* kinds = "concat: only sym values, numbers and character strings can be concatenated";
+    struct Case { hvEntryFunc op; std::vector<HostValue> in; hov::Outcome outcome; const char* text; };
+    const Case cases[] = {
+        {orvanel::op_concat_horizontal, {square.get(), column.get()}, hov::Outcome::Ok, "[1, 2, 5; 3, 4, 6]"},
+        {orvanel::op_concat_vertical, {square.get(), row.get(), numeric_row.get()}, hov::Outcome::Ok,
+         "[1, 2; 3, 4; 1, 2; 7,8]"},
+        {orvanel::op_concat_horizontal, {x.get(), empty.get(), text.get()}, hov::Outcome::Ok, "[x, z]"},
+        {orvanel::op_concat_horizontal, {products.get(), y.get()}, hov::Outcome::Ok, "[[a] * [b], y]"},
+        {orvanel::op_concat_vertical, {x.get(), row.get()}, hov::Outcome::Error, vertical},
+        {orvanel::op_concat_vertical, {numeric_row.get(), x.get()}, hov::Outcome::Error, vertical},
+        {orvanel::op_concat_horizontal, {square.get(), x.get()}, hov::Outcome::Error, horizontal},
+        {orvanel::op_concat_horizontal, {ragged.get()}, hov::Outcome::Error, horizontal},
+        {orvanel::op_concat_horizontal, {x.get(), cell.get()}, hov::Outcome::Error, kinds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        orvanel_test::plugin_init_once();
+        hov::CallResult r = hov::call(c.op, 1, c.in);
+        ASSERT_EQ(r.outcome, c.outcome) << r.message;
+        if (c.outcome == hov::Outcome::Ok) {
+            EXPECT_EQ(output_text(r), c.text);
+        } else {
+            EXPECT_EQ(r.message, c.text);
+            EXPECT_FALSE(r.outputs[0]);
+        }
+    }
+}
+
+// Repeated squaring doubles a text each time: results past 16 MiB are refused with an error.
+TEST(Overloads, ResultTextIsBounded) {
+    hov::Value half = sym_value(std::string(orvanel::kMaxOverloadTextBytes / 2, 'x'));
+    hov::Value small = sym_value("y");
+    struct Case { hvEntryFunc op; std::vector<HostValue> in; const char* message; };
+    const Case cases[] = {
+        {orvanel::op_times, {half.get(), half.get()}, "operator: result text would exceed 16777216 bytes"},
+        {orvanel::op_equal, {half.get(), half.get()}, "operator: result text would exceed 16777216 bytes"},
+        {orvanel::op_concat_vertical, {half.get(), half.get()}, "concat: result text would exceed 16777216 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        orvanel_test::plugin_init_once();
+        hov::CallResult r = hov::call(c.op, 1, c.in);
+        EXPECT_EQ(r.outcome, hov::Outcome::Error);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_FALSE(r.outputs[0]);
+    }
+    hov::CallResult within = hov::call(orvanel::op_times, 1, {half.get(), small.get()});
+    ASSERT_EQ(within.outcome, hov::Outcome::Ok);
+    EXPECT_EQ(output_text(within).size(), orvanel::kMaxOverloadTextBytes / 2 + 6);
+}
+
 TEST(Overloads, CountErrorsAndDeclinedKinds) {
     hov::Value x = sym_value("x"), num = hov::make_scalar(5);
     struct Case { hvEntryFunc op; std::vector<HostValue> in; hov::Outcome outcome; const char* message; };

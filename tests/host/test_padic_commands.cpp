@@ -67,13 +67,17 @@ TEST(PAdicText, FieldsAndPrecisions) {
     using orvanel::PrecisionReading;
     struct Prec { const char* text; PrecisionReading reading; uint64_t value; };
     const Prec precs[] = {{"3", PrecisionReading::Ok, 3},
-                          {"  12abc", PrecisionReading::Ok, 12},
+                          {"  12 ", PrecisionReading::Ok, 12},
+                          {"3abc", PrecisionReading::Refused, 0},
+                          {"2.5", PrecisionReading::Refused, 0},
+                          {"1e+20", PrecisionReading::Refused, 0},
+                          {"1e+308", PrecisionReading::Refused, 0},
                           {"1048576", PrecisionReading::Ok, 1048576},
-                          {"1048577", PrecisionReading::OutOfRange, 0},
-                          {"99999999999999999999999", PrecisionReading::OutOfRange, 0},
-                          {"0", PrecisionReading::OutOfRange, 0},
-                          {"-2", PrecisionReading::OutOfRange, 0},
-                          {"+2", PrecisionReading::OutOfRange, 0},
+                          {"1048577", PrecisionReading::Refused, 0},
+                          {"99999999999999999999999", PrecisionReading::Refused, 0},
+                          {"0", PrecisionReading::Refused, 0},
+                          {"-2", PrecisionReading::Refused, 0},
+                          {"+2", PrecisionReading::Refused, 0},
                           {"", PrecisionReading::NoDigits, 0},
                           {"x", PrecisionReading::NoDigits, 0},
                           {"-", PrecisionReading::NoDigits, 0}};

@@ -82,7 +82,13 @@ TEST_F(Canonical, KnownForms) {
         {"pow(0, -1)", P(I(0), I(-1)), "Pow(0, -1)"},
         {"pow(1, x)", P(I(1), x), "Pow(1, x)"},
         {"pow(x^2, 3)", P(P(x, I(2)), I(3)), "Pow(x, 6)"},
-        {"pow(x^2, 1/2)", P(P(x, I(2)), Q(1, 2)), "x"},
+        // (b^a)^c folds only where it holds for every b: c an integer or -1 < a <= 1
+        {"pow(x^2, 1/2)", P(P(x, I(2)), Q(1, 2)), "Pow(Pow(x, 2), 1/2)"},
+        {"pow(x^-1, 1/2)", P(P(x, I(-1)), Q(1, 2)), "Pow(Pow(x, -1), 1/2)"},
+        {"pow(x^(1/3), 1/2)", P(P(x, Q(1, 3)), Q(1, 2)), "Pow(x, 1/6)"},
+        {"pow(x^(2/3), 3/2)", P(P(x, Q(2, 3)), Q(3, 2)), "x"},
+        {"pow(x^(3/2), 2/3)", P(P(x, Q(3, 2)), Q(2, 3)), "Pow(Pow(x, 3/2), 2/3)"},
+        {"pow(x^-2, -1)", P(P(x, I(-2)), I(-1)), "Pow(x, 2)"},
         {"pow(x^(1/2), 2)", P(P(x, Q(1, 2)), I(2)), "x"},
         {"pow(x^y, 2)", P(P(x, y), I(2)), "Pow(Pow(x, y), 2)"},
         {"pow(2x, 2)", P(ctx.mul({I(2), x}), I(2)), "Mul(4, Pow(x, 2))"},
@@ -161,6 +167,26 @@ TEST_F(Canonical, Errors) {
     expect_error([&] { f("foo", {x}); }, kErrInvalidArgument, "unknown function or invalid arity: foo");
     std::vector<Expr> many(65, x);
     expect_error([&] { f("max", many); }, kErrInvalidArgument, "unknown function or invalid arity: max");
+}
+
+// Every power of a number stays within a million bits, but a product of many of them could grow
+// without bound: the coefficient is checked after each factor, before it grows further.
+TEST_F(Canonical, ProductCoefficientIsBounded) {
+    const std::string too_big = "product coefficient exceeds 4000000 bits";
+    const Expr big = P(I(3), I(500000));  // 792482 bits
+    std::vector<Expr> factors(5, big);
+    factors.push_back(x);
+    const Expr within = ctx.mul(factors);
+    ASSERT_EQ(within.kind(), ExprKind::Mul);
+    mpz_class expected;
+    mpz_ui_pow_ui(expected.get_mpz_t(), 3, 2500000);  // 3962407 bits
+    EXPECT_EQ(within.children()[0].integer_value(), expected);
+    factors.push_back(big);
+    expect_error([&] { ctx.mul(factors); }, kErrLimit, too_big);
+    // Numerator and denominator count together: 0.50 + 0.94 + 0.86 + 0.93 + 0.94 million bits.
+    const Expr seventh = P(Q(1, 7), I(333333));
+    expect_error([&] { ctx.mul({P(I(2), I(499999)), seventh, P(I(11), I(250000)), P(Q(1, 13), I(250000)), seventh}); },
+                 kErrLimit, too_big);
 }
 
 TEST_F(Canonical, SubstituteKeepsUntouchedNodes) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -77,6 +78,36 @@ TEST(Parser, BuildsThroughTheConstructors) {
     EXPECT_EQ(parse(std::string(20000, '7')).integer_value(), mpz_class(std::string(20000, '7')));
 }
 
+// A flat run of operands is one constructor call over all of them, whatever its length (folding
+// them pairwise made a long sum quadratic): the result is the node the constructor gives for the
+// whole list, so it does not depend on the order the terms were written in.
+TEST(Parser, FlatSumsAndProductsAreBuiltOnce) {
+    Context& c = ctx();
+    const Expr x = c.make_symbol("x"), y = c.make_symbol("y"), a = c.make_symbol("a"), b = c.make_symbol("b");
+    const Expr minus_one = c.make_integer(-1);
+    const auto neg = [&](const Expr& e) { return c.mul({minus_one, e}); };
+    EXPECT_EQ(parse("x - x + y"), c.add({x, neg(x), y}));
+    EXPECT_EQ(parse("x - x + y"), parse("y + x - x"));
+    EXPECT_EQ(parse("a*b/x%y*b"), c.mul({c.make_function("mod", {c.mul({a, b, c.pow(x, minus_one)}), y}), b}));
+    EXPECT_EQ(parse("2 a x/a"), c.mul({c.make_integer(2), x}));
+
+    constexpr int kTerms = 20000;
+    std::string sum, product;
+    std::vector<Expr> terms, factors;
+    for (int i = 0; i < kTerms; ++i) {
+        const std::string name = "t" + std::to_string(i);
+        sum += (i == 0 ? "" : i % 3 == 0 ? " - " : " + ") + name;
+        product += (i == 0 ? "" : i % 3 == 0 ? "/" : "*") + name;
+        const Expr t = c.make_symbol(name);
+        terms.push_back(i % 3 == 0 && i > 0 ? neg(t) : t);
+        factors.push_back(i % 3 == 0 && i > 0 ? c.pow(t, minus_one) : t);
+    }
+    const Expr parsed_sum = parse(sum);
+    EXPECT_EQ(parsed_sum.children().size(), static_cast<std::size_t>(kTerms));
+    EXPECT_EQ(parsed_sum, c.add(terms));
+    EXPECT_EQ(parse(product), c.mul(factors));
+}
+
 TEST(Parser, SymbolsAndCallsCarryTheirTokenSpan) {
     const Expr sym = parse("1 +  parser_span_probe");
     const ExprNode* n = sym.children()[1].get();
@@ -132,6 +163,10 @@ TEST(Parser, Failures) {
         {"1.55e-99999", 300, "decimal literal denominator exceeds limits"},
         {"0.1e-100000", 300, "decimal literal denominator exceeds limits"},
         {"1." + std::string(10000, '1'), 300, "decimal literal exceeds maximum 10000 digits"},
+        // Short texts that would build huge numbers are refused before the work is done.
+        {"(1/4294967295)^1000000", 300, "rational_pow would produce result exceeding 1 million bits"},
+        {"8e-3**838888-1", 300, "rational_pow would produce result exceeding 1 million bits"},
+        {std::string(2600000, '7'), 300, "numbers in expression text exceed 8388608 bits"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

@@ -341,8 +341,12 @@ TEST(Rational, Pow) {
     const std::string too_big = "rational_pow would produce result exceeding 1 million bits";
     expect_error([] { rational_pow(Rational(2), 500001); }, 300, too_big);
     expect_error([] { rational_pow(Rational(1), 1000001); }, 300, too_big);
-    // A denominator of 2^32 or more counts with its own bit length (33 here).
+    // The denominator counts with its own bit length, however short it is: (1/(2^32-1))^10^6
+    // and (1/125)^838888 are refused before any power is formed.
     expect_error([] { rational_pow(q("1/4294967296"), 30304); }, 300, too_big);
+    expect_error([] { rational_pow(q("1/4294967295"), 1000000); }, 300, too_big);
+    expect_error([] { rational_pow(q("1/125"), 838888); }, 300, too_big);
+    EXPECT_EQ(mpz_sizeinbase(rational_pow(q("1/125"), 142857).den().get_mpz_t(), 2), 995112u);
     expect_error([] { rational_pow(Rational(1), 2147483648ULL); }, 300,
                  "rational_pow exponent 2147483648 exceeds maximum 2147483647");
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -157,13 +158,15 @@ protected:
 
 TEST_F(LogDir, ReplayLoadsTheLastNonEmptyLineAndEmptiesOnlyThatFile) {
     const std::string good = R"({"variables":{"A":"[[1,2],[3,4]]","s":"1/2","B":"transpose(A)*s"}})";
-    struct Case { std::string content; bool loaded; const char* vars; };
+    struct Case { std::string content; bool loaded; const char* vars; bool emptied; };
     const Case cases[] = {
-        {good + "\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2"},
-        {R"({"variables":{"A":"5"}})" "\r\n\r\n\n" + good + "\r\n\n\r\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2"},
-        {good + "\n" + R"({"variables":{"A":"B"}})" "\n", false, ""},  // only the last line counts
-        {"\n\r\n\n", false, ""},
-        {"", false, ""},
+        {good + "\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2", true},
+        {R"({"variables":{"A":"5"}})" "\r\n\r\n\n" + good + "\r\n\n\r\n", true, "A=[1,2;3,4] B=[1/2,3/2;1,2] s=1/2", true},
+        {good + "\n" + R"({"variables":{"A":"B"}})" "\n", false, "", true},  // only the last line counts
+        // A file whose last line is no record is not a log: it is never emptied.
+        {"\n\r\n\n", false, "", false},
+        {good + "\nnotes of my own\n", false, "", false},
+        {"", false, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
@@ -174,9 +177,98 @@ TEST_F(LogDir, ReplayLoadsTheLastNonEmptyLineAndEmptiesOnlyThatFile) {
         EXPECT_EQ(read(path("log")), c.content);  // replay only reads
         write(path("other"), "keep");
         ws.empty_replayed_log();
-        EXPECT_EQ(read(path("log")), "");
+        EXPECT_EQ(read(path("log")), c.emptied ? "" : c.content);
         EXPECT_EQ(read(path("other")), "keep");
     }
+}
+
+// The log is emptied through the descriptor that read it, and only while that file is unchanged
+// and still the one at its path; whatever happened to it in between leaves every file as it is.
+TEST_F(LogDir, LogChangedAfterReadingIsLeftAlone) {
+    const std::string line = "{\"variables\":{\"A\":\"1\"}}\n";
+    const std::string replacement = "{\"variables\":{\"B\":\"2\"}}\n";  // the same size
+    const auto set_mtime = [this](long seconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path("log").c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"deleted and written anew", [&] {
+             ::unlink(path("log").c_str());
+             write(path("log"), replacement);
+         }},
+        {"grew", [&] { std::ofstream(path("log"), std::ios::app) << std::string(100, '\n'); }},
+        {"rewritten in place with the same size", [&] {
+             write(path("log"), replacement);
+             set_mtime(1000000000);
+         }},
+        {"given a second link", [&] { ASSERT_EQ(::link(path("log").c_str(), path("other").c_str()), 0); }},
+        {"moved away", [&] { ASSERT_EQ(::rename(path("log").c_str(), path("other").c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(path("other").c_str());
+        write(path("log"), line);
+        Workspace ws;
+        ASSERT_TRUE(ws.replay_log(path("log")));
+        c.change();
+        const bool log_there = exists(path("log")), other_there = exists(path("other"));
+        const std::string log_content = read(path("log")), other_content = read(path("other"));
+        ws.empty_replayed_log();
+        EXPECT_EQ(exists(path("log")), log_there);
+        EXPECT_EQ(exists(path("other")), other_there);
+        EXPECT_EQ(read(path("log")), log_content);
+        EXPECT_EQ(read(path("other")), other_content);
+    }
+
+    // A log that already had a second name when it was read is never emptied either.
+    ::unlink(path("other").c_str());
+    write(path("log"), line);
+    ASSERT_EQ(::link(path("log").c_str(), path("other").c_str()), 0);
+    Workspace linked;
+    EXPECT_TRUE(linked.replay_log(path("log")));
+    linked.empty_replayed_log();
+    EXPECT_EQ(read(path("other")), line);
+}
+
+// A record of about 0.1 s of exact matrix work: the product of six 48 x 48 matrices, inverted.
+std::string slow_record() {
+    std::string rows;
+    for (int i = 0; i < 48; ++i) {
+        rows += i ? ",[" : "[";
+        for (int j = 0; j < 48; ++j) rows += (j ? "," : "") + std::to_string((i * i * 31 + j * 17 + i * j) % 97 + 1);
+        rows += "]";
+    }
+    return R"({"variables":{"A":"[)" + rows + R"x(]","B":"A*A*A*A*A*A","C":"inverse(B+A)"}})x" "\n";
+}
+
+TEST_F(LogDir, ReplayThatRunsOutOfTimeIsLeftAloneAndNotRepeated) {
+    const std::string record = slow_record();
+    write(path("log"), record);
+    Workspace first;
+    EXPECT_FALSE(first.replay_log(path("log"), 1));
+    EXPECT_TRUE(first.variables.empty());
+    first.empty_replayed_log();
+    EXPECT_EQ(read(path("log")), record);
+
+    // Not replayed again while it is the same file, however long a later replay may take.
+    Workspace second;
+    EXPECT_FALSE(second.replay_log(path("log"), 600000));
+    EXPECT_TRUE(second.variables.empty());
+    second.empty_replayed_log();
+    EXPECT_EQ(read(path("log")), record);
+
+    // A log that changed is a new log: it is replayed (and emptied) again.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path("log").c_str(), times, 0), 0);
+    Workspace third;
+    EXPECT_TRUE(third.replay_log(path("log"), 600000));
+    EXPECT_EQ(third.variables.count("C"), 1u);
+    third.empty_replayed_log();
+    EXPECT_EQ(read(path("log")), "");
 }
 
 TEST_F(LogDir, MissingLogIsNeitherLoadedNorCreated) {

@@ -1,0 +1,66 @@
+#include "commalg/decomposition_util.h"
+
+#include <algorithm>
+
+#include "groebner/groebner.h"
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+
+std::vector<PolyQ> zero_ideal_over(const std::vector<std::string>& vars) { return {PolyQ(vars, Rational::zero())}; }
+
+std::vector<PolyQ> unit_ideal_over(const std::vector<std::string>& vars) { return {PolyQ(vars, Rational::one())}; }
+
+bool is_zero_ideal(const IdealGenerators& I) {
+    return std::all_of(I.begin(), I.end(), [](const PolyQ& g) { return g.is_zero(); });
+}
+
+std::vector<PolyQ> nonzero_generators(const IdealGenerators& I) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : I)
+        if (!g.is_zero()) out.push_back(g);
+    return out;
+}
+
+PolyQ with_order(PolyQ p, std::int32_t code) {
+    p.set_order_code(code);
+    p.set_block_size(0);
+    return p;
+}
+
+std::vector<PolyQ> reduced_basis(const IdealGenerators& I, const char* routine) {
+    const std::vector<PolyQ> gens = nonzero_generators(I);
+    if (gens.empty()) return {};
+    const std::int32_t code = gens.front().order_code();
+    if (code == MonomialOrder::lex) return lex_basis(gens, routine);
+    if (code != MonomialOrder::graded_lex) return graded_basis(gens, routine);
+    std::vector<PolyQ> coded;
+    for (const PolyQ& g : gens) coded.push_back(with_order(g, MonomialOrder::graded_lex));
+    std::vector<PolyQ> basis = compute_groebner_basis(std::move(coded));
+    if (basis.empty()) throw Error(kErrLimit, std::string(routine) + ": no verified Gröbner basis within the limits");
+    return nonzero_generators(basis);
+}
+
+bool basis_contains(const std::vector<PolyQ>& B, const std::vector<PolyQ>& A) {
+    if (has_unit(B)) return true;
+    for (const PolyQ& a : A) {
+        if (a.is_zero()) continue;
+        if (B.empty()) return false;
+        const PolyQ& b = B.front();
+        if (!reduces_to_zero(with_order(a.with_variables(b.variables()), b.order_code()), B)) return false;
+    }
+    return true;
+}
+
+bool same_ideal(const IdealGenerators& A, const IdealGenerators& B) {
+    return lex_basis(A, "same_ideal") == lex_basis(B, "same_ideal");
+}
+
+bool is_monomial_ideal(const std::vector<PolyQ>& G) {
+    return std::all_of(G.begin(), G.end(), [](const PolyQ& g) { return g.size() == 1; });
+}
+
+PolyQ variable(const std::vector<std::string>& vars, std::size_t i) { return PolyQ::from_variable(vars, i); }
+
+}  // namespace orvanel

@@ -1,0 +1,127 @@
+#include "commalg/equidimensional.h"
+
+#include <algorithm>
+#include <map>
+
+#include "commalg/decomposition_tests.h"
+#include "commalg/decomposition_util.h"
+#include "commalg/dimension_reduction.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/parametric_ideal.h"
+#include "commalg/zero_dimensional.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr int kMaxParts = 256;
+
+void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, std::vector<IdealGenerators>& out) {
+    check_wall_clock();
+    if (depth > kMaxParts) throw Error(kErrLimit, "equidimensional_decomposition: more than 256 parts");
+    const std::vector<std::string> vars = ideal_variables(I);
+    const std::vector<PolyQ> G = reduced_basis(I, "equidimensional_decomposition");
+    if (has_unit(G)) return;
+    if (G.empty()) {
+        out.push_back(zero_ideal_over(vars));
+        return;
+    }
+    if (is_zero_dimensional(G)) {
+        out.push_back(G);
+        return;
+    }
+    const std::vector<std::uint64_t> S = independent_variables(G, n);
+    if (S.empty()) {
+        out.push_back(G);
+        return;
+    }
+    PolyQ f(vars, Rational::one());
+    for (std::uint64_t s : S) f = f * variable(vars, s);
+    const IdealGenerators H = ideal_saturation(G, f);
+    if (H == lex_basis(G, "equidimensional_decomposition")) {
+        out.push_back(G);
+        return;
+    }
+    out.push_back(H);
+    // G : H strictly contains G: f^k H ⊆ G for some k, and no power of f lies in G.
+    parts_into(ideal_quotient_by_ideal(G, H), n, depth + 1, out);
+}
+
+// True when no associated prime of E meets Q[U] for a maximal independent set
+// U (every denominator is a nonzerodivisor): then all have dimension |U|.
+bool unmixed_certified(const IdealGenerators& E) {
+    const std::vector<PolyQ> G = graded_basis(E, "equidimensional_decomposition");
+    if (G.empty()) return true;
+    if (has_unit(G)) return false;
+    const std::vector<std::string>& vars = ideal_variables(E);
+    const ParametricIdeal view = parametric_ideal(G, vars, maximal_independent_set(G, vars.size()));
+    for (const PolyQ& h : parameter_denominators(view))
+        if (ideal_quotient(view.basis, h) != view.basis) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> independent_variables(const std::vector<PolyQ>& G, std::uint64_t n) {
+    std::vector<bool> in(static_cast<std::size_t>(n), true);
+    std::vector<Monomial> leads;
+    for (const PolyQ& p : G)
+        if (!p.is_zero()) leads.push_back(p.leading_monomial());
+    for (bool removed = true; removed;) {
+        check_wall_clock();
+        removed = false;
+        for (const Monomial& m : leads) {
+            bool lives = true, positive = false;
+            std::size_t smallest = 0;
+            for (std::size_t k = m.size(); k-- > 0;)
+                if (m[k] > 0) {
+                    positive = true;
+                    smallest = k;
+                    if (k >= in.size() || !in[k]) lives = false;
+                }
+            if (lives && positive) {
+                in[smallest] = false;
+                removed = true;
+                break;
+            }
+        }
+    }
+    std::vector<std::uint64_t> out;
+    for (std::size_t k = 0; k < in.size(); ++k)
+        if (in[k]) out.push_back(k);
+    return out;
+}
+
+std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<IdealGenerators> out;
+    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, out);
+    return out;
+}
+
+std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<IdealGenerators> parts = equidimensional_parts(I, n);
+    if (parts.empty() || is_zero_ideal(parts.front())) return parts;
+    if (parts.size() == 1 ? unmixed_certified(parts.front())
+                          : intersection_equals(nonzero_generators(I), parts) &&
+                                std::all_of(parts.begin(), parts.end(), unmixed_certified))
+        return parts;
+    // Group the primary components by the dimension of their primes.
+    const std::vector<std::string> vars = ideal_variables(I);
+    std::map<std::uint32_t, IdealGenerators, std::greater<>> by_dimension;
+    for (const PrimaryComponent& c : primary_decomposition_by_reduction(I)) {
+        const std::uint32_t d =
+            ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
+        auto it = by_dimension.find(d);
+        if (it == by_dimension.end())
+            by_dimension.emplace(d, c.primary);
+        else
+            it->second = ideal_intersection(it->second, c.primary);
+    }
+    std::vector<IdealGenerators> out;
+    for (auto& [d, E] : by_dimension) out.push_back(std::move(E));
+    return out;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,46 @@
+#pragma once
+// Ideals of Q[x1, ..., xn] given by generators, and the bases the operations of
+// this area read them through.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "poly/poly.h"
+
+namespace orvanel {
+
+/// An ideal given by its generators: polynomials over Q sharing one variable
+/// list. The empty vector, or one holding only zero polynomials, is the zero
+/// ideal. Operations take it by value or constant reference and never change
+/// the caller's copy.
+using IdealGenerators = std::vector<PolyQ>;
+
+/// Largest number of variables the operations of this area accept; more raise
+/// Error 300 "<routine>: more than 4096 variables".
+inline constexpr std::size_t kMaxIdealVariables = 4096;
+
+/// The variable list of the ideal: the first generator's, ("x") when there is none.
+const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal);
+
+/// The reduced Gröbner basis of the ideal under graded reverse lexicographic
+/// order (its elements carry order code 2) over the generators' variable list,
+/// zero polynomials left out: empty for the zero ideal, {1} for the unit ideal.
+/// This is the basis every Hilbert, dimension and resolution computation reads,
+/// so that those data are those of the ideal, not of its generators. Errors:
+/// 102 for generators over different variable lists; 300 when the number of
+/// variables passes kMaxIdealVariables or no verified basis was found within
+/// the Gröbner limits; 304 past the wall-clock limit.
+std::vector<PolyQ> graded_basis(const IdealGenerators& ideal, const char* routine);
+
+/// The reduced Gröbner basis under the lexicographic order (order code 0),
+/// zero polynomials left out; errors as graded_basis.
+std::vector<PolyQ> lex_basis(const IdealGenerators& ideal, const char* routine);
+
+/// True when some polynomial is a nonzero constant.
+bool has_unit(const std::vector<PolyQ>& polys);
+
+/// True when every polynomial is homogeneous in the standard grading.
+bool is_homogeneous_ideal(const IdealGenerators& ideal);
+
+}  // namespace orvanel

@@ -1,0 +1,153 @@
+#include "commalg/ideal_ops.h"
+
+#include <algorithm>
+
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+#include "poly/poly_div.h"
+
+namespace orvanel {
+
+namespace {
+
+std::vector<PolyQ> nonzero(const IdealGenerators& I) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : I)
+        if (!g.is_zero()) out.push_back(g);
+    return out;
+}
+
+void require_one_list(const std::vector<PolyQ>& gens) {
+    for (const PolyQ& g : gens)
+        if (g.variables() != gens.front().variables()) throw Error(kErrIncompatible, "Poly: incompatible variables");
+}
+
+std::vector<std::string> merged_variables(const std::vector<PolyQ>& I, const std::vector<PolyQ>& J) {
+    std::vector<std::string> vars = I.empty() ? std::vector<std::string>{} : I.front().variables();
+    for (const PolyQ& h : J)
+        for (const std::string& name : h.variables())
+            if (std::find(vars.begin(), vars.end(), name) == vars.end()) vars.push_back(name);
+    if (vars.empty()) vars = default_variables();
+    return vars;
+}
+
+// A name that is not in vars: base, else base1, base2, ...
+std::string fresh_name(const std::vector<std::string>& vars, const std::string& base) {
+    auto taken = [&](const std::string& s) { return std::find(vars.begin(), vars.end(), s) != vars.end(); };
+    if (!taken(base)) return base;
+    for (std::size_t k = 1;; ++k)
+        if (!taken(base + std::to_string(k))) return base + std::to_string(k);
+}
+
+PolyQ over(const PolyQ& p, const std::vector<std::string>& vars) {
+    PolyQ q = p.with_variables(vars);
+    q.set_order_code(MonomialOrder::lex);
+    q.set_block_size(0);
+    return q;
+}
+
+std::vector<PolyQ> unit_ideal(const std::vector<std::string>& vars) {
+    return {PolyQ(vars, Rational::one())};
+}
+
+// The elements of a lexicographic basis over (aux, vars) free of aux, over vars:
+// the reduced basis of the elimination ideal.
+std::vector<PolyQ> eliminate_first(const std::vector<PolyQ>& basis, const std::vector<std::string>& vars) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : basis) {
+        if (g.is_zero() || g.degree_in(0) > 0) continue;
+        out.push_back(over(g, vars));
+    }
+    return out;
+}
+
+}  // namespace
+
+IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J) {
+    const std::vector<PolyQ> a = nonzero(I), b = nonzero(J);
+    require_one_list(a);
+    require_one_list(b);
+    if (a.empty() || b.empty()) return {};
+    const std::vector<std::string> vars = merged_variables(a, b);
+    std::vector<std::string> ext{fresh_name(vars, "t")};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    const PolyQ t = PolyQ::from_variable(ext, 0);
+    const PolyQ one_minus_t = PolyQ(ext, Rational::one()) - t;
+    std::vector<PolyQ> system;
+    for (const PolyQ& g : a) system.push_back(t * over(g, ext));
+    for (const PolyQ& h : b) system.push_back(one_minus_t * over(h, ext));
+    return eliminate_first(lex_basis(system, "ideal_intersection"), vars);
+}
+
+IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {
+    const std::vector<PolyQ> a = nonzero(I);
+    require_one_list(a);
+    const std::vector<std::string> vars = merged_variables(a, {f});
+    if (f.is_zero()) return unit_ideal(vars);
+    if (a.empty()) return {};
+    const PolyQ fv = over(f, vars);
+    if (fv.is_constant()) {
+        std::vector<PolyQ> gens;
+        for (const PolyQ& g : a) gens.push_back(over(g, vars));
+        return lex_basis(gens, "ideal_quotient");
+    }
+    const std::vector<PolyQ> meet = ideal_intersection(a, {fv});
+    std::vector<PolyQ> quotients;
+    for (const PolyQ& g : meet) quotients.push_back(over(exact_divide_multivariate(g, fv), vars));
+    return lex_basis(quotients, "ideal_quotient");
+}
+
+IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGenerators& J) {
+    const std::vector<PolyQ> b = nonzero(J);
+    if (b.empty()) return unit_ideal(merged_variables(nonzero(I), J));
+    IdealGenerators q = ideal_quotient(I, b.front());
+    for (std::size_t k = 1; k < b.size(); ++k) q = ideal_intersection(q, ideal_quotient(I, b[k]));
+    return q;
+}
+
+IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f) {
+    const std::vector<PolyQ> a = nonzero(I);
+    require_one_list(a);
+    const std::vector<std::string> vars = merged_variables(a, {f});
+    if (f.is_zero()) return unit_ideal(vars);
+    if (a.empty()) return {};
+    std::vector<std::string> ext{fresh_name(vars, "y")};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    std::vector<PolyQ> system;
+    for (const PolyQ& g : a) system.push_back(over(g, ext));
+    system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
+    return eliminate_first(lex_basis(system, "ideal_saturation"), vars);
+}
+
+IdealGenerators ideal_saturation_by_ideal(const IdealGenerators& I, const IdealGenerators& J) {
+    const std::vector<PolyQ> b = nonzero(J);
+    if (b.empty()) return unit_ideal(merged_variables(nonzero(I), J));
+    IdealGenerators s = ideal_saturation(I, b.front());
+    for (std::size_t k = 1; k < b.size(); ++k) {
+        const IdealGenerators next = ideal_saturation(I, b[k]);
+        s = has_unit(s) ? next : has_unit(next) ? s : ideal_intersection(s, next);
+    }
+    return s;
+}
+
+bool ideal_contains(const IdealGenerators& B, const IdealGenerators& A) {
+    const std::vector<PolyQ> a = nonzero(A), b = nonzero(B);
+    if (a.empty()) return true;
+    if (b.empty()) return false;
+    const std::vector<std::string> vars = merged_variables(b, a);
+    std::vector<PolyQ> gens;
+    for (const PolyQ& g : b) gens.push_back(over(g, vars));
+    const std::vector<PolyQ> basis = graded_basis(gens, "ideal_contains");
+    for (const PolyQ& f : a) {
+        PolyQ g = over(f, vars);
+        g.set_order_code(MonomialOrder::graded_reverse_lex);
+        if (!reduces_to_zero(g, basis)) return false;
+    }
+    return true;
+}
+
+bool ideals_equal(const IdealGenerators& A, const IdealGenerators& B) {
+    return ideal_contains(A, B) && ideal_contains(B, A);
+}
+
+}  // namespace orvanel

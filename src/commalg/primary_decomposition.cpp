@@ -1,0 +1,348 @@
+#include "commalg/primary_decomposition.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "commalg/decomposition_tests.h"
+#include "commalg/decomposition_util.h"
+#include "commalg/equidimensional.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/monomial_decomposition.h"
+#include "commalg/prime_components.h"
+#include "commalg/radical.h"
+#include "commalg/zero_dimensional.h"
+#include "factor/factor_multivariate.h"
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::int32_t kMaxSplitDepth = 10;
+constexpr int kMaxSaturationDepth = 32;
+constexpr int kRepairPowerLow = 2, kRepairPowerHigh = 8;
+
+using Components = std::vector<IdealGenerators>;
+
+std::vector<PolyQ> lex(const IdealGenerators& I) { return lex_basis(I, "primary_decomposition"); }
+
+std::vector<PolyQ> with(std::vector<PolyQ> gens, const PolyQ& p) {
+    gens.push_back(p);
+    return gens;
+}
+
+Components concat(Components a, const Components& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The intersection of the components is the ideal of G and each is primary.
+bool accepted(const IdealGenerators& G, const Components& C) {
+    return !C.empty() && intersection_equals(G, C) && std::all_of(C.begin(), C.end(), is_primary);
+}
+
+IdealGenerators intersect_all(const Components& list) {
+    IdealGenerators J = list.front();
+    for (std::size_t k = 1; k < list.size(); ++k) J = ideal_intersection(J, list[k]);
+    return J;
+}
+
+bool has_variables(const IdealGenerators& I) { return !I.empty() && I.front().num_variables() > 0; }
+
+// The first non-constant generator of P outside Q, if any.
+std::optional<PolyQ> generator_outside(const IdealGenerators& P, const IdealGenerators& Q) {
+    for (const PolyQ& g : P)
+        if (!g.is_zero() && !g.is_constant() && !basis_contains(Q, {g})) return g;
+    return std::nullopt;
+}
+
+// ---- splitting ---------------------------------------------------------------
+
+Components split_several_primes(const std::vector<PolyQ>& G, const Components& P, std::uint64_t m, std::int32_t d) {
+    const std::vector<std::string>& vars = G.front().variables();
+    Components L;
+    for (std::size_t k = 0; k < P.size(); ++k) {
+        PolyQ f(vars, Rational::one());
+        for (std::size_t j = 0; j < P.size(); ++j) {
+            if (j == k) continue;
+            const std::optional<PolyQ> g = generator_outside(P[j], P[k]);
+            if (!g) return {};
+            f = f * *g;
+        }
+        IdealGenerators Q = lex(ideal_saturation(G, f));
+        if (!Q.empty()) L.push_back(std::move(Q));
+    }
+    if (L.empty()) return {};
+    const IdealGenerators H = lex(intersect_all(L));
+    const IdealGenerators E = lex(H.empty() ? G : ideal_quotient_by_ideal(G, H));
+    if (E.empty()) return {};
+    if (has_unit(E)) return L;
+    if (basis_contains(G, E)) return L;  // no element of E outside G
+    const Components S = split_primary_decomposition(E, m, d + 1);
+    if (!S.empty() && accepted(G, concat(L, S))) return concat(L, S);
+    return L;
+}
+
+Components split_one_prime(const std::vector<PolyQ>& G, const IdealGenerators& P0, std::uint64_t m, std::int32_t d) {
+    const std::vector<PolyQ> T = test_polynomials(G.front().variables());
+    for (const PolyQ& t : T) {
+        check_wall_clock();
+        if (basis_contains(G, {t})) continue;
+        const IdealGenerators S = ideal_saturation(G, t);
+        if (S.empty() || basis_contains(G, S)) continue;
+        const std::vector<PolyQ> A = lex(with(G, t));
+        if (has_unit(A)) continue;
+        const IdealGenerators B = lex(ideal_intersection(S, A));
+        if (!basis_contains(B, G) || !basis_contains(G, B)) continue;
+        const Components C = concat(split_primary_decomposition(lex(S), m, d + 1), split_primary_decomposition(A, m, d + 1));
+        if (accepted(G, C)) return C;
+    }
+    for (const PolyQ& t : T) {
+        check_wall_clock();
+        if (basis_contains(P0, {t})) continue;
+        const IdealGenerators S = ideal_saturation(G, t);
+        if (S.empty() || basis_contains(G, S) || !is_primary(S)) continue;
+        const IdealGenerators S1 = lex(S);
+        const IdealGenerators K = lex(ideal_quotient_by_ideal(G, S1));
+        if (has_unit(K) || basis_contains(G, K)) return {S1};
+        const Components D = split_primary_decomposition(K, m, d + 1);
+        if (D.empty()) continue;
+        if (accepted(G, concat({S1}, D))) return concat({S1}, D);
+    }
+    return is_primary(G) ? Components{G} : Components{};
+}
+
+// ---- saturations ---------------------------------------------------------------
+
+std::optional<Components> saturation_stage_one(const std::vector<PolyQ>& I, std::uint64_t n) {
+    const IdealGenerators R = ideal_radical(I, n);
+    if (is_zero_ideal(R) || has_unit(R)) return std::nullopt;
+    Components D;
+    for (IdealGenerators& p : split_radical_by_zero_divisors(lex(R), n, 0)) {
+        const bool repeat = std::any_of(D.begin(), D.end(), [&](const IdealGenerators& q) {
+            return basis_contains(q, p) && basis_contains(p, q);
+        });
+        if (!repeat) D.push_back(std::move(p));
+    }
+    if (D.size() < 2) return std::nullopt;
+    Components Q;
+    for (std::size_t k = 0; k < D.size(); ++k) {
+        std::optional<IdealGenerators> J;
+        for (std::size_t j = 0; j < D.size(); ++j)
+            if (j != k) J = J ? ideal_intersection(*J, D[j]) : D[j];
+        IdealGenerators Qk = lex(ideal_saturation_by_ideal(I, lex(*J)));
+        if (!has_unit(Qk)) Q.push_back(std::move(Qk));
+    }
+    if (accepted(I, Q)) return Q;
+    // Repair: a component that is not primary but equals S ∩ (C + (x^j)).
+    Components K;
+    for (const IdealGenerators& C : Q) {
+        if (is_primary(C)) {
+            K.push_back(C);
+            continue;
+        }
+        if (!has_variables(C)) return std::nullopt;
+        const std::vector<std::string>& vars = C.front().variables();
+        bool found = false;
+        for (std::size_t v = 0; v < vars.size() && !found; ++v) {
+            const PolyQ x = variable(vars, v);
+            const IdealGenerators S = lex(ideal_saturation(C, x));
+            if (has_unit(S)) continue;
+            PolyQ xj = x * x;
+            for (int j = kRepairPowerLow; j <= kRepairPowerHigh && !found; ++j, xj = xj * x) {
+                const IdealGenerators A = lex(with(C, xj));
+                if (has_unit(A)) break;
+                if (lex(ideal_intersection(S, A)) == lex(C)) {
+                    K.push_back(S);
+                    K.push_back(A);
+                    found = true;
+                }
+            }
+        }
+        if (!found) return std::nullopt;
+    }
+    if (accepted(I, K)) return K;
+    return std::nullopt;
+}
+
+Components saturation_decomposition(const std::vector<PolyQ>& I, std::uint64_t n, int depth);
+
+std::optional<Components> saturation_stage_two(const std::vector<PolyQ>& I, std::uint64_t n, int depth) {
+    if (!has_variables(I)) return std::nullopt;
+    const std::vector<std::string>& vars = I.front().variables();
+    for (std::size_t v = 0; v < vars.size(); ++v) {
+        check_wall_clock();
+        const PolyQ x = variable(vars, v);
+        const IdealGenerators S = ideal_saturation(I, x);
+        if (has_unit(S) || basis_contains(I, S)) continue;
+        const Components C = concat(saturation_decomposition(lex(S), n, depth + 1),
+                                    saturation_decomposition(lex(with(I, x)), n, depth + 1));
+        if (accepted(I, C)) return C;
+    }
+    return std::nullopt;
+}
+
+Components saturation_decomposition(const std::vector<PolyQ>& I, std::uint64_t n, int depth) {
+    check_wall_clock();
+    if (depth > kMaxSaturationDepth || I.empty() || has_unit(I)) return {};
+    if (auto C = saturation_stage_one(I, n)) return *C;
+    if (auto C = saturation_stage_two(I, n, depth)) return *C;
+    const IdealGenerators R = ideal_radical(I, n);
+    if (is_zero_ideal(R) || has_unit(R)) return {};
+    const Components Ps = split_radical_by_zero_divisors(I, n, 0);
+    // Fewer than two pieces: the split by variables has already been tried.
+    if (Ps.size() < 2) return {I};
+    Components out;
+    for (std::size_t k = 0; k < Ps.size(); ++k) {
+        PolyQ f(I.front().variables(), Rational::one());
+        for (std::size_t j = 0; j < Ps.size(); ++j) {
+            if (j == k) continue;
+            const std::optional<PolyQ> p = generator_outside(Ps[j], Ps[k]);
+            if (!p) return {};
+            f = f * *p;
+        }
+        IdealGenerators Qk = lex(ideal_saturation(I, f));
+        if (Qk.empty()) return {};
+        out.push_back(std::move(Qk));
+    }
+    return accepted(I, out) ? out : Components{};
+}
+
+// ---- the driver ------------------------------------------------------------------
+
+// Runs one method; an Error other than the wall-clock limit means it failed.
+template <class F>
+Components attempt(F&& method) {
+    try {
+        return method();
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return {};
+    }
+}
+
+// Components and primes when every component is proven primary (the
+// intersection is checked by the caller), made irredundant.
+std::optional<std::vector<PrimaryComponent>> proven(const Components& C) {
+    std::vector<PrimaryComponent> out;
+    for (const IdealGenerators& Q : C) {
+        PrimaryVerdict v;
+        try {
+            v = primary_verdict(Q);
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return std::nullopt;
+        }
+        if (v.verdict != Verdict::yes) return std::nullopt;
+        out.push_back({lex(Q), std::move(v.radical)});
+    }
+    return irredundant_components(std::move(out));
+}
+
+std::optional<std::vector<PrimaryComponent>> accept(const std::vector<PolyQ>& G, const Components& C) {
+    if (C.empty() || !intersection_equals(G, C)) return std::nullopt;
+    return proven(C);
+}
+
+// The components (p^e) of a principal ideal (f): one per distinct irreducible
+// factor, or x_i^e per variable of a monomial.
+Components principal_candidate(const PolyQ& f) {
+    const std::vector<std::string>& vars = f.variables();
+    Components out;
+    if (f.size() == 1) {
+        const Monomial& m = f.terms().front().exponents;
+        for (std::size_t i = 0; i < vars.size(); ++i) {
+            if (m.get(i) == 0) continue;
+            Monomial e;
+            e.resize(vars.size(), 0);
+            e.set(i, m.get(i));
+            PolyQ p(vars, MonomialOrder::lex, PolyQ::kDefaultParameter);
+            p.add_term(std::move(e), Rational::one());
+            out.push_back({std::move(p)});
+        }
+        return out;
+    }
+    std::vector<PolyQ> factors;
+    std::vector<std::uint32_t> multiplicity;
+    for (const PolyQ& g : factor_dispatch(f)) {
+        if (g.is_constant()) continue;
+        const PolyQ m = with_order(g, MonomialOrder::lex).monic();
+        auto it = std::find(factors.begin(), factors.end(), m);
+        if (it == factors.end()) {
+            factors.push_back(m);
+            multiplicity.push_back(1);
+        } else {
+            ++multiplicity[static_cast<std::size_t>(it - factors.begin())];
+        }
+    }
+    if (factors.size() == 1 && multiplicity[0] == 1) return {{f}};
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        PolyQ p(vars, Rational::one());
+        for (std::uint32_t e = 0; e < multiplicity[k]; ++e) p = p * factors[k];
+        out.push_back({with_order(p, MonomialOrder::lex)});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<IdealGenerators> split_primary_decomposition(const IdealGenerators& G0, std::uint64_t n, std::int32_t d) {
+    (void)n;
+    check_wall_clock();
+    if (d > kMaxSplitDepth || G0.empty() || G0.front().is_constant()) return {};
+    const std::vector<PolyQ> G = lex(G0);
+    if (G.empty() || has_unit(G)) return {};
+    const std::uint64_t m = G.front().num_variables();
+    const IdealGenerators R = ideal_radical(G, m);
+    if (is_zero_ideal(R) || has_unit(R)) return {};
+    const Components P = prime_components_of_radical(G, m, 0);
+    if (P.empty()) return {};
+    if (P.size() >= 2) return split_several_primes(G, P, m, d);
+    return split_one_prime(G, P.front(), m, d);
+}
+
+std::vector<IdealGenerators> saturation_primary_decomposition(const IdealGenerators& I, std::uint64_t n) {
+    const std::vector<PolyQ> G = lex(I);
+    return saturation_decomposition(G, n, 0);
+}
+
+std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
+    const std::vector<std::string> vars = ideal_variables(I);
+    const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
+    if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
+    if (has_unit(G)) return {};
+    const std::vector<PolyQ> gens = nonzero_generators(I);
+    if (gens.size() == 1) {
+        const Components C = principal_candidate(gens.front());
+        if (auto ok = accept(G, C)) return *ok;
+    }
+    bool zero_dimensional_tested = false;
+    if (is_zero_dimensional(G)) {
+        zero_dimensional_tested = true;
+        if (auto ok = proven({G})) return *ok;
+    }
+    const Components E = attempt([&] { return equidimensional_parts(G, n); });
+    if (!(zero_dimensional_tested && E.size() == 1))
+        if (auto ok = accept(G, E)) return *ok;
+    if (is_monomial_ideal(G))
+        if (auto ok = accept(G, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
+    const Components core = attempt([&] {
+        Components out;
+        for (PrimaryComponent& c : primary_decomposition_by_reduction(G)) out.push_back(std::move(c.primary));
+        return out;
+    });
+    if (auto ok = accept(G, core)) return *ok;
+    if (auto ok = accept(G, attempt([&] { return split_primary_decomposition(G, n, 0); }))) return *ok;
+    if (auto ok = accept(G, attempt([&] { return saturation_primary_decomposition(G, n); }))) return *ok;
+    throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
+}
+
+std::vector<IdealGenerators> primary_decomposition(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<IdealGenerators> out;
+    for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.primary));
+    return out;
+}
+
+}  // namespace orvanel

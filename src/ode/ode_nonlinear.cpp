@@ -1,0 +1,205 @@
+#include "ode/ode_nonlinear.h"
+
+#include <exception>
+#include <vector>
+
+#include "calculus/differentiate.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "ode/ode_first_order.h"
+#include "ode/ode_recognition.h"
+#include "ode/ode_residual_test.h"
+#include "ode/ode_support.h"
+#include "simplify/collect.h"
+#include "simplify/simplifier.h"
+#include "simplify/substitute.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint64_t kSlopeExpandTerms = 10000;
+
+std::vector<Expr> summands(const Expr& e) {
+    if (e.kind() == ExprKind::Add) return {e.children().begin(), e.children().end()};
+    return {e};
+}
+
+/// One term as coefficient * y^power, the power of y the only factor depending on y; the power
+/// -1 when y occurs in two separate factors. Empty when another factor depends on y.
+struct YPower {
+    Expr coefficient;
+    std::int32_t power = -1;
+};
+
+std::optional<YPower> split_single_y_power(Context& ctx, const Expr& term) {
+    YPower r{ctx.one(), -1};
+    bool seen = false;
+    auto visit = [&](const Expr& f) {
+        std::int32_t k = -1;
+        if (f.is_symbol() && f.name() == "y") {
+            k = 1;
+        } else if (f.kind() == ExprKind::Pow && f.children()[0].is_symbol() && f.children()[0].name() == "y" &&
+                   f.children()[1].kind() == ExprKind::Integer && sgn(f.children()[1].integer_value()) >= 0 &&
+                   f.children()[1].integer_value().fits_sint_p()) {
+            k = static_cast<std::int32_t>(f.children()[1].integer_value().get_si());
+        } else if (!depends_on_symbol(f, "y")) {
+            r.coefficient = ctx.mul({r.coefficient, f});
+            return true;
+        } else {
+            return false;
+        }
+        r.power = seen ? -1 : k;
+        seen = true;
+        return true;
+    };
+    if (term.kind() == ExprKind::Mul) {
+        for (const Expr& f : term.children())
+            if (!visit(f)) return std::nullopt;
+    } else if (!visit(term)) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+/// The Bernoulli form y' = a*y + b*y^n of slope: {a, b, n}, or empty.
+struct BernoulliForm {
+    Expr linear, power;
+    std::int32_t n = 0;
+};
+
+std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& slope) {
+    Expr expanded = slope;
+    try {
+        expanded = expand_and_collect(ctx, slope, kSlopeExpandTerms);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+    }
+    std::vector<Expr> linear, power;
+    std::int32_t n = 0;
+    for (const Expr& t : summands(expanded)) {
+        if (!depends_on_symbol(t, "y")) return std::nullopt;
+        const auto p = split_single_y_power(ctx, t);
+        if (!p || p->power <= 0) return std::nullopt;
+        if (p->power == 1) {
+            linear.push_back(p->coefficient);
+            continue;
+        }
+        if (n != 0 && p->power != n) return std::nullopt;
+        n = p->power;
+        power.push_back(p->coefficient);
+    }
+    if (n == 0 || linear.empty()) return std::nullopt;
+    BernoulliForm f{auto_simplify(ctx, ctx.add(std::move(linear))), auto_simplify(ctx, ctx.add(std::move(power))), n};
+    if (is_zero_number(f.linear) || is_zero_number(f.power)) return std::nullopt;
+    return f;
+}
+
+OdeResult failure(std::string detail) {
+    OdeResult r;
+    r.detail = std::move(detail);
+    return r;
+}
+
+}  // namespace
+
+bool depends_on_symbol(const Expr& e, const std::string& name) {
+    if (e.is_symbol()) return e.name() == name;
+    for (const Expr& c : e.children())
+        if (depends_on_symbol(c, name)) return true;
+    return false;
+}
+
+Expr coefficient_of_factor(Context& ctx, const Expr& target, const Expr& e) {
+    if (e == target) return ctx.one();
+    if (e.kind() != ExprKind::Mul) return ctx.zero();
+    std::vector<Expr> rest;
+    bool found = false;
+    for (const Expr& f : e.children()) {
+        if (!found && f == target) {
+            found = true;
+            continue;
+        }
+        rest.push_back(f);
+    }
+    if (!found) return ctx.zero();
+    return rest.empty() ? ctx.one() : ctx.mul(std::move(rest));
+}
+
+OdeResult bernoulli_solve(Context& ctx, const Expr& P, const Expr& Q, const Expr& n, const std::string& x) {
+    OdeResult r;
+    r.method = "Bernoulli substitution";
+    if (!n.is_number()) {
+        r.detail = "Bernoulli exponent n must be a constant";
+        return r;
+    }
+    const Rational nq = n.to_rational();
+    if (nq.is_zero() || nq.is_one()) {
+        r.detail = "Bernoulli equation degenerates to linear (n=0 or n=1)";
+        return r;
+    }
+    const Rational k = Rational(1) - nq;
+    const Expr kx = ctx.make_number(k);
+    const OdeResult u = integrating_factor_solve(ctx, ctx.mul({kx, P}), ctx.mul({kx, Q}), x);
+    if (!is_solved(u)) {
+        r.detail = "Bernoulli: failed to solve transformed linear ODE for u";
+        return r;
+    }
+    const Expr y = auto_simplify(ctx, ctx.pow(u.solutions[0], ctx.make_number(Rational(1) / k)));
+    // y' + P*y - Q*y^n at two values of the constant (the verdict gives C a generic value).
+    const Expr residual = auto_simplify(
+        ctx, ctx.add({differentiate(ctx, y, x), ctx.mul({P, y}), negated(ctx, ctx.mul({Q, ctx.pow(y, n)}))}));
+    const Expr at_three = auto_simplify(ctx, substitute_symbol(ctx, residual, "C", ctx.make_integer(3)));
+    if (!verdict_accepts(residual_verdict(ctx, residual, x)) || !verdict_accepts(residual_verdict(ctx, at_three, x))) {
+        r.detail = "Bernoulli: the substituted solution fails the check";
+        return r;
+    }
+    r.ok = true;
+    r.solutions.push_back(y);
+    r.detail = "Bernoulli ODE solved via u = y^(1-n) substitution";
+    return r;
+}
+
+OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, const std::string& x) {
+    const std::string t = normalize_derivative_notation(text, x, "y");
+    const std::size_t eq = t.find('=');
+    if (t.empty() || eq == std::string::npos) return failure("not an equation");
+    // "==" is read as the equation sign too, as the linear recognition reads it.
+    const std::size_t right = t.compare(eq, 2, "==") == 0 ? eq + 2 : eq + 1;
+    Expr lhs, rhs;
+    try {
+        lhs = ctx.parse(t.substr(0, eq));
+        rhs = ctx.parse(t.substr(right));
+    } catch (const std::exception&) {
+        return failure("nonlinear parse failed");
+    }
+    const Expr xs = ctx.make_symbol(x);
+    const Expr y_prime = ctx.make_function("diff", {ctx.make_symbol("y"), xs});
+
+    // The Clairaut form is not recognised in this build.
+
+    std::vector<Expr> rest, coefficient;
+    const std::vector<Expr> terms = summands(lhs);
+    for (const Expr& term : terms) {
+        Expr k = coefficient_of_factor(ctx, y_prime, term);
+        if (is_zero_number(k))
+            rest.push_back(term);
+        else
+            coefficient.push_back(std::move(k));
+    }
+    const Expr y_prime_coefficient = coefficient.empty() ? ctx.zero() : auto_simplify(ctx, ctx.add(coefficient));
+    if (is_zero_number(y_prime_coefficient)) return failure("lhs has no y'");
+    const Expr lhs_rest = rest.empty() ? ctx.zero() : ctx.add(std::move(rest));
+    const Expr slope =
+        auto_simplify(ctx, ctx.mul({difference(ctx, rhs, lhs_rest), ctx.pow(y_prime_coefficient, ctx.minus_one())}));
+    // A derivative left in the slope (y' inside a power or a call) fits none of the forms.
+    if (contains_y_or_diff(slope, "")) return failure("nonlinear first-order ODE unsupported");
+
+    if (const auto form = bernoulli_form(ctx, slope))
+        return bernoulli_solve(ctx, negated(ctx, form->linear), form->power, ctx.make_integer(form->n), x);
+
+    // Riccati, separable, homogeneous, exact and Abel forms are not recognised in this build.
+    return failure("nonlinear first-order ODE unsupported");
+}
+
+}  // namespace orvanel

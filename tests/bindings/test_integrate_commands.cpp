@@ -1,0 +1,101 @@
+// The int command: indefinite and iterated integrals through the entry, the bounds that leave
+// the integrand alone, definite integrals between host numbers (infinities included), and the
+// fallback answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bindings/unit1_commands.h"
+#include "bindings_test_util.h"
+#include "host/command_list.h"
+
+namespace {
+
+using bindings_test::call;
+using bindings_test::outcome;
+using bindings_test::sym;
+
+// Inputs: "s:text" a sym value, "c:text" a character value, "#k" the number k.
+std::string run_int(const std::vector<std::string>& inputs) {
+    std::vector<hov::Value> values;
+    for (const std::string& s : inputs) {
+        if (s.rfind("#", 0) == 0) {
+            values.push_back(hov::make_scalar(std::stod(s.substr(1))));
+        } else if (s.rfind("s:", 0) == 0) {
+            values.push_back(sym(s.substr(2)));
+        } else {
+            values.push_back(hov::make_char(s.substr(2)));
+        }
+    }
+    std::vector<HostValue> in;
+    for (const hov::Value& v : values) in.push_back(v.get());
+    return outcome(call(orvanel::cmd_int, in));
+}
+
+TEST(IntegrateCommands, IndefiniteAndIterated) {
+    bindings_test::init_plugin();
+    struct Case {
+        std::vector<std::string> inputs;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"s:x^3", "c:x"}, "1/4*x^4"},
+        {{"s:sin(2*x)", "s:x"}, "-1/2*cos(2*x)"},
+        {{"c:1/(x+3)", "c:x"}, "log(3 + x)"},
+        {{"s:x*y", "c:x", "c:y"}, "1/4*x^2*y^2"},
+        {{"s:x^2", "c:"}, "1/3*x^3"},                   // an empty name is x
+        {{"s:x^2", "c:x", "#0"}, "1/3*x^3"},            // a lone bound is ignored
+        {{"s:x^2", "c:x", "c:y", "#0", "#1"}, "x^2"},   // two names with bounds: f unchanged
+        {{"s:x^2", "#0", "#1"}, "x^2"},
+        {{"s:exp(x^2)", "c:x"}, "Int(exp(x^2), x)"},
+        {{"s:exp(x^2)", "c:x", "c:y"}, "y*Int(exp(x^2), x)"},
+        {{"s:(x", "c:x"}, "(x"},                        // no expression: the input text
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_int(c.inputs), c.shown) << c.inputs[0];
+}
+
+TEST(IntegrateCommands, DefiniteBetweenHostNumbers) {
+    bindings_test::init_plugin();
+    struct Case {
+        std::vector<std::string> inputs;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{"s:x^2", "c:x", "#0", "#3"}, "9"},
+        {{"s:exp(-x)", "c:x", "#0", "#inf"}, "1"},
+        {{"s:exp(-x)", "c:x", "#inf", "#0"}, "-1"},
+        {{"s:exp(-x^2)", "c:x", "#-inf", "#inf"}, "sqrt(Pi)"},
+        {{"s:x^3*exp(-2*x)", "c:x", "#0", "#inf"}, "3/8"},
+        {{"c:1/x", "c:x", "#1", "#2e6"}, "log(2000000)"},   // a large number stays finite
+        {{"s:x", "c:x", "#0", "#0.1"}, "1/200"},            // the double 0.1 read exactly
+        {{"s:t^-2", "c:t", "#-1", "#1"}, "inf"},             // never -2
+        {{"s:1/x", "c:x", "#-1", "#1"}, "1/x"},              // no value: the input text
+        {{"s:exp(-x^2)", "c:x", "#1", "#2"}, "exp(-x^2)"},   // no antiderivative
+        {{"s:x^2", "#0", "#3"}, "x^2"},                      // no variable name
+    };
+    for (const Case& c : cases) EXPECT_EQ(run_int(c.inputs), c.shown) << c.inputs[0] << " " << c.inputs.back();
+}
+
+TEST(IntegrateCommands, DefiniteBoundTexts) {
+    bindings_test::init_plugin();
+    // The bound words, and texts parsed as expressions (Inf, +inf: symbols the driver accepts).
+    for (const char* upper : {"inf", "infinity", "infty", "Inf", "2*inf", "+inf", " inf"})
+        EXPECT_EQ(orvanel::definite_int_text("exp(-x)", "x", "0", upper), "1") << upper;
+    for (const char* lower : {"-inf", "-infinity", "-infty", "-Inf"})
+        EXPECT_EQ(orvanel::definite_int_text("exp(x)", "x", lower, "0"), "1") << lower;
+    EXPECT_EQ(orvanel::definite_int_text("cos(x)", "x", "0", "pi/2"), "1");
+    // parse errors and bounds that are no numbers: the integrand's text
+    EXPECT_EQ(orvanel::definite_int_text("x +* 2", "x", "0", "1"), "x +* 2");
+    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "(1"), "x");
+    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "y*inf"), "x");
+}
+
+TEST(IntegrateCommands, RoutineFallsBackToItsInput) {
+    EXPECT_EQ(orvanel::int_text("x^2", "x"), "1/3*x^3");
+    EXPECT_EQ(orvanel::int_text("x +* 2", "x"), "x +* 2");
+    // A derivative rule the check needs is missing: never an unchecked answer.
+    EXPECT_EQ(orvanel::int_text("FresnelS(x)^(-1)*x*y + sin(x)", "x"), "FresnelS(x)^(-1)*x*y + sin(x)");
+}
+
+}  // namespace

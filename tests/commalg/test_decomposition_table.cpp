@@ -1,0 +1,165 @@
+// Radicals, minimal and associated primes and primary decompositions of the
+// ideals in data/decompositions.txt, against the answers of a peer system
+// stored there (script data/make_decompositions.sing). Radicals and prime sets
+// are unique and compared as sets of ideals; of a primary decomposition the
+// components of minimal primes are unique and compared, while embedded
+// components are not unique: those are checked to be primary for the peer's
+// prime, and the components must intersect to the ideal.
+
+#include <fstream>
+#include <functional>
+
+#include "commalg/decomposition_tests.h"
+#include "commalg/decomposition_util.h"
+#include "commalg/dimension_reduction.h"
+#include "commalg/equidimensional.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/monomial_decomposition.h"
+#include "commalg/primary_decomposition.h"
+#include "commalg/prime_components.h"
+#include "commalg/radical.h"
+#include "commalg/zero_dimensional.h"
+#include "decomposition_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using namespace catest;
+
+struct PeerCase {
+    std::string name;
+    std::vector<std::string> vars;
+    IdealGenerators gens;
+    IdealGenerators radical;
+    std::vector<IdealGenerators> minimal;
+    std::vector<IdealGenerators> primary, primes;  // component k has prime k
+};
+
+std::vector<PeerCase> peer_cases() {
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/decompositions.txt";
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("missing data file " + path);
+    std::vector<PeerCase> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        const auto f = split(line, '|');
+        PeerCase c;
+        c.name = f[0];
+        c.vars = split(f[1], ',');
+        c.gens = ideal(f[2], c.vars);
+        c.radical = ideal(f[3], c.vars);
+        for (const auto& p : split(f[4], ';')) c.minimal.push_back(ideal(p, c.vars));
+        for (const auto& qp : split(f[5], ';')) {
+            const auto pair = split(qp, '@');
+            c.primary.push_back(ideal(pair[0], c.vars));
+            c.primes.push_back(ideal(pair[1], c.vars));
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool contains_ideal(const std::vector<IdealGenerators>& list, const IdealGenerators& I) {
+    const auto c = canonical(I);
+    for (const auto& J : list)
+        if (canonical(J) == c) return true;
+    return false;
+}
+
+// Empty when `components` is a primary decomposition of the case's ideal
+// matching the peer's; else what is wrong.
+std::string compare_decomposition(const PeerCase& c, const std::vector<IdealGenerators>& components) {
+    if (components.size() != c.primary.size())
+        return "expected " + std::to_string(c.primary.size()) + " components, got " + text(components);
+    if (!intersection_equals(c.gens, components)) return "components do not intersect to the ideal";
+    for (const auto& Q : components) {
+        const PrimaryVerdict v = primary_verdict(Q);
+        if (v.verdict != Verdict::yes) return "not primary: " + text(Q);
+        std::size_t k = 0;
+        while (k < c.primes.size() && canonical(c.primes[k]) != canonical(v.radical)) ++k;
+        if (k == c.primes.size()) return "radical " + text(v.radical) + " is not an associated prime";
+        if (contains_ideal(c.minimal, c.primes[k]) && canonical(Q) != canonical(c.primary[k]))
+            return "isolated component " + text(Q) + " differs from " + text(c.primary[k]);
+    }
+    return "";
+}
+
+class PeerTable : public ::testing::Test {
+protected:
+    static const std::vector<PeerCase>& cases() {
+        static const std::vector<PeerCase> all = peer_cases();
+        return all;
+    }
+};
+
+TEST_F(PeerTable, RadicalsAndPrimes) {
+    for (const PeerCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t n = c.vars.size();
+        EXPECT_EQ(canonical(ideal_radical(c.gens, n)), canonical(c.radical)) << text(ideal_radical(c.gens, n));
+        EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
+        EXPECT_TRUE(same_ideal_sets(minimal_primes_by_reduction(c.gens), c.minimal));
+        EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
+    }
+}
+
+TEST_F(PeerTable, DriverAndReduction) {
+    for (const PeerCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, c.vars.size())), "");
+        std::vector<IdealGenerators> core;
+        for (const auto& comp : primary_decomposition_by_reduction(c.gens)) core.push_back(comp.primary);
+        EXPECT_EQ(compare_decomposition(c, core), "");
+    }
+}
+
+// A method's components made irredundant, as the driver does with them.
+// Pre: every component is primary.
+std::vector<IdealGenerators> irredundant(const std::vector<IdealGenerators>& list) {
+    std::vector<PrimaryComponent> comps;
+    for (const auto& Q : list) {
+        comps.push_back({Q, primary_verdict(Q).radical});
+    }
+    std::vector<IdealGenerators> out;
+    for (auto& c : irredundant_components(comps)) out.push_back(c.primary);
+    return out;
+}
+
+// The portfolio's other methods may fail (an empty answer, or components the
+// driver rejects); an answer the driver would accept must match the peer. The monomial method must
+// succeed on monomial ideals. (The splitting methods take seconds on cyclic-4.)
+TEST_F(PeerTable, OtherMethods) {
+    for (const PeerCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t n = c.vars.size();
+        const std::vector<PolyQ> G = lex_basis(c.gens, "test");
+        if (is_monomial_ideal(G)) EXPECT_EQ(compare_decomposition(c, monomial_primary_decomposition(G, n)), "");
+        if (c.name == "cyclic4") continue;
+        for (const auto& method : {split_primary_decomposition(G, n, 0), saturation_primary_decomposition(G, n)})
+            if (!method.empty() && intersection_equals(G, method) &&
+                std::all_of(method.begin(), method.end(), [](const IdealGenerators& Q) { return is_primary(Q); }))
+                EXPECT_EQ(compare_decomposition(c, irredundant(method)), "");
+    }
+}
+
+// Equidimensional parts intersect to the ideal, and within a part all primes
+// of its decomposition have one dimension.
+TEST_F(PeerTable, EquidimensionalParts) {
+    for (const PeerCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t n = static_cast<std::uint32_t>(c.vars.size());
+        const auto parts = equidimensional_decomposition(c.gens, n);
+        EXPECT_TRUE(intersection_equals(c.gens, parts));
+        for (const auto& E : parts) {
+            std::vector<std::uint32_t> dims;
+            for (const auto& comp : primary_decomposition_by_reduction(E))
+                dims.push_back(ideal_dimension(graded_basis(comp.prime, "test"), n));
+            EXPECT_TRUE(std::all_of(dims.begin(), dims.end(), [&](std::uint32_t d) { return d == dims.front(); }))
+                << text(E);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,138 @@
+// Dimension, codimension, minimal generators, intersection, quotient and
+// saturation. Answers are checked by ideal membership where a formula gives
+// them (I·J ⊆ I ∩ J ⊆ I, f·(I : f) ⊆ I, stability of saturations).
+
+#include <random>
+
+#include "commalg/ideal_ops.h"
+#include "commalg/zero_dimensional.h"
+#include "commalg_test_util.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+namespace {
+
+using catest::ideal;
+using catest::poly;
+
+const std::vector<std::string> xy{"x", "y"};
+const std::vector<std::string> xyz{"x", "y", "z"};
+
+TEST(IdealDimension, LeadingMonomials) {
+    EXPECT_EQ(ideal_dimension(graded_basis(ideal("x*y", xy), "t"), 2), 1u);
+    EXPECT_TRUE(is_zero_dimensional(graded_basis(ideal("x^2, y^3", xy), "t")));
+    EXPECT_FALSE(is_zero_dimensional({}));
+    EXPECT_FALSE(is_zero_dimensional(ideal("x^2, x*y", xy)));
+    EXPECT_EQ(ideal_dimension({}, 3), 3u);
+    EXPECT_EQ(ideal_dimension(ideal("x", xy), 0), 0u);
+    EXPECT_EQ(ideal_dimension({PolyQ(xy, Rational::zero())}, 2), 2u);
+    EXPECT_EQ(ideal_dimension(ideal("1", xy), 2), 0u);
+    EXPECT_EQ(ideal_codimension(ideal("x*y", xy), 2), 1);
+    EXPECT_EQ(ideal_codimension({}, 2), 0);
+    EXPECT_EQ(ideal_codimension(ideal("x, y*z, y", xyz), 3), 2);
+    // Past 12 variables the search still runs: (x1*x2, x3*x4, ..., x13*x14) has
+    // dimension 7.
+    std::vector<std::string> many;
+    for (int i = 1; i <= 14; ++i) many.push_back("x" + std::to_string(i));
+    IdealGenerators pairs;
+    for (int i = 0; i < 14; i += 2) pairs.push_back(poly(many[i] + "*" + many[i + 1], many));
+    EXPECT_EQ(ideal_dimension(pairs, 14), 7u);
+}
+
+// The dimension of a monomial ideal against the subset search over all sets of
+// variables.
+TEST(IdealDimension, MonomialIdealsAgainstSubsetSearch) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40 * catest::iterations(); ++round) {
+        const std::size_t n = 2 + rng() % 6;
+        std::vector<Monomial> ms;
+        for (std::size_t k = 0, count = 1 + rng() % 5; k < count; ++k) {
+            Monomial m;
+            m.resize(n, 0);
+            for (std::size_t v = 0; v < n; ++v)
+                if (rng() % 3 == 0) m.set(v, 1 + static_cast<int>(rng() % 2));
+            ms.push_back(m);
+        }
+        std::uint32_t best = 0;
+        bool unit = false;
+        for (const auto& m : ms) unit = unit || m.total_degree() == 0;
+        for (std::uint32_t mask = 0; mask < (1u << n) && !unit; ++mask) {
+            bool independent = true;
+            for (const auto& m : ms) {
+                bool outside = false;
+                for (std::size_t v = 0; v < n; ++v)
+                    if (m[v] > 0 && !(mask >> v & 1)) outside = true;
+                independent = independent && outside;
+            }
+            if (independent) best = std::max<std::uint32_t>(best, static_cast<std::uint32_t>(__builtin_popcount(mask)));
+        }
+        EXPECT_EQ(monomial_ideal_dimension(ms, n), best) << "round " << round;
+    }
+}
+
+TEST(IdealDimension, MinimalGenerators) {
+    EXPECT_EQ(minimal_generators(ideal("x^2, x*y, y^3", xy)).size(), 3u);
+    const auto kept = minimal_generators({poly("x", xy), poly("x*y", xy), PolyQ(xy, Rational::zero())});
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], poly("x", xy));
+}
+
+TEST(IdealOperations, KnownAnswers) {
+    auto same = [](const IdealGenerators& a, const IdealGenerators& b) { return ideals_equal(a, b); };
+    EXPECT_TRUE(same(ideal_intersection(ideal("x", xy), ideal("y", xy)), ideal("x*y", xy)));
+    EXPECT_TRUE(same(ideal_intersection(ideal("x", xy), ideal("x", xy)), ideal("x", xy)));
+    // Over different lists the result is over the merged list (x, y).
+    const IdealGenerators xy_meet = ideal_intersection({poly("x", {"x"})}, {poly("y", {"y"})});
+    ASSERT_EQ(xy_meet.size(), 1u);
+    EXPECT_EQ(xy_meet[0].variables(), xy);
+    EXPECT_EQ(xy_meet[0], poly("x*y", xy));
+    EXPECT_TRUE(ideal_intersection({}, ideal("x", xy)).empty());
+    // Quotients.
+    EXPECT_TRUE(same(ideal_quotient(ideal("x*y, x^2", xy), poly("y", xy)), ideal("x", xy)));
+    EXPECT_TRUE(same(ideal_quotient(ideal("x*y", xy), poly("y", xy)), ideal("x", xy)));
+    EXPECT_TRUE(same(ideal_quotient(ideal("x^2, x*y", xy), poly("x", xy)), ideal("x, y", xy)));
+    EXPECT_TRUE(same(ideal_quotient(ideal("x", xy), PolyQ(xy, Rational::zero())), ideal("1", xy)));
+    EXPECT_TRUE(ideal_quotient({}, poly("x", xy)).empty());
+    EXPECT_TRUE(same(ideal_quotient_by_ideal(ideal("x*y, x^2", xy), ideal("x, y", xy)), ideal("x", xy)));
+    // Saturations.
+    EXPECT_TRUE(same(ideal_saturation(ideal("x^2*y, x*y^2", xy), poly("x", xy)), ideal("y", xy)));
+    EXPECT_TRUE(same(ideal_saturation(ideal("x^2*y", xy), poly("x", xy)), ideal("y", xy)));
+    EXPECT_TRUE(same(ideal_saturation(ideal("x^3", xy), poly("x", xy)), ideal("1", xy)));
+    EXPECT_TRUE(same(ideal_saturation_by_ideal(ideal("x^2*y, x*y^2", xy), ideal("x", xy)), ideal("y", xy)));
+    // The auxiliary variables never meet the ideal's own t and y.
+    const std::vector<std::string> ty{"t", "y"};
+    EXPECT_TRUE(same(ideal_intersection(ideal("t", ty), ideal("y", ty)), ideal("t*y", ty)));
+    EXPECT_TRUE(same(ideal_saturation(ideal("t^2*y", ty), poly("y", ty)), ideal("t^2", ty)));
+    // (x*z, y*z) = (z) ∩ (x, y): saturating by (x, y) leaves (z).
+    EXPECT_TRUE(same(ideal_saturation_by_ideal(ideal("x*z, y*z", xyz), ideal("x, y", xyz)), ideal("z", xyz)));
+}
+
+TEST(IdealOperations, MembershipProperties) {
+    const char* ideals[] = {"x^2 - y*z, x*y - z^2", "x*y*z, x^2 - y", "x^3 - y^2, y*z - x"};
+    const char* polys[] = {"x", "y + z", "x*z - 1"};
+    for (const char* I_text : ideals)
+        for (const char* f_text : polys) {
+            SCOPED_TRACE(std::string(I_text) + " / " + f_text);
+            const IdealGenerators I = ideal(I_text, xyz);
+            const PolyQ f = poly(f_text, xyz);
+            const IdealGenerators Q = ideal_quotient(I, f);
+            IdealGenerators fQ;
+            for (const PolyQ& g : Q) fQ.push_back(g * f);
+            EXPECT_TRUE(ideal_contains(I, fQ));
+            EXPECT_TRUE(ideal_contains(Q, I));
+            const IdealGenerators S = ideal_saturation(I, f);
+            EXPECT_TRUE(ideal_contains(S, Q));
+            EXPECT_TRUE(ideals_equal(ideal_quotient(S, f), S));
+            const IdealGenerators J = ideal("x - y, z^2", xyz);
+            const IdealGenerators M = ideal_intersection(I, J);
+            EXPECT_TRUE(ideal_contains(I, M));
+            EXPECT_TRUE(ideal_contains(J, M));
+            IdealGenerators product;
+            for (const PolyQ& a : I)
+                for (const PolyQ& b : J) product.push_back(a * b);
+            EXPECT_TRUE(ideal_contains(M, product));
+        }
+}
+
+}  // namespace
+}  // namespace orvanel

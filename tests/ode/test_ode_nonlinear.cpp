@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "ode/ode_nonlinear.h"
+#include "ode_test_util.h"
+
+namespace orvanel {
+namespace {
+
+TEST(NonlinearFirstOrder, FrontAndRecognition) {
+    struct Case {
+        const char* text;
+        bool solved;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"y' = y^2 + y", true, "Bernoulli ODE solved via u = y^(1-n) substitution"},
+        {"2*y' = y*(1 - y)", true, "Bernoulli ODE solved via u = y^(1-n) substitution"},
+        {"y' = 3*y^4 - y", true, "Bernoulli ODE solved via u = y^(1-n) substitution"},
+        {"y' = x*y + y^3 + y^2", false, "nonlinear first-order ODE unsupported"},
+        {"y' = y^2 + 1", false, "nonlinear first-order ODE unsupported"},
+        {"y' = y^2", false, "nonlinear first-order ODE unsupported"},
+        {"0 = y' - y^2", false, "lhs has no y'"},
+        {"y'^2 = x", false, "lhs has no y'"},
+        {"y' - y' = y^2", false, "lhs has no y'"},
+        {"y' + y^2", false, "not an equation"},
+        {"", false, "not an equation"},
+        {"y' == y^2 + y", true, "Bernoulli ODE solved via u = y^(1-n) substitution"},
+        {"y' = = y^2", false, "nonlinear parse failed"},
+        {"y' = (y", false, "nonlinear parse failed"},
+    };
+    Context ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const OdeResult r = solve_nonlinear_first_order(ctx, c.text, "x");
+        EXPECT_EQ(is_solved(r), c.solved);
+        EXPECT_EQ(r.detail, c.detail);
+        if (c.solved) EXPECT_TRUE(test::solves_equation(ctx, c.text, r.solutions[0]));
+    }
+}
+
+TEST(NonlinearFirstOrder, BernoulliSubstitution) {
+    Context ctx;
+    const Expr x = ctx.make_symbol("x");
+    const OdeResult symbolic = bernoulli_solve(ctx, ctx.one(), ctx.one(), ctx.make_symbol("a"), "x");
+    EXPECT_FALSE(symbolic.ok);
+    EXPECT_EQ(symbolic.method, "Bernoulli substitution");
+    EXPECT_EQ(symbolic.detail, "Bernoulli exponent n must be a constant");
+    for (int n : {0, 1}) {
+        const OdeResult linear = bernoulli_solve(ctx, ctx.one(), ctx.one(), ctx.make_integer(n), "x");
+        EXPECT_EQ(linear.detail, "Bernoulli equation degenerates to linear (n=0 or n=1)");
+    }
+    // y' + y = y^(1/2) (u = y^(1/2), y = u^2) and y' - y = y^-1 (u = y^2, y = u^(1/2)).
+    struct Case {
+        const char* n;
+        const char* equation;
+        int p;
+    };
+    const Case cases[] = {{"1/2", "y' + y = y^(1/2)", 1}, {"-1", "y' - y = y^-1", -1}, {"3", "y' + y = y^3", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equation);
+        const OdeResult r = bernoulli_solve(ctx, ctx.make_integer(c.p), ctx.one(), ctx.parse(c.n), "x");
+        ASSERT_TRUE(is_solved(r)) << r.detail;
+        EXPECT_TRUE(test::solves_equation(ctx, c.equation, r.solutions[0]));
+    }
+    (void)x;
+}
+
+}  // namespace
+}  // namespace orvanel

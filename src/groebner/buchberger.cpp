@@ -8,19 +8,16 @@
 
 namespace orvanel {
 
-GroebnerResult groebner_basis_with_pair_limit(std::vector<PolyQ> generators, std::uint64_t max_pairs) {
+GroebnerResult groebner_basis(std::vector<PolyQ> generators, int /*option*/) {
     auto in = gb::prepare_q(generators);
     if (!in) return gb::zero_ideal_result();
     std::vector<gb::ZPoly> gens;
     for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
     gb::GbStats stats;
-    const auto basis = gb::buchberger(*in->table, gb::IntegerRing{}, std::move(gens), max_pairs, stats);
+    const auto basis = gb::buchberger(*in->table, gb::IntegerRing{}, std::move(gens),
+                                      resource_limits().max_groebner_pairs, stats);
     return gb::finish_q(*in, gb::monic_q(basis), stats, "MAX_PAIRS limit reached; basis may be incomplete",
                         "verification failed \u2014 internal algorithmic error");
-}
-
-GroebnerResult groebner_basis(std::vector<PolyQ> generators, int /*option*/) {
-    return groebner_basis_with_pair_limit(std::move(generators), resource_limits().max_groebner_pairs);
 }
 
 std::vector<PolyQ> interreduce_basis(std::vector<PolyQ> basis) {

@@ -2,7 +2,6 @@
 // Buchberger's algorithm over Q, inter-reduction of a list of polynomials and
 // the check that a list is a Gröbner basis.
 
-#include <cstdint>
 #include <vector>
 
 #include "groebner/groebner_result.h"
@@ -22,11 +21,6 @@ namespace orvanel {
 /// Errors: 102 "Poly: incompatible variables", 400 for orders that are not
 /// well-orderings (codes 3 and 4, block orders with a second block), 304, 300.
 GroebnerResult groebner_basis(std::vector<PolyQ> generators, int option = 0);
-
-/// The same algorithm stopped after `max_pairs` S-polynomials instead of
-/// max_groebner_pairs: a cheap first attempt on small systems, whose caller
-/// falls back to another algorithm when `verified` is false.
-GroebnerResult groebner_basis_with_pair_limit(std::vector<PolyQ> generators, std::uint64_t max_pairs);
 
 /// The elements with terms, each reduced to completion by all the others until
 /// nothing changes, made monic, sorted greatest leading monomial first under

@@ -134,12 +134,15 @@ TEST_F(PeerTable, OtherMethods) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();
         const std::vector<PolyQ> G = lex_basis(c.gens, "test");
-        if (is_monomial_ideal(G)) EXPECT_EQ(compare_decomposition(c, monomial_primary_decomposition(G, n)), "");
+        if (is_monomial_ideal(G)) {
+            EXPECT_EQ(compare_decomposition(c, monomial_primary_decomposition(G, n)), "");
+        }
         if (c.name == "cyclic4") continue;
         for (const auto& method : {split_primary_decomposition(G, n, 0), saturation_primary_decomposition(G, n)})
             if (!method.empty() && intersection_equals(G, method) &&
-                std::all_of(method.begin(), method.end(), [](const IdealGenerators& Q) { return is_primary(Q); }))
+                std::all_of(method.begin(), method.end(), [](const IdealGenerators& Q) { return is_primary(Q); })) {
                 EXPECT_EQ(compare_decomposition(c, irredundant(method)), "");
+            }
     }
 }
 

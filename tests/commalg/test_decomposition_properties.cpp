@@ -1,0 +1,119 @@
+// Properties of radicals and decompositions on random small ideals (fixed
+// seed; ORVANEL_TEST_ITERATIONS multiplies the count): the components of the
+// driver intersect to the ideal (checked with the ideal operations, not the
+// driver's own test), their radicals are the associated primes, the minimal
+// primes intersect to the radical, and the radical by every method is the
+// same ideal. Each ideal has a budget of wall-clock time: an ideal that runs
+// out of it (Error 304, the engines' answer to a slow case) is passed over, and
+// the count of those is bounded so that a slowdown still shows.
+
+#include <random>
+
+#include "commalg/dimension_reduction.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/primary_decomposition.h"
+#include "commalg/prime_components.h"
+#include "commalg/radical.h"
+#include "decomposition_test_util.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+namespace {
+
+using namespace catest;
+
+int iterations() {
+    const char* s = std::getenv("ORVANEL_TEST_ITERATIONS");
+    const int k = s ? std::atoi(s) : 1;
+    return k > 0 ? k : 1;
+}
+
+// Two or three generators of one to three terms, total degree at most 3,
+// coefficients in -3..3, over x, y, z; about one in three a binomial ideal.
+IdealGenerators random_ideal(std::mt19937& rng, const std::vector<std::string>& vars) {
+    std::uniform_int_distribution<int> ngens(2, 3), nterms(1, 3), exp(0, 2), coef(-3, 3);
+    const bool binomial = rng() % 3 == 0;
+    IdealGenerators gens;
+    while (gens.size() < static_cast<std::size_t>(ngens(rng))) {
+        PolyQ p(vars, MonomialOrder::lex, PolyQ::kDefaultParameter);
+        const int terms = binomial ? 2 : nterms(rng);
+        for (int t = 0; t < terms; ++t) {
+            Monomial m;
+            m.resize(vars.size(), 0);
+            int degree = 0;
+            for (std::size_t v = 0; v < vars.size(); ++v) {
+                const int e = std::min(exp(rng), 3 - degree);
+                m.set(v, e);
+                degree += e;
+            }
+            int c = coef(rng);
+            if (c == 0) c = 1;
+            if (binomial) c = t == 0 ? 1 : -1;
+            p.add_term(m, Rational::from_int64(c));
+        }
+        if (!p.is_zero() && !p.is_constant()) gens.push_back(p);
+    }
+    return gens;
+}
+
+IdealGenerators intersect_all(const std::vector<IdealGenerators>& list) {
+    IdealGenerators out = list.front();
+    for (std::size_t k = 1; k < list.size(); ++k) out = ideal_intersection(out, list[k]);
+    return out;
+}
+
+// The components intersect to I (by the ideal operations, not the driver's
+// own test) and their radicals are their primes, which are the associated
+// primes; the minimal primes intersect to the radical and are those of the
+// radical; the radical is the same by every method.
+void check_properties(const IdealGenerators& I, const std::vector<std::string>& vars) {
+    const std::uint64_t n = vars.size();
+    const std::vector<PrimaryComponent> comps = primary_decomposition_with_primes(I, n);
+    ASSERT_FALSE(comps.empty());
+    std::vector<IdealGenerators> primaries, primes;
+    for (const auto& c : comps) {
+        primaries.push_back(c.primary);
+        primes.push_back(c.prime);
+        EXPECT_EQ(canonical(ideal_radical(c.primary, n)), canonical(c.prime)) << text(c.primary);
+    }
+    EXPECT_TRUE(ideals_equal(intersect_all(primaries), I)) << text(primaries);
+    EXPECT_TRUE(same_ideal_sets(associated_primes(I, n), primes)) << text(primes);
+
+    const IdealGenerators radical = ideal_radical(I, n);
+    const auto minimal = minimal_primes(I, n);
+    EXPECT_TRUE(ideals_equal(intersect_all(minimal), radical)) << text(minimal) << " vs " << text(radical);
+    EXPECT_TRUE(same_ideal_sets(minimal_primes(radical, n), minimal));
+    EXPECT_EQ(canonical(radical_by_reduction(I)), canonical(radical));
+    EXPECT_EQ(canonical(radical_by_splitting(I, n, 0)), canonical(radical));
+    for (const auto& P : minimal) {
+        const auto c = canonical(P);
+        EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const IdealGenerators& Q) { return canonical(Q) == c; }))
+            << "minimal prime " << text(P) << " has no component";
+    }
+}
+
+TEST(DecompositionProperties, RandomSmallIdeals) {
+    const auto vars = split("x,y,z", ',');
+    std::mt19937 rng(20261213);
+    const int rounds = 12 * iterations();
+    int checked = 0, slow = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const IdealGenerators I = random_ideal(rng, vars);
+        SCOPED_TRACE(text(I));
+        if (has_unit(lex_basis(I, "test"))) continue;
+        try {
+            ScopedWallClockLimit budget(5000);
+            check_properties(I, vars);
+            ++checked;
+        } catch (const Error& e) {
+            if (e.code() != kErrWallClock) ADD_FAILURE() << e.what();
+            ++slow;
+        }
+    }
+    EXPECT_GE(checked, rounds / 2);
+    EXPECT_LE(slow, rounds / 6 + 1);
+}
+
+}  // namespace
+}  // namespace orvanel

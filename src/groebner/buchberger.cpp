@@ -11,21 +11,21 @@ namespace orvanel {
 GroebnerResult groebner_basis(std::vector<PolyQ> generators, int /*option*/) {
     auto in = gb::prepare_q(generators);
     if (!in) return gb::zero_ideal_result();
-    std::vector<gb::QPoly> gens;
-    for (const auto& g : in->gens) gens.push_back(gb::to_qpoly(g, *in->table));
+    std::vector<gb::ZPoly> gens;
+    for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
     gb::GbStats stats;
-    const auto basis = gb::buchberger(*in->table, gb::RationalField{}, std::move(gens),
+    const auto basis = gb::buchberger(*in->table, gb::IntegerRing{}, std::move(gens),
                                       resource_limits().max_groebner_pairs, stats);
-    return gb::finish_q(*in, basis, stats, "MAX_PAIRS limit reached; basis may be incomplete",
+    return gb::finish_q(*in, gb::monic_q(basis), stats, "MAX_PAIRS limit reached; basis may be incomplete",
                         "verification failed \u2014 internal algorithmic error");
 }
 
 std::vector<PolyQ> interreduce_basis(std::vector<PolyQ> basis) {
     auto in = gb::prepare_q(basis);
     if (!in) return {};
-    std::vector<gb::QPoly> b;
-    for (const auto& g : in->gens) b.push_back(gb::to_qpoly(g, *in->table));
-    b = gb::interreduce_full(*in->table, gb::RationalField{}, std::move(b));
+    std::vector<gb::ZPoly> z;
+    for (const auto& g : in->gens) z.push_back(gb::to_zpoly(g, *in->table));
+    const std::vector<gb::QPoly> b = gb::monic_q(gb::interreduce_full(*in->table, gb::IntegerRing{}, std::move(z)));
     std::vector<PolyQ> out;
     for (const auto& g : b) out.push_back(gb::to_poly(g, *in->table, in->shape));
     sort_basis_lex(out);

@@ -11,7 +11,7 @@ template <class F>
 std::vector<typename F::Poly> reduce_basis(MonomialTable& table, const F& field, std::vector<typename F::Poly> basis) {
     using Poly = typename F::Poly;
     basis.erase(std::remove_if(basis.begin(), basis.end(), [](const Poly& g) { return g.empty(); }), basis.end());
-    for (auto& g : basis) monic_in_place(field, g);
+    for (auto& g : basis) normalize_in_place(field, g);
     std::vector<char> keep(basis.size(), 1);
     for (std::size_t i = 0; i < basis.size(); ++i)
         for (std::size_t j = 0; j < basis.size() && keep[i]; ++j) {
@@ -22,20 +22,19 @@ std::vector<typename F::Poly> reduce_basis(MonomialTable& table, const F& field,
     std::vector<Poly> minimal;
     for (std::size_t i = 0; i < basis.size(); ++i)
         if (keep[i]) minimal.push_back(std::move(basis[i]));
-    std::vector<const Poly*> reducers;
-    for (const auto& g : minimal) reducers.push_back(&g);
+    // Each element reduced to completion except for its leading term (which no
+    // other leading monomial divides): its tail becomes the normal form.
     std::vector<Poly> out;
     out.reserve(minimal.size());
-    for (const auto& g : minimal) {
-        Poly tail;
-        tail.mons.assign(g.mons.begin() + 1, g.mons.end());
-        tail.coefs.assign(g.coefs.begin() + 1, g.coefs.end());
-        Poly reduced = reduce_full(table, field, std::move(tail), reducers);
-        Poly h;
-        h.mons.push_back(g.mons[0]);
-        h.coefs.push_back(g.coefs[0]);
-        h.mons.insert(h.mons.end(), reduced.mons.begin(), reduced.mons.end());
-        for (auto& c : reduced.coefs) h.coefs.push_back(std::move(c));
+    for (std::size_t i = 0; i < minimal.size(); ++i) {
+        const MonId lead = minimal[i].mons[0];
+        Poly h = reduce_with(table, field, minimal[i], [&](MonId m) -> const Poly* {
+            if (m == lead) return nullptr;
+            for (const auto& g : minimal)
+                if (table.divides(g.mons[0], m)) return &g;
+            return nullptr;
+        });
+        normalize_in_place(field, h);
         out.push_back(std::move(h));
     }
     std::sort(out.begin(), out.end(), [&](const Poly& a, const Poly& b) { return table.compare(a.mons[0], b.mons[0]) > 0; });
@@ -55,7 +54,7 @@ std::vector<typename F::Poly> buchberger(MonomialTable& table, const F& field, s
     std::vector<Poly> basis;
     PairSet pairs(table);
     auto add = [&](Poly g, std::uint32_t sugar) {
-        monic_in_place(field, g);
+        normalize_in_place(field, g);
         pairs.add(g.mons[0], sugar, stats);
         basis.push_back(std::move(g));
     };
@@ -95,7 +94,7 @@ template <class F>
 std::vector<typename F::Poly> interreduce_full(MonomialTable& table, const F& field, std::vector<typename F::Poly> b) {
     using Poly = typename F::Poly;
     b.erase(std::remove_if(b.begin(), b.end(), [](const Poly& g) { return g.empty(); }), b.end());
-    for (auto& g : b) monic_in_place(field, g);
+    for (auto& g : b) normalize_in_place(field, g);
     for (bool changed = true; changed;) {
         changed = false;
         for (std::size_t i = 0; i < b.size();) {
@@ -108,7 +107,7 @@ std::vector<typename F::Poly> interreduce_full(MonomialTable& table, const F& fi
                 changed = true;
                 continue;
             }
-            monic_in_place(field, h);
+            normalize_in_place(field, h);
             if (h.mons != b[i].mons || h.coefs != b[i].coefs) {
                 b[i] = std::move(h);
                 changed = true;
@@ -119,6 +118,10 @@ std::vector<typename F::Poly> interreduce_full(MonomialTable& table, const F& fi
     return b;
 }
 
+template std::vector<ZPoly> interreduce_full<IntegerRing>(MonomialTable&, const IntegerRing&, std::vector<ZPoly>);
+template std::vector<ZPoly> buchberger<IntegerRing>(MonomialTable&, const IntegerRing&, std::vector<ZPoly>,
+                                                    std::uint64_t, GbStats&);
+template std::vector<ZPoly> reduce_basis<IntegerRing>(MonomialTable&, const IntegerRing&, std::vector<ZPoly>);
 template std::vector<QPoly> interreduce_full<RationalField>(MonomialTable&, const RationalField&, std::vector<QPoly>);
 template std::vector<ModpPoly> interreduce_full<PrimeField>(MonomialTable&, const PrimeField&, std::vector<ModpPoly>);
 template std::vector<QPoly> buchberger<RationalField>(MonomialTable&, const RationalField&, std::vector<QPoly>,

@@ -64,7 +64,7 @@ PolyP normal_form_zp(const PolyP& f, const std::vector<PolyP>& reducers) {
     std::vector<gb::ModpPoly> red;
     for (const auto& g : reducers) {
         red.push_back(gb::to_modp(g, table, p));
-        if (!red.back().empty()) gb::monic_in_place(field, red.back());
+        if (!red.back().empty()) gb::normalize_in_place(field, red.back());
     }
     std::vector<const gb::ModpPoly*> ptrs;
     for (const auto& g : red) ptrs.push_back(&g);
@@ -90,7 +90,7 @@ bool verify_groebner_basis(const std::vector<PolyP>& basis) {
     auto in = gb::prepare_zp(basis);
     if (!in || in->gens.size() < 2) return true;
     const gb::PrimeField field{in->p};
-    for (auto& g : in->images) gb::monic_in_place(field, g);
+    for (auto& g : in->images) gb::normalize_in_place(field, g);
     return gb::verify_modp(*in->table, in->images, {}, in->p);
 }
 

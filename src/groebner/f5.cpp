@@ -32,11 +32,11 @@ gb::GbStats as_gb_stats(const gb::F5Stats& s) {
 GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
     auto in = gb::prepare_q(generators);
     if (!in) return gb::zero_ideal_result();
-    std::vector<gb::QPoly> gens;
-    for (const auto& g : in->gens) gens.push_back(gb::to_qpoly(g, *in->table));
+    std::vector<gb::ZPoly> gens;
+    for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
     gb::F5Stats stats;
-    const auto basis = gb::f5(*in->table, gb::RationalField{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
-    GroebnerResult r = gb::finish_q(*in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
+    const auto basis = gb::f5(*in->table, gb::IntegerRing{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
+    GroebnerResult r = gb::finish_q(*in, gb::monic_q(basis), as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
                                     "F5: basis fails Groebner verification");
     f5_note(r, stats);
     return r;

@@ -44,22 +44,36 @@ public:
     std::vector<Poly> run(std::vector<Poly> gens, std::uint64_t max_pairs) {
         for (auto& g : gens)
             if (!g.empty()) gens_.push_back(std::move(g));
-        for (auto& g : gens_) monic_in_place(field_, g);
+        for (auto& g : gens_) normalize_in_place(field_, g);
         syzygies_.resize(gens_.size());
+        by_index_.resize(gens_.size());
         for (std::uint32_t i = 0; i < gens_.size(); ++i) queue_.push(Entry{{0, i}, -1, -1, 0, 0, i});
         while (!queue_.empty()) {
             check_wall_clock();
-            Entry e = queue_.top();
-            queue_.pop();
-            // Of several entries of one signature the latest element's stays.
-            while (!queue_.empty() && same(queue_.top().sig, e.sig)) {
-                if (queue_.top().a > e.a) e = queue_.top();
+            const Entry top = queue_.top();
+            // Of the entries of one signature only the canonical rewriter's is
+            // reduced: the element whose multiple of that signature has the
+            // least leading monomial.
+            group_.clear();
+            while (!queue_.empty() && same(queue_.top().sig, top.sig)) {
+                group_.push_back(queue_.top());
                 queue_.pop();
             }
-            if (e.a >= 0 && rejected(e)) continue;
-            if (e.a >= 0 && stats_.pairs_reduced >= max_pairs) {
-                stats_.pair_limit_reached = true;
-                break;
+            Entry e = top;
+            if (top.a >= 0) {
+                if (syzygy_signature(top.sig)) continue;
+                const std::int64_t c = rewriter(top.sig);
+                const auto it = std::find_if(group_.begin(), group_.end(), [&](const Entry& x) { return x.a == c; });
+                if (it == group_.end()) {
+                    stats_.rewrite_skips += group_.size();
+                    continue;
+                }
+                stats_.rewrite_skips += group_.size() - 1;
+                e = *it;
+                if (stats_.pairs_reduced >= max_pairs) {
+                    stats_.pair_limit_reached = true;
+                    break;
+                }
             }
             Poly p;
             if (e.a < 0) {
@@ -78,7 +92,7 @@ public:
                 ++stats_.rewrite_skips;
                 continue;
             }
-            monic_in_place(field_, p);
+            normalize_in_place(field_, p);
             if (table_.degree(p.mons[0]) == 0) {
                 Poly one;
                 one.mons.push_back(0);
@@ -109,26 +123,18 @@ private:
     }
     Signature times(MonId u, const Signature& s) { return {table_.mul(u, s.mon), s.index}; }
 
-    bool rejected(const Entry& e) {
-        const MonId t = e.sig.mon;
-        const std::uint32_t i = e.sig.index;
-        // F5 criterion: t is a leading monomial of the ideal of the earlier generators.
+    // True when sig is the signature of a syzygy: a multiple of a zero
+    // reduction's, or t e_i with t a leading monomial of the ideal of the
+    // earlier generators (the F5 criterion).
+    bool syzygy_signature(const Signature& sig) {
         for (const auto& el : elements_) {
-            if (el.sig.index < i && table_.divides(el.poly.mons[0], t)) {
+            if (el.sig.index < sig.index && table_.divides(el.poly.mons[0], sig.mon)) {
                 ++stats_.koszul_skips;
                 return true;
             }
         }
-        for (const MonId h : syzygies_[i]) {
-            if (table_.divides(h, t)) {
-                ++stats_.rewrite_skips;
-                return true;
-            }
-        }
-        // Rewrite criterion: a later element whose signature divides this one.
-        for (std::size_t c = static_cast<std::size_t>(e.a) + 1; c < elements_.size(); ++c) {
-            const Signature& sc = elements_[c].sig;
-            if (sc.index == i && table_.divides(sc.mon, t)) {
+        for (const MonId h : syzygies_[sig.index]) {
+            if (table_.divides(h, sig.mon)) {
                 ++stats_.rewrite_skips;
                 return true;
             }
@@ -136,16 +142,53 @@ private:
         return false;
     }
 
+    // Order of the products a*b and c*d, without interning them.
+    int compare_products(MonId a, MonId b, MonId c, MonId d) const {
+        const std::size_t n = table_.nvars();
+        const Exponent *ea = table_.exponents(a), *eb = table_.exponents(b);
+        const Exponent *ec = table_.exponents(c), *ed = table_.exponents(d);
+        if (table_.order() != Order::lex) {
+            const std::uint32_t l = table_.degree(a) + table_.degree(b), r = table_.degree(c) + table_.degree(d);
+            if (l != r) return l < r ? -1 : 1;
+        }
+        if (table_.order() == Order::degrevlex) {
+            for (std::size_t i = n; i-- > 0;) {
+                const std::uint32_t l = ea[i] + eb[i], r = ec[i] + ed[i];
+                if (l != r) return l > r ? -1 : 1;
+            }
+            return 0;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t l = ea[i] + eb[i], r = ec[i] + ed[i];
+            if (l != r) return l < r ? -1 : 1;
+        }
+        return 0;
+    }
+
+    // The element g with sig(g) dividing sig whose multiple of signature sig
+    // has the least leading monomial (the later one of equal multiples; -1
+    // when none). Multiples keep their order under multiplication, so the
+    // choice is consistent between a signature and its multiples; a pair of
+    // any other element at sig is redundant.
+    std::int64_t rewriter(const Signature& sig) const {
+        std::int64_t best = -1;
+        const auto& ids = by_index_[sig.index];
+        for (std::size_t k = ids.size(); k-- > 0;) {
+            const auto& g = elements_[ids[k]];
+            if (!table_.divides(g.sig.mon, sig.mon)) continue;
+            if (best >= 0) {
+                const auto& h = elements_[static_cast<std::size_t>(best)];
+                // LM(g) sig(h) < LM(h) sig(g): g's multiple leads lower.
+                if (compare_products(g.poly.mons[0], h.sig.mon, h.poly.mons[0], g.sig.mon) >= 0) continue;
+            }
+            best = static_cast<std::int64_t>(ids[k]);
+        }
+        return best;
+    }
+
     Poly s_pair(const Entry& e) {
-        const Poly& ga = elements_[static_cast<std::size_t>(e.a)].poly;
-        const Poly& gb = elements_[static_cast<std::size_t>(e.b)].poly;
-        Poly left;
-        left.mons.reserve(ga.size());
-        for (const MonId m : ga.mons) left.mons.push_back(table_.mul(e.ua, m));
-        left.coefs = ga.coefs;
-        typename F::Elem one{};
-        one = 1;
-        return sub_multiple(table_, field_, left, one, e.ub, gb, true);
+        return combine_multiples(table_, field_, elements_[static_cast<std::size_t>(e.a)].poly, e.ua,
+                                 elements_[static_cast<std::size_t>(e.b)].poly, e.ub);
     }
 
     // Reduction by multiples u*g of smaller signature than sig.
@@ -184,6 +227,7 @@ private:
             else
                 queue_.push(Entry{sj, static_cast<std::int64_t>(j), k, uj, uk, 0});
         }
+        by_index_[sig.index].push_back(elements_.size());
         elements_.push_back({std::move(p), sig});
     }
 
@@ -192,7 +236,9 @@ private:
     F5Stats& stats_;
     std::vector<Poly> gens_;
     std::vector<Labeled<Poly>> elements_;
-    std::vector<std::vector<MonId>> syzygies_;  // per generator index
+    std::vector<std::vector<MonId>> syzygies_;   // per generator index
+    std::vector<std::vector<std::size_t>> by_index_;  // elements per generator index
+    std::vector<Entry> group_;
     std::priority_queue<Entry, std::vector<Entry>, EntryAfter> queue_;
 };
 
@@ -207,6 +253,8 @@ std::vector<typename F::Poly> f5(MonomialTable& table, const F& field, std::vect
 
 template std::vector<QPoly> f5<RationalField>(MonomialTable&, const RationalField&, std::vector<QPoly>, std::uint64_t,
                                               F5Stats&);
+template std::vector<ZPoly> f5<IntegerRing>(MonomialTable&, const IntegerRing&, std::vector<ZPoly>, std::uint64_t,
+                                            F5Stats&);
 template std::vector<ModpPoly> f5<PrimeField>(MonomialTable&, const PrimeField&, std::vector<ModpPoly>, std::uint64_t,
                                               F5Stats&);
 

@@ -6,8 +6,12 @@
 // increasing signature order and reduced only by multiples of smaller
 // signature; a pair is dropped when its signature is divisible by a known
 // syzygy signature (zero reductions, and the leading monomials of earlier
-// generators' elements: the F5 criterion) or when a later element of
-// dividing signature rewrites it.
+// generators' elements: the F5 criterion), and of the elements whose
+// signature divides a pair's, only the one whose multiple has the least
+// leading monomial is reduced at that signature (the rewrite criterion, in an
+// order that multiplication keeps, so that a reduction result that is
+// singular top-reducible can be dropped). Work is bounded by max_pairs
+// reductions; callers check the result.
 
 #include <cstdint>
 #include <vector>

@@ -6,6 +6,7 @@
 
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
+#include "groebner/f5.h"
 #include "groebner/groebner_result.h"
 #include "groebner/gb_ring.h"
 #include "groebner/modular_lift.h"
@@ -263,8 +264,12 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
         g.set_block_size(0);
     }
     MultimodularReport report;
-    const auto graded = groebner_multimodular(drl, MultimodularOptions{}, report);
-    if (!graded) return std::nullopt;
+    auto graded = groebner_multimodular(drl, MultimodularOptions{}, report);
+    if (!graded) {
+        GroebnerResult direct = groebner_f5(drl);
+        if (!direct.verified) return std::nullopt;
+        graded = std::move(direct.basis);
+    }
     MonomialTable table(shape.vars.size(), Order::degrevlex);
     std::vector<ZPoly> gz;
     std::vector<MonId> graded_leads;

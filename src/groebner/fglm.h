@@ -27,8 +27,9 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
 
 /// For generators under the lexicographic order (code 0, or an unknown code)
 /// of a zero-dimensional ideal: the reduced lexicographic Gröbner basis, monic
-/// and sorted greatest leading monomial first. Computed from the verified
-/// graded reverse lexicographic basis over Q and lexicographic bases modulo
+/// and sorted greatest leading monomial first. Computed from the graded
+/// reverse lexicographic basis over Q (modular and proven, else by F5 over Q)
+/// and lexicographic bases modulo
 /// random primes (FGLM), lifted by Chinese remaindering and rational
 /// reconstruction, and accepted only when every element reduces to zero by the
 /// graded basis and the lifted leading monomials leave exactly as many

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "groebner/gb_ring.h"
 #include "groebner/modp_poly.h"
@@ -51,12 +52,51 @@ struct PrimeField {
     }
 };
 
-/// Multiplies f by the inverse of its leading coefficient. Pre: not empty.
+/// The integers, for fraction-free computation over Q: polynomials are kept
+/// primitive with a positive leading coefficient, and a reduction step scales
+/// the reduced polynomial instead of dividing by the reducer's leading
+/// coefficient.
+struct IntegerRing {
+    using Elem = mpz_class;
+    using Poly = ZPoly;
+    static constexpr bool fraction_free = true;
+    static bool is_zero(const Elem& a) { return sgn(a) == 0; }
+    static bool is_one(const Elem& a) { return a == 1; }
+    static void mul_into(Elem& out, const Elem& a, const Elem& b) {
+        mpz_mul(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    }
+    static void sub_mul(Elem& acc, const Elem& a, const Elem& b, Elem&) {
+        mpz_submul(acc.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    }
+    static void neg_mul_into(Elem& out, const Elem& a, const Elem& b) {
+        mpz_mul(out.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+        mpz_neg(out.get_mpz_t(), out.get_mpz_t());
+    }
+};
+
 template <class F>
-void monic_in_place(const F& field, typename F::Poly& f) {
-    if (F::is_one(f.coefs[0])) return;
-    const typename F::Elem inv = field.inv(f.coefs[0]);
-    for (auto& c : f.coefs) field.mul_into(c, c, inv);
+inline constexpr bool is_fraction_free = false;
+template <>
+inline constexpr bool is_fraction_free<IntegerRing> = true;
+
+/// Divides the coefficients from index `from` on, and those of `rest`, by their
+/// common gcd; returns it (1 when nothing changed).
+mpz_class remove_common_content(std::vector<mpz_class>& coefs, std::size_t from, std::vector<mpz_class>* rest);
+
+/// The normal form of a non-empty polynomial: monic over a field, primitive
+/// with a positive leading coefficient over the integers.
+template <class F>
+void normalize_in_place(const F& field, typename F::Poly& f) {
+    if constexpr (is_fraction_free<F>) {
+        (void)field;
+        remove_common_content(f.coefs, 0, nullptr);
+        if (sgn(f.coefs[0]) < 0)
+            for (auto& c : f.coefs) mpz_neg(c.get_mpz_t(), c.get_mpz_t());
+    } else {
+        if (F::is_one(f.coefs[0])) return;
+        const typename F::Elem inv = field.inv(f.coefs[0]);
+        for (auto& c : f.coefs) field.mul_into(c, c, inv);
+    }
 }
 
 }  // namespace orvanel::gb

@@ -139,6 +139,13 @@ QPoly monic_q(const ZPoly& f) {
     return out;
 }
 
+std::vector<QPoly> monic_q(const std::vector<ZPoly>& polys) {
+    std::vector<QPoly> out;
+    out.reserve(polys.size());
+    for (const auto& f : polys) out.push_back(monic_q(f));
+    return out;
+}
+
 PolyQ monic_to_poly(const ZPoly& f, const MonomialTable& table, const RingShape& shape) {
     PolyQ::TermList terms;
     terms.reserve(f.size());

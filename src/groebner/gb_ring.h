@@ -75,6 +75,7 @@ ModpPoly to_modp(const PolyP& f, MonomialTable& table, std::uint32_t p);
 ZPoly to_primitive(const QPoly& f);
 /// f divided by its leading coefficient.
 QPoly monic_q(const ZPoly& f);
+std::vector<QPoly> monic_q(const std::vector<ZPoly>& polys);
 
 /// The monic rational polynomial proportional to f, over the shape.
 PolyQ monic_to_poly(const ZPoly& f, const MonomialTable& table, const RingShape& shape);

@@ -6,9 +6,10 @@
 #include "groebner/f4.h"
 #include "groebner/f5.h"
 #include "groebner/fglm.h"
-#include "groebner/modular_groebner.h"
+#include "groebner/multimodular.h"
 #include "groebner/q_input.h"
 #include "kernel/error.h"
+#include "kernel/resource_limits.h"
 
 namespace orvanel {
 
@@ -60,8 +61,16 @@ std::vector<PolyQ> compute_groebner_basis(std::vector<PolyQ> generators, int opt
         if (accept(groebner_basis(gens, option), out)) return out;
     } else {
         if (auto lex = gb::lex_basis_by_conversion(gens)) return std::move(*lex);
-        if (accept(modular_groebner_basis(gens, option), out)) return out;
-        if ((s.v >= 6 || (s.n >= 4 && !s.homogeneous)) && accept(groebner_f5(gens, option), out)) return out;
+        // The modular method itself (its own fallback to Buchberger would come
+        // before F5 here).
+        gb::MultimodularOptions options;
+        options.max_pairs = resource_limits().max_groebner_pairs;
+        gb::MultimodularReport report;
+        if (auto basis = gb::groebner_multimodular(gens, options, report)) {
+            sort_basis_lex(*basis);
+            return std::move(*basis);
+        }
+        if (accept(groebner_f5(gens, option), out)) return out;
     }
     if (accept(groebner_f4(gens), out)) return out;
     if (accept(groebner_basis(gens, option), out)) return out;

@@ -16,10 +16,10 @@ namespace orvanel {
 /// monic, inter-reduced, sorted greatest leading monomial first under the
 /// lexicographic comparison. Every basis returned has been checked exactly
 /// (every critical pair the Gebauer–Möller criteria keep reduces to zero, every
-/// generator reduces to zero), so it is the reduced Gröbner basis; ideal
-/// membership and normal forms against it (reduction.h) are then exact. (The
-/// bases computed directly over Q lie in the ideal by construction; for the
-/// modular method multimodular.h says how equality of the ideals is assured.)
+/// generator reduces to zero) and lies in the ideal (by construction, or for
+/// the modular method by the proof of multimodular.h), so it is the reduced
+/// Gröbner basis; ideal membership and normal forms against it (reduction.h)
+/// are then exact.
 /// - No generators, or only zero ones: one zero polynomial over ("x").
 /// - A nonzero constant in the ideal: the basis {1}.
 /// - The empty vector: no algorithm produced a verified basis (for instance
@@ -27,9 +27,10 @@ namespace orvanel {
 /// Choice of algorithm: small systems (degree <= 3, at most 3 generators in at
 /// most 4 variables, coefficients of at most 64 bits) by Buchberger, falling
 /// back to F4; all others by the modular method (images by F4 in word
-/// arithmetic), falling back to F5 when there are 6 or more variables or 4 or
-/// more generators not all homogeneous, then F4, then Buchberger. Lexicographic
-/// bases of zero-dimensional ideals are converted from a graded basis (FGLM).
+/// arithmetic) when its result can be proven to generate the ideal (see
+/// multimodular.h), else by F5 over Q, then F4, then Buchberger.
+/// Lexicographic bases of zero-dimensional ideals are converted from a graded
+/// basis (FGLM).
 /// `option` is not read (every caller passes 0).
 /// Errors: 102 "Poly: incompatible variables"; 400 for monomial orders that are
 /// not well-orderings (codes 3 and 4, block orders with a second block); 304

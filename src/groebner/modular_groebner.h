@@ -12,9 +12,10 @@ namespace orvanel {
 /// of 31 bits (reduced bases by F4 in word arithmetic), grouped by their
 /// leading monomials, the largest group lifted by Chinese remaindering and
 /// rational reconstruction and accepted only after an exact check (Gröbner
-/// basis containing every generator). At most two generators, the first of
-/// degree at most 5, go to groebner_basis at once; so does every input for
-/// which no lift passes the check, the result then being groebner_basis's.
+/// basis containing every generator) and a proof that it generates the input
+/// ideal (multimodular.h). At most two generators, the first of degree at
+/// most 5, go to groebner_basis at once; so does every input for which no lift
+/// passes the check and the proof, the result then being groebner_basis's.
 /// A lifted result is verified, its counters 0, its note "modular Groebner
 /// basis — <n> primes used", then " (<b> bad primes skipped)" when some image
 /// was dropped, then ", Jaccard=<j>" when more than one prime was used (the

@@ -136,8 +136,9 @@ bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPo
 void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p) {
     auto it = groups_.find(key);
     if (it == groups_.end()) {
-        it = groups_.emplace(std::move(key), Group(image.size())).first;
+        it = groups_.emplace(key, Group(image.size())).first;
         it->second.first_seen = groups_.size();
+        it->second.key = std::move(key);
     }
     Group& g = it->second;
     if (g.members > 0) g.crt.add(g.held_out, g.held_out_p);
@@ -152,6 +153,11 @@ const ImageGroups::Group* ImageGroups::lead() const {
         if (!best || g.members > best->members || (g.members == best->members && g.first_seen < best->first_seen))
             best = &g;
     return best;
+}
+
+std::vector<MonId> ImageGroups::lead_key() const {
+    const Group* g = lead();
+    return g ? g->key : std::vector<MonId>{};
 }
 
 std::size_t ImageGroups::lead_members() const {

@@ -62,6 +62,8 @@ public:
     /// Adds the image modulo p; `key` lists its leading monomials.
     void add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p);
     bool empty() const noexcept { return groups_.empty(); }
+    /// The leading monomials of the largest group (empty when there is none).
+    std::vector<MonId> lead_key() const;
     /// The lift of the largest group (ties: the first seen) when its
     /// reconstruction succeeds and agrees with the held-out image; terms in
     /// descending order of `table`.
@@ -78,6 +80,7 @@ private:
         std::uint32_t held_out_p = 0;
         std::size_t members = 0;
         std::size_t first_seen = 0;
+        std::vector<MonId> key;
     };
     const Group* lead() const;
     std::map<std::vector<MonId>, Group> groups_;

@@ -83,7 +83,7 @@ bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table
 // Under graded reverse lex with a new last variable t: the homogenized
 // generators modulo p, their basis up to the largest degree of the lift, and
 // whether its leading monomials divide every leading monomial of the lift.
-bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<ZPoly>& lift,
+bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
                             const MonomialTable& master, std::uint32_t p, std::uint64_t max_pairs) {
     const std::size_t n = master.nvars();
     MonomialTable table(n + 1, Order::degrevlex);
@@ -106,7 +106,7 @@ bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<ZP
         hom.push_back(std::move(f));
     }
     std::uint32_t top = 0;
-    for (const auto& g : lift) top = std::max(top, master.degree(g.mons[0]));
+    for (const MonId l : leads) top = std::max(top, master.degree(l));
     F4Options options;
     options.max_degree = top;
     options.max_pairs = max_pairs;
@@ -114,8 +114,8 @@ bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<ZP
     GbStats stats;
     const auto basis = f4_modp(table, std::move(hom), p, options, stats);
     if (stats.pair_limit_reached) return false;
-    for (const auto& g : lift) {
-        const Exponent* x = master.exponents(g.mons[0]);
+    for (const MonId l : leads) {
+        const Exponent* x = master.exponents(l);
         for (std::size_t i = 0; i < n; ++i) e[i] = x[i];
         e[n] = 0;
         const MonId m = table.insert(e.data());
@@ -149,6 +149,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::vector<ZPoly> members;
     for (const auto& g : gens) members.push_back(to_zpoly(g, master));
 
+    // Equality of the lifted ideal with the input is provable for homogeneous
+    // input, and under graded reverse lex through the homogenization; other
+    // inputs are left to the algorithms over Q.
+    const bool homogeneous = all_homogeneous(members, master);
+    if (!homogeneous && order != Order::degrevlex) return std::nullopt;
+    std::vector<MonId> checked_leads;  // leading monomials the homogenization reached
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -156,7 +162,9 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
     while (tried < options.max_primes) {
         check_wall_clock();
-        const std::size_t count = std::min(batch, options.max_primes - tried);
+        // Without homogeneity the first image only serves the homogenization
+        // test, which may end the run: compute it alone.
+        const std::size_t count = std::min(tried == 0 && !homogeneous ? 1 : batch, options.max_primes - tried);
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
         tried += count;
@@ -179,6 +187,18 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             report.pair_limit_reached = true;
             continue;
         }
+        // The homogenization test needs only the leading monomials: run it on
+        // the largest group before lifting, and stop when it fails.
+        if (!homogeneous) {
+            const std::vector<MonId> leads = groups.lead_key();
+            if (leads != checked_leads) {
+                if (!homogenization_reaches(gens, leads, master, primes.next(), options.max_pairs)) {
+                    report.unproven_lift = true;
+                    return std::nullopt;
+                }
+                checked_leads = leads;
+            }
+        }
         auto lift = groups.try_lift(master);
         if (!lift || same_lift(*lift, failed_lift)) continue;
         std::vector<ZPoly> candidate;
@@ -187,28 +207,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             failed_lift = std::move(*lift);
             continue;
         }
-        report.proven = all_homogeneous(members, master) ||
-                        (order == Order::degrevlex &&
-                         homogenization_reaches(gens, candidate, master, primes.next(), options.max_pairs));
-        if (!report.proven) {
-            // Two further primes must reduce the lift to their own images.
-            std::vector<std::uint32_t> more{primes.next(), primes.next()};
-            std::vector<Image> extra(2);
-            run_tasks(options.parallel ? 2 : 0, [&](std::size_t t, std::size_t step) {
-                for (std::size_t i = t; i < 2; i += step)
-                    extra[i] = compute_image(gens, shape.vars.size(), order, more[i], options.max_pairs, false);
-            });
-            bool usable = true, agree = true;
-            for (const auto& image : extra) {
-                usable = usable && image.usable;
-                agree = agree && image.usable && lift_matches_image(*lift, to_master(image, master), image.p);
-            }
-            if (!usable) continue;  // try again with the next batch
-            if (!agree) {
-                failed_lift = std::move(*lift);
-                continue;
-            }
-        }
+        report.proven = true;
         report.primes_used = groups.lead_members();
         report.bad_primes = unusable + groups.other_members();
         std::vector<PolyQ> out;

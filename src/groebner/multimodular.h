@@ -24,27 +24,30 @@ struct MultimodularReport {
     std::size_t bad_primes = 0;    // images outside it, or over the pair limit
     double jaccard = 1.0;          // leading-monomial agreement of the first and last accepted image
     bool pair_limit_reached = false;
-    /// The result is proven to generate the input ideal: homogeneous input, or
-    /// graded reverse lex input whose homogenization shows no excess at
-    /// infinity. Otherwise it rests on random primes (see groebner_multimodular).
+    /// A verified lift was proven to generate the input ideal (see below).
     bool proven = false;
+    /// The input was left to the algorithms over Q: the images' leading
+    /// monomials could not be reached through the homogenization.
+    bool unproven_lift = false;
 };
 
 /// The reduced Gröbner basis over Q of the ideal of `gens` under their order,
-/// monic, sorted by leading monomial, largest first; empty optional when no
-/// basis passed the exact check within max_primes primes (or an image reached
-/// the pair limit). Pre: at least one non-zero generator, all over one variable
-/// list (Error 102 otherwise); the order a well-ordering (Error 400 otherwise).
+/// monic, sorted by leading monomial, largest first, when it can be proven;
+/// empty optional otherwise.
+///
 /// The exact check proves that the lift is a Gröbner basis of an ideal that
 /// contains the input. That the two ideals are equal is proven for homogeneous
-/// input (equal Hilbert functions, by a prime of the lifted group) and, under
-/// graded reverse lex, when the homogenized generators modulo a further prime
-/// reach every leading monomial of the lift by its degree (then the Hilbert
-/// functions of the homogenizations agree as well). Otherwise the lift must
-/// also agree with two further primes: it can then be wrong only if every
-/// prime used divides one fixed integer of the input, which random primes
-/// drawn from [2^30, 2^31) do not do in practice. The result never depends on
-/// the primes drawn.
+/// input (equal Hilbert functions, through a prime of the lifted group) and,
+/// under graded reverse lex, when the homogenized generators modulo a further
+/// prime reach every leading monomial of the lift by its degree (then the
+/// Hilbert functions of the homogenizations agree as well); that test needs
+/// only leading monomials and runs before the lift. Other inputs (neither
+/// homogeneous nor under graded reverse lex, or failing the test) give the
+/// empty optional at once, and the caller computes over Q directly.
+///
+/// Pre: at least one non-zero generator, all over one variable list (Error 102
+/// otherwise); the order a well-ordering (Error 400 otherwise). Primes are drawn
+/// at random from [2^30, 2^31); the result does not depend on them.
 std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& gens,
                                                          const MultimodularOptions& options,
                                                          MultimodularReport& report);

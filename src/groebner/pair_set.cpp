@@ -102,11 +102,19 @@ void PairSet::add(MonId h, std::uint32_t sugar, GbStats& stats) {
 std::vector<CriticalPair> PairSet::take_lowest() {
     std::vector<CriticalPair> chosen;
     if (pairs_.empty()) return chosen;
+    // Under lex the pairs of the smallest lcm (sugar lets the degrees of the
+    // intermediate elements run away there), under graded orders those of the
+    // lowest sugar.
+    const bool lex = table_.order() == Order::lex;
     std::uint32_t low = pairs_[0].sugar;
-    for (const auto& pr : pairs_) low = std::min(low, pr.sugar);
+    MonId least = pairs_[0].lcm;
+    for (const auto& pr : pairs_) {
+        low = std::min(low, pr.sugar);
+        if (lex && table_.compare(pr.lcm, least) < 0) least = pr.lcm;
+    }
     std::size_t out = 0;
     for (std::size_t t = 0; t < pairs_.size(); ++t) {
-        if (pairs_[t].sugar == low)
+        if (lex ? pairs_[t].lcm == least : pairs_[t].sugar == low)
             chosen.push_back(pairs_[t]);
         else
             pairs_[out++] = pairs_[t];

@@ -51,7 +51,8 @@ public:
     std::uint32_t sugar(std::uint32_t k) const noexcept { return sugar_[k]; }
 
     /// Removes and returns every pair of the lowest sugar (normal strategy for
-    /// homogeneous input), ordered by their lcm, smallest first.
+    /// homogeneous input), ordered by their lcm, smallest first; under lex
+    /// every pair of the smallest lcm.
     std::vector<CriticalPair> take_lowest();
     /// Removes and returns one pair: under lex the one of smallest lcm, under
     /// graded orders the one of lowest sugar, then smallest lcm.

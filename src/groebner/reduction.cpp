@@ -49,7 +49,7 @@ PolyQ normal_form(const PolyQ& f, const std::vector<PolyQ>& reducers) {
     red.reserve(reducers.size());
     for (const auto& g : reducers) {
         gb::QPoly q = gb::to_qpoly(g, table);
-        if (!q.empty()) gb::monic_in_place(gb::RationalField{}, q);
+        if (!q.empty()) gb::normalize_in_place(gb::RationalField{}, q);
         red.push_back(std::move(q));
     }
     std::vector<const gb::QPoly*> ptrs;

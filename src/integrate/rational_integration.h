@@ -86,11 +86,13 @@ std::optional<Expr> log_part_product_of_quadratics(Context& ctx, const PolyQ& L,
                                                    const std::vector<PolyQ>& factors, const std::string& var);
 
 /// T/W with W irreducible over Q of degree 3 or 4 and deg T < deg W, over a real field
-/// Q(theta) in which W has a factor of degree 1 or 2: a cubic with theta one of its real roots
-/// (by radicals, or the trigonometric form when its three roots are real), a quartic that is a
-/// product of two real quadratics over some Q(sqrt(z)), z rational. Logarithm and arctangent
-/// terms whose coefficients are written through theta; empty for another W, or when the sign
-/// that picks an arctangent or a logarithm cannot be read from the double value of theta.
+/// Q(theta) in which W has a factor of degree 1 or 2: for a cubic theta is its largest real
+/// root (a real cube root, Cardano's formula, or the trigonometric form when its three roots
+/// are real); a quartic is the product of two real quadratics over Q(sqrt(z)), z a positive
+/// root of its resolvent cubic (rational when there is one, else written like the cubic's
+/// root). Logarithm and arctangent terms whose coefficients are written through theta; empty
+/// for another W, or when the sign that picks an arctangent or a logarithm cannot be read from
+/// the double value of theta.
 std::optional<Expr> log_part_over_root_field(Context& ctx, const PolyQ& T, const PolyQ& W, const std::string& var);
 
 // ---- Rothstein-Trager residues -------------------------------------------------------------

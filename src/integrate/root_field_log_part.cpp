@@ -4,8 +4,10 @@
 // whose coefficients are written through theta.
 //
 // theta is a real root of W itself for a cubic (by radicals, or by the trigonometric form when
-// all three roots are real), and sqrt(z) for a quartic that splits into two real quadratics
-// over Q(sqrt(z)). Elements of Q(theta) are exact (rational coordinates on 1, theta, ...);
+// all three roots are real), and sqrt(z) for a quartic, z a positive root of its resolvent
+// cubic: y^4 + p y^2 + q y + r = (y^2 + s y + t)(y^2 - s y + u) with s^2 = z. The field has
+// degree 2 for a rational z and up to 6 otherwise. Elements of Q(theta) are exact (rational
+// coordinates on 1, theta, ...);
 // only the sign of an element, which picks an arctangent or a logarithm, is read from a double
 // value of theta, and an element too close to zero for that declines.
 #include <cmath>
@@ -29,6 +31,7 @@ using Coords = std::vector<Rational>;  // coordinates on 1, theta, ..., theta^(n
 struct RootField {
     Coords m;  // m[0..n], m[n] = 1
     Expr theta;
+    Expr theta_square;  // when theta = sqrt(z): z, so that theta^2 is written z
     double value = 0;
     std::size_t degree() const { return m.size() - 1; }
 };
@@ -124,7 +127,16 @@ Expr k_expr(Context& ctx, const RootField& K, const Coords& a) {
         if (i == 0) {
             terms.push_back(num(ctx, a[i]));
         } else {
-            const Expr t = i == 1 ? K.theta : power(ctx, K.theta, static_cast<std::int32_t>(i));
+            const auto j = static_cast<std::int32_t>(i);
+            Expr t;
+            if (i == 1) {
+                t = K.theta;
+            } else if (!K.theta_square) {
+                t = power(ctx, K.theta, j);
+            } else {
+                t = j / 2 == 1 ? K.theta_square : power(ctx, K.theta_square, j / 2);
+                if (j % 2) t = product(ctx, {t, K.theta});
+            }
             terms.push_back(a[i].is_one() ? t : product(ctx, {num(ctx, a[i]), t}));
         }
     }
@@ -294,17 +306,21 @@ Expr real_cube_root(Context& ctx, const Expr& u, double u_value) {
     return product(ctx, {num(ctx, -1), power(ctx, product(ctx, {num(ctx, -1), u}), third)});
 }
 
-// One real root of the monic cubic x^3 + a2 x^2 + a1 x + a0 with no rational root: the field
-// Q(theta) = Q[t]/(the cubic).
-std::optional<RootField> cubic_root_field(Context& ctx, const std::vector<Rational>& w) {
+struct RealRoot {
+    Expr expr;
+    double value = 0;
+};
+
+// The largest real root of the monic cubic x^3 + a2 x^2 + a1 x + a0 with no rational root, by
+// a real cube root, Cardano's formula or the trigonometric form.
+std::optional<RealRoot> cubic_real_root(Context& ctx, const std::vector<Rational>& w) {
     const Rational a2 = w[2], a1 = w[1], a0 = w[0];
     const Rational h = a2 / Rational(3);
     // x = y - h: y^3 + p y + q.
     const Rational p = a1 - a2 * a2 / Rational(3);
     const Rational q = Rational(2) * a2 * a2 * a2 / Rational(27) - a2 * a1 / Rational(3) + a0;
     const Rational disc = q * q / Rational(4) + p * p * p / Rational(27);
-    RootField K;
-    K.m = w;
+    RealRoot K;
     Expr y;
     double yv = 0;
     if (p.is_zero()) {
@@ -336,7 +352,7 @@ std::optional<RootField> cubic_root_field(Context& ctx, const std::vector<Ration
     } else {
         return std::nullopt;  // a repeated root: not irreducible
     }
-    K.theta = h.is_zero() ? y : sum(ctx, {y, num(ctx, -h)});
+    K.expr = h.is_zero() ? y : sum(ctx, {y, num(ctx, -h)});
     K.value = yv - h.to_double();
     // A few Newton steps on the cubic itself.
     for (int i = 0; i < 3; ++i) {
@@ -347,6 +363,65 @@ std::optional<RootField> cubic_root_field(Context& ctx, const std::vector<Ration
         K.value = t - f / fp;
     }
     if (!std::isfinite(K.value)) return std::nullopt;
+    return K;
+}
+
+// Q(theta) = Q[t]/(w) for the monic cubic w, theta its largest real root.
+std::optional<RootField> cubic_root_field(Context& ctx, const std::vector<Rational>& w) {
+    std::optional<RealRoot> root = cubic_real_root(ctx, w);
+    if (!root) return std::nullopt;
+    RootField K;
+    K.m = w;
+    K.theta = root->expr;
+    K.value = root->value;
+    return K;
+}
+
+// The field Q(sqrt(z)) for z > 0 a root of g (irreducible, degree 2 or 3), z the largest real
+// root: the minimal polynomial of sqrt(z) is the factor of g(t^2) that vanishes there.
+std::optional<RootField> sqrt_of_root_field(Context& ctx, const PolyQ& g, const std::string& var) {
+    const std::uint32_t d = g.total_degree();
+    std::vector<Rational> c = dense_coefficients(g);
+    const Rational lead = c.back();
+    for (Rational& q : c) q /= lead;
+    RealRoot z;
+    if (d == 2) {
+        const Rational disc = c[1] * c[1] / Rational(4) - c[0];
+        if (disc.compare(Rational()) <= 0) return std::nullopt;
+        z.expr = sum(ctx, {num(ctx, -c[1] / Rational(2)), sqrt_of_number(ctx, disc)});
+        z.value = -c[1].to_double() / 2 + std::sqrt(disc.to_double());
+    } else if (d == 3) {
+        std::optional<RealRoot> r = cubic_real_root(ctx, c);
+        if (!r) return std::nullopt;
+        z = std::move(*r);
+    } else {
+        return std::nullopt;
+    }
+    if (!(z.value > 1e-12) || !std::isfinite(z.value)) return std::nullopt;
+    RootField K;
+    K.theta = call(ctx, "sqrt", z.expr);
+    K.theta_square = z.expr;
+    K.value = std::sqrt(z.value);
+    std::vector<Rational> even(2 * d + 1, Rational());
+    for (std::uint32_t i = 0; i <= d; ++i) even[2 * i] = c[i];
+    double best = 0;
+    for (const PolyQ& f : factor_polynomial(univariate_from_dense(var, even))) {
+        if (f.total_degree() < 2) continue;
+        std::vector<Rational> fc = dense_coefficients(f);
+        double v = 0, scale = 0, t = 1;
+        for (const Rational& q : fc) {
+            v += q.to_double() * t;
+            scale += std::fabs(q.to_double() * t);
+            t *= K.value;
+        }
+        const double rel = std::fabs(v) / scale;
+        if (!std::isfinite(rel) || (!K.m.empty() && rel >= best)) continue;
+        best = rel;
+        const Rational fl = fc.back();
+        for (Rational& q : fc) q /= fl;
+        K.m = std::move(fc);
+    }
+    if (K.m.empty() || best > 1e-8) return std::nullopt;
     return K;
 }
 
@@ -398,6 +473,20 @@ std::vector<std::pair<RootField, KPoly>> quartic_splittings(Context& ctx, const 
         const Coords s{Rational(), Rational(1)};
         const Coords t{(p + z) / Rational(2), -q / (Rational(2) * z)};
         out.emplace_back(K, in_x(K, s, t));
+    }
+    if (!out.empty()) return out;
+    // Otherwise s = theta = sqrt(z) for an irrational root z of the resolvent: a field of degree
+    // up to 6, t = (p + theta^2 - q/theta)/2.
+    for (const PolyQ& g : factor_polynomial(resolvent)) {
+        if (g.total_degree() < 2) continue;
+        std::optional<RootField> K = sqrt_of_root_field(ctx, g, var);
+        if (!K) continue;
+        Coords s(K->degree(), Rational());
+        s[1] = Rational(1);
+        const std::optional<Coords> inv = k_inv(*K, s);
+        if (!inv) continue;
+        const Coords t = k_scale(k_sub(k_add(k_const(*K, p), k_mul(*K, s, s)), k_scale(*inv, q)), Rational(1, 2));
+        out.emplace_back(*K, in_x(*K, s, t));
     }
     return out;
 }

@@ -130,6 +130,25 @@ inline std::vector<Classic> classic_ideals() {
     return out;
 }
 
+/// The rows of a file under tests/commalg/data, split at '|' (comments and
+/// empty lines left out).
+inline std::vector<std::vector<std::string>> data_rows(const std::string& file) {
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/" + file;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("missing data file " + path);
+    std::vector<std::vector<std::string>> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '/') out.push_back(split(line, '|'));
+    return out;
+}
+
+inline std::vector<std::int64_t> integers(const std::string& list) {
+    std::vector<std::int64_t> out;
+    for (const auto& v : split(list, ',')) out.push_back(std::stoll(v));
+    return out;
+}
+
 /// Iteration multiplier of property tests (ORVANEL_TEST_ITERATIONS, default 1).
 inline int iterations() {
     const char* s = std::getenv("ORVANEL_TEST_ITERATIONS");

@@ -200,6 +200,32 @@ TEST(ExtTor, ExtOfCohenMacaulayIdeals) {
     EXPECT_TRUE(z1.relations[0].empty());
 }
 
+// Lengths of Tor and Ext (0: vanishes, -1: infinite) as the peer gives them.
+TEST(ExtTor, AgainstPeer) {
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "tor" && row[0] != "ext") continue;
+        const std::vector<std::string> vars = catest::split(row[1], ',');
+        const IdealGenerators I = ideal(row[2], vars);
+        if (row[0] == "tor") {
+            SCOPED_TRACE("Tor " + row[2] + " | " + row[3]);
+            const IdealGenerators J = ideal(row[3], vars);
+            const auto want = catest::integers(row[4]);
+            for (std::uint64_t k = 0; k < want.size(); ++k)
+                EXPECT_EQ(length_of(tor_module(I, J, k), vars), want[k]) << "Tor_" << k;
+        } else {
+            SCOPED_TRACE("Ext " + row[2]);
+            const auto want = catest::integers(row[3]);
+            const FreeResolution F = free_resolution(I);
+            for (std::uint64_t a = 0; a < want.size(); ++a) {
+                EXPECT_EQ(ext_vanishes(F, vars, a), want[a] == 0) << "Ext^" << a;
+                if (want[a] > 0) {
+                    EXPECT_EQ(length_of(ext_module(I, a), vars), want[a]) << "Ext^" << a;
+                }
+            }
+        }
+    }
+}
+
 TEST(Koszul, ComplexAndHomology) {
     EXPECT_EQ(index_subsets(3, 2), (std::vector<std::vector<std::uint64_t>>{{0, 1}, {0, 2}, {1, 2}}));
     EXPECT_EQ(index_subsets(2, 0).size(), 1u);

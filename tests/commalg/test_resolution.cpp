@@ -50,8 +50,9 @@ void check_resolution(const FreeResolution& F, const IdealGenerators& I, const s
     for (std::size_t k = 0; k < F.maps.size(); ++k) {
         ASSERT_EQ(F.maps[k].size(), F.degrees[k].size());
         const std::size_t rows = free_rank(F, k);
-        if (k > 0)
+        if (k > 0) {
             for (const auto& v : F.maps[k]) EXPECT_TRUE(is_zero(apply_map(F.maps[k - 1], v, free_rank(F, k - 1), vars)));
+        }
         if (total > 20) continue;
         const std::vector<ModuleVector> kernel = module_syzygy_generators(F.maps[k], vars, rows);
         if (k + 1 == F.maps.size()) {
@@ -82,6 +83,25 @@ TEST(FreeResolution, ClassicIdealsAgainstPeer) {
         const FreeResolution F = free_resolution(c.gens);
         EXPECT_TRUE(F.minimal);
         check_resolution(F, c.gens, c.vars);
+    }
+}
+
+// Inhomogeneous ideals: Hilbert data of the leading ideal of a graded reverse
+// lexicographic basis and the projective dimension as the peer gives them.
+TEST(FreeResolution, AffineIdealsAgainstPeer) {
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "affine") continue;
+        SCOPED_TRACE(row[1]);
+        const std::vector<std::string> vars = catest::split(row[2], ',');
+        const std::size_t n = vars.size();
+        const IdealGenerators I = catest::ideal(row[3], vars);
+        EXPECT_EQ(ideal_dimension(graded_basis(I, "test"), static_cast<std::uint32_t>(n)), std::stoul(row[4]));
+        EXPECT_EQ(ideal_degree(I, n), std::stoll(row[5]));
+        EXPECT_EQ(hilbert_series_numerator(I, n).coefficients, catest::integers(row[6]));
+        EXPECT_EQ(projective_dimension(I), std::stoull(row[7]));
+        EXPECT_EQ(ideal_depth(I, n), n - std::stoull(row[7]));
+        const FreeResolution F = free_resolution(I);
+        check_resolution(F, I, vars);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -55,6 +56,13 @@ inline int iterations() {
     const char* s = std::getenv("ORVANEL_TEST_ITERATIONS");
     const int n = s ? std::atoi(s) : 1;
     return n > 0 ? n : 1;
+}
+
+/// Seed of a randomized test: fixed, so every run draws the same cases;
+/// ORVANEL_TEST_SEED overrides it for a local sweep.
+inline std::uint64_t test_seed(std::uint64_t fixed) {
+    const char* s = std::getenv("ORVANEL_TEST_SEED");
+    return s ? std::strtoull(s, nullptr, 10) : fixed;
 }
 
 }  // namespace orvanel::gbtest

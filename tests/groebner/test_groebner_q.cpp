@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <random>
 
 #include "gb_test_util.h"
@@ -140,10 +141,9 @@ TEST(GroebnerQ, ErrorsAndTheEmptyAnswer) {
 // Random small ideals: the algorithms agree, every generator reduces to zero by
 // the basis, and the basis passes the check.
 TEST(GroebnerQ, RandomIdealsAgreeAcrossAlgorithms) {
-    std::mt19937_64 rng(std::random_device{}());
-    const std::uint64_t seed = rng();
+    const std::uint64_t seed = test_seed(20261213);
     std::cout << "[ seed ] GroebnerQ.RandomIdeals " << seed << "\n";
-    rng.seed(seed);
+    std::mt19937_64 rng(seed);
     const std::vector<std::string> vs{"x", "y", "z"};
     for (int it = 0; it < 6 * iterations(); ++it) {
         std::vector<PolyQ> gens;
@@ -166,6 +166,16 @@ TEST(GroebnerQ, RandomIdealsAgreeAcrossAlgorithms) {
             EXPECT_TRUE(same_basis(run(gens), ref));
         }
     }
+}
+
+// Discarding an S-pair result whose leading term is that of an element's
+// multiple of the same signature lost basis elements here.
+TEST(GroebnerQ, F5SingularReductionRegression) {
+    const std::vector<std::string> xyz{"x", "y", "z"};
+    const auto gens = parse_list({"6*y*z - 7*x*y^2 - x*y^2*z", "-10*z - 9*x*y*z", "6 - 4*y^2*z + 9*x^2*y*z"}, xyz);
+    const GroebnerResult r = groebner_f5(gens);
+    EXPECT_TRUE(r.verified) << r.note;
+    EXPECT_TRUE(same_basis(r.basis, groebner_basis(gens).basis));
 }
 
 TEST(GroebnerQ, VerificationRejectsWhatIsNotABasis) {

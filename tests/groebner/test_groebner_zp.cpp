@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <random>
 #include <thread>
 
 #include "gb_test_util.h"
@@ -67,6 +69,33 @@ TEST(GroebnerZp, ClassicIdealsAgreeWithReference) {
             EXPECT_TRUE(same_basis(groebner_f5_zp(gens).basis, want));
         }
         EXPECT_TRUE(same_basis(compute_groebner_basis_zp(gens), want));
+    }
+}
+
+// Random small ideals modulo 101 under lex and graded reverse lex: F5 and
+// Buchberger agree with F4, and all pass the check.
+TEST(GroebnerZp, RandomIdealsAgreeAcrossAlgorithms) {
+    const std::uint64_t seed = test_seed(20261214);
+    std::cout << "[ seed ] GroebnerZp.RandomIdeals " << seed << "\n";
+    std::mt19937_64 rng(seed);
+    const std::vector<std::string> vs{"x", "y", "z"};
+    for (int it = 0; it < 100 * iterations(); ++it) {
+        std::vector<PolyP> gens;
+        const int n = 2 + static_cast<int>(rng() % 3);
+        for (int k = 0; k < n; ++k) {
+            PolyP f(vs, (it % 2) ? 0 : 2, 2);
+            for (int t = 0; t < 3; ++t)
+                f.add_term(Monomial{static_cast<int>(rng() % 3), static_cast<int>(rng() % 3), static_cast<int>(rng() % 2)},
+                           ModularIntRT(static_cast<std::int64_t>(rng() % 101), 101));
+            gens.push_back(std::move(f));
+        }
+        SCOPED_TRACE(it);
+        const auto f4 = groebner_f4_zp(gens);
+        ASSERT_TRUE(f4.verified);
+        for (const auto& r : {groebner_f5_zp(gens), groebner_basis_zp(gens)}) {
+            EXPECT_TRUE(r.verified) << r.note;
+            EXPECT_TRUE(same_basis(r.basis, f4.basis));
+        }
     }
 }
 

@@ -32,9 +32,10 @@ TEST(Multimodular, ClassicIdealsAgreeWithReference) {
         const auto want = parse_list(data_lines(c.file), c.vars, c.order);
         gb::MultimodularReport report;
         const auto got = gb::groebner_multimodular(gens, {}, report);
-        ASSERT_TRUE(got.has_value());
-        EXPECT_TRUE(same_basis(*got, want));
         EXPECT_EQ(report.proven, c.proven);
+        // Without a proof the method declines.
+        EXPECT_EQ(got.has_value(), c.proven);
+        if (got) EXPECT_TRUE(same_basis(*got, want));
     }
 }
 

@@ -184,7 +184,9 @@ TEST(RischExponential, ExactPolynomialSolutions) {
         SCOPED_TRACE(std::string(c.N) + " / " + c.D);
         const RischPolynomialResult r = risch_exp_polynomial(parse_text(ctx, c.a).to_rational(), poly(ctx, c.N), poly(ctx, c.D), "x");
         EXPECT_EQ(r.ok, c.Y != nullptr);
-        if (c.Y) EXPECT_EQ(to_string(poly_to_expr(ctx, r.solution)), c.Y);
+        if (c.Y) {
+            EXPECT_EQ(to_string(poly_to_expr(ctx, r.solution)), c.Y);
+        }
     }
 }
 

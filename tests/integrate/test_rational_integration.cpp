@@ -207,10 +207,9 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
         {"sin(x)/x", "not a rational function in x"},
         {"x^(1/2)", "not a rational function in x"},
         {"1/x + 1/(x + 1)", "not a rational function in x"},
-        // x^4 + x + 1 splits over no real quadratic field and its residues are not rational.
-        {"1/(x^4 + x + 1)", "rational integration incomplete"},
-        {"1/((x - 1)*(x^4 + x + 1))", "rational integration incomplete"},
+        // An irreducible quintic: no rational residue, no root written.
         {"1/(x^5 - x - 1)", "rational integration incomplete"},
+        {"1/((x - 1)*(x^5 - x - 1))", "rational integration incomplete"},
         {"1/(x^2 + 1)^31", "rational integration incomplete"},  // beyond the Hermite passes
         {"1/(x^401 + 1)", "rational integration: denominator degree above the limit"},
     };
@@ -225,7 +224,7 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
     }
     // Through the whole engine the partial sum (the logarithm at 1) never appears: the
     // integral stays unevaluated.
-    EXPECT_TRUE(is_unevaluated(integrate_cached(ctx, "1/((x-1)*(x^4+x+1))", "x")));
+    EXPECT_TRUE(is_unevaluated(integrate_cached(ctx, "1/((x-1)*(x^5-x-1))", "x")));
 }
 
 // Which oracle fits an answer: the exact one while only square roots of rationals occur, the
@@ -238,7 +237,8 @@ std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, std:
 }
 
 // Irreducible cubics and quartics whose residues are irrational: split over the field of a
-// root, every answer checked by an oracle.
+// root (quartics over Q(sqrt(z)), z a root of the resolvent cubic), every answer checked by an
+// oracle.
 TEST(IntegrateRational, IrreducibleCubicsAndQuartics) {
     Context ctx;
     std::mt19937_64 rng(testing::seed("IntegrateRational.IrreducibleCubicsAndQuartics"));
@@ -254,6 +254,9 @@ TEST(IntegrateRational, IrreducibleCubicsAndQuartics) {
         "x/(x^4 - 2*x^2 - 2)",            // biquadratic over Q(sqrt(3))
         "(x^3 + 1)/(x^4 - 10*x^2 + 1)",   // over Q(sqrt(2)) or Q(sqrt(3))
         "1/(x^4 + 4*x^3 + 6*x^2 + 4*x + 2)",  // (x + 1)^4 + 1
+        "(x^3 + x)/(x^4 + x^2 + 3)",      // over Q(sqrt(2 sqrt(3) - 1))
+        "1/(x^4 + 2*x^3 + 3*x^2 + 2*x + 5)",
+        "1/(x^4 + x + 1)",                // sqrt of a root of the irreducible resolvent cubic
         "(x^2 + 1)/((x^3 + 2)^2*(x^4 + 1))",
     };
     for (const char* c : cases) {

@@ -1,7 +1,6 @@
 #include "commalg/primary_decomposition.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "commalg/decomposition_tests.h"
@@ -224,32 +223,14 @@ Components attempt(F&& method) {
     }
 }
 
-// A method of the portfolio under a budget of its own, so that one slow on an
-// ideal hands over to the next: nothing (and `out_of_time` set) when that
-// budget runs out; the caller's own limit, when it is the one that passed,
-// raises Error 304 as usual.
-constexpr std::uint64_t kMethodBudgetMs = 2000;
-
-bool caller_deadline_passed() {
-    const WallClockBudget& b = detail::wall_clock_budget();
-    if (b.limit_seconds == 0) return false;
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::steady_clock::now().time_since_epoch()).count();
-    return now >= b.deadline;
-}
-
 using Verified = std::optional<std::vector<PrimaryComponent>>;
 
+// `run` under the method budget; nothing (and `out_of_time` set) when it ran out.
 template <class F>
 Verified within_budget(F&& run, bool& out_of_time) {
-    try {
-        ScopedWallClockLimit budget(kMethodBudgetMs);
-        return run();
-    } catch (const Error& e) {
-        if (e.code() != kErrWallClock || caller_deadline_passed()) throw;
-        out_of_time = true;
-        return std::nullopt;
-    }
+    Verified out;
+    if (!run_within_budget(kMethodBudgetMs, [&] { out = run(); })) out_of_time = true;
+    return out;
 }
 
 // Components and primes when every component is proven primary (the

@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
@@ -113,6 +114,23 @@ TEST(DecompositionProperties, RandomSmallIdeals) {
     }
     EXPECT_GE(checked, rounds / 2);
     EXPECT_LE(slow, rounds / 6 + 1);
+}
+
+// A method's own budget running out is a hand-over (false); the caller's
+// limit running out is Error 304.
+TEST(DecompositionLimits, OwnBudgetHandsOver) {
+    auto spin = [] {
+        for (;;) check_wall_clock();
+    };
+    EXPECT_TRUE(run_within_budget(50, [] {}));
+    EXPECT_FALSE(run_within_budget(5, spin));
+    ScopedWallClockLimit caller(5);
+    try {
+        run_within_budget(1000, spin);
+        ADD_FAILURE() << "returned past the caller's limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
 }
 
 // The driver gives each method a budget of its own and hands over when it runs

@@ -115,5 +115,20 @@ TEST(DecompositionProperties, RandomSmallIdeals) {
     EXPECT_LE(slow, rounds / 6 + 1);
 }
 
+// The driver gives each method a budget of its own and hands over when it runs
+// out; the caller's own limit must still end the call with Error 304.
+TEST(DecompositionLimits, CallersWallClockPasses) {
+    const auto vars = split("a,b,c,d", ',');
+    const IdealGenerators cyclic4 =
+        ideal("a + b + c + d, a*b + b*c + c*d + d*a, a*b*c + b*c*d + c*d*a + d*a*b, a*b*c*d - 1", vars);
+    ScopedWallClockLimit budget(1);
+    try {
+        primary_decomposition(cyclic4, 4);
+        ADD_FAILURE() << "finished within 1 ms";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

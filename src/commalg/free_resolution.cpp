@@ -129,9 +129,12 @@ public:
 
     /// Prunes unit entries: a map entry that is a nonzero constant joins a basis
     /// element of F_k to one of F_(k-1); both leave, after the other columns
-    /// have been cleared in that row.
+    /// have been cleared in that row. From the last map down: a cancellation in
+    /// d_k drops a whole column of d_(k-1) before the cancellations there would
+    /// add multiples of pivots to it, and leaves d_(k+1) with one row fewer, no
+    /// new unit entry.
     void minimize() {
-        for (std::size_t L = 1; L < levels_.size(); ++L) {
+        for (std::size_t L = levels_.size(); L-- > 1;) {
             Level& cur = levels_[L];
             Level& rows = levels_[L - 1];
             for (bool changed = true; changed;) {

@@ -296,14 +296,19 @@ private:
         rows.alive[p] = false;
         if (L + 1 < levels_.size()) {
             Level& up = levels_[L + 1];
+            // Row j of the next map goes: its terms leave, in place.
             for (ModPoly& f : up.image) {
-                ModPoly kept;
-                for (std::size_t u = 0; u < f.size(); ++u)
-                    if (f.terms[u].comp != j) {
-                        kept.terms.push_back(f.terms[u]);
-                        kept.coefs.push_back(f.coefs[u]);
+                std::size_t w = 0;
+                for (std::size_t u = 0; u < f.size(); ++u) {
+                    if (f.terms[u].comp == j) continue;
+                    if (w != u) {
+                        f.terms[w] = f.terms[u];
+                        f.coefs[w] = std::move(f.coefs[u]);
                     }
-                f = std::move(kept);
+                    ++w;
+                }
+                f.terms.resize(w);
+                f.coefs.erase(f.coefs.begin() + static_cast<std::ptrdiff_t>(w), f.coefs.end());
             }
         }
     }

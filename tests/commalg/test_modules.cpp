@@ -1,7 +1,8 @@
 // Syzygies, module Gröbner bases, Ext, Tor and Koszul homology. Syzygies are
 // checked by evaluating them; Tor by its symmetry in the two ideals and by the
 // length of Tor_0 = R/(I + J); Ext by the vanishing pattern of Cohen–Macaulay
-// ideals; Koszul homology by its Euler characteristic and known cases.
+// ideals; Koszul homology by its Euler characteristic and known cases; Tor, Ext
+// and Koszul homology also against the peer's lengths in data/homology.txt.
 
 #include "commalg/ext_tor.h"
 #include "commalg/hilbert.h"
@@ -238,6 +239,15 @@ TEST(Koszul, ComplexAndHomology) {
               0);
     EXPECT_EQ(koszul_homology(ideal("x - 1, y", xy)), (V{1, 0, 0}));
     EXPECT_EQ(koszul_homology(ideal("1, x", xy)), (V{0, 0, 0}));
+    // Against the peer's Koszul homology of zero-dimensional ideals.
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "koszul") continue;
+        SCOPED_TRACE(row[2]);
+        const std::vector<std::string> vars = catest::split(row[1], ',');
+        V want;
+        for (std::int64_t d : catest::integers(row[3])) want.push_back(static_cast<std::uint64_t>(d));
+        EXPECT_EQ(koszul_homology(ideal(row[2], vars)), want);
+    }
     // The rank of vectors in (R/I)^w: entries in I count nothing.
     const std::vector<PolyQ> B = graded_basis(ideal("x^2, y^3", xy), "t");
     std::vector<Monomial> standard;

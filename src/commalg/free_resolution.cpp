@@ -129,9 +129,12 @@ public:
 
     /// Prunes unit entries: a map entry that is a nonzero constant joins a basis
     /// element of F_k to one of F_(k-1); both leave, after the other columns
-    /// have been cleared in that row.
+    /// have been cleared in that row. From the last map down: a cancellation in
+    /// d_k drops a whole column of d_(k-1) before the cancellations there would
+    /// add multiples of pivots to it, and leaves d_(k+1) with one row fewer, no
+    /// new unit entry.
     void minimize() {
-        for (std::size_t L = 1; L < levels_.size(); ++L) {
+        for (std::size_t L = levels_.size(); L-- > 1;) {
             Level& cur = levels_[L];
             Level& rows = levels_[L - 1];
             for (bool changed = true; changed;) {
@@ -296,14 +299,19 @@ private:
         rows.alive[p] = false;
         if (L + 1 < levels_.size()) {
             Level& up = levels_[L + 1];
+            // Row j of the next map goes: its terms leave, in place.
             for (ModPoly& f : up.image) {
-                ModPoly kept;
-                for (std::size_t u = 0; u < f.size(); ++u)
-                    if (f.terms[u].comp != j) {
-                        kept.terms.push_back(f.terms[u]);
-                        kept.coefs.push_back(f.coefs[u]);
+                std::size_t w = 0;
+                for (std::size_t u = 0; u < f.size(); ++u) {
+                    if (f.terms[u].comp == j) continue;
+                    if (w != u) {
+                        f.terms[w] = f.terms[u];
+                        f.coefs[w] = std::move(f.coefs[u]);
                     }
-                f = std::move(kept);
+                    ++w;
+                }
+                f.terms.resize(w);
+                f.coefs.erase(f.coefs.begin() + static_cast<std::ptrdiff_t>(w), f.coefs.end());
             }
         }
     }

@@ -85,6 +85,10 @@ TEST(FreeResolution, ClassicIdealsAgainstPeer) {
         const FreeResolution F = free_resolution(c.gens);
         EXPECT_TRUE(F.minimal);
         check_resolution(F, c.gens, c.vars);
+        const FreeResolution shape = free_resolution_shape(c.gens);
+        EXPECT_EQ(shape.degrees, F.degrees);
+        ASSERT_EQ(shape.maps.size(), F.maps.size());
+        for (std::size_t k = 0; k < F.maps.size(); ++k) EXPECT_EQ(shape.maps[k].size(), F.maps[k].size());
     }
 }
 
@@ -157,6 +161,7 @@ TEST(FreeResolution, InhomogeneousIdeals) {
         const FreeResolution F = free_resolution(I);
         EXPECT_FALSE(F.minimal);
         check_resolution(F, I, xyz);
+        EXPECT_EQ(free_resolution_shape(I).degrees, F.degrees);
         EXPECT_EQ(projective_dimension(I), c.pd);
         EXPECT_EQ(ideal_depth(I, 3), 3 - c.pd);
         try {

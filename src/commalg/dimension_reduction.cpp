@@ -98,11 +98,14 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
     const ParametricIdeal view = view_of(G, vars);
     const ParametricRadical rad = parametric_radical(view, false);
     const std::vector<PolyQ> R1 = original_basis(rad.radical);
-    const std::vector<PolyQ> dens = parameter_denominators(view);
-    if (dens.empty()) return R1;
-    const std::vector<PolyQ> R2 = radical_level(with(J, product(dens, vars)), vars, depth + 1);
-    if (has_unit(R2)) return R1;
-    return lex_basis(ideal_intersection(R1, R2), "radical");
+    // rad(I + h) is the intersection of the rad(I + h_j) over the irreducible
+    // factors h_j of h: each branch is far smaller than I + h itself.
+    std::vector<PolyQ> R = R1;
+    for (const PolyQ& d : parameter_denominators(view)) {
+        const std::vector<PolyQ> R2 = radical_level(with(J, product({d}, vars)), vars, depth + 1);
+        if (!has_unit(R2)) R = lex_basis(ideal_intersection(R, R2), "radical");
+    }
+    return R;
 }
 
 // ---- minimal primes -------------------------------------------------------
@@ -132,8 +135,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     const ParametricIdeal view = view_of(G, vars);
     const ParametricRadical rad = parametric_radical(view, false);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
-    const std::vector<PolyQ> dens = parameter_denominators(view);
-    if (!dens.empty()) minimal_primes_level(with(J, product(dens, vars)), vars, depth + 1, out);
+    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of h.
+    for (const PolyQ& d : parameter_denominators(view))
+        minimal_primes_level(with(J, product({d}, vars)), vars, depth + 1, out);
 }
 
 // ---- primary decomposition --------------------------------------------------
@@ -200,25 +204,31 @@ void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& 
         }
     }
     if (dens.empty()) return;
-    // I = (I : h^∞) ∩ (I + h^k) with k the least exponent such that h^k·(I : h^∞) ⊆ I.
-    const PolyQ h = with_order(product(dens, vars), MonomialOrder::graded_reverse_lex);
-    const std::vector<PolyQ> saturated = original_basis(J1);
-    PolyQ hk(vars, Rational::one());
-    hk = with_order(hk, MonomialOrder::graded_reverse_lex);
-    for (std::uint32_t k = 0;; ++k) {
-        check_wall_clock();
-        if (k > kMaxSaturationExponent)
-            throw Error(kErrLimit, "primary_decomposition: saturation exponent above 1000");
-        bool inside = true;
-        for (const PolyQ& g : saturated) {
-            inside = reduces_to_zero(with_order(hk * g, MonomialOrder::graded_reverse_lex), G);
-            if (!inside) break;
+    // I = (I : h^∞) ∩ ⋂_j (I_j + h_j^(k_j)), one irreducible factor h_j of h
+    // at a time: I_1 = I, I_(j+1) = I_j : h_j^∞, and k_j the least exponent
+    // with h_j^(k_j)·I_(j+1) ⊆ I_j. Each I_j + h_j^(k_j) is strictly larger
+    // than I (no power of h_j lies in I: U is independent) and far smaller
+    // than I + h^k.
+    constexpr std::int32_t grevlex = MonomialOrder::graded_reverse_lex;
+    std::vector<PolyQ> Ij = G;
+    for (const PolyQ& d : dens) {
+        const PolyQ hj = with_order(product({d}, vars), grevlex);
+        const std::vector<PolyQ> next = graded_basis(ideal_saturation(Ij, hj), "primary_decomposition");
+        PolyQ hk = with_order(PolyQ(vars, Rational::one()), grevlex);
+        for (std::uint32_t k = 0;; ++k) {
+            check_wall_clock();
+            if (k > kMaxSaturationExponent)
+                throw Error(kErrLimit, "primary_decomposition: saturation exponent above 1000");
+            const bool inside = std::all_of(next.begin(), next.end(), [&](const PolyQ& g) {
+                return reduces_to_zero(with_order(hk * g, grevlex), Ij);
+            });
+            if (inside) {
+                if (k > 0) primary_level(with(Ij, hk), vars, depth + 1, out);
+                break;
+            }
+            hk = with_order(hk * hj, grevlex);
         }
-        if (inside) {
-            if (k > 0) primary_level(with(J, with_order(hk, MonomialOrder::lex)), vars, depth + 1, out);
-            return;
-        }
-        hk = with_order(hk * h, MonomialOrder::graded_reverse_lex);
+        Ij = next;
     }
 }
 

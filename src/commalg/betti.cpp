@@ -36,7 +36,7 @@ std::uint64_t shortest_length(const FreeResolution& F, const std::vector<std::st
 }  // namespace
 
 std::vector<std::vector<std::uint32_t>> betti_table(const IdealGenerators& I) {
-    const FreeResolution F = free_resolution(I);
+    const FreeResolution F = free_resolution_shape(I);
     if (unit_resolution(F)) return {};
     if (!F.minimal) throw Error(kErrUnsupported, "betti_table: the ideal is not homogeneous");
     std::vector<std::vector<std::uint32_t>> table{{0}};
@@ -48,7 +48,9 @@ std::vector<std::vector<std::uint32_t>> betti_table(const IdealGenerators& I) {
 }
 
 std::uint64_t projective_dimension(const IdealGenerators& I) {
-    return shortest_length(free_resolution(I), ideal_variables(I));
+    // Homogeneous generators give a minimal resolution, whose length needs no entries.
+    const FreeResolution F = is_homogeneous_ideal(I) ? free_resolution_shape(I) : free_resolution(I);
+    return shortest_length(F, ideal_variables(I));
 }
 
 std::int32_t ideal_regularity(const IdealGenerators& I) {
@@ -62,9 +64,7 @@ std::int32_t ideal_regularity(const IdealGenerators& I) {
 
 std::uint64_t ideal_depth(const IdealGenerators& I, std::uint64_t n) {
     if (has_unit(I)) return n;
-    const FreeResolution F = free_resolution(I);
-    if (unit_resolution(F)) return n;
-    const std::uint64_t p = shortest_length(F, ideal_variables(I));
+    const std::uint64_t p = projective_dimension(I);
     return p < n ? n - p : 0;
 }
 

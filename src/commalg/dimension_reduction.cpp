@@ -45,8 +45,10 @@ std::vector<PolyQ> original_basis(const ParametricIdeal& I) {
     return lex_basis(to_original(I.basis, I), "dimension_reduction");
 }
 
-// A linear form that separates the points of rad over the parameters, with
-// the minimal polynomial of the form over `ideal` (whose radical is rad).
+// A linear form that separates the points of rad over the parameters, with a
+// polynomial whose distinct irreducible factors are those of its minimal
+// polynomial over rad (that minimal polynomial, or for a coordinate the one
+// over the ideal rad is the radical of).
 struct SeparatingForm {
     std::vector<Rational> form;
     MinimalPolynomial poly;
@@ -58,15 +60,14 @@ std::uint32_t square_free_degree(const MinimalPolynomial& m) {
     return d;
 }
 
-SeparatingForm separating_form(const ParametricRadical& rad, const ParametricIdeal& ideal, const char* routine) {
+SeparatingForm separating_form(const ParametricRadical& rad, const char* routine) {
     const std::uint64_t D = rad.dimension;
     for (std::size_t k = 0; k < rad.coordinates.size(); ++k)
-        if (square_free_degree(rad.coordinates[k]) == D) return {coordinate_form(ideal.ny, k), rad.coordinates[k]};
+        if (square_free_degree(rad.coordinates[k]) == D) return {coordinate_form(rad.radical.ny, k), rad.coordinates[k]};
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
-        std::vector<Rational> form = random_form(ideal.ny, attempt);
+        std::vector<Rational> form = random_form(rad.radical.ny, attempt);
         MinimalPolynomial m = minimal_polynomial(rad.radical, form);
         if (m.degree != D) continue;
-        if (ideal.basis != rad.radical.basis) m = minimal_polynomial(ideal, form);
         return {std::move(form), std::move(m)};
     }
     throw Error(kErrUnsupported, std::string(routine) + ": no separating linear form found");
@@ -109,7 +110,7 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
 // The primes of a radical that is zero-dimensional over the parameters.
 std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, const char* routine) {
     if (rad.dimension == 1) return {original_basis(rad.radical)};
-    const SeparatingForm sep = separating_form(rad, rad.radical, routine);
+    const SeparatingForm sep = separating_form(rad, routine);
     if (sep.poly.factors.size() == 1) return {original_basis(rad.radical)};
     std::vector<std::vector<PolyQ>> out;
     for (const PolyFactor& f : sep.poly.factors) {
@@ -137,6 +138,30 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
 
 // ---- primary decomposition --------------------------------------------------
 
+// J + (p(λ)^e) for a factor p of the separating form's minimal polynomial and
+// any e at least p's multiplicity e_p in the minimal polynomial over J (the
+// other factors are units modulo it). K[Y]/J is a product of local rings, and
+// in the one where p(λ) is nilpotent (p^e) = (p^(e+1)) forces p^e = 0 there;
+// so once doubling e leaves dim_K K[Y]/(J + (p^e)) unchanged, e >= e_p. Since
+// e_p <= dim_K K[Y]/J, the doubling stops below twice that.
+ParametricIdeal local_component(const ParametricIdeal& J, const PolyQ& p, const std::vector<Rational>& form) {
+    const std::uint64_t cap = 2 * parametric_dimension(J);
+    auto with_power = [&](std::uint32_t e) { return parametric_like(J, with(J.basis, substitute_form(power(p, e), J, form))); };
+    std::uint32_t e = 1;
+    ParametricIdeal Q = with_power(e);
+    std::uint64_t dim = parametric_dimension(Q);
+    while (true) {
+        check_wall_clock();
+        if (e > cap) throw Error(kErrUnsupported, "primary_decomposition: no exponent found for a local component");
+        ParametricIdeal next = with_power(2 * e);
+        const std::uint64_t next_dim = parametric_dimension(next);
+        if (next_dim == dim) return Q;
+        Q = std::move(next);
+        dim = next_dim;
+        e *= 2;
+    }
+}
+
 void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
                    std::vector<PrimaryComponent>& out) {
     require_levels(depth, "primary_decomposition");
@@ -153,15 +178,23 @@ void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& 
     if (rad.dimension == 1) {
         out.push_back({original_basis(J1), original_basis(rad.radical)});
     } else {
-        const SeparatingForm sep = separating_form(rad, J1, "primary_decomposition");
+        const SeparatingForm sep = separating_form(rad, "primary_decomposition");
         if (sep.poly.factors.size() == 1) {
             out.push_back({original_basis(J1), original_basis(rad.radical)});
         } else {
-            for (const PolyFactor& f : sep.poly.factors) {
+            // Without parameters the minimal polynomial over J1 itself is
+            // cheap (linear algebra on normal forms) and gives each exponent;
+            // with them its elimination is the costliest step of all, and
+            // local_component finds the exponents instead.
+            const bool parameters = J1.ny < J1.vars.size();
+            const MinimalPolynomial mu = parameters ? sep.poly : minimal_polynomial(J1, sep.form);
+            for (const PolyFactor& f : mu.factors) {
                 check_wall_clock();
-                const PolyQ q = substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form);
+                const ParametricIdeal Q =
+                    parameters ? local_component(J1, f.factor, sep.form)
+                               : parametric_like(J1, with(J1.basis, substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
                 const PolyQ p = substitute_form(f.factor, rad.radical, sep.form);
-                out.push_back({original_basis(contraction(parametric_like(J1, with(J1.basis, q)))),
+                out.push_back({original_basis(contraction(Q)),
                                original_basis(contraction(parametric_like(rad.radical, with(rad.radical.basis, p))))});
             }
         }

@@ -129,9 +129,12 @@ public:
 
     /// Prunes unit entries: a map entry that is a nonzero constant joins a basis
     /// element of F_k to one of F_(k-1); both leave, after the other columns
-    /// have been cleared in that row.
+    /// have been cleared in that row. From the last map down: a cancellation in
+    /// d_k drops a whole column of d_(k-1) before the cancellations there would
+    /// add multiples of pivots to it, and leaves d_(k+1) with one row fewer, no
+    /// new unit entry.
     void minimize() {
-        for (std::size_t L = 1; L < levels_.size(); ++L) {
+        for (std::size_t L = levels_.size(); L-- > 1;) {
             Level& cur = levels_[L];
             Level& rows = levels_[L - 1];
             for (bool changed = true; changed;) {
@@ -148,7 +151,7 @@ public:
         }
     }
 
-    FreeResolution result(const std::vector<std::string>& vars, bool homogeneous) {
+    FreeResolution result(const std::vector<std::string>& vars, bool homogeneous, bool with_entries) {
         FreeResolution F;
         F.minimal = homogeneous;
         std::vector<std::uint32_t> row_index{0}, row_degree{0};
@@ -167,13 +170,14 @@ public:
             for (std::size_t j = 0; j < cur.image.size(); ++j) {
                 if (!cur.alive[j]) continue;
                 const ModPoly& f = cur.image[j];
-                std::vector<PolyQ::TermList> entries(alive_rows);
+                std::vector<PolyQ::TermList> entries(with_entries ? alive_rows : 0);
                 std::uint32_t deg = 0;
                 for (std::size_t t = 0; t < f.size(); ++t) {
                     const std::uint32_t r = f.terms[t].comp;
+                    if (homogeneous && !with_entries) break;
                     const MonId local = table_.quotient(f.terms[t].mon, row_total[r]);
                     deg = std::max(deg, table_.degree(local) + row_degree[r]);
-                    entries[row_index[r]].push_back({table_.to_monomial(local), to_rational(f.coefs[t])});
+                    if (with_entries) entries[row_index[r]].push_back({table_.to_monomial(local), to_rational(f.coefs[t])});
                 }
                 ModuleVector v;
                 for (auto& terms : entries)
@@ -296,14 +300,19 @@ private:
         rows.alive[p] = false;
         if (L + 1 < levels_.size()) {
             Level& up = levels_[L + 1];
+            // Row j of the next map goes: its terms leave, in place.
             for (ModPoly& f : up.image) {
-                ModPoly kept;
-                for (std::size_t u = 0; u < f.size(); ++u)
-                    if (f.terms[u].comp != j) {
-                        kept.terms.push_back(f.terms[u]);
-                        kept.coefs.push_back(f.coefs[u]);
+                std::size_t w = 0;
+                for (std::size_t u = 0; u < f.size(); ++u) {
+                    if (f.terms[u].comp == j) continue;
+                    if (w != u) {
+                        f.terms[w] = f.terms[u];
+                        f.coefs[w] = std::move(f.coefs[u]);
                     }
-                f = std::move(kept);
+                    ++w;
+                }
+                f.terms.resize(w);
+                f.coefs.erase(f.coefs.begin() + static_cast<std::ptrdiff_t>(w), f.coefs.end());
             }
         }
     }
@@ -315,7 +324,9 @@ private:
 
 }  // namespace
 
-FreeResolution free_resolution(const IdealGenerators& I) {
+namespace {
+
+FreeResolution resolve(const IdealGenerators& I, bool with_entries) {
     const std::vector<PolyQ> basis = graded_basis(I, "free_resolution");
     const std::vector<std::string>& vars = ideal_variables(I);
     FreeResolution F;
@@ -334,8 +345,14 @@ FreeResolution free_resolution(const IdealGenerators& I) {
     for (std::size_t step = 0; s.next_level(); ++step)
         if (step > vars.size()) throw Error(kErrDomain, "free_resolution: internal error: resolution longer than n");
     s.minimize();
-    return s.result(vars, is_homogeneous_ideal(basis));
+    return s.result(vars, is_homogeneous_ideal(basis), with_entries);
 }
+
+}  // namespace
+
+FreeResolution free_resolution(const IdealGenerators& I) { return resolve(I, true); }
+
+FreeResolution free_resolution_shape(const IdealGenerators& I) { return resolve(I, false); }
 
 std::uint64_t free_rank(const FreeResolution& F, std::uint64_t k) {
     if (k == 0) return 1;

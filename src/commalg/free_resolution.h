@@ -39,6 +39,12 @@ struct FreeResolution {
 /// 200000 basis elements in all steps; 304 past the wall-clock limit.
 FreeResolution free_resolution(const IdealGenerators& I);
 
+/// free_resolution(I) without the entries of its maps, for callers that need
+/// only ranks and degrees: the same `degrees` and `minimal`, and maps[k] with
+/// one empty vector per basis element of F_(k+1), except for the unit ideal,
+/// whose single map R --1--> R is given as above. Errors as free_resolution.
+FreeResolution free_resolution_shape(const IdealGenerators& I);
+
 /// Rank of F_k: 1 for k = 0, |maps[k-1]| while there is such a map, else 0.
 std::uint64_t free_rank(const FreeResolution& F, std::uint64_t k);
 

@@ -223,6 +223,16 @@ Components attempt(F&& method) {
     }
 }
 
+using Verified = std::optional<std::vector<PrimaryComponent>>;
+
+// `run` under the method budget; nothing (and `out_of_time` set) when it ran out.
+template <class F>
+Verified within_budget(F&& run, bool& out_of_time) {
+    Verified out;
+    if (!run_within_budget(kMethodBudgetMs, [&] { out = run(); })) out_of_time = true;
+    return out;
+}
+
 // Components and primes when every component is proven primary (the
 // intersection is checked by the caller), made irredundant.
 std::optional<std::vector<PrimaryComponent>> proven(const Components& C) {
@@ -323,19 +333,30 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
         zero_dimensional_tested = true;
         if (auto ok = proven({G})) return *ok;
     }
-    const Components E = attempt([&] { return equidimensional_parts(G, n); });
-    if (!(zero_dimensional_tested && E.size() == 1))
-        if (auto ok = accept(G, E)) return *ok;
+    bool out_of_time = false;
+    auto method = [&](auto&& candidate) { return within_budget([&] { return accept(G, attempt(candidate)); }, out_of_time); };
+    if (auto ok = within_budget(
+            [&]() -> Verified {
+                const Components E = attempt([&] { return equidimensional_parts(G, n); });
+                if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
+                return accept(G, E);
+            },
+            out_of_time))
+        return *ok;
     if (is_monomial_ideal(G))
         if (auto ok = accept(G, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
-    const Components core = attempt([&] {
+    const auto by_reduction = [&] {
         Components out;
         for (PrimaryComponent& c : primary_decomposition_by_reduction(G)) out.push_back(std::move(c.primary));
         return out;
-    });
-    if (auto ok = accept(G, core)) return *ok;
-    if (auto ok = accept(G, attempt([&] { return split_primary_decomposition(G, n, 0); }))) return *ok;
-    if (auto ok = accept(G, attempt([&] { return saturation_primary_decomposition(G, n); }))) return *ok;
+    };
+    if (auto ok = method(by_reduction)) return *ok;
+    if (auto ok = method([&] { return split_primary_decomposition(G, n, 0); })) return *ok;
+    if (auto ok = method([&] { return saturation_primary_decomposition(G, n); })) return *ok;
+    // The exact method once more, without a budget of its own, when it or
+    // another ran out of time above.
+    if (out_of_time)
+        if (auto ok = accept(G, attempt(by_reduction))) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }
 

@@ -103,7 +103,11 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     }
     if (G.size() == 1) return lex_basis({product_of(distinct_factors(factor_dispatch(G.front())), vars)}, "radical");
     if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
-    return radical_by_reduction(G);
+    // Both are exact; the reduction's lexicographic bases can grow where the
+    // splitting by test polynomials stays cheap, so it hands over after a while.
+    IdealGenerators R;
+    if (run_within_budget(kMethodBudgetMs, [&] { R = radical_by_reduction(G); })) return R;
+    return lex_basis(radical_by_splitting(G, vars.size(), 0), "radical");
 }
 
 IdealGenerators radical_equidimensional(const IdealGenerators& P, std::uint64_t n) {

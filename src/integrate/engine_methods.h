@@ -17,7 +17,8 @@ namespace orvanel {
 class Context;
 
 /// Antiderivative of a quotient of polynomials in var (Hermite reduction, closed forms,
-/// Rothstein-Trager). A record whose ok is false when it does not apply or cannot answer.
+/// Rothstein-Trager, irreducible cubics and quartics over the field of a root). A record whose
+/// ok is false when it does not apply or cannot answer; never a partial sum.
 IntegrationResult integrate_rational(Context& ctx, Expr integrand, const std::string& var);
 
 /// Antiderivative of an algebraic integrand (sqrt(x) substitution, quadratic radicals,

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint32_t kMaxPrimeBits = 256;
 constexpr int kWordDraws = 10000;
 constexpr int kWideSteps = 500;
+constexpr int kWideWalks = 64;
 constexpr int kProbablePrimeReps = 25;
 
 std::mt19937_64 fresh_engine() {
@@ -84,14 +85,19 @@ mpz_class random_prime(std::uint32_t k) {
         }
         return mpz_from_uint64(lo);
     }
-    mpz_class x = random_bits_from(engine, k);
-    mpz_setbit(x.get_mpz_t(), 0);
-    for (int i = 0; i < kWideSteps; ++i) {
-        if (mpz_probab_prime_p(x.get_mpz_t(), kProbablePrimeReps)) return x;
-        x += 2;
-        if (mpz_sizeinbase(x.get_mpz_t(), 2) > k) {
-            x = random_bits_from(engine, k);
-            mpz_setbit(x.get_mpz_t(), 0);
+    // A walk of kWideSteps misses a prime about once in 300 draws at 256 bits (gaps
+    // above 1000 are that common); a fresh start then, rather than an answer of the
+    // wrong size.
+    for (int walk = 0; walk < kWideWalks; ++walk) {
+        mpz_class x = random_bits_from(engine, k);
+        mpz_setbit(x.get_mpz_t(), 0);
+        for (int i = 0; i < kWideSteps; ++i) {
+            if (mpz_probab_prime_p(x.get_mpz_t(), kProbablePrimeReps)) return x;
+            x += 2;
+            if (mpz_sizeinbase(x.get_mpz_t(), 2) > k) {
+                x = random_bits_from(engine, k);
+                mpz_setbit(x.get_mpz_t(), 0);
+            }
         }
     }
     return mpz_class(2);

@@ -13,7 +13,7 @@ namespace orvanel {
 /// up to 10000 uniform draws from [2^(k-1) + 1, 2^k - 1] tested by is_prime_u64
 /// (the lower end is returned untested when all fail); above 64 bits a random
 /// odd k-bit start is walked upwards by 2 through GMP's probable-prime test
-/// (25 rounds), at most 500 steps (then 2). Each call seeds its own MT19937-64
+/// (25 rounds), at most 500 steps per start and 64 starts (then 2). Each call seeds its own MT19937-64
 /// from the system's random device.
 mpz_class random_prime(std::uint32_t k);
 

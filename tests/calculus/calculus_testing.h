@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the calculus tests: parsing, a double evaluator that knows every function of the
 // derivative table and the functions its rows produce, seeds and iteration counts.
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -30,7 +31,7 @@ inline int iterations() {
 
 /// A fresh seed, printed so that a failure can be replayed.
 inline std::uint64_t seed(const char* test) {
-    const std::uint64_t s = std::random_device{}();
+    const std::uint64_t s = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] " << test << " " << s << "\n";
     return s;
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "commalg/ext_tor.h"
+#include "commalg/hilbert.h"
 #include "commalg/ideal.h"
 #include "groebner/module_groebner.h"
 
@@ -128,6 +130,39 @@ inline std::vector<Classic> classic_ideals() {
         out.push_back(std::move(c));
     }
     return out;
+}
+
+/// The rows of a file under tests/commalg/data, split at '|' (comments and
+/// empty lines left out).
+inline std::vector<std::vector<std::string>> data_rows(const std::string& file) {
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/" + file;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("missing data file " + path);
+    std::vector<std::vector<std::string>> out;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '/') out.push_back(split(line, '|'));
+    return out;
+}
+
+inline std::vector<std::int64_t> integers(const std::string& list) {
+    std::vector<std::int64_t> out;
+    for (const auto& v : split(list, ',')) out.push_back(std::stoll(v));
+    return out;
+}
+
+/// dim over Q of <generators + relations> / <relations>, finite.
+inline std::int64_t presentation_length(const ModulePresentation& P, const std::vector<std::string>& vars) {
+    std::vector<ModuleVector> both = P.relations;
+    both.insert(both.end(), P.generators.begin(), P.generators.end());
+    const ModuleBasis rel(P.relations, vars, P.rank, ModuleOrder::degree_over_position);
+    const ModuleBasis all(both, vars, P.rank, ModuleOrder::degree_over_position);
+    const HilbertNumerator d = reduce_hilbert_numerator(
+        subtract_numerators(module_hilbert_numerator(rel, vars.size()), module_hilbert_numerator(all, vars.size())));
+    EXPECT_EQ(d.n, 0u) << "module of infinite length";
+    std::int64_t sum = 0;
+    for (auto c : d.coefficients) sum += c;
+    return sum;
 }
 
 /// Iteration multiplier of property tests (ORVANEL_TEST_ITERATIONS, default 1).

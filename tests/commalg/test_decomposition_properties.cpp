@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
@@ -113,6 +114,38 @@ TEST(DecompositionProperties, RandomSmallIdeals) {
     }
     EXPECT_GE(checked, rounds / 2);
     EXPECT_LE(slow, rounds / 6 + 1);
+}
+
+// A method's own budget running out is a hand-over (false); the caller's
+// limit running out is Error 304.
+TEST(DecompositionLimits, OwnBudgetHandsOver) {
+    auto spin = [] {
+        for (;;) check_wall_clock();
+    };
+    EXPECT_TRUE(run_within_budget(50, [] {}));
+    EXPECT_FALSE(run_within_budget(5, spin));
+    ScopedWallClockLimit caller(5);
+    try {
+        run_within_budget(1000, spin);
+        ADD_FAILURE() << "returned past the caller's limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
+}
+
+// The driver gives each method a budget of its own and hands over when it runs
+// out; the caller's own limit must still end the call with Error 304.
+TEST(DecompositionLimits, CallersWallClockPasses) {
+    const auto vars = split("a,b,c,d", ',');
+    const IdealGenerators cyclic4 =
+        ideal("a + b + c + d, a*b + b*c + c*d + d*a, a*b*c + b*c*d + c*d*a + d*a*b, a*b*c*d - 1", vars);
+    ScopedWallClockLimit budget(1);
+    try {
+        primary_decomposition(cyclic4, 4);
+        ADD_FAILURE() << "finished within 1 ms";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Syzygies, module Gröbner bases, Ext, Tor and Koszul homology. Syzygies are
 // checked by evaluating them; Tor by its symmetry in the two ideals and by the
 // length of Tor_0 = R/(I + J); Ext by the vanishing pattern of Cohen–Macaulay
-// ideals; Koszul homology by its Euler characteristic and known cases.
+// ideals; Koszul homology by its Euler characteristic and known cases; Tor, Ext
+// and Koszul homology also against the peer's lengths in data/homology.txt.
 
 #include "commalg/ext_tor.h"
 #include "commalg/hilbert.h"
@@ -113,20 +114,6 @@ TEST(ModuleVectors, StepsAndPairSyzygies) {
     }
 }
 
-// dim over Q of <generators + relations> / <relations>, finite.
-std::int64_t length_of(const ModulePresentation& P, const std::vector<std::string>& vars) {
-    std::vector<ModuleVector> both = P.relations;
-    both.insert(both.end(), P.generators.begin(), P.generators.end());
-    const ModuleBasis rel(P.relations, vars, P.rank, ModuleOrder::degree_over_position);
-    const ModuleBasis all(both, vars, P.rank, ModuleOrder::degree_over_position);
-    const HilbertNumerator d = reduce_hilbert_numerator(
-        subtract_numerators(module_hilbert_numerator(rel, vars.size()), module_hilbert_numerator(all, vars.size())));
-    EXPECT_EQ(d.n, 0u) << "module of infinite length";
-    std::int64_t sum = 0;
-    for (auto c : d.coefficients) sum += c;
-    return sum;
-}
-
 TEST(ExtTor, TorIsSymmetric) {
     struct Case {
         const char* I;
@@ -143,15 +130,15 @@ TEST(ExtTor, TorIsSymmetric) {
         const IdealGenerators I = ideal(c.I, xy), J = ideal(c.J, xy);
         IdealGenerators sum = I;
         sum.insert(sum.end(), J.begin(), J.end());
-        EXPECT_EQ(length_of(tor_module(I, J, 0), xy), ideal_degree(sum, 2));
+        EXPECT_EQ(catest::presentation_length(tor_module(I, J, 0), xy), ideal_degree(sum, 2));
         for (std::uint64_t i = 0; i <= 3; ++i)
-            EXPECT_EQ(length_of(tor_module(I, J, i), xy), length_of(tor_module(J, I, i), xy)) << "Tor_" << i;
+            EXPECT_EQ(catest::presentation_length(tor_module(I, J, i), xy), catest::presentation_length(tor_module(J, I, i), xy)) << "Tor_" << i;
     }
     // Tor with the residue field: the Betti numbers.
     const IdealGenerators cube = ideal("x*z - y^2, x*w - y*z, y*w - z^2", {"x", "y", "z", "w"});
     const IdealGenerators m = ideal("x, y, z, w", {"x", "y", "z", "w"});
     const std::int64_t betti[] = {1, 3, 2, 0};
-    for (std::uint64_t i = 0; i < 4; ++i) EXPECT_EQ(length_of(tor_module(cube, m, i), {"x", "y", "z", "w"}), betti[i]);
+    for (std::uint64_t i = 0; i < 4; ++i) EXPECT_EQ(catest::presentation_length(tor_module(cube, m, i), {"x", "y", "z", "w"}), betti[i]);
     // Tor_0 of a nonzero I: rank 1, generator (1), relations the generators of I
     // modulo J, then J's basis.
     const ModulePresentation t0 = tor_module(ideal("x^2, y", xy), ideal("x", xy), 0);
@@ -176,7 +163,7 @@ TEST(ExtTor, ExtOfCohenMacaulayIdeals) {
         for (std::uint64_t a = 0; a <= c.codim + 1; ++a) EXPECT_EQ(ext_vanishes(F, *c.vars, a), a != c.codim) << a;
     }
     // Ext^2(R/(x^2, y^2), R) = R/(x^2, y^2): length 4.
-    EXPECT_EQ(length_of(ext_module(ideal("x^2, y^2", xy), 2), xy), 4);
+    EXPECT_EQ(catest::presentation_length(ext_module(ideal("x^2, y^2", xy), 2), xy), 4);
     // Ext^0 of a nonzero ideal: rank 1, nothing; beyond the resolution: nothing.
     const ModulePresentation e0 = ext_module(ideal("x^2, y^2", xy), 0);
     EXPECT_EQ(e0.rank, 1u);
@@ -198,6 +185,32 @@ TEST(ExtTor, ExtOfCohenMacaulayIdeals) {
     EXPECT_EQ(z1.rank, 0u);
     ASSERT_EQ(z1.relations.size(), 1u);
     EXPECT_TRUE(z1.relations[0].empty());
+}
+
+// Lengths of Tor and Ext (0: vanishes, -1: infinite) as the peer gives them.
+TEST(ExtTor, AgainstPeer) {
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "tor" && row[0] != "ext") continue;
+        const std::vector<std::string> vars = catest::split(row[1], ',');
+        const IdealGenerators I = ideal(row[2], vars);
+        if (row[0] == "tor") {
+            SCOPED_TRACE("Tor " + row[2] + " | " + row[3]);
+            const IdealGenerators J = ideal(row[3], vars);
+            const auto want = catest::integers(row[4]);
+            for (std::uint64_t k = 0; k < want.size(); ++k)
+                EXPECT_EQ(catest::presentation_length(tor_module(I, J, k), vars), want[k]) << "Tor_" << k;
+        } else {
+            SCOPED_TRACE("Ext " + row[2]);
+            const auto want = catest::integers(row[3]);
+            const FreeResolution F = free_resolution(I);
+            for (std::uint64_t a = 0; a < want.size(); ++a) {
+                EXPECT_EQ(ext_vanishes(F, vars, a), want[a] == 0) << "Ext^" << a;
+                if (want[a] > 0) {
+                    EXPECT_EQ(catest::presentation_length(ext_module(I, a), vars), want[a]) << "Ext^" << a;
+                }
+            }
+        }
+    }
 }
 
 TEST(Koszul, ComplexAndHomology) {
@@ -226,6 +239,15 @@ TEST(Koszul, ComplexAndHomology) {
               0);
     EXPECT_EQ(koszul_homology(ideal("x - 1, y", xy)), (V{1, 0, 0}));
     EXPECT_EQ(koszul_homology(ideal("1, x", xy)), (V{0, 0, 0}));
+    // Against the peer's Koszul homology of zero-dimensional ideals.
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "koszul") continue;
+        SCOPED_TRACE(row[2]);
+        const std::vector<std::string> vars = catest::split(row[1], ',');
+        V want;
+        for (std::int64_t d : catest::integers(row[3])) want.push_back(static_cast<std::uint64_t>(d));
+        EXPECT_EQ(koszul_homology(ideal(row[2], vars)), want);
+    }
     // The rank of vectors in (R/I)^w: entries in I count nothing.
     const std::vector<PolyQ> B = graded_basis(ideal("x^2, y^3", xy), "t");
     std::vector<Monomial> standard;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 #include "commalg/betti.h"
+#include "commalg/ext_tor.h"
 #include "commalg/free_resolution.h"
 #include "commalg/hilbert.h"
 #include "commalg/ideal_ops.h"
@@ -50,8 +52,9 @@ void check_resolution(const FreeResolution& F, const IdealGenerators& I, const s
     for (std::size_t k = 0; k < F.maps.size(); ++k) {
         ASSERT_EQ(F.maps[k].size(), F.degrees[k].size());
         const std::size_t rows = free_rank(F, k);
-        if (k > 0)
+        if (k > 0) {
             for (const auto& v : F.maps[k]) EXPECT_TRUE(is_zero(apply_map(F.maps[k - 1], v, free_rank(F, k - 1), vars)));
+        }
         if (total > 20) continue;
         const std::vector<ModuleVector> kernel = module_syzygy_generators(F.maps[k], vars, rows);
         if (k + 1 == F.maps.size()) {
@@ -82,6 +85,29 @@ TEST(FreeResolution, ClassicIdealsAgainstPeer) {
         const FreeResolution F = free_resolution(c.gens);
         EXPECT_TRUE(F.minimal);
         check_resolution(F, c.gens, c.vars);
+        const FreeResolution shape = free_resolution_shape(c.gens);
+        EXPECT_EQ(shape.degrees, F.degrees);
+        ASSERT_EQ(shape.maps.size(), F.maps.size());
+        for (std::size_t k = 0; k < F.maps.size(); ++k) EXPECT_EQ(shape.maps[k].size(), F.maps[k].size());
+    }
+}
+
+// Inhomogeneous ideals: Hilbert data of the leading ideal of a graded reverse
+// lexicographic basis and the projective dimension as the peer gives them.
+TEST(FreeResolution, AffineIdealsAgainstPeer) {
+    for (const auto& row : catest::data_rows("homology.txt")) {
+        if (row[0] != "affine") continue;
+        SCOPED_TRACE(row[1]);
+        const std::vector<std::string> vars = catest::split(row[2], ',');
+        const std::size_t n = vars.size();
+        const IdealGenerators I = catest::ideal(row[3], vars);
+        EXPECT_EQ(ideal_dimension(graded_basis(I, "test"), static_cast<std::uint32_t>(n)), std::stoul(row[4]));
+        EXPECT_EQ(ideal_degree(I, n), std::stoll(row[5]));
+        EXPECT_EQ(hilbert_series_numerator(I, n).coefficients, catest::integers(row[6]));
+        EXPECT_EQ(projective_dimension(I), std::stoull(row[7]));
+        EXPECT_EQ(ideal_depth(I, n), n - std::stoull(row[7]));
+        const FreeResolution F = free_resolution(I);
+        check_resolution(F, I, vars);
     }
 }
 
@@ -135,6 +161,7 @@ TEST(FreeResolution, InhomogeneousIdeals) {
         const FreeResolution F = free_resolution(I);
         EXPECT_FALSE(F.minimal);
         check_resolution(F, I, xyz);
+        EXPECT_EQ(free_resolution_shape(I).degrees, F.degrees);
         EXPECT_EQ(projective_dimension(I), c.pd);
         EXPECT_EQ(ideal_depth(I, 3), 3 - c.pd);
         try {
@@ -142,6 +169,57 @@ TEST(FreeResolution, InhomogeneousIdeals) {
             ADD_FAILURE() << "no error for an inhomogeneous ideal";
         } catch (const Error& e) {
             EXPECT_EQ(e.code(), 400);
+        }
+    }
+}
+
+// Random homogeneous ideals (monomials and sums of a few terms of one degree):
+// the alternating Betti sum gives the Hilbert numerator of the leading ideal,
+// the resolution is exact and minimal (no unit entries), and Tor with the
+// residue field, computed by the module engine, gives the Betti numbers.
+TEST(FreeResolution, RandomHomogeneousIdeals) {
+    const std::vector<std::string> xyz{"x", "y", "z"}, xyzw{"x", "y", "z", "w"};
+    std::mt19937 rng(2026);
+    for (int round = 0; round < 24 * catest::iterations(); ++round) {
+        const std::vector<std::string>& vars = round % 2 ? xyzw : xyz;
+        const std::size_t n = vars.size();
+        IdealGenerators I;
+        const int gens = 3 + static_cast<int>(rng() % 3);
+        for (int g = 0; g < gens; ++g) {
+            const std::uint32_t deg = 2 + rng() % 2;
+            const int terms = round % 3 == 0 ? 1 : 1 + static_cast<int>(rng() % 3);
+            PolyQ p(vars, Rational::zero());
+            for (int t = 0; t < terms; ++t) {
+                Monomial m;
+                m.resize(n, 0);
+                for (std::uint32_t d = 0; d < deg; ++d) {
+                    const std::size_t v = rng() % n;
+                    m.set(v, m[v] + 1);
+                }
+                p.add_term(m, Rational::from_int64(static_cast<std::int64_t>(rng() % 7) - 3));
+            }
+            if (!p.is_zero()) I.push_back(p);
+        }
+        if (I.empty()) continue;
+        SCOPED_TRACE("round " + std::to_string(round));
+        const FreeResolution F = free_resolution(I);
+        EXPECT_TRUE(F.minimal);
+        check_resolution(F, I, vars);
+        for (const auto& map : F.maps)
+            for (const auto& v : map)
+                for (const PolyQ& e : v)
+                    if (!e.is_zero()) {
+                        EXPECT_GT(e.terms().back().exponents.total_degree(), 0u) << "unit entry";
+                    }
+        const auto table = betti_table(I);
+        EXPECT_EQ(reduce_hilbert_numerator({betti_numerator(table), n}).coefficients,
+                  reduce_hilbert_numerator(hilbert_series_numerator(I, n)).coefficients);
+        EXPECT_LE(projective_dimension(I), n);
+        if (round % 3 == 1) {
+            const IdealGenerators maximal = ideal(round % 2 ? "x, y, z, w" : "x, y, z", vars);
+            for (std::uint64_t i = 0; i < table.size(); ++i)
+                EXPECT_EQ(static_cast<std::size_t>(catest::presentation_length(tor_module(I, maximal, i), vars)), table[i].size())
+                    << "Tor_" << i;
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -177,7 +178,7 @@ TEST(FactorInteger, SplittingMethods) {
 }
 
 TEST(FactorInteger, RandomProductsFactorBack) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::cout << "seed " << seed << "\n";
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 40 * factor_test::iterations(); ++it) {

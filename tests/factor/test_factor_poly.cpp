@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,7 +157,7 @@ PolyQ to_poly(const zpoly::ZCoeffs& z) {
 }
 
 TEST(FactorPoly, RandomProductsFactorBack) {
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = ::orvanel::test::fixed_seed();
     std::cout << "RandomProductsFactorBack seed " << seed << "\n";
     std::mt19937 rng(seed);
     RandomIrreducible gen(seed);

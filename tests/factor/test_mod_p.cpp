@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -97,7 +98,7 @@ TEST(FactorModP, KnownFactorizations) {
 /// polynomials agree on the factor set; the factors multiply back.
 // Berlekamp, Cantor-Zassenhaus by powering and by the Frobenius matrix agree.
 TEST(FactorModP, BerlekampAgreesWithCantorZassenhaus) {
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = ::orvanel::test::fixed_seed();
     std::cout << "BerlekampAgreesWithCantorZassenhaus seed " << seed << "\n";
     std::mt19937 rng(seed);
     const int rounds = 40 * factor_test::iterations();

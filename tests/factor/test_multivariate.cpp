@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,7 +195,7 @@ PolyQ random_factor(std::mt19937& rng, const Vars& vars, int max_degree) {
 }
 
 TEST(FactorMultivariate, RandomProductsFactorBack) {
-    const uint32_t seed = std::random_device{}();
+    const uint32_t seed = ::orvanel::test::fixed_seed();
     std::cout << "RandomProductsFactorBack seed " << seed << "\n";
     std::mt19937 rng(seed);
     const int rounds = 25 * factor_test::iterations();

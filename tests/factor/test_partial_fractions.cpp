@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -85,7 +86,7 @@ TEST(PartialFractions, ZeroDenominator) {
 }
 
 TEST(PartialFractions, RandomQuotientsRecombineExactly) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::cout << "seed " << seed << "\n";
     std::mt19937 rng(seed);
     const std::vector<std::string> factors = {"x", "x - 1", "x + 2", "2x - 3", "x^2 + 1", "x^2 - 2", "x^2 + x + 1",

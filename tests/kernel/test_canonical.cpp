@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -271,7 +272,7 @@ TEST_F(Canonical, ValuePreservedOnRandomTrees) {
 // The fast paths of the canonical sort (sorted prefix with a tail merged in, repeated nodes) must
 // give exactly the order of a plain full sort.
 TEST_F(Canonical, SortMatchesFullSort) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::printf("seed %u\n", seed);
     std::mt19937 rng(seed);
     std::vector<Expr> pool;

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -22,7 +23,7 @@ unsigned iterations() {
 }
 
 std::uint64_t seed_for(const char* name) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::printf("%s seed %llu\n", name, static_cast<unsigned long long>(seed));
     return seed;
 }

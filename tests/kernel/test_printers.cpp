@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -286,7 +287,7 @@ private:
 TEST(InfixPrinter, RandomRoundTrip) {
     const char* scale_text = std::getenv("ORVANEL_TEST_ITERATIONS");
     const long scale = scale_text ? std::max(1L, std::atol(scale_text)) : 1L;
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] RandomRoundTrip seed " << seed << "\n";
     RandomExprs gen(ctx(), seed);
     int built = 0;

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -213,7 +214,7 @@ void expect_matches(const Rational& r, const mpq_class& want) {
 }
 
 TEST(Rational, ArithmeticAgreesWithGmpRationals) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::printf("Rational property seed %llu\n", static_cast<unsigned long long>(seed));
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRationals gen(seed);

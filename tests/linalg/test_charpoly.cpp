@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -97,7 +98,7 @@ TEST(Charpoly, ClearDenominators) {
 // The modular method against the exact one, on both sides of the size cut-off and
 // with entries wide enough that the sixteen table primes do not cover the bound.
 TEST(Charpoly, ModularAgreesWithExact) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] Charpoly.ModularAgreesWithExact " << seed << "\n";
     std::mt19937_64 rng(seed);
     for (int it = 0; it < test::iterations(); ++it) {
@@ -132,7 +133,7 @@ TEST(Charpoly, ModularAgreesWithExact) {
 
 // Cayley-Hamilton: every matrix is a root of its characteristic polynomial.
 TEST(Charpoly, CayleyHamilton) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] Charpoly.CayleyHamilton " << seed << "\n";
     std::mt19937_64 rng(seed);
     for (int it = 0; it < test::iterations(); ++it) {

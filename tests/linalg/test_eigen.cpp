@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -118,7 +119,7 @@ TEST(Eigen, EigenvectorsOfAGivenList) {
 // satisfies A v = lambda v and every generalized x satisfies (A - lambda I) x = +-w
 // for an eigenvector w of the same eigenvalue.
 TEST(Eigen, VectorsSatisfyTheirEquations) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] Eigen.VectorsSatisfyTheirEquations " << seed << "\n";
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<int> diag(-2, 2), off(-3, 3), zero(0, 2);

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -49,7 +50,7 @@ TEST(MatMul, StrategiesAgreeWithReference) {
     // Naive (a dimension <= 48), one full tile, partial last tiles in both
     // directions, thin operands.
     const Shape shapes[] = {{1, 1, 1}, {48, 20, 50}, {49, 49, 49}, {50, 49, 97}, {97, 50, 49}, {5, 1, 7}};
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int it = 0; it < test::iterations(); ++it)
@@ -76,7 +77,7 @@ TEST(MatMul, StrategiesAgreeWithReference) {
 // for the machine-integer shortcut, so the recursion itself is exercised.
 TEST(MatMul, StrassenMatchesNaiveOnOddAndLargeSizes) {
     const std::uint64_t sizes[] = {49, 97, 99, 101, 257, 300};
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (std::uint64_t n : sizes) {

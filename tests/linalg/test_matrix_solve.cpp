@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -78,7 +79,7 @@ TEST(Determinant, KnownValues) {
 // det(AB) = det A det B on both the closed forms (orders up to 3, also embedded
 // in larger identities so that Bareiss sees them) and Bareiss proper.
 TEST(Determinant, MultiplicativeAndConsistentAcrossOrders) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 4 * test::iterations(); ++it)
@@ -112,7 +113,7 @@ TEST(Rref, KnownFormsAndEmptyShapes) {
 // Products B C of an m x r and an r x n factor have rank r; the fraction-free
 // reduction must equal the textbook one, skipped columns and all.
 TEST(Rref, MatchesTextbookReductionOnLowRankMatrices) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 6 * test::iterations(); ++it) {
@@ -142,7 +143,7 @@ TEST(Inverse, ErrorsAndEmpty) {
 }
 
 TEST(Inverse, MultipliesBackToIdentity) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 3 * test::iterations(); ++it)
@@ -196,7 +197,7 @@ TEST(Solve, KnownSystems) {
 // mapped to 0 and carries a 1 at its free column; pivots and free columns
 // partition the columns. A b outside the column space is inconsistent.
 TEST(Solve, SolutionsCheckAgainstTheSystem) {
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 8 * test::iterations(); ++it) {

@@ -1,5 +1,6 @@
 // The multimodular determinant, inverse, solve and rank against the
 // fraction-free methods they replace from order 8 on.
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -38,7 +39,7 @@ std::vector<Matrix> samples(std::mt19937_64& rng, std::uint64_t n) {
 }
 
 TEST(Multimodular, AgreesWithFractionFreeMethods) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::cout << "seed " << seed << "\n";
     std::mt19937_64 rng(seed);
     for (int it = 0; it < test::iterations(); ++it) {

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: polynomials from short texts, seeded random polynomials.
 
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -97,7 +98,7 @@ inline int iterations() {
 
 /// A fresh seed, printed so that a failure can be replayed.
 inline std::uint64_t seed(const char* test) {
-    const std::uint64_t s = std::random_device{}();
+    const std::uint64_t s = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] " << test << " " << s << "\n";
     return s;
 }

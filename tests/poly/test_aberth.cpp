@@ -79,7 +79,22 @@ TEST(Aberth, RandomFactoredPolynomials) {
             f = f * (P("x", X) - PolyQ(X, Rational(r)));
             want.emplace_back(r, 0);
         }
-        expect_roots(poly_roots_numeric(f), want, 1e-8);
+        // Roots that crowd together (90, 91, ..., 95) are ill-conditioned in double
+        // precision: allow the forward error their condition number implies.
+        std::vector<double> a{1.0};  // coefficients of the product, highest first
+        for (const Complex& r : want) {
+            a.push_back(0.0);
+            for (std::size_t j = a.size() - 1; j > 0; --j) a[j] -= r.real() * a[j - 1];
+        }
+        double cond = 0;
+        for (const Complex& r : want) {
+            double scale = 0, derivative = 1;
+            for (const double c : a) scale = scale * std::abs(r.real()) + std::abs(c);
+            for (const Complex& s : want)
+                if (s != r) derivative *= std::abs(r.real() - s.real());
+            cond = std::max(cond, scale / derivative);
+        }
+        expect_roots(poly_roots_numeric(f), want, std::max(1e-8, 1e-13 * cond));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -53,7 +54,7 @@ TEST(BigFloatConstants, ThousandDigitReferences) {
 // The fast Gamma against MPFR's general routine, which it replaces, on random
 // rationals on both sides of 0 and with denominators that take every branch.
 TEST(BigFloatConstants, GammaAgreesWithMpfrOnRandomRationals) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::cout << "seed " << seed << "\n";
     std::mt19937_64 rng(seed);
     for (int it = 0; it < 60; ++it) {

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,7 +35,7 @@ TEST(ExactValues, KnownValues) {
 
 // Oracle: n = s^2 t, and t has no square factor below the trial bound.
 TEST(ExactValues, SquarePartProperty) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::printf("SquarePartProperty seed %u\n", seed);
     std::mt19937_64 rng(seed);
     const int rounds = 400 * testing::iterations();
@@ -61,7 +62,7 @@ TEST(ExactValues, SquarePartProperty) {
 // Oracle: the square of the rewritten root is the radicand, for random rationals of both signs.
 TEST(ExactValues, SquareRootSquaresBack) {
     Context ctx;
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = ::orvanel::test::fixed_seed();
     std::printf("SquareRootSquaresBack seed %u\n", seed);
     std::mt19937_64 rng(seed);
     const int rounds = 300 * testing::iterations();

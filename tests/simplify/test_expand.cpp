@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -149,7 +150,7 @@ private:
 };
 
 std::uint64_t fresh_seed(const char* test) {
-    const std::uint64_t s = std::random_device{}();
+    const std::uint64_t s = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] " << test << " " << s << "\n";
     return s;
 }

@@ -1,3 +1,4 @@
+#include "test_seed.h"
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -80,7 +81,7 @@ TEST(RecombineFractions, SplitReciprocalFactors) {
 // Whatever form is chosen, it takes the value of the sum at random rational points.
 TEST(RecombineFractions, ValuesAtRationalPoints) {
     Context ctx;
-    const std::uint64_t seed = std::random_device{}();
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
     std::cout << "[ seed ] RecombineFractions.ValuesAtRationalPoints " << seed << "\n";
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<long> small(-3, 3), count(2, 4), num(-30, 30), den(1, 7);

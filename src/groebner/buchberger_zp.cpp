@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "groebner/buchberger_engine.h"
+#include "groebner/f5.h"
 #include "groebner/f4_modp.h"
 #include "groebner/gb_ring.h"
 #include "groebner/zp_input.h"
@@ -37,10 +39,17 @@ GroebnerResultZp groebner_f4_zp(std::vector<PolyP> generators) {
 }
 
 std::vector<PolyP> compute_groebner_basis_zp(std::vector<PolyP> generators) {
-    GroebnerResultZp r = groebner_f4_zp(generators);
-    if (r.verified) return std::move(r.basis);
-    r = groebner_basis_zp(std::move(generators));
-    if (r.verified) return std::move(r.basis);
+    // F4 is the fast path under graded orders; under lex its degrees run away
+    // far more often than the signature algorithm's, which goes first there.
+    // Each answer is checked; the next algorithm runs when one gives up.
+    using Algorithm = GroebnerResultZp (*)(std::vector<PolyP>);
+    Algorithm order[] = {groebner_f4_zp, groebner_f5_zp, groebner_basis_zp};
+    if (!generators.empty() && gb::engine_order(gb::ring_shape_of(generators[0])) == gb::Order::lex)
+        std::swap(order[0], order[1]);
+    for (const Algorithm run : order) {
+        GroebnerResultZp r = run(generators);
+        if (r.verified) return std::move(r.basis);
+    }
     return {};
 }
 

@@ -59,6 +59,9 @@ std::vector<PolyQ> compute_groebner_basis(std::vector<PolyQ> generators, int opt
     const bool small = s.d <= 3 && s.n <= 3 && s.v <= 4 && s.bits <= 64;
     if (small) {
         if (accept(groebner_basis(gens, option), out)) return out;
+        if (accept(groebner_f5(gens, option), out)) return out;
+        if (accept(groebner_f4(gens), out)) return out;
+        return {};
     } else {
         if (auto lex = gb::lex_basis_by_conversion(gens)) return std::move(*lex);
         // The modular method itself (its own fallback to Buchberger would come

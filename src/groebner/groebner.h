@@ -26,7 +26,7 @@ namespace orvanel {
 ///   every one stopped at max_groebner_pairs).
 /// Choice of algorithm: small systems (degree <= 3, at most 3 generators in at
 /// most 4 variables, coefficients of at most 64 bits) by Buchberger, falling
-/// back to F4; all others by the modular method (images by F4 in word
+/// back to F5, then F4; all others by the modular method (images by F4 in word
 /// arithmetic) when its result can be proven to generate the ideal (see
 /// multimodular.h), else by F5 over Q, then F4, then Buchberger.
 /// Lexicographic bases of zero-dimensional ideals are converted from a graded

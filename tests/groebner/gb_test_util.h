@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -56,13 +55,6 @@ inline int iterations() {
     const char* s = std::getenv("ORVANEL_TEST_ITERATIONS");
     const int n = s ? std::atoi(s) : 1;
     return n > 0 ? n : 1;
-}
-
-/// Seed of a randomized test: fixed, so every run draws the same cases;
-/// ORVANEL_TEST_SEED overrides it for a local sweep.
-inline std::uint64_t test_seed(std::uint64_t fixed) {
-    const char* s = std::getenv("ORVANEL_TEST_SEED");
-    return s ? std::strtoull(s, nullptr, 10) : fixed;
 }
 
 }  // namespace orvanel::gbtest

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <random>
 
 #include "gb_test_util.h"
+#include "test_seed.h"
 #include "groebner/buchberger.h"
 #include "groebner/f4.h"
 #include "groebner/f5.h"
@@ -141,9 +141,7 @@ TEST(GroebnerQ, ErrorsAndTheEmptyAnswer) {
 // Random small ideals: the algorithms agree, every generator reduces to zero by
 // the basis, and the basis passes the check.
 TEST(GroebnerQ, RandomIdealsAgreeAcrossAlgorithms) {
-    const std::uint64_t seed = test_seed(20261213);
-    std::cout << "[ seed ] GroebnerQ.RandomIdeals " << seed << "\n";
-    std::mt19937_64 rng(seed);
+    std::mt19937_64 rng(::orvanel::test::fixed_seed());
     const std::vector<std::string> vs{"x", "y", "z"};
     for (int it = 0; it < 6 * iterations(); ++it) {
         std::vector<PolyQ> gens;

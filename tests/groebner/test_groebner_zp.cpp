@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <random>
 #include <thread>
 
 #include "gb_test_util.h"
+#include "test_seed.h"
 #include "groebner/buchberger_zp.h"
 #include "groebner/f5.h"
 #include "kernel/error.h"
@@ -75,9 +75,7 @@ TEST(GroebnerZp, ClassicIdealsAgreeWithReference) {
 // Random small ideals modulo 101 under lex and graded reverse lex: F5 and
 // Buchberger agree with F4, and all pass the check.
 TEST(GroebnerZp, RandomIdealsAgreeAcrossAlgorithms) {
-    const std::uint64_t seed = test_seed(20261214);
-    std::cout << "[ seed ] GroebnerZp.RandomIdeals " << seed << "\n";
-    std::mt19937_64 rng(seed);
+    std::mt19937_64 rng(::orvanel::test::fixed_seed());
     const std::vector<std::string> vs{"x", "y", "z"};
     for (int it = 0; it < 100 * iterations(); ++it) {
         std::vector<PolyP> gens;

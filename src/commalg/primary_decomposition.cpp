@@ -328,16 +328,19 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
         const Components C = principal_candidate(gens.front());
         if (auto ok = accept(G, C)) return *ok;
     }
+    // G is the reference of every acceptance; the methods that work in a
+    // graded order start from the generators instead (a lexicographic basis
+    // is a poor start for a graded one).
     bool zero_dimensional_tested = false;
     if (is_zero_dimensional(G)) {
         zero_dimensional_tested = true;
-        if (auto ok = proven({G})) return *ok;
+        if (auto ok = proven({gens})) return *ok;
     }
     bool out_of_time = false;
     auto method = [&](auto&& candidate) { return within_budget([&] { return accept(G, attempt(candidate)); }, out_of_time); };
     if (auto ok = within_budget(
             [&]() -> Verified {
-                const Components E = attempt([&] { return equidimensional_parts(G, n); });
+                const Components E = attempt([&] { return equidimensional_parts(gens, n); });
                 if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
                 return accept(G, E);
             },
@@ -347,7 +350,7 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
         if (auto ok = accept(G, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
     const auto by_reduction = [&] {
         Components out;
-        for (PrimaryComponent& c : primary_decomposition_by_reduction(G)) out.push_back(std::move(c.primary));
+        for (PrimaryComponent& c : primary_decomposition_by_reduction(gens)) out.push_back(std::move(c.primary));
         return out;
     };
     if (auto ok = method(by_reduction)) return *ok;

@@ -166,14 +166,22 @@ TEST(GroebnerQ, RandomIdealsAgreeAcrossAlgorithms) {
     }
 }
 
-// Discarding an S-pair result whose leading term is that of an element's
-// multiple of the same signature lost basis elements here.
+// Lexicographic ideals where F5 once lost an element: a pair result that is
+// singular top-reducible may only be dropped when each signature is reduced
+// by the element whose multiple leads lowest; choosing the latest element
+// instead left signatures nobody reduced.
 TEST(GroebnerQ, F5SingularReductionRegression) {
     const std::vector<std::string> xyz{"x", "y", "z"};
-    const auto gens = parse_list({"6*y*z - 7*x*y^2 - x*y^2*z", "-10*z - 9*x*y*z", "6 - 4*y^2*z + 9*x^2*y*z"}, xyz);
-    const GroebnerResult r = groebner_f5(gens);
-    EXPECT_TRUE(r.verified) << r.note;
-    EXPECT_TRUE(same_basis(r.basis, groebner_basis(gens).basis));
+    const std::vector<std::vector<std::string>> cases = {
+        {"6*y*z - 7*x*y^2 - x*y^2*z", "-10*z - 9*x*y*z", "6 - 4*y^2*z + 9*x^2*y*z"},
+        {"6*x*y^2 + 4*z*y^2 - 6*y*z", "-y^2 + z*x^2*y^2", "3*z + 5*x*z*y^2 - 2*y*x^2"},
+    };
+    for (const auto& texts : cases) {
+        const auto gens = parse_list(texts, xyz);
+        const GroebnerResult r = groebner_f5(gens);
+        EXPECT_TRUE(r.verified) << r.note;
+        EXPECT_TRUE(same_basis(r.basis, groebner_basis(gens).basis));
+    }
 }
 
 TEST(GroebnerQ, VerificationRejectsWhatIsNotABasis) {

@@ -5,7 +5,8 @@
 // primes intersect to the radical, and the radical by every method is the
 // same ideal. Each ideal has a budget of wall-clock time: an ideal that runs
 // out of it (Error 304, the engines' answer to a slow case) is passed over, and
-// the count of those is bounded so that a slowdown still shows.
+// the count of those is bounded, in optimised builds, so that a slowdown
+// still shows.
 
 #include <random>
 
@@ -112,8 +113,15 @@ TEST(DecompositionProperties, RandomSmallIdeals) {
             ++slow;
         }
     }
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+    // The counts hold for an optimised build only; instrumented builds run the
+    // same ideals several times slower and pass over more of them.
     EXPECT_GE(checked, rounds / 2);
     EXPECT_LE(slow, rounds / 6 + 1);
+#else
+    (void)checked;
+    (void)slow;
+#endif
 }
 
 // A method's own budget running out is a hand-over (false); the caller's

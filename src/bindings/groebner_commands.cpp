@@ -10,24 +10,13 @@
 #include "groebner/groebner.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/parse_simplify_cached.h"
 
 namespace orvanel {
-
-namespace {
-
-void collect_symbols(const Expr& e, std::vector<std::string>& names) {
-    if (e.is_symbol()) {
-        names.push_back(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, names);
-}
-
-}  // namespace
 
 std::string groebner_text(const std::string& list) {
     return text_or(list, [&] {
@@ -37,7 +26,7 @@ std::string groebner_text(const std::string& list) {
         for (std::size_t start = 0;;) {
             const std::size_t comma = list.find(',', start);
             pieces.push_back(parse_simplify_cached(ctx, list.substr(start, comma - start)));
-            collect_symbols(pieces.back(), vars);
+            append_symbol_names(pieces.back(), vars);
             if (comma == std::string::npos) break;
             start = comma + 1;
         }

@@ -23,6 +23,7 @@
 #include "factor/galois.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
 #include "poly/aberth.h"
 #include "poly/expr_to_poly.h"
@@ -40,14 +41,6 @@ namespace {
 
 /// Terms expand_text lets the expansion reach.
 constexpr std::uint64_t kExpandTermLimit = 10000;
-
-void collect_symbols(const Expr& e, std::vector<std::string>& names) {
-    if (e.is_symbol()) {
-        names.push_back(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, names);
-}
 
 /// "name(a, b, ...)": the answer of a command that cannot compute its result.
 std::string unevaluated(const char* name, std::initializer_list<const std::string*> args) {
@@ -98,7 +91,7 @@ std::string format_root_part(double x) {
 
 std::vector<std::string> polynomial_variables(const std::vector<Expr>& exprs) {
     std::vector<std::string> names;
-    for (const Expr& e : exprs) collect_symbols(e, names);
+    for (const Expr& e : exprs) append_symbol_names(e, names);
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     if (names.empty()) names.push_back("x");

@@ -8,6 +8,7 @@
 #include "calculus/point_value.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "simplify/assumptions.h"
 #include "simplify/eval_bigfloat.h"
 
@@ -22,12 +23,11 @@ constexpr int kInfiniteExponents[kLevels] = {8, 16, 32, 64, 128};
 
 bool is_constant_name(const std::string& n) { return n == "pi" || n == "Pi" || n == "PI" || n == "e" || n == "E"; }
 
-void collect_symbols(const Expr& e, std::set<std::string>& out) {
-    if (e.is_symbol()) {
-        if (!is_constant_name(e.name())) out.insert(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, out);
+// The symbols of e other than the named constants.
+std::set<std::string> parameter_names(const Expr& e) {
+    std::set<std::string> out = symbol_names(e);
+    std::erase_if(out, [](const std::string& name) { return is_constant_name(name); });
+    return out;
 }
 
 // A sample value for parameter number i of set s, with the sign its assumptions demand.
@@ -146,11 +146,10 @@ Verdict probe_one_set(const Expr& f, const std::string& var, const Expr& point, 
 
 ProbeVerdict probe_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point, bool infinite,
                          std::int32_t infinity_direction, const Expr& candidate) {
-    std::set<std::string> fsyms, csyms;
-    collect_symbols(f, fsyms);
-    if (!infinite) collect_symbols(point, fsyms);
+    std::set<std::string> fsyms = parameter_names(f);
+    if (!infinite) fsyms.merge(parameter_names(point));
     fsyms.erase(var);
-    collect_symbols(candidate, csyms);
+    std::set<std::string> csyms = parameter_names(candidate);
     csyms.erase("inf");
     for (const std::string& s : csyms)
         if (!fsyms.count(s)) return ProbeVerdict::contradicted;  // a stray work symbol or the variable

@@ -97,10 +97,6 @@ void rethrow_if_fatal(const Error& e) {
     if (e.code() == kErrWallClock || e.code() == kErrCoefficientExplosion || e.code() == kErrGmpMismatch) throw e;
 }
 
-namespace {
-
-// ---- stages of every kind of point --------------------------------------------------------------
-
 std::optional<Expr> guarded_limit(const LimitProblem& p, const Expr& g) {
     try {
         return p.recurse(g);
@@ -109,6 +105,10 @@ std::optional<Expr> guarded_limit(const LimitProblem& p, const Expr& g) {
         return std::nullopt;
     }
 }
+
+namespace {
+
+// ---- stages of every kind of point --------------------------------------------------------------
 
 StageResult stage_numeric_power(const LimitProblem& p, const Expr& f) {
     if (f.kind() != ExprKind::Pow || !f.children()[1].is_number()) return std::nullopt;

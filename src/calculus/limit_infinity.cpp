@@ -31,10 +31,6 @@ std::optional<Expr> guarded(const std::function<Expr()>& step) {
     }
 }
 
-std::optional<Expr> guarded_limit(const LimitProblem& p, const Expr& g) {
-    return guarded([&] { return p.recurse(g); });
-}
-
 // c when e is x or a product of x with numbers only (c = their product), empty otherwise.
 std::optional<Rational> numeric_multiple_of_x(const Expr& e, const std::string& var) {
     if (is_variable_symbol(e, var)) return Rational::one();

@@ -47,6 +47,10 @@ inline constexpr std::uint64_t kMaxLimitNodes = 20000;
 /// GMP mismatch); a guarded step swallows every other Error.
 void rethrow_if_fatal(const Error& e);
 
+/// The limit of g at the problem's point, or empty when that recursion fails with an error that
+/// is not fatal.
+std::optional<Expr> guarded_limit(const LimitProblem& p, const Expr& g);
+
 // ---- values of limits: signed infinities and their arithmetic ------------------------------
 
 /// The symbol inf, or (-1)*inf.

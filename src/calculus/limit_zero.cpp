@@ -14,16 +14,6 @@ bool is_call(const Expr& e, const char* f) {
     return e.kind() == ExprKind::Function && e.name() == f && e.children().size() == 1;
 }
 
-// The limit of g at the same point, or empty when the recursion fails.
-std::optional<Expr> guarded_limit(const LimitProblem& p, const Expr& g) {
-    try {
-        return p.recurse(g);
-    } catch (const Error& e) {
-        rethrow_if_fatal(e);
-        return std::nullopt;
-    }
-}
-
 // x^k with a numeric k, or a factor free of x: at most a power of x in size.
 bool is_power_bounded(const Expr& g, const std::string& var) {
     if (free_of(g, var) || is_variable_symbol(g, var)) return true;

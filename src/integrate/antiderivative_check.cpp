@@ -13,6 +13,7 @@
 #include "integrate/integrate.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "simplify/collect.h"
 #include "simplify/eval_bigfloat.h"
 
@@ -35,15 +36,6 @@ struct MpfrCacheRelease {
     ~MpfrCacheRelease() { mpfr_free_cache(); }
 };
 thread_local MpfrCacheRelease t_mpfr_cache_release;
-
-void collect_symbols(const Expr& e, std::set<std::string>& names) {
-    if (e.is_symbol()) {
-        names.insert(e.name());
-        return;
-    }
-    if (e.is_number()) return;
-    for (const Expr& c : e.children()) collect_symbols(c, names);
-}
 
 // e with the calls the numeric evaluator lacks written through the ones it has: reciprocal
 // trigonometric and hyperbolic functions, inverse hyperbolic functions, acot, asec, acsc,
@@ -114,9 +106,8 @@ Verdict compare_at(const Expr& D, const Expr& f, const BigFloatBindings& at) {
 // true/false when the points decide, empty when too few points could be evaluated.
 std::optional<bool> numeric_verdict(const Expr& D, const Expr& f, const std::string& var) {
     (void)&t_mpfr_cache_release;  // constructed on this thread, so released at its end
-    std::set<std::string> names;
-    collect_symbols(D, names);
-    collect_symbols(f, names);
+    std::set<std::string> names = symbol_names(D);
+    names.merge(symbol_names(f));
     names.insert(var);
     // Ranges of the variable and of the other symbols: wide with both signs, then inside
     // (-1, 1) for arcsine-like domains, then positive only for roots and logarithms.

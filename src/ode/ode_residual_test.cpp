@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
 #include "ode/ode_numeric_program.h"
 
@@ -20,16 +21,6 @@ constexpr double kZeroTolerance = 1e-9;
 bool holds_unevaluated_integral(const Expr& e) {
     const std::string text = to_string(e);
     return text.size() >= 4 && text.find("Int(") != std::string::npos;
-}
-
-void collect_symbols(const Expr& e, std::vector<std::string>& out) {
-    if (e.is_symbol()) {
-        for (const std::string& s : out)
-            if (s == e.name()) return;
-        out.push_back(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, out);
 }
 
 /// A value in [0.6, 1.9) fixed by the name, away from the small integers where parameters
@@ -65,7 +56,7 @@ ResidualVerdict residual_verdict(Context& ctx, const Expr& residual, const std::
     try {
         std::unordered_map<std::string, double> values;
         std::vector<std::string> symbols;
-        collect_symbols(residual, symbols);
+        append_symbol_names(residual, symbols);
         for (const std::string& s : symbols)
             if (s != x) values[s] = generic_value(s);
         const NumericProgram whole = compile_numeric_cached(ctx, residual);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/resource_limits.h"
 #include "poly/poly_mul.h"
 
@@ -104,14 +105,6 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
     return std::nullopt;
 }
 
-void collect_symbols(const Expr& e, std::set<std::string>& out) {
-    if (e.kind() == ExprKind::Symbol) {
-        out.insert(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, out);
-}
-
 // The exponent k of a Pow with a negative integer exponent -k, else 0.
 std::uint32_t negative_power(const Expr& e) {
     if (e.kind() != ExprKind::Pow) return 0;
@@ -132,8 +125,7 @@ std::optional<PolyQ> expr_to_poly(const Context&, const Expr& e, const std::vect
 }
 
 std::optional<PolyQ> expr_to_poly_auto(const Context&, const Expr& e) {
-    std::set<std::string> names;
-    collect_symbols(e, names);
+    const std::set<std::string> names = symbol_names(e);
     if (names.empty()) return std::nullopt;
     return convert(e, std::vector<std::string>(names.begin(), names.end()));
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "factor/factor_multivariate.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
-#include "factor/factor_multivariate.h"
 #include "linalg/poly_charpoly.h"
 #include "linalg/poly_matrix.h"
 #include "poly/expr_to_poly.h"
@@ -146,21 +147,13 @@ std::vector<std::vector<PolyQ>> lambda_factors(const std::vector<PolyQ>& c, cons
 
 }  // namespace
 
-void collect_symbols(const Expr& e, std::vector<std::string>& names) {
-    if (e.is_symbol()) {
-        if (std::find(names.begin(), names.end(), e.name()) == names.end()) names.push_back(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_symbols(c, names);
-}
-
 std::optional<std::vector<Expr>> symbolic_eigenvalues(Context& ctx, const std::vector<std::vector<Expr>>& matrix) {
     const std::size_t n = matrix.size();
     if (n == 0 || n > kMaxRadicalEigenOrder) return std::nullopt;
     std::vector<std::string> symbols;
     for (const auto& row : matrix) {
         if (row.size() != n) return std::nullopt;
-        for (const Expr& e : row) collect_symbols(e, symbols);
+        for (const Expr& e : row) append_symbol_names(e, symbols);
     }
     if (symbols.empty()) return std::nullopt;
     PolyMatrix a(n, n, symbols);

@@ -14,10 +14,6 @@ class Context;
 /// Largest order of a symbolic matrix whose eigenvalues are written by radicals.
 inline constexpr std::size_t kMaxRadicalEigenOrder = 4;
 
-/// Appends to names every symbol name of e not yet there, in order of first occurrence (the
-/// operands in stored order; function names are not symbols).
-void collect_symbols(const Expr& e, std::vector<std::string>& names);
-
 /// Eigenvalues of a square matrix of expressions in closed form: the symbols of the entries
 /// (row-major, first occurrence first), every entry read as a polynomial in them, the
 /// characteristic polynomial lambda^n + c1 lambda^(n-1) + ... + cn by charpoly_coefficients,

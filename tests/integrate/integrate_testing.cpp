@@ -8,6 +8,7 @@
 
 #include "calculus/differentiate.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/parser.h"
 #include "kernel/printer_infix.h"
 #include "simplify/collect.h"
@@ -16,19 +17,6 @@
 #include "calculus/calculus_testing.cpp"
 
 namespace orvanel::testing {
-
-namespace {
-
-void collect_symbols(const Expr& e, std::set<std::string>& names) {
-    if (e.is_symbol()) {
-        names.insert(e.name());
-        return;
-    }
-    if (e.is_number()) return;
-    for (const Expr& c : e.children()) collect_symbols(c, names);
-}
-
-}  // namespace
 
 std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, const std::string& var,
                                 std::mt19937_64& rng) {
@@ -44,8 +32,8 @@ std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, cons
     } catch (const Error&) {
     }
     std::set<std::string> names;
-    collect_symbols(D, names);
-    collect_symbols(f, names);
+    names.merge(symbol_names(D));
+    names.merge(symbol_names(f));
     names.erase("e");
     names.erase("E");
     names.erase("pi");

@@ -16,6 +16,7 @@
 #include "integrate/known_integrals.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/eval_double.h"
 #include "simplify/parse_simplify_cached.h"
@@ -86,11 +87,8 @@ bool is_constant_name(const std::string& n) {
 }
 
 void collect_parameters(const Expr& e, const std::string& var, std::set<std::string>& out) {
-    if (e.is_symbol()) {
-        if (e.name() != var && !is_constant_name(e.name())) out.insert(e.name());
-        return;
-    }
-    for (const Expr& c : e.children()) collect_parameters(c, var, out);
+    for (const std::string& name : symbol_names(e))
+        if (name != var && !is_constant_name(name)) out.insert(name);
 }
 
 /// A bound: an infinity, a real point, or a symbolic expression (closed false).

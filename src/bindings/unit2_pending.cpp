@@ -51,8 +51,6 @@ namespace orvanel {
     S(IdealMultiplicity) \
     S(ModularFormsDimension) \
     S(X0Genus) \
-    S(GroupCohomologyH1) \
-    S(GroupCohomologyH2) \
     S(Solve) \
     S(MaximalOrder) \
     S(SingularitySpectrum) \
@@ -112,17 +110,13 @@ namespace orvanel {
     S(res) \
     S(gbz) \
     S(gbp) \
-    S(WeylGroupOrder) \
     S(HilbertClassPolynomial) \
     S(DirichletL) \
     S(DirichletCharacters) \
     S(EisensteinSeriesCharacter) \
-    S(LieRootSystem) \
     S(RayClassNumber) \
-    S(LieRepresentationDimension) \
     S(SUnits) \
     S(MWRankVerify) \
-    S(LieWeightMultiplicities) \
     S(TwoSquaresRepresentations) \
     S(TwoIsogeny) \
     S(IsogenyClass) \

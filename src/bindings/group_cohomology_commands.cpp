@@ -1,0 +1,41 @@
+// GroupCohomologyH1 and GroupCohomologyH2: a group text and a prime p. An
+// unreadable group or number answers "parse error"; a p that is not a prime
+// and a group past the engine's limits raise an Error, which reaches the host
+// as the command's error.
+#include <string>
+
+#include "bindings/group_text.h"
+#include "bindings/unit2_commands.h"
+#include "groups/group_cohomology.h"
+#include "host/command_list.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+
+namespace {
+
+template <std::uint64_t (*Dimension)(const PermutationGroup&, std::uint64_t)>
+std::string group_cohomology_text(const Unit2Call& c) {
+    const auto g = parse_group_text(c.text(0));
+    if (!g) return "parse error";
+    const CountText p = read_count(c.text(1));
+    switch (p.kind) {
+        case CountText::Unreadable:
+        case CountText::TooLarge: return "parse error";
+        case CountText::Negative:
+            throw Error(kErrInvalidArgument, c.command().entry + std::string(": p must be a prime"));
+        case CountText::Value: break;
+    }
+    return std::to_string(Dimension(*g, p.value));
+}
+
+}  // namespace
+
+void cmd_GroupCohomologyH1(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::GroupCohomologyH1, group_cohomology_text<group_cohomology_h1>, out, n, in);
+}
+void cmd_GroupCohomologyH2(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::GroupCohomologyH2, group_cohomology_text<group_cohomology_h2>, out, n, in);
+}
+
+}  // namespace orvanel

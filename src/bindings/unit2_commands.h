@@ -60,10 +60,10 @@ Context& unit_context(BindingUnit unit);
 enum class Unit2Result : std::uint8_t { String, Sym, Truth, Points };
 
 /// What a command answers when its routine throws a standard exception: Own
-/// (the routine answers its own failures; an exception reaches the frame as
-/// "error: " + message through hvErrMsgTxt), Text (the table's fixed text),
-/// InputText (the first input's text), ErrorText ("error: " + message as the
-/// result), HostError (the message through hvErrMsgTxt).
+/// (the routine answers its own failures; an exception's message reaches the
+/// host through hvErrMsgTxt), Text (the table's fixed text), InputText (the
+/// first input's text), ErrorText ("error: " + message as the result, the
+/// prefix written once), HostError (the message through hvErrMsgTxt).
 enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostError };
 
 // X(entry, unit, fewest inputs, result, failure, failure text, lenient inputs, usage).

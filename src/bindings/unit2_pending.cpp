@@ -11,8 +11,6 @@ namespace orvanel {
 // S(entry): cmd_<entry>; O(name): the overload-only handler overload_<name>.
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
-    S(ode_ivp) \
-    S(ode_bvp) \
     S(IsPrime) \
     S(Factorization) \
     S(EulerPhi) \
@@ -44,24 +42,13 @@ namespace orvanel {
     S(MilnorNumber) \
     S(TjurinaNumber) \
     S(ModularSymbolsT2) \
-    S(matlabFunction) \
-    S(ccode) \
     S(Normalization) \
-    S(HilbertPolynomial) \
-    S(IdealMultiplicity) \
     S(ModularFormsDimension) \
     S(X0Genus) \
     S(GroupCohomologyH1) \
     S(GroupCohomologyH2) \
-    S(Solve) \
     S(MaximalOrder) \
     S(SingularitySpectrum) \
-    S(vpa) \
-    S(fzero) \
-    S(fsolve) \
-    S(SpOrder) \
-    S(OrthogonalOrder) \
-    S(UnitaryOrder) \
     S(PlaneCurveGenus) \
     S(ResolveSingularity) \
     S(LineBundleCohomology) \
@@ -82,36 +69,8 @@ namespace orvanel {
     S(UnitCount) \
     S(FundamentalUnit) \
     S(ContinuedFraction) \
-    S(IdealMembership) \
-    S(IdealDimension) \
-    S(IsZeroDimensional) \
-    S(HilbertSeries) \
-    S(MinimalGenerators) \
-    S(IdealQuotient) \
-    S(IdealSaturation) \
-    S(IdealIntersection) \
-    S(AssociatedPrimes) \
-    S(MinimalPrimes) \
-    S(betti) \
-    S(pdim) \
-    S(regularity) \
-    S(depth) \
-    S(degree) \
-    S(codim) \
-    S(radical) \
-    S(associatedPrimes) \
-    S(minimalPrimes) \
-    S(primaryDecomposition) \
-    S(equidimensionalDecomposition) \
     S(singularLocus) \
     S(tangentCone) \
-    S(hilbertSeries) \
-    S(koszul) \
-    S(Ext) \
-    S(Tor) \
-    S(res) \
-    S(gbz) \
-    S(gbp) \
     S(WeylGroupOrder) \
     S(HilbertClassPolynomial) \
     S(DirichletL) \

@@ -39,23 +39,13 @@ namespace orvanel {
     S(AnalyticClassNumber) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
-    S(MilnorNumber) \
-    S(TjurinaNumber) \
     S(ModularSymbolsT2) \
-    S(Normalization) \
     S(ModularFormsDimension) \
     S(X0Genus) \
     S(GroupCohomologyH1) \
     S(GroupCohomologyH2) \
     S(MaximalOrder) \
-    S(SingularitySpectrum) \
-    S(PlaneCurveGenus) \
-    S(ResolveSingularity) \
-    S(LineBundleCohomology) \
-    S(CurveCohomology) \
-    S(HypersurfaceCohomology) \
     S(MaximalOrderPrimeDecomposition) \
-    S(LocalCohomology) \
     S(FiniteField) \
     S(FieldOrder) \
     S(FieldCharacteristic) \
@@ -69,8 +59,6 @@ namespace orvanel {
     S(UnitCount) \
     S(FundamentalUnit) \
     S(ContinuedFraction) \
-    S(singularLocus) \
-    S(tangentCone) \
     S(WeylGroupOrder) \
     S(HilbertClassPolynomial) \
     S(DirichletL) \

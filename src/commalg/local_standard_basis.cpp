@@ -45,6 +45,16 @@ struct LocalPoly {
     }
 };
 
+/// Drops the terms of total degree cap and above (terms are sorted by degree).
+void truncate(LocalPoly& p, std::uint32_t cap) {
+    auto cut = std::find_if(p.terms.begin(), p.terms.end(), [&](const LocalTerm& t) { return t.degree >= cap; });
+    if (cut == p.terms.end()) return;
+    p.terms.erase(cut, p.terms.end());
+    p.refresh();
+}
+
+constexpr std::uint32_t kNoCap = UINT32_MAX;
+
 class StepBudget {
 public:
     void spend() {
@@ -128,7 +138,9 @@ LocalPoly subtract_multiple(const LocalPoly& h, const mpq_class& c, const Expone
 
 /// Mora's normal form: reducers of least ecart first; a dividend of smaller
 /// ecart than its reducer joins the reducers.
-LocalPoly mora_normal_form(LocalPoly h, std::vector<LocalPoly> reducers, StepBudget& budget) {
+LocalPoly mora_normal_form(LocalPoly h, std::vector<LocalPoly> reducers, StepBudget& budget,
+                           std::uint32_t cap = kNoCap) {
+    truncate(h, cap);
     while (!h.zero()) {
         budget.spend();
         const LocalPoly* best = nullptr;
@@ -139,6 +151,7 @@ LocalPoly mora_normal_form(LocalPoly h, std::vector<LocalPoly> reducers, StepBud
         for (std::size_t k = 0; k < shift.size(); ++k) shift[k] -= best->lead().e[k];
         const mpq_class c = h.lead().c / best->lead().c;
         LocalPoly next = subtract_multiple(h, c, shift, *best);
+        truncate(next, cap);
         if (best->ecart() > h.ecart()) {
             h.make_monic();
             reducers.push_back(std::move(h));
@@ -187,9 +200,61 @@ void check_variables(std::size_t n) {
 
 }  // namespace
 
-std::vector<PolyQ> local_standard_basis(const std::vector<PolyQ>& generators) {
-    if (generators.empty()) return {};
-    const std::vector<std::string> vars = generators.front().variables();
+namespace {
+
+/// Degree D with every monomial of degree D in the ideal of the leads (all
+/// exponent sums past the pure-power box), or kNoCap when a variable has no
+/// pure power among them.
+std::uint32_t monomial_cap(const std::vector<LocalPoly>& basis, std::size_t n) {
+    std::vector<std::uint32_t> power(n, 0);
+    for (const auto& p : basis) {
+        const Exponents& e = p.lead().e;
+        std::size_t support = 0, at = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (e[i]) {
+                ++support;
+                at = i;
+            }
+        if (support == 0) return 0;
+        if (support == 1 && (power[at] == 0 || e[at] < power[at])) power[at] = e[at];
+    }
+    std::uint64_t cap = 1;
+    for (std::uint32_t a : power) {
+        if (a == 0) return kNoCap;
+        cap += a - 1;
+    }
+    return cap < kNoCap ? static_cast<std::uint32_t>(cap) : kNoCap;
+}
+
+/// The monomials of degree d in n variables that no lead of the basis divides.
+void add_cap_monomials(std::vector<LocalPoly>& basis, std::size_t n, std::uint32_t d) {
+    Exponents e(n, 0);
+    auto emit = [&](auto&& self, std::size_t i, std::uint32_t left) -> void {
+        if (i + 1 == n) {
+            e[i] = left;
+            for (const auto& p : basis)
+                if (divides(p.lead().e, e)) return;
+            LocalPoly m;
+            m.terms.push_back({e, d, mpq_class(1)});
+            m.refresh();
+            basis.push_back(std::move(m));
+            return;
+        }
+        for (std::uint32_t v = 0; v <= left; ++v) {
+            e[i] = v;
+            self(self, i + 1, left - v);
+        }
+    };
+    if (n > 0) emit(emit, 0, d);
+}
+
+/// Buchberger's pair walk with Mora's normal form. With `truncate`, once the
+/// leads have a finite staircase below degree D, m^D lies in the ideal (by
+/// Nakayama), so every term of degree D and above is dropped and the degree-D
+/// monomials join the basis: the computation then runs in a finite-dimensional
+/// algebra and the leads of degree below D are those of the ideal.
+std::vector<LocalPoly> standard_basis(const std::vector<PolyQ>& generators, const std::vector<std::string>& vars,
+                                      bool truncate_at_cap) {
     const std::size_t n = vars.size();
     check_variables(n);
     StepBudget budget;
@@ -200,33 +265,68 @@ std::vector<PolyQ> local_standard_basis(const std::vector<PolyQ>& generators) {
         p.make_monic();
         basis.push_back(std::move(p));
     }
+    std::uint32_t cap = kNoCap;
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (std::size_t j = 1; j < basis.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i) pairs.emplace_back(i, j);
+    auto restart_with_cap = [&]() {
+        const std::uint32_t c = monomial_cap(basis, n);
+        if (!truncate_at_cap || c >= cap) return false;
+        cap = c;
+        std::vector<LocalPoly> kept;
+        for (auto& p : basis) {
+            truncate(p, cap);
+            if (!p.zero()) kept.push_back(std::move(p));
+        }
+        basis = std::move(kept);
+        add_cap_monomials(basis, n, cap);
+        pairs.clear();
+        for (std::size_t j = 1; j < basis.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i) pairs.emplace_back(i, j);
+        return true;
+    };
+    if (!restart_with_cap())
+        for (std::size_t j = 1; j < basis.size(); ++j)
+            for (std::size_t i = 0; i < j; ++i) pairs.emplace_back(i, j);
+    auto lcm_degree = [&](const std::pair<std::size_t, std::size_t>& pr) {
+        std::uint32_t d = 0;
+        for (std::uint32_t v : lcm(basis[pr.first].lead().e, basis[pr.second].lead().e)) d += v;
+        return d;
+    };
     while (!pairs.empty()) {
         // Pairs of lowest lcm degree first keep the ecarts small.
-        auto pick = std::min_element(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
-            auto deg = [&](const auto& pr) {
-                std::uint32_t d = 0;
-                for (std::uint32_t v : lcm(basis[pr.first].lead().e, basis[pr.second].lead().e)) d += v;
-                return d;
-            };
-            return deg(a) < deg(b);
-        });
+        auto pick = std::min_element(pairs.begin(), pairs.end(),
+                                     [&](const auto& a, const auto& b) { return lcm_degree(a) < lcm_degree(b); });
         const auto [i, j] = *pick;
         pairs.erase(pick);
         if (coprime(basis[i].lead().e, basis[j].lead().e)) continue;
-        LocalPoly r = mora_normal_form(s_polynomial(basis[i], basis[j]), basis, budget);
+        LocalPoly sp = s_polynomial(basis[i], basis[j]);
+        LocalPoly r = mora_normal_form(std::move(sp), basis, budget, cap);
         if (r.zero()) continue;
         r.make_monic();
         basis.push_back(std::move(r));
-        for (std::size_t k = 0; k + 1 < basis.size(); ++k) pairs.emplace_back(k, basis.size() - 1);
         if (basis.back().lead().degree == 0) break;  // the unit ideal
+        if (!restart_with_cap())
+            for (std::size_t k = 0; k + 1 < basis.size(); ++k) pairs.emplace_back(k, basis.size() - 1);
     }
+    return basis;
+}
+
+}  // namespace
+
+std::vector<PolyQ> local_standard_basis(const std::vector<PolyQ>& generators) {
+    if (generators.empty()) return {};
+    const std::vector<std::string> vars = generators.front().variables();
     std::vector<PolyQ> out;
-    out.reserve(basis.size());
-    for (const auto& p : basis) out.push_back(to_poly(p, vars));
+    for (const auto& p : standard_basis(generators, vars, false)) out.push_back(to_poly(p, vars));
     return out;
+}
+
+std::vector<std::vector<std::uint32_t>> local_algebra_leads(const std::vector<PolyQ>& generators, std::size_t n) {
+    if (generators.empty()) return {};
+    const std::vector<std::string> vars = generators.front().variables();
+    std::vector<Exponents> leads;
+    for (const auto& p : standard_basis(generators, vars, true)) leads.push_back(p.lead().e);
+    (void)n;
+    return leads;
 }
 
 PolyQ local_normal_form(const PolyQ& f, const std::vector<PolyQ>& g) {

@@ -29,6 +29,13 @@ inline constexpr std::uint64_t kMaxStandardMonomials = 10000000;
 /// kMaxLocalVariables or kMaxLocalReductionSteps, 304 at the wall-clock limit.
 std::vector<PolyQ> local_standard_basis(const std::vector<PolyQ>& generators);
 
+/// The leading exponents (n entries each) of a standard basis of the ideal of
+/// `generators` in the local ring, computed modulo m^D as soon as the leads
+/// show that m^D lies in the ideal (much faster for ideals of finite colength);
+/// the standard monomials they leave are those of the local algebra. Errors as
+/// local_standard_basis.
+std::vector<std::vector<std::uint32_t>> local_algebra_leads(const std::vector<PolyQ>& generators, std::size_t n);
+
 /// Mora's normal form of f with respect to the list g (order code 4): a
 /// polynomial whose leading term no leading term of g divides, zero when f lies
 /// in the ideal of g in the local ring. Errors as local_standard_basis.

@@ -27,8 +27,7 @@ std::vector<PolyQ> nonzero_partials(const PolyQ& f) {
 
 std::optional<std::uint64_t> local_length(const std::vector<PolyQ>& generators, std::size_t n) {
     if (generators.empty()) return n == 0 ? std::optional<std::uint64_t>(1) : std::nullopt;
-    const auto basis = local_standard_basis(generators);
-    return count_standard_monomials(local_leading_exponents(basis, n), n);
+    return count_standard_monomials(local_algebra_leads(generators, n), n);
 }
 
 std::vector<PolyQ> nonzero_only(const std::vector<PolyQ>& v) {
@@ -178,8 +177,7 @@ SpectrumResult singularity_spectrum(const PolyQ& f, const QuasiHomogeneity& q) {
         return r;
     }
     const auto d = nonzero_partials(f);
-    const auto basis = local_standard_basis(d);
-    auto monomials = standard_monomials(local_leading_exponents(basis, n), n);
+    auto monomials = standard_monomials(local_algebra_leads(d, n), n);
     if (!monomials) {
         r.message = "the singularity is not isolated";
         return r;

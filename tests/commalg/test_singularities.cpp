@@ -4,6 +4,8 @@
 // local cohomology of monomial ideals.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "commalg/cohomology_formulas.h"
 #include "commalg/local_cohomology.h"
 #include "commalg/local_standard_basis.h"
@@ -60,6 +62,23 @@ TEST(MilnorNumber, ClassicalSingularities) {
     EXPECT_FALSE(milnor_number(poly("x^2*y^2", xy)).has_value());
     EXPECT_FALSE(milnor_number(poly("x^2", xy)).has_value());
     EXPECT_FALSE(tjurina_number(poly("x^2*y^2", xy)).has_value());
+}
+
+TEST(MilnorNumber, TruncationAgreesWithTheFullStandardBasis) {
+    // Computing modulo m^D once the staircase is finite must not change the count.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coef(-3, 3), deg(3, 5);
+    for (int k = 0; k < 12; ++k) {
+        PolyQ::TermList t{{Monomial{3, 0}, Rational(1)}, {Monomial{0, 4}, Rational(1)}};
+        for (int j = 0; j < 4; ++j) {
+            const int d = deg(rng), i = std::uniform_int_distribution<int>(0, d)(rng), c = coef(rng);
+            if (c) t.push_back({Monomial{i, d - i}, Rational(c)});
+        }
+        const PolyQ f = PolyQ::from_terms(xy, 0, PolyQ::kDefaultParameter, std::move(t));
+        const std::vector<PolyQ> jac{f.derivative(0), f.derivative(1)};
+        EXPECT_EQ(count_standard_monomials(local_algebra_leads(jac, 2), 2),
+                  count_standard_monomials(local_leading_exponents(local_standard_basis(jac), 2), 2));
+    }
 }
 
 TEST(SingularitySpectrum, QuasiHomogeneous) {

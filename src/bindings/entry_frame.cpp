@@ -87,9 +87,14 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
             case EntryAnswer::Kind::DoubleMatrix: {
                 HostValue v = hvCreateDoubleMatrix(a.rows, a.cols);
                 double* data = v != nullptr ? hvGetDoublesRW(v) : nullptr;
-                if (data != nullptr && a.numbers.size() == a.rows * a.cols) {
-                    for (std::size_t i = 0; i < a.numbers.size(); ++i) data[i] = a.numbers[i];
+                // A matrix the host could not give storage for is a failure,
+                // never an unfilled answer.
+                if (v == nullptr || (data == nullptr && !a.numbers.empty()) ||
+                    a.numbers.size() != a.rows * a.cols) {
+                    message = "the result matrix could not be allocated";
+                    break;
                 }
+                for (std::size_t i = 0; i < a.numbers.size(); ++i) data[i] = a.numbers[i];
                 outputs[0] = v;
                 break;
             }
@@ -103,9 +108,10 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
     } catch (const CommandNotAvailable& n) {
         message = keep_message(n.command, ": not available in this build");
     } catch (const std::exception& e) {
-        message = keep_message("error: ", e.what());
+        // The host labels every message "error: "; the frame adds nothing.
+        message = keep_message("", e.what());
     } catch (...) {
-        message = "error: unknown exception";
+        message = "unknown exception";
     }
     // Nothing the entry owned is alive past this point.
     if (decline) {

@@ -58,9 +58,9 @@ struct EntryAnswer {
 };
 
 /// Runs body(state) and acts on its answer. CommandNotAvailable gives
-/// "<command>: not available in this build", any other exception "error: " and
-/// its text (messages are cut at 4095 bytes), all through hvErrMsgTxt, after
-/// the answer and the exception are gone.
+/// "<command>: not available in this build", any other exception its text
+/// (messages are cut at 4095 bytes; the host puts "error: " before them), all
+/// through hvErrMsgTxt, after the answer and the exception are gone.
 void run_entry(HostValue* outputs, EntryAnswer (*body)(const void* state), const void* state) noexcept;
 
 /// The same for a callable returning EntryAnswer.

@@ -13,9 +13,6 @@ namespace orvanel {
 using S = const std::string&;
 
 // clang-format off
-std::string translate_macaulay2(S) { not_available("macaulay22m"); }
-std::string translate_magma(S) { not_available("magma2m"); }
-std::string translate_singular(S) { not_available("singular2m"); }
 // clang-format on
 
 }  // namespace orvanel

@@ -60,10 +60,10 @@ Context& unit_context(BindingUnit unit);
 enum class Unit2Result : std::uint8_t { String, Sym, Truth, Points };
 
 /// What a command answers when its routine throws a standard exception: Own
-/// (the routine answers its own failures; an exception reaches the frame as
-/// "error: " + message through hvErrMsgTxt), Text (the table's fixed text),
-/// InputText (the first input's text), ErrorText ("error: " + message as the
-/// result), HostError (the message through hvErrMsgTxt).
+/// (the routine answers its own failures; an exception's message reaches the
+/// host through hvErrMsgTxt), Text (the table's fixed text), InputText (the
+/// first input's text), ErrorText ("error: " + message as the result, the
+/// prefix written once), HostError (the message through hvErrMsgTxt).
 enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostError };
 
 // X(entry, unit, fewest inputs, result, failure, failure text, lenient inputs, usage).
@@ -173,11 +173,11 @@ enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostEr
     X(EllipticRank, ArithmeticGeometry, 2, String, Text, "-1", 0, "EllipticRank: usage: EllipticRank(a, b)") \
     X(EllipticRootNumber, ArithmeticGeometry, 2, String, Text, "0", 0, "EllipticRootNumber: usage: EllipticRootNumber(a, b)") \
     X(matlabFunction, ArithmeticGeometry, 1, String, InputText, "", 0, "matlabFunction: usage: matlabFunction(f)") \
-    X(MilnorNumber, ArithmeticGeometry, 1, String, Text, "0", 0, "MilnorNumber: usage: MilnorNumber(f)") \
+    X(MilnorNumber, ArithmeticGeometry, 1, String, ErrorText, "", 0, "MilnorNumber: usage: MilnorNumber(f)") \
     X(ModularSymbolsT2, ArithmeticGeometry, 1, String, ErrorText, "", 0, "ModularSymbolsT2: usage: ModularSymbolsT2(N)") \
     X(NumberFieldRegulator, ArithmeticGeometry, 1, String, Text, "0", 0, "NumberFieldRegulator: usage: NumberFieldRegulator(f)") \
     X(QuadraticL1, ArithmeticGeometry, 1, String, Text, "0", 0, "QuadraticL1: usage: QuadraticL1(D)") \
-    X(TjurinaNumber, ArithmeticGeometry, 1, String, Text, "0", 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
+    X(TjurinaNumber, ArithmeticGeometry, 1, String, ErrorText, "", 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
     X(CurveCohomology, Geometry, 1, String, ErrorText, "", 0, "CurveCohomology: usage: CurveCohomology(f)") \
     X(GroupCohomologyH1, Geometry, 2, String, Own, "", 0, "GroupCohomologyH1: usage: GroupCohomologyH1(group, p)") \
     X(GroupCohomologyH2, Geometry, 2, String, Own, "", 0, "GroupCohomologyH2: usage: GroupCohomologyH2(group, p)") \

@@ -35,8 +35,11 @@ std::string failure_answer(const Unit2Command& command, const Unit2Call& call, c
             return command.failure_text;
         case Unit2Failure::InputText:
             return call.texts().empty() ? std::string() : call.text(0);
-        case Unit2Failure::ErrorText:
-            return std::string("error: ") + e.what();
+        case Unit2Failure::ErrorText: {
+            // A message that already carries the prefix keeps just that one.
+            const std::string message = e.what();
+            return message.rfind("error: ", 0) == 0 ? message : "error: " + message;
+        }
         case Unit2Failure::Own:
         case Unit2Failure::HostError:
             break;

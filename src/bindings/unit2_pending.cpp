@@ -11,8 +11,6 @@ namespace orvanel {
 // S(entry): cmd_<entry>; O(name): the overload-only handler overload_<name>.
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
-    S(ode_ivp) \
-    S(ode_bvp) \
     S(IsPrime) \
     S(Factorization) \
     S(EulerPhi) \
@@ -41,32 +39,11 @@ namespace orvanel {
     S(AnalyticClassNumber) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
-    S(MilnorNumber) \
-    S(TjurinaNumber) \
     S(ModularSymbolsT2) \
-    S(matlabFunction) \
-    S(ccode) \
-    S(Normalization) \
-    S(HilbertPolynomial) \
-    S(IdealMultiplicity) \
     S(ModularFormsDimension) \
     S(X0Genus) \
-    S(Solve) \
     S(MaximalOrder) \
-    S(SingularitySpectrum) \
-    S(vpa) \
-    S(fzero) \
-    S(fsolve) \
-    S(SpOrder) \
-    S(OrthogonalOrder) \
-    S(UnitaryOrder) \
-    S(PlaneCurveGenus) \
-    S(ResolveSingularity) \
-    S(LineBundleCohomology) \
-    S(CurveCohomology) \
-    S(HypersurfaceCohomology) \
     S(MaximalOrderPrimeDecomposition) \
-    S(LocalCohomology) \
     S(FiniteField) \
     S(FieldOrder) \
     S(FieldCharacteristic) \
@@ -80,36 +57,6 @@ namespace orvanel {
     S(UnitCount) \
     S(FundamentalUnit) \
     S(ContinuedFraction) \
-    S(IdealMembership) \
-    S(IdealDimension) \
-    S(IsZeroDimensional) \
-    S(HilbertSeries) \
-    S(MinimalGenerators) \
-    S(IdealQuotient) \
-    S(IdealSaturation) \
-    S(IdealIntersection) \
-    S(AssociatedPrimes) \
-    S(MinimalPrimes) \
-    S(betti) \
-    S(pdim) \
-    S(regularity) \
-    S(depth) \
-    S(degree) \
-    S(codim) \
-    S(radical) \
-    S(associatedPrimes) \
-    S(minimalPrimes) \
-    S(primaryDecomposition) \
-    S(equidimensionalDecomposition) \
-    S(singularLocus) \
-    S(tangentCone) \
-    S(hilbertSeries) \
-    S(koszul) \
-    S(Ext) \
-    S(Tor) \
-    S(res) \
-    S(gbz) \
-    S(gbp) \
     S(HilbertClassPolynomial) \
     S(DirichletL) \
     S(DirichletCharacters) \

@@ -57,8 +57,8 @@ TEST(EntryFrame, AnswersReachTheHostAfterTheEntryReleasedItsValues) {
         {0, EntryAnswer::error("f: built message"), "error: f: built message"},
         {0, EntryAnswer::decline(), "declined"},
         {1, {}, "error: frobnicate: not available in this build"},
-        {2, {}, "error: error: boom"},
-        {3, {}, "error: error: unknown exception"},
+        {2, {}, "error: boom"},
+        {3, {}, "error: unknown exception"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -69,7 +69,7 @@ TEST(EntryFrame, AnswersReachTheHostAfterTheEntryReleasedItsValues) {
     g_mode = 4;  // a long message is cut, never overruns
     hov::CallResult r = call(scripted_entry, {});
     EXPECT_EQ(r.message.size(), 4095u);
-    EXPECT_EQ(r.message.rfind("error: mmm", 0), 0u);
+    EXPECT_EQ(r.message, std::string(4095, 'm'));
     g_mode = 0;
 }
 
@@ -342,7 +342,7 @@ TEST(Unit2Frame, ResultKindsAndFailureAnswers) {
     EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticCurve, throws_error>, {b.get(), b.get()})),
               "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::DirichletL, throws_error>, {b.get(), b.get(), b.get()})), "error");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::EulerPhi, throws_error>, {b.get()})), "error: error: no such curve");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::EulerPhi, throws_error>, {b.get()})), "error: no such curve");
 
     // Two-row point matrices; the second input of the ODE commands is read leniently.
     std::vector<HostValue> ivp = {a.get(), cell.get(), n.get(), n.get(), n.get()};

@@ -1,0 +1,62 @@
+// Singularity workloads: Milnor numbers of 50 random plane-curve germs (terms
+// of degree 3 to 7 with small coefficients) and genera of 40 random plane
+// curves of degree 4 and 5 with a singular point forced at the origin. The
+// checksum counters show a fast wrong answer. A peer (Singular: milnor and
+// genus from its libraries) took 62 ms for the Milnor numbers and 4.7 s for
+// the genera on this machine.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "commalg/plane_curves.h"
+#include "commalg/singularities.h"
+
+namespace orvanel {
+namespace {
+
+PolyQ random_curve(std::mt19937& rng, int low, int high, int terms) {
+    std::uniform_int_distribution<int> coef(-5, 5), deg(low, high);
+    PolyQ::TermList t;
+    for (int k = 0; k < terms; ++k) {
+        const int d = deg(rng);
+        const int i = std::uniform_int_distribution<int>(0, d)(rng);
+        const int c = coef(rng);
+        if (c) t.push_back({Monomial{i, d - i}, Rational(c)});
+    }
+    t.push_back({Monomial{low, 0}, Rational(1)});
+    t.push_back({Monomial{0, low + 1}, Rational(1)});
+    return PolyQ::from_terms({"x", "y"}, 0, PolyQ::kDefaultParameter, std::move(t));
+}
+
+void BM_MilnorNumbers(benchmark::State& state) {
+    std::mt19937 rng(7);
+    std::vector<PolyQ> curves;
+    for (int k = 0; k < 50; ++k) curves.push_back(random_curve(rng, 3, 7, 6));
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        sum = 0;
+        for (const auto& f : curves) sum += milnor_number(f).value_or(0);
+    }
+    state.counters["sum"] = static_cast<double>(sum);
+}
+BENCHMARK(BM_MilnorNumbers)->Unit(benchmark::kMillisecond);
+
+void BM_Genera(benchmark::State& state) {
+    std::mt19937 rng(11);
+    std::vector<PolyQ> curves;
+    for (int k = 0; k < 40; ++k) curves.push_back(random_curve(rng, 2, 4 + k % 2, 8));
+    std::int64_t sum = 0, failed = 0;
+    for (auto _ : state) {
+        sum = failed = 0;
+        for (const auto& f : curves) {
+            const GenusResult g = plane_curve_genus(f);
+            g.ok ? sum += g.genus : ++failed;
+        }
+    }
+    state.counters["sum"] = static_cast<double>(sum);
+    state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_Genera)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orvanel

@@ -1,0 +1,44 @@
+// ccode and matlabFunction: the simplified expression printed as C code or in
+// the host's own infix form, nothing added before or after.
+#include <string>
+
+#include "bindings/ideal_text.h"
+#include "bindings/unit2_commands.h"
+#include "kernel/context.h"
+#include "kernel/printer_ccode.h"
+#include "kernel/printer_infix.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+// A text that does not read answers an error: echoing it would pass it off
+// as code (x^2 is not a power in C).
+std::string ccode_text(const Unit2Call& call) {
+    try {
+        return to_ccode_string(parse_simplify_cached(call.context(), call.text(0)));
+    } catch (const std::exception& e) {
+        return error_text(e.what());
+    }
+}
+
+std::string matlab_function_text(const Unit2Call& call) {
+    try {
+        return to_string(parse_simplify_cached(call.context(), call.text(0)));
+    } catch (const std::exception& e) {
+        return error_text(e.what());
+    }
+}
+
+}  // namespace
+
+void cmd_ccode(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::ccode, ccode_text, outputs, input_count, inputs);
+}
+
+void cmd_matlabFunction(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::matlabFunction, matlab_function_text, outputs, input_count, inputs);
+}
+
+}  // namespace orvanel

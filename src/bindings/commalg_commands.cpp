@@ -1,0 +1,179 @@
+// The lower-case commutative-algebra commands: each reads one ideal text (Tor
+// two) and prints the result of one routine of the commutative-algebra area.
+// A text without generators gets the command's fixed answer; a computation
+// that fails answers "error: " and its reason.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bindings/ideal_text.h"
+#include "bindings/unit2_commands.h"
+#include "commalg/betti.h"
+#include "commalg/equidimensional.h"
+#include "commalg/ext_tor.h"
+#include "commalg/free_resolution.h"
+#include "commalg/hilbert.h"
+#include "commalg/koszul.h"
+#include "commalg/prime_components.h"
+#include "commalg/primary_decomposition.h"
+#include "commalg/radical.h"
+#include "commalg/zero_dimensional.h"
+#include "kernel/context.h"
+
+namespace orvanel {
+
+namespace {
+
+template <class Body>
+std::string guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return error_text(e.what());
+    }
+}
+
+std::string unsigned_list(const std::vector<std::uint64_t>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(values[i]);
+    }
+    return out + "]";
+}
+
+std::string betti_text(const std::vector<std::vector<std::uint32_t>>& table) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (table[i].empty()) continue;
+        if (i) out += "; ";
+        out += std::to_string(i) + ": ";
+        for (std::size_t j = 0; j < table[i].size(); ++j) {
+            if (j) out += ", ";
+            out += std::to_string(table[i][j]);
+        }
+    }
+    return out + "]";
+}
+
+std::string module_text(const ModulePresentation& m) {
+    return "{ rank=" + std::to_string(m.rank) + ", generators=" + std::to_string(m.generators.size()) +
+           ", relations=" + std::to_string(m.relations.size()) + " }";
+}
+
+/// The index of Ext and Tor read as an unsigned 32-bit decimal: leading white
+/// space, an optional sign (a minus negates modulo 2^32), digits up to the
+/// first other character; no digit or a magnitude past 2^32 - 1 gives 0.
+std::uint32_t read_index(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    std::uint64_t v = 0;
+    bool digit = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digit = true;
+        v = v * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (v > 0xFFFFFFFFull) return 0;
+    }
+    if (!digit) return 0;
+    const auto u = static_cast<std::uint32_t>(v);
+    return minus ? static_cast<std::uint32_t>(0u - u) : u;
+}
+
+using IdealRoutine = std::string (*)(Context&, const IdealGenerators&, std::uint64_t n);
+
+std::string one_ideal(const Unit2Call& call, const char* empty_answer, IdealRoutine routine) {
+    Context& ctx = call.context();
+    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
+    if (I.empty()) return empty_answer;
+    return guarded([&] { return routine(ctx, I, ideal_variable_count(I)); });
+}
+
+#define ORVANEL_ONE_IDEAL(name, empty, body)                                                    \
+    std::string name(const Unit2Call& call) {                                                   \
+        return one_ideal(call, empty,                                                           \
+                         [](Context& ctx, const IdealGenerators& I, std::uint64_t n) -> std::string { \
+                             (void)ctx;                                                         \
+                             (void)n;                                                           \
+                             body                                                               \
+                         });                                                                    \
+    }
+
+ORVANEL_ONE_IDEAL(associated_primes_text, "[]", return print_ideal_list(ctx, associated_primes(I, n));)
+ORVANEL_ONE_IDEAL(minimal_primes_text, "[]", return print_ideal_list(ctx, minimal_primes(I, n));)
+ORVANEL_ONE_IDEAL(primary_decomposition_text, "[]", return print_ideal_list(ctx, primary_decomposition(I, n));)
+ORVANEL_ONE_IDEAL(equidimensional_text, "[]",
+                  return print_ideal_list(ctx, equidimensional_decomposition(I, n));)
+ORVANEL_ONE_IDEAL(radical_text, "[]", return print_polynomial_list(ctx, ideal_radical(I, n));)
+ORVANEL_ONE_IDEAL(betti_table_text, "[]", return betti_text(betti_table(I));)
+ORVANEL_ONE_IDEAL(pdim_text, "0", return std::to_string(projective_dimension(I));)
+ORVANEL_ONE_IDEAL(regularity_text, "0", return std::to_string(ideal_regularity(I));)
+ORVANEL_ONE_IDEAL(depth_text, "0", return std::to_string(ideal_depth(I, n));)
+ORVANEL_ONE_IDEAL(degree_text, "0", return std::to_string(ideal_degree(I, n));)
+ORVANEL_ONE_IDEAL(codim_text, "0",
+                  return std::to_string(ideal_codimension(I, static_cast<std::uint32_t>(n)));)
+ORVANEL_ONE_IDEAL(koszul_text, "[]", return unsigned_list(koszul_homology(I));)
+ORVANEL_ONE_IDEAL(hilbert_series_text, "[]", {
+    const HilbertNumerator h = hilbert_series_numerator(I, n);
+    std::string out = "[";
+    for (std::size_t i = 0; i < h.coefficients.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(h.coefficients[i]);
+    }
+    return out + "] / (1-t)^" + std::to_string(h.n);
+})
+ORVANEL_ONE_IDEAL(resolution_text, "[]", {
+    const FreeResolution F = free_resolution_shape(I);
+    std::string out = "[";
+    for (std::size_t i = 0; i < F.maps.size(); ++i) {
+        if (i) out += "; ";
+        out += "F" + std::to_string(i) + ": " + std::to_string(F.maps[i].size()) + " gen";
+    }
+    return out + "]";
+})
+#undef ORVANEL_ONE_IDEAL
+
+std::string ext_text(const Unit2Call& call) {
+    const std::uint32_t index = read_index(call.text(1));
+    Context& ctx = call.context();
+    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
+    if (I.empty()) return "{}";
+    return guarded([&] { return module_text(ext_module(I, index)); });
+}
+
+std::string tor_text(const Unit2Call& call) {
+    const std::uint32_t index = read_index(call.text(2));
+    Context& ctx = call.context();
+    IdealGenerators I = parse_ideal_text(ctx, call.text(0));
+    IdealGenerators J = parse_ideal_text(ctx, call.text(1));
+    if (I.empty() || J.empty()) return "{}";
+    share_variables(I, J);
+    return guarded([&] { return module_text(tor_module(I, J, index)); });
+}
+
+}  // namespace
+
+#define ORVANEL_COMMALG_ENTRY(entry, routine)                                                      \
+    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
+        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
+    }
+ORVANEL_COMMALG_ENTRY(associatedPrimes, associated_primes_text)
+ORVANEL_COMMALG_ENTRY(betti, betti_table_text)
+ORVANEL_COMMALG_ENTRY(codim, codim_text)
+ORVANEL_COMMALG_ENTRY(degree, degree_text)
+ORVANEL_COMMALG_ENTRY(depth, depth_text)
+ORVANEL_COMMALG_ENTRY(equidimensionalDecomposition, equidimensional_text)
+ORVANEL_COMMALG_ENTRY(Ext, ext_text)
+ORVANEL_COMMALG_ENTRY(hilbertSeries, hilbert_series_text)
+ORVANEL_COMMALG_ENTRY(koszul, koszul_text)
+ORVANEL_COMMALG_ENTRY(minimalPrimes, minimal_primes_text)
+ORVANEL_COMMALG_ENTRY(pdim, pdim_text)
+ORVANEL_COMMALG_ENTRY(primaryDecomposition, primary_decomposition_text)
+ORVANEL_COMMALG_ENTRY(radical, radical_text)
+ORVANEL_COMMALG_ENTRY(regularity, regularity_text)
+ORVANEL_COMMALG_ENTRY(res, resolution_text)
+ORVANEL_COMMALG_ENTRY(Tor, tor_text)
+#undef ORVANEL_COMMALG_ENTRY
+
+}  // namespace orvanel

@@ -1,0 +1,146 @@
+// gbp and gbz: Gröbner bases over Z/p and strong Gröbner bases over Z of an
+// ideal text, printed term by term in stored (ascending lexicographic) order.
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bindings/ideal_text.h"
+#include "bindings/unit2_commands.h"
+#include "groebner/buchberger_zp.h"
+#include "groebner/groebner_zp_wide.h"
+#include "groebner/strong_gb_z.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+
+namespace {
+
+template <class C, class Coefficient>
+std::string polynomial_text(const Poly<C>& p, Coefficient&& coefficient) {
+    if (p.is_zero()) return "0";
+    std::string out;
+    for (const auto& t : p.terms()) {
+        if (!out.empty()) out += " + ";
+        out += "(" + coefficient(t.coefficient) + ")";
+        for (std::size_t k = 0; k < t.exponents.size() && k < p.num_variables(); ++k) {
+            if (t.exponents[k] == 0) continue;
+            out += "*" + p.variables()[k];
+            if (t.exponents[k] > 1) out += "^" + std::to_string(t.exponents[k]);
+        }
+    }
+    return out;
+}
+
+template <class C, class Coefficient>
+std::string basis_text(const std::vector<Poly<C>>& basis, Coefficient&& coefficient) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < basis.size(); ++i) {
+        if (i) out += "; ";
+        out += polynomial_text(basis[i], coefficient);
+    }
+    return out + "]";
+}
+
+/// The modulus as strtoll reads it; 0 when it does not read or leaves 64 bits.
+std::int64_t read_modulus(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    std::int64_t v = 0;
+    bool digit = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digit = true;
+        if (v > (INT64_MAX - (text[i] - '0')) / 10) return 0;
+        v = v * 10 + (text[i] - '0');
+    }
+    return digit && !minus ? v : 0;
+}
+
+bool is_prime_below_bound(std::int64_t p) {
+    return p >= 2 && p < kWidePrimeBound && mpz_probab_prime_p(mpz_class(std::to_string(p)).get_mpz_t(), 30) != 0;
+}
+
+/// a/b modulo p; Error 100 when p divides b.
+ModularIntRT residue(const Rational& c, std::int64_t p) {
+    const mpz_class pm(std::to_string(p));
+    mpz_class a = c.num() % pm;
+    if (a < 0) a += pm;
+    if (c.den() != 1) {
+        mpz_class inv;
+        if (mpz_invert(inv.get_mpz_t(), c.den().get_mpz_t(), pm.get_mpz_t()) == 0)
+            throw Error(kErrInvalidArgument, "gbp: the modulus divides a denominator of the input");
+        a = a * inv % pm;
+    }
+    return ModularIntRT(std::stoll(a.get_str()), p);
+}
+
+std::string gbp_text(const Unit2Call& call) {
+    Context& ctx = call.context();
+    const IdealGenerators I = parse_ideal_text(ctx, call.text(1));
+    if (I.empty()) return "[]";
+    const std::int64_t p = read_modulus(call.text(0));
+    if (!is_prime_below_bound(p)) return error_text("gbp: the modulus must be a prime below 2^62");
+    try {
+        ModularIntRT::current_modulus() = p;
+        std::vector<PolyP> gens;
+        for (const PolyQ& g : I) {
+            PolyP h(g.variables(), g.order_code(), g.parameter());
+            for (const auto& t : g.terms()) {
+                const ModularIntRT r = residue(t.coefficient, p);
+                ModularIntRT::current_modulus() = p;
+                h.add_term(t.exponents, r);
+            }
+            gens.push_back(std::move(h));
+        }
+        std::vector<PolyP> basis;
+        if (p < (std::int64_t{1} << 31)) {
+            GroebnerResultZp r = groebner_basis_zp(std::move(gens));
+            if (!r.verified) return error_text("gbp: the basis could not be verified (" + r.note + ")");
+            basis = std::move(r.basis);
+        } else {
+            basis = groebner_basis_zp_wide(std::move(gens));
+            if (basis.empty()) basis.push_back(PolyP(I[0].variables(), 0, PolyP::kDefaultParameter));
+        }
+        return basis_text(basis, [](const ModularIntRT& c) {
+            return std::to_string(c.value) + " mod " + std::to_string(c.modulus);
+        });
+    } catch (const std::exception& e) {
+        return error_text(e.what());
+    }
+}
+
+std::string gbz_text(const Unit2Call& call) {
+    Context& ctx = call.context();
+    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
+    if (I.empty()) return "[]";
+    try {
+        std::vector<PolyZ> gens;
+        for (const PolyQ& g : I) {
+            PolyZ h(g.variables(), g.order_code(), g.parameter());
+            for (const auto& t : g.terms()) {
+                if (t.coefficient.den() != 1) return error_text("gbz: the generators must have integer coefficients");
+                h.add_term(t.exponents, t.coefficient.num());
+            }
+            gens.push_back(std::move(h));
+        }
+        return basis_text(groebner_basis_z(std::move(gens)), [](const mpz_class& c) { return c.get_str(); });
+    } catch (const std::exception& e) {
+        return error_text(e.what());
+    }
+}
+
+}  // namespace
+
+void cmd_gbp(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::gbp, gbp_text, outputs, input_count, inputs);
+}
+
+void cmd_gbz(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::gbz, gbz_text, outputs, input_count, inputs);
+}
+
+}  // namespace orvanel

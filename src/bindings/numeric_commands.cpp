@@ -1,0 +1,141 @@
+// The numeric commands answered as text: fsolve (Newton's method for a square
+// system), fzero (a root inside a bracket) and vpa (a value to a chosen number
+// of significant digits, computed with guard bits until those digits settle).
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bindings/comma_list.h"
+#include "bindings/ideal_text.h"
+#include "bindings/unit2_commands.h"
+#include "kernel/bigfloat.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "simplify/eval_bigfloat.h"
+#include "solve/root_finders.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint64_t kWorkingBits = 256;
+/// Largest digit count vpa accepts.
+constexpr std::uint64_t kMaxVpaDigits = 100000;
+
+std::string fsolve_text(const Unit2Call& call) {
+    Context& ctx = call.context();
+    const std::vector<std::string> vars = split_comma_list(call.text(1));
+    const std::vector<std::string> start = split_comma_list(call.text(2));
+    if (vars.empty() || vars.size() != start.size()) return "error: vars/guess size mismatch";
+    std::vector<BigFloat> guess;
+    for (const std::string& s : start) guess.emplace_back(s, kWorkingBits);
+    std::vector<Expr> equations;
+    for (const std::string& s : split_comma_list(call.text(0))) equations.push_back(ctx.parse(s));
+    if (equations.size() != vars.size()) return "error: equations/vars size mismatch";
+    const FsolveResult r = fsolve_newton(equations, vars, guess, kWorkingBits, 100);
+    if (!r.converged) return error_text(r.message);
+    std::string out = "[";
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        if (i) out += "; ";
+        out += vars[i] + " = " + r.x[i].to_string(16);
+    }
+    return out + "]";
+}
+
+std::string fzero_text(const Unit2Call& call) {
+    Context& ctx = call.context();
+    const Expr f = ctx.parse(call.text(0));
+    const BigFloat a(call.text(1), kWorkingBits);
+    const BigFloat b(call.text(2), kWorkingBits);
+    const FsolveResult r = fzero_brent(f, "x", a, b, kWorkingBits, 200);
+    if (!r.converged) return error_text(r.message);
+    return r.x[0].to_string(20);
+}
+
+/// The digit count of vpa: 32 when absent or without digits; a count below 1
+/// (a minus sign included) or above the limit is refused.
+std::uint64_t vpa_digits(const Unit2Call& call) {
+    const std::string text = call.optional_text(1, "");
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    std::uint64_t v = 0;
+    bool digit = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digit = true;
+        v = std::min<std::uint64_t>(v * 10 + static_cast<std::uint64_t>(text[i] - '0'), kMaxVpaDigits + 1);
+    }
+    if (!digit) return 32;
+    if (minus || v == 0) throw Error(kErrInvalidArgument, "vpa: the digit count must be a positive integer");
+    if (v > kMaxVpaDigits)
+        throw Error(kErrLimit, "vpa: more than " + std::to_string(kMaxVpaDigits) + " digits requested");
+    return v;
+}
+
+/// x with n significant digits, trailing zeros kept: positional, or with an
+/// exponent (1.000e-30) when the value lies below 1e-4 or has more integer
+/// digits than n.
+std::string significant_digits(const BigFloat& x, std::uint64_t n) {
+    if (mpfr_nan_p(x.mpfr_value())) return "nan";
+    if (mpfr_inf_p(x.mpfr_value())) return mpfr_sgn(x.mpfr_value()) > 0 ? "inf" : "-inf";
+    if (mpfr_zero_p(x.mpfr_value())) return "0";
+    mpfr_exp_t e = 0;
+    char* raw = mpfr_get_str(nullptr, &e, 10, n, x.mpfr_value(), MPFR_RNDN);
+    std::string digits(raw);
+    mpfr_free_str(raw);
+    std::string sign;
+    if (!digits.empty() && digits[0] == '-') {
+        sign = "-";
+        digits.erase(0, 1);
+    }
+    const long x10 = static_cast<long>(e) - 1;  // value = d.ddd * 10^x10
+    if (x10 < -4 || x10 >= static_cast<long>(n)) {
+        std::string out = sign + digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        const long a = x10 < 0 ? -x10 : x10;
+        return out + (x10 < 0 ? "e-" : "e+") + (a < 10 ? "0" : "") + std::to_string(a);
+    }
+    if (x10 < 0) return sign + "0." + std::string(static_cast<std::size_t>(-x10 - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(x10 + 1);
+    if (whole >= digits.size()) return sign + digits;
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+std::string vpa_text(const Unit2Call& call) {
+    const std::uint64_t digits = vpa_digits(call);
+    const Expr e = call.context().parse(call.text(0));
+    // Evaluate at rising precision until two runs print the same digits. A
+    // value that stays exactly 0 is taken as 0 once the precision is well past
+    // what the digits need; one whose digits never settle is refused.
+    const std::uint64_t base = static_cast<std::uint64_t>(std::ceil(static_cast<double>(digits) * 3.3219280949)) + 32;
+    const std::uint64_t ceiling = std::min<std::uint64_t>(base * 16 + 4096, kMaxEvalPrecision);
+    std::string last;
+    for (std::uint64_t bits = base; bits <= ceiling; bits *= 2) {
+        const BigFloat v = evaluate_bigfloat(e, {}, bits);
+        if (mpfr_nan_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is not a number");
+        const std::string text = significant_digits(v, digits);
+        if (text == last && (text != "0" || bits * 2 > ceiling)) return text;
+        last = text;
+    }
+    throw Error(kErrLimit, "vpa: the digits did not settle below " + std::to_string(ceiling) + " bits of precision");
+}
+
+}  // namespace
+
+void cmd_fsolve(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::fsolve, fsolve_text, outputs, input_count, inputs);
+}
+
+void cmd_fzero(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::fzero, fzero_text, outputs, input_count, inputs);
+}
+
+void cmd_vpa(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::vpa, vpa_text, outputs, input_count, inputs);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,214 @@
+// Singularity and geometry commands: singular loci and tangent cones of ideals,
+// Milnor and Tjurina numbers, genus, resolution, spectrum and normalization of
+// one polynomial, cohomology formulas, and local cohomology of monomial ideals.
+// A text that does not read as the command's polynomial answers "parse error";
+// a limit or a case the engines cannot decide reaches the user as "error: "
+// and its reason, never as a number that could be an answer.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bindings/ideal_text.h"
+#include "bindings/unit2_commands.h"
+#include "commalg/cohomology_formulas.h"
+#include "commalg/local_cohomology.h"
+#include "commalg/normalization.h"
+#include "commalg/plane_curves.h"
+#include "commalg/singularities.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "poly/expr_to_poly.h"
+
+namespace orvanel {
+
+namespace {
+
+std::string u64_list(const std::vector<std::uint64_t>& v) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + std::to_string(v[i]);
+    return out + "]";
+}
+
+std::string trim_blanks(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+/// Pieces between commas; an empty text gives none, a trailing comma no empty last piece.
+std::vector<std::string> comma_pieces(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return out;
+}
+
+/// A decimal read as the C library's stol (or, with `unsigned_name`, stoul)
+/// reads it: leading white space, an optional sign, digits up to the first
+/// other character; the exception texts are the library's.
+std::int64_t read_signed(const std::string& text, std::int64_t lo, std::int64_t hi, bool unsigned_name = false) {
+    const std::string name = unsigned_name ? "stoul" : "stol";
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    std::int64_t v = 0;
+    bool digit = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digit = true;
+        if (v > (hi + 1) / 10) throw std::out_of_range(name + " argument out of range");
+        v = v * 10 + (text[i] - '0');
+    }
+    if (!digit) throw std::invalid_argument("invalid " + name + " argument");
+    v = minus ? -v : v;
+    if (v < lo || v > hi) throw std::out_of_range(name + " argument out of range");
+    return v;
+}
+
+std::optional<PolyQ> polynomial_with(const Unit2Call& c, std::size_t variables) {
+    auto f = parse_polynomial_text(c.context(), c.text(0));
+    if (!f || (variables && f->num_variables() != variables)) return std::nullopt;
+    return f;
+}
+
+std::string singular_locus_text(const Unit2Call& c) {
+    const IdealGenerators I = parse_ideal_text(c.context(), c.text(0));
+    if (I.empty()) return "[]";
+    return print_polynomial_list(c.context(), singular_locus(I, ideal_variable_count(I)));
+}
+
+std::string tangent_cone_text(const Unit2Call& c) {
+    const IdealGenerators I = parse_ideal_text(c.context(), c.text(0));
+    if (I.empty()) return "[]";
+    return print_polynomial_list(c.context(), tangent_cone(I));
+}
+
+template <std::optional<std::uint64_t> (*Count)(const PolyQ&)>
+std::string local_count_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 0);
+    if (!f) throw Error(kErrInvalidArgument, c.command().entry + std::string(": not a polynomial"));
+    const auto n = Count(*f);
+    // A singularity that is not isolated has an infinite-dimensional local algebra.
+    return n ? std::to_string(*n) : "inf";
+}
+
+std::string curve_cohomology_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 2);
+    return f ? u64_list(curve_cohomology(*f)) : "parse error";
+}
+
+std::string hypersurface_cohomology_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 0);
+    return f ? u64_list(hypersurface_cohomology(*f)) : "parse error";
+}
+
+std::string line_bundle_cohomology_text(const Unit2Call& c) {
+    // n counts dimensions: a negative n is refused by the engine, not wrapped.
+    const std::int64_t n = read_signed(c.text(0), INT32_MIN, UINT32_MAX, true);
+    const std::int64_t d = read_signed(c.text(1), INT32_MIN, INT32_MAX);
+    return u64_list(line_bundle_cohomology(n, d));
+}
+
+std::string local_cohomology_text(const Unit2Call& c) {
+    Context& ctx = c.context();
+    std::vector<std::string> names;
+    std::vector<PolyQ> monomials;
+    const auto pieces = comma_pieces(c.text(0));
+    if (pieces.empty()) return "parse error";
+    for (const auto& piece : pieces) {
+        const auto p = expr_to_poly_auto(ctx, ctx.parse(trim_blanks(piece)));
+        if (!p || p->size() != 1 || p->terms().front().coefficient.is_zero()) return "parse error";
+        for (const auto& v : p->variables())
+            if (std::find(names.begin(), names.end(), v) == names.end()) names.push_back(v);
+        monomials.push_back(*p);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<std::int32_t>> exponents;
+    for (const auto& m : monomials) {
+        const PolyQ p = m.with_variables(names);
+        std::vector<std::int32_t> e(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) e[i] = p.terms().front().exponents.get(i);
+        exponents.push_back(std::move(e));
+    }
+    std::vector<std::int32_t> a;
+    for (const auto& piece : comma_pieces(c.text(1)))
+        a.push_back(static_cast<std::int32_t>(read_signed(trim_blanks(piece), INT32_MIN, INT32_MAX)));
+    if (a.size() != names.size()) return "error: multidegree length mismatch";
+    std::vector<std::uint64_t> out;
+    for (std::int64_t v : local_cohomology(exponents, names.size(), a)) out.push_back(static_cast<std::uint64_t>(v));
+    return u64_list(out);
+}
+
+std::string normalization_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 0);
+    if (!f) return "parse error";
+    const NormalizationResult r = normalization({*f});
+    if (!r.ok) return "unsupported";
+    if (r.fractions.empty()) return "normal";
+    std::string out = std::to_string(r.fractions.size()) + ":";
+    for (const auto& [num, den] : r.fractions) out += " (" + poly_to_text(num) + ")/(" + poly_to_text(den) + ")";
+    return out;
+}
+
+std::string plane_curve_genus_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 2);
+    if (!f) return "parse error";
+    const GenusResult r = plane_curve_genus(*f);
+    return r.ok ? std::to_string(r.genus) : "error: " + r.message;
+}
+
+std::string resolve_singularity_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 2);
+    if (!f) return "parse error";
+    const ResolutionResult r = resolve_singularity(*f);
+    if (!r.ok) return "error: " + r.message;
+    std::string mults;
+    for (std::size_t i = 0; i < r.multiplicities.size(); ++i)
+        mults += (i ? "," : "") + std::to_string(r.multiplicities[i]);
+    return "blowups=" + std::to_string(r.blowups) + " mults=[" + mults + "]";
+}
+
+std::string singularity_spectrum_text(const Unit2Call& c) {
+    const auto f = polynomial_with(c, 0);
+    if (!f) return "parse error";
+    const auto q = quasi_homogeneous_weights(*f);
+    if (!q) return "not quasihomogeneous";
+    const SpectrumResult r = singularity_spectrum(*f, *q);
+    if (!r.ok) return "error: " + r.message;
+    std::string out = "[";
+    for (std::size_t i = 0; i < r.spectrum.size(); ++i) out += (i ? ", " : "") + r.spectrum[i].to_string();
+    return out + "]";
+}
+
+}  // namespace
+
+#define ORVANEL_SINGULARITY_ENTRY(entry, routine)                                                  \
+    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
+        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
+    }
+ORVANEL_SINGULARITY_ENTRY(singularLocus, singular_locus_text)
+ORVANEL_SINGULARITY_ENTRY(tangentCone, tangent_cone_text)
+ORVANEL_SINGULARITY_ENTRY(MilnorNumber, local_count_text<milnor_number>)
+ORVANEL_SINGULARITY_ENTRY(TjurinaNumber, local_count_text<tjurina_number>)
+ORVANEL_SINGULARITY_ENTRY(CurveCohomology, curve_cohomology_text)
+ORVANEL_SINGULARITY_ENTRY(HypersurfaceCohomology, hypersurface_cohomology_text)
+ORVANEL_SINGULARITY_ENTRY(LineBundleCohomology, line_bundle_cohomology_text)
+ORVANEL_SINGULARITY_ENTRY(LocalCohomology, local_cohomology_text)
+ORVANEL_SINGULARITY_ENTRY(Normalization, normalization_text)
+ORVANEL_SINGULARITY_ENTRY(PlaneCurveGenus, plane_curve_genus_text)
+ORVANEL_SINGULARITY_ENTRY(ResolveSingularity, resolve_singularity_text)
+ORVANEL_SINGULARITY_ENTRY(SingularitySpectrum, singularity_spectrum_text)
+#undef ORVANEL_SINGULARITY_ENTRY
+
+}  // namespace orvanel

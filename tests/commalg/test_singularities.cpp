@@ -1,0 +1,210 @@
+// Singularities: local standard bases, Milnor and Tjurina numbers (ADE and
+// unimodal normal forms, whose values are classical), spectra, tangent cones
+// and singular loci, plane-curve genera, normalization, cohomology formulas and
+// local cohomology of monomial ideals.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "commalg/cohomology_formulas.h"
+#include "commalg/local_cohomology.h"
+#include "commalg/local_standard_basis.h"
+#include "commalg/normalization.h"
+#include "commalg/plane_curves.h"
+#include "commalg/singularities.h"
+#include "commalg_test_util.h"
+#include "groebner/groebner.h"
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+namespace {
+
+using catest::ideal;
+using catest::poly;
+
+const std::vector<std::string> xy{"x", "y"};
+const std::vector<std::string> xyz{"x", "y", "z"};
+
+std::string rational_list(const std::vector<Rational>& v) {
+    std::string out;
+    for (const auto& r : v) out += (out.empty() ? "" : ", ") + r.to_string();
+    return out;
+}
+
+TEST(LocalStandardBasis, NormalFormsTerminateUnderTheLocalOrder) {
+    // x - x^2 is a unit times x in the local ring: x reduces to zero.
+    EXPECT_TRUE(local_normal_form(poly("x", {"x"}), {poly("x - x^2", {"x"})}).is_zero());
+    const auto basis = local_standard_basis({poly("2*x*y", xy), poly("x^2 + 4*y^3", xy)});
+    const auto leads = local_leading_exponents(basis, 2);
+    EXPECT_EQ(count_standard_monomials(leads, 2), std::optional<std::uint64_t>(5));  // D5: x^2*y + y^4
+    EXPECT_TRUE(local_standard_basis({}).empty());
+}
+
+TEST(MilnorNumber, ClassicalSingularities) {
+    struct Case {
+        const char* f;
+        std::vector<std::string> vars;
+        std::uint64_t mu, tau;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"x^2 + y^3", xy, 2, 2},         {"x^3 + y^4", xy, 6, 6},          {"x^3 + x*y^3", xy, 7, 7},
+             {"x^3 + y^5", xy, 8, 8},         {"x^2*y + y^5", xy, 6, 6},        {"x^2 + y^70", xy, 69, 69},
+             {"x^3 + y^6", xy, 10, 10},       {"x^4 + y^5 + x^2*y^3", xy, 12, 11},
+             {"x^5 + y^5 + x^2*y^2", xy, 11, 10}, {"x^2 + y^2 + z^2", xyz, 1, 1}, {"x^3 + y^3 + z^3", xyz, 8, 8},
+             {"x + y^2", xy, 0, 0},           {"x^2 + y^2 + 1", xy, 1, 0}}) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = poly(c.f, c.vars);
+        EXPECT_EQ(milnor_number(f), std::optional<std::uint64_t>(c.mu));
+        EXPECT_EQ(tjurina_number(f), std::optional<std::uint64_t>(c.tau));
+    }
+    // Not isolated: no number at all.
+    EXPECT_FALSE(milnor_number(poly("x^2*y^2", xy)).has_value());
+    EXPECT_FALSE(milnor_number(poly("x^2", xy)).has_value());
+    EXPECT_FALSE(tjurina_number(poly("x^2*y^2", xy)).has_value());
+}
+
+TEST(MilnorNumber, TruncationAgreesWithTheFullStandardBasis) {
+    // Computing modulo m^D once the staircase is finite must not change the count.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> coef(-3, 3), deg(3, 5);
+    for (int k = 0; k < 12; ++k) {
+        PolyQ::TermList t{{Monomial{3, 0}, Rational(1)}, {Monomial{0, 4}, Rational(1)}};
+        for (int j = 0; j < 4; ++j) {
+            const int d = deg(rng), i = std::uniform_int_distribution<int>(0, d)(rng), c = coef(rng);
+            if (c) t.push_back({Monomial{i, d - i}, Rational(c)});
+        }
+        const PolyQ f = PolyQ::from_terms(xy, 0, PolyQ::kDefaultParameter, std::move(t));
+        const std::vector<PolyQ> jac{f.derivative(0), f.derivative(1)};
+        EXPECT_EQ(count_standard_monomials(local_algebra_leads(jac, 2), 2),
+                  count_standard_monomials(local_leading_exponents(local_standard_basis(jac), 2), 2));
+    }
+}
+
+TEST(SingularitySpectrum, QuasiHomogeneous) {
+    const auto q = quasi_homogeneous_weights(poly("x^4 + y^5", xy));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(rational_list(q->weights), "5, 4");
+    EXPECT_EQ(q->degree.to_string(), "20");
+    const auto s = singularity_spectrum(poly("x^4 + y^5", xy), *q);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(rational_list(s.spectrum),
+              "-11/20, -7/20, -3/10, -3/20, -1/10, -1/20, 1/20, 1/10, 3/20, 3/10, 7/20, 11/20");
+    const auto a2 = singularity_spectrum(poly("x^2 + y^3", xy), *quasi_homogeneous_weights(poly("x^2 + y^3", xy)));
+    EXPECT_EQ(rational_list(a2.spectrum), "-1/6, 1/6");
+    EXPECT_FALSE(quasi_homogeneous_weights(poly("x^4 + y^5 + x^2*y^3", xy)));
+    EXPECT_FALSE(quasi_homogeneous_weights(poly("x + x^2", {"x"})));
+    EXPECT_FALSE(quasi_homogeneous_weights(poly("7", {"x"})));
+}
+
+bool same_ideal(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
+    for (const auto& p : a)
+        if (!p.is_zero() && !reduces_to_zero(p, b)) return false;
+    for (const auto& p : b)
+        if (!p.is_zero() && !reduces_to_zero(p, a)) return false;
+    return true;
+}
+
+TEST(TangentConeAndSingularLocus, FromStandardBases) {
+    const auto cone = tangent_cone(ideal("x*y + x^3, y^2 + x^4", xy));
+    EXPECT_TRUE(same_ideal(cone, compute_groebner_basis(ideal("x*y, y^2, x^5", xy))));
+    EXPECT_TRUE(same_ideal(tangent_cone(ideal("y^2 - x^2 - x^3", xy)), compute_groebner_basis(ideal("y^2 - x^2", xy))));
+    EXPECT_TRUE(has_unit(tangent_cone(ideal("x^2 + y^2 - 1", xy))));
+    const auto sing = singular_locus(ideal("x^3 - y^2*z^2", xyz), 3);
+    EXPECT_TRUE(same_ideal(sing, compute_groebner_basis(ideal("x^2, y*z^2, y^2*z", xyz))));
+    EXPECT_TRUE(has_unit(singular_locus(ideal("x^2 + y^2 - 1", xy), 2)));
+    // A curve in space: the twisted cubic is smooth, the union of two axes is not.
+    EXPECT_TRUE(has_unit(singular_locus(ideal("y - x^2, z - x^3", xyz), 3)));
+    EXPECT_TRUE(same_ideal(singular_locus(ideal("x*y, z", xyz), 3), compute_groebner_basis(ideal("x, y, z", xyz))));
+}
+
+TEST(PlaneCurves, GenusCountsEverySingularPoint) {
+    struct Case {
+        const char* f;
+        std::int64_t genus;
+    };
+    for (const Case& c : std::vector<Case>{{"y^2 - x^3", 0},
+                                           {"y^2 - x^2 - x^3", 0},
+                                           {"y^2 - x^5", 0},
+                                           {"x^2 - y^5", 0},
+                                           {"y^2 - x^5 + 4*x^4 - 5*x^3 + 2*x^2", 0},  // y^2 - x^2 (x - 1)^2 (x - 2)
+                                           {"y^2 - x^3 - x", 1},
+                                           {"x^4 + y^4 - 1", 3},
+                                           {"x^2 + y^2 - 1", 0},
+                                           {"y^2 - x^5 + 10*x^4 - 35*x^3 + 50*x^2 - 24*x", 2},
+                                           {"x + y", 0}}) {
+        SCOPED_TRACE(c.f);
+        const GenusResult g = plane_curve_genus(poly(c.f, xy));
+        ASSERT_TRUE(g.ok) << g.message;
+        EXPECT_EQ(g.genus, c.genus);
+    }
+    EXPECT_FALSE(plane_curve_genus(poly("y^2 - x^2", {"x", "y", "z"})).ok);
+    EXPECT_FALSE(plane_curve_genus(poly("y^2 - 2*x^2*y + x^4", xy)).ok);  // a double component
+}
+
+TEST(PlaneCurves, ResolutionFollowsEveryChart) {
+    const ResolutionResult a = resolve_singularity(poly("x^2 - y^5", xy));
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.blowups, 2u);
+    EXPECT_EQ(a.multiplicities, (std::vector<std::uint32_t>{2, 2}));
+    const ResolutionResult cusp = resolve_singularity(poly("y^2 - x^3", xy));
+    EXPECT_EQ(cusp.multiplicities, (std::vector<std::uint32_t>{2}));
+    const ResolutionResult smooth = resolve_singularity(poly("x^2 + y^2 - 1", xy));
+    EXPECT_TRUE(smooth.ok);
+    EXPECT_EQ(smooth.blowups, 0u);
+    // Three smooth branches with rational and irrational tangents.
+    const ResolutionResult triple = resolve_singularity(poly("x*y^2 - 2*x^3 + y^4", xy));
+    ASSERT_TRUE(triple.ok) << triple.message;
+    EXPECT_EQ(triple.delta, 3u);
+}
+
+TEST(Normalization, CuspGainsAFraction) {
+    const NormalizationResult cusp = normalization(ideal("y^2 - x^3", xy));
+    ASSERT_TRUE(cusp.ok);
+    ASSERT_EQ(cusp.fractions.size(), 1u);
+    // x^2/y equals y/x on the curve.
+    const PolyQ num = cusp.fractions[0].first, den = cusp.fractions[0].second;
+    EXPECT_TRUE(reduces_to_zero(num * poly("x", xy) - den * poly("y", xy), compute_groebner_basis(ideal("y^2 - x^3", xy))));
+    EXPECT_TRUE(normalization(ideal("x^2 + y^2 - 1", xy)).fractions.empty());
+    EXPECT_TRUE(normalization(ideal("x^2 + y^2 - 1", xy)).ok);
+    EXPECT_TRUE(normalization(ideal("x^2 + y^2 - z^2", xyz)).ok);  // the cone is normal
+    EXPECT_FALSE(normalization(ideal("x*y, y*z", xyz)).ok);
+    const NormalizationResult points = normalization(ideal("x^3", {"x"}));
+    ASSERT_TRUE(points.ok);
+    EXPECT_TRUE(same_ideal(points.ring, {poly("x", {"x"})}));
+}
+
+TEST(CohomologyFormulas, KnownValues) {
+    using V = std::vector<std::uint64_t>;
+    EXPECT_EQ(curve_cohomology(poly("y^2 - x^3 - x", xy)), (V{1, 1}));
+    EXPECT_EQ(curve_cohomology(poly("x^4 + y^4 - 1", xy)), (V{1, 3}));
+    EXPECT_EQ(curve_cohomology(poly("x + y + z", xyz)), (V{0, 0}));
+    EXPECT_EQ(twisted_curve_cohomology(poly("y^2 - x^3 - x", xy), 1), (V{3, 0}));
+    EXPECT_EQ(twisted_curve_cohomology(poly("y^2 - x^3 - x", xy), -1), (V{0, 3}));
+    EXPECT_EQ(hypersurface_cohomology(poly("x^5 + y^5", xy)), (V{5}));
+    EXPECT_EQ(hypersurface_cohomology(poly("x^3 + y^3 + z^3", xyz)), (V{1, 1}));
+    EXPECT_EQ(hypersurface_cohomology(poly("x^4 + y^4 + z^4 + w^4", {"w", "x", "y", "z"})), (V{1, 0, 1}));
+    EXPECT_EQ(hypersurface_cohomology(poly("x^3", {"x"})), V{});
+    EXPECT_EQ(line_bundle_cohomology(2, 1), (V{3, 0, 0}));
+    EXPECT_EQ(line_bundle_cohomology(2, -3), (V{0, 0, 1}));
+    EXPECT_EQ(line_bundle_cohomology(1, -3), (V{0, 2}));
+    EXPECT_EQ(line_bundle_cohomology(0, -5), (V{1}));
+    EXPECT_THROW(line_bundle_cohomology(-1, 2), Error);
+}
+
+TEST(LocalCohomology, HochsterFormula) {
+    using V = std::vector<std::int64_t>;
+    EXPECT_EQ(local_cohomology({{1, 1}}, 2, {0, 0}), (V{0, 1, 0}));
+    EXPECT_EQ(local_cohomology({{1, 1}}, 2, {-1, 0}), (V{0, 1, 0}));
+    EXPECT_EQ(local_cohomology({{1, 1}}, 2, {1, 0}), (V{0, 0, 0}));
+    EXPECT_EQ(local_cohomology({{1, 0}, {0, 1}}, 2, {0, 0}), (V{1, 0, 0}));
+    EXPECT_EQ(local_cohomology({}, 2, {-1, -1}), (V{0, 0, 1}));
+    EXPECT_EQ(local_cohomology({{1, 1, 1, 1}}, 4, {0, 0, 0, 0}), (V{0, 0, 0, 1, 0}));
+    EXPECT_EQ(local_cohomology({{1, 1, 0}, {0, 1, 1}}, 3, {0, 0, 0}), (V{0, 1, 0, 0}));
+    EXPECT_EQ(local_cohomology({{1, 1}}, 2, {-1, -1}), (V{0, 0, 0}));  // not a face
+    EXPECT_THROW(local_cohomology({{2, 1}}, 2, {0, 0}), Error);
+    EXPECT_THROW(local_cohomology({{1, 1}}, 2, {0}), Error);
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -500,6 +500,7 @@ TEST(ElementaryRules, RuleErrorDoesNotEndTheWalk) {
     IntegrationResult r;
     EXPECT_NO_THROW(r = apply_integration_rules(ctx, f, "x"));
     EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, "no basic rule matched");
 }
 
 // The integrands of both sets through the entry: every answer differentiates back at random
@@ -517,6 +518,19 @@ TEST(ElementaryRules, WholeIntegralsDifferentiateBack) {
         "x^3*sin(x)*cos(x)", "x^6*exp(-2*x)", "x^2*exp(x)*sin(2*x)", "x^2*log(x)^3", "sqrt(x)*log(x)",
         "sech(x)^(-2)*tanh(x)^3", "x*tanh(x)*coth(x)",
     };
+    // with symbolic parameters as constant factors or inside the rules' own constant parts
+    const char* with_parameters[] = {
+        "a*exp(x)*erf(x)", "b*cosh(x)^3", "a*x*atan(x)", "a*x^2*log(x)^2", "y*x*exp(2*x)*cos(3*x)",
+        "c*x*cos(x^2)", "y*atanh(x)/sqrt(x)", "sin(y)*acos(x)^2/sqrt(1 - x^2)", "a*x^3*exp(-x^2)",
+        "b*sinh(x)*sinh(3*x)", "a*x*sec(x)*tan(x)", "exp(x)*(y + exp(x))^(-1)",
+    };
+    for (const char* t : with_parameters) {
+        SCOPED_TRACE(t);
+        const Expr f = parse_text(ctx, t);
+        const IntegrationOutcome o = integrate(ctx, f, "x");
+        ASSERT_TRUE(o.ok) << o.method;
+        EXPECT_EQ(derivative_mismatch(ctx, o.antiderivative, f, "x", rng), "");
+    }
     for (const char* t : answered) {
         SCOPED_TRACE(t);
         const Expr f = parse_text(ctx, t);

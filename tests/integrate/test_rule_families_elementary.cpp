@@ -226,6 +226,7 @@ TEST(ElementaryRules, HyperbolicPowersAndReciprocals) {
             {e76, "sech(x)*tanh(2*x)", nullptr},
             {e76, "sech(x)*coth(x)", nullptr},
             {e76, "x*sech(x)*tanh(x)", nullptr},
+            {e76, "sech(x)*tanh(x)^103", nullptr},  // past the power cap
             {e77, "(1 + sinh(x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + sinh(2*x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + cosh(x)^2)^(-1)", "∫dx/(1+cosh²) via t=tanh"},
@@ -315,6 +316,7 @@ TEST(ElementaryRules, InverseFunctionProducts) {
             {e46, "x*asin(x)*(1 - x^2)^(-1/2)", nullptr},
             {e46, "asin(x)*(2 - 2*x^2)^(-1/2)", nullptr},
             {e46, "atan(x)*(1 + x^2)^(-1)", nullptr},
+            {e46, "asin(x)^1000001*(1 - x^2)^(-1/2)", nullptr},  // past the power cap
         },
         "ElementaryRules.InverseFunctionProducts");
 }
@@ -489,6 +491,28 @@ TEST(ElementaryRules, RandomExponentsDifferentiateBack) {
             ASSERT_TRUE(r->ok || r->non_elementary);
             EXPECT_EQ(derivative_mismatch(ctx, r->antiderivative, f, "x", rng), "");
         }
+    }
+}
+
+// Where two rules accept an integrand, the lower entry answers.
+TEST(ElementaryRules, TableOrderAmongTheFamilies) {
+    Context ctx;
+    struct Order {
+        const char* integrand;
+        const char* text;
+    };
+    const Order cases[] = {
+        {"sinh(x)", "∫sinh^(2k+1) dx"},                                  // 22 before 75
+        {"tanh(x)", "∫tanh(x) dx = log(cosh(x))"},                      // 75 before 76
+        {"x*exp(x)*sin(x)", "∫x^n·e^(ax)·sin/cos(bx) via complex Q_n"},  // 68 before 69
+        {"x^2*exp(-x^2)", "∫x^{2k}·e^{c·x²} dx (IBP + erf/erfi)"},       // 9 before 66
+        {"x*log(x)", "∫x^n·log(x) dx"},                                  // 33 leaves it to 36
+        {"x*sin(x)*cos(x)", "∫x·sin(x)cos(x) dx"},                       // 73 before 74
+        {"x*(1 + exp(x))^(-1)", "∫x^n/(1±e^x) dx is non-elementary (dilogarithmic)"},
+    };
+    for (const Order& c : cases) {
+        SCOPED_TRACE(c.integrand);
+        EXPECT_EQ(apply_integration_rules(ctx, parse_text(ctx, c.integrand), "x").text, c.text);
     }
 }
 

@@ -516,6 +516,14 @@ TEST(ElementaryRules, TableOrderAmongTheFamilies) {
     }
 }
 
+// An answer too large for the driver's expansion is returned as the rule built it.
+TEST(ElementaryRules, AnswerTooLargeToExpandStaysAsBuilt) {
+    Context ctx;
+    const IntegrationOutcome o = integrate(ctx, parse_text(ctx, "x*(x^2 + 1)^20000"), "x");
+    ASSERT_TRUE(o.ok) << o.method;
+    EXPECT_EQ(to_string(o.antiderivative), "1/40002*(1 + x^2)^20001");
+}
+
 // An error inside one rule (here a derivative the differentiator has no rule for) declines that
 // rule only: the walk goes on and the integrand reaches the dispatcher's end.
 TEST(ElementaryRules, RuleErrorDoesNotEndTheWalk) {

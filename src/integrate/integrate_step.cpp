@@ -8,6 +8,7 @@
 #include "integrate/integrate.h"
 #include "integrate/rule_table.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
@@ -47,7 +48,13 @@ bool bypasses_rule_table(const Expr& f) {
 }
 
 IntegrationResult finished(Context& ctx, IntegrationResult r) {
-    if (r.antiderivative) r.antiderivative = simplify_antiderivative(ctx, r.antiderivative);
+    if (!r.antiderivative) return r;
+    try {
+        r.antiderivative = simplify_antiderivative(ctx, r.antiderivative);
+    } catch (const Error& e) {
+        // Too large to expand ((x^2 + 1)^20001/40002): the answer stays as the method built it.
+        if (e.code() != kErrLimit) throw;
+    }
     return r;
 }
 

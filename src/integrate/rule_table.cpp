@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -95,7 +96,15 @@ const std::array<RuleEntry, kIntegrationRuleCount> integration_rules = {{
 IntegrationResult apply_integration_rules(Context& ctx, Expr integrand, const std::string& var) {
     check_wall_clock();
     for (const RuleEntry& entry : integration_rules) {
-        std::optional<IntegrationResult> r = entry.rule(ctx, integrand, var);
+        std::optional<IntegrationResult> r;
+        try {
+            r = entry.rule(ctx, integrand, var);
+        } catch (const Error& e) {
+            // A rule that fails on this integrand declines it; the later rules still get it.
+            // Only the wall clock ends the walk.
+            if (e.code() == kErrWallClock) throw;
+            continue;
+        }
         if (r) return std::move(*r);
     }
     return IntegrationResult::failure(Expr(), "no basic rule matched");

@@ -36,8 +36,9 @@ extern const std::array<RuleEntry, kIntegrationRuleCount> integration_rules;
 
 /// Calls the entries in index order with the same integrand handle and returns the first
 /// engaged record unchanged, whatever its flags; with none, {ok false, null, "no basic rule
-/// matched", false}. No simplification, no depth count, nothing caught: an Error raised by a
-/// rule ends the walk and passes through.
+/// matched", false}. No simplification, no depth count. An Error raised by a rule counts as
+/// that rule declining and the walk goes on, except the wall-clock Error 304, which passes
+/// through.
 IntegrationResult apply_integration_rules(Context& ctx, Expr integrand, const std::string& var);
 
 // ---- the rules, by table entry ----------------------------------------------------------

@@ -48,8 +48,9 @@ TEST(IntegrateCommands, IndefiniteAndIterated) {
         {{"s:x^2", "c:x", "#0"}, "1/3*x^3"},            // a lone bound is ignored
         {{"s:x^2", "c:x", "c:y", "#0", "#1"}, "x^2"},   // two names with bounds: f unchanged
         {{"s:x^2", "#0", "#1"}, "x^2"},
-        {{"s:exp(x^2)", "c:x"}, "Int(exp(x^2), x)"},
-        {{"s:exp(x^2)", "c:x", "c:y"}, "y*Int(exp(x^2), x)"},
+        {{"s:sin(sin(x))", "c:x"}, "Int(sin(sin(x)), x)"},
+        {{"s:sin(sin(x))", "c:x", "c:y"}, "y*Int(sin(sin(x)), x)"},
+        {{"s:exp(x^2)", "c:x"}, "1/2*sqrt(Pi())*Erfi(x)"},  // a special-function form that checks out
         {{"s:(x", "c:x"}, "(x"},                        // no expression: the input text
     };
     for (const Case& c : cases) EXPECT_EQ(run_int(c.inputs), c.shown) << c.inputs[0];

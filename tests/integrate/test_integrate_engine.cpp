@@ -89,9 +89,9 @@ TEST(IntegrateDriver, DepthLimitAndBalancedCounter) {
 
 TEST(IntegrateStructural, SumFailsWithItsFirstFailingTerm) {
     Context ctx;
-    const IntegrationResult r = integrate_structural(ctx, parse_text(ctx, "x^2 + exp(x^2)"), "x");
+    const IntegrationResult r = integrate_structural(ctx, parse_text(ctx, "x^2 + sin(sin(x))"), "x");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(to_string(r.antiderivative), "exp(x^2)");
+    EXPECT_EQ(to_string(r.antiderivative), "sin(sin(x))");
     EXPECT_EQ(r.text, "requires deeper Risch implementation");
 }
 
@@ -108,8 +108,9 @@ TEST(IntegrateStructural, ExponentialFamilies) {
         {"3*exp(2*x)*x^(-1)", false, true, "3*Ei(2*x)", "∫e^(a·x)/x dx = Ei(a·x) (exponential integral)"},
         {"exp(x)*(5*x)^(-1)", false, true, "1/5*Ei(x)", "∫e^(a·x)/x dx = Ei(a·x) (exponential integral)"},
         {"2*exp(x^2)", false, true, "2*exp(x^2)", "∫exp(x²)dx is non-elementary (Gaussian integral)"},
-        {"x^2*exp(3*x)", true, false, "2/27*exp(3*x) - 2/9*x*exp(3*x) + 1/3*x^2*exp(3*x)", "∫P(x)·e^(ax) = e^(ax)·Q(x)"},
-        {"2*x*exp(x^2)", true, false, "exp(x^2)", "∫exp(f)·f' = exp(f)"},
+        {"(x^2 + 1)*exp(3*x)", true, false, "11/27*exp(3*x) - 2/9*x*exp(3*x) + 1/3*x^2*exp(3*x)", "∫P(x)·e^(ax) = e^(ax)·Q(x)"},
+        // the table's substitution rule answers before the step's own exp(f)*f' method
+        {"2*x*exp(x^2)", true, false, "exp(x^2)", "u-substitution: ∫c·f'(x)·g(f(x))"},
         {"exp(2*x)*cos(3*x)", true, false, "2/13*cos(3*x)*exp(2*x) + 3/13*exp(2*x)*sin(3*x)", "∫e^(ax)·cos(bx) executed"},
     };
     for (const Case& c : cases) {
@@ -120,8 +121,8 @@ TEST(IntegrateStructural, ExponentialFamilies) {
         EXPECT_EQ(to_string(r.antiderivative), c.answer);
         EXPECT_EQ(r.text, c.text);
     }
-    // exp(x^2) alone is no product: the Gaussian report needs one.
-    EXPECT_FALSE(integrate_structural(ctx, parse_text(ctx, "exp(x^2)"), "x").non_elementary);
+    // exp(x^2) alone is no product, so no Gaussian report: the table gives its erfi form.
+    EXPECT_EQ(integrate_structural(ctx, parse_text(ctx, "exp(x^2)"), "x").text, "∫exp(c·x²)dx = (1/2)√(π/c)·erfi(√c·x)");
     // exp(g)*sin(h) with g or h not a multiple of x is not the closed form of that step.
     const IntegrationResult xy = integrate_structural(ctx, parse_text(ctx, "exp(x*y)*sin(x)"), "x");
     EXPECT_NE(xy.text, "∫e^(ax)·sin(bx) executed");

@@ -37,8 +37,8 @@ TEST(IntegrateCached, AnswersOfTheCommand) {
         // special-function forms are returned when they check out
         {"exp(2*x)/x", "x", "Ei(2*x)"},
         {"cos(3*x)*log(x)", "x", "1/3*log(x)*sin(3*x) - 1/3*Si(3*x)"},
+        {"exp(x^2)", "x", "1/2*sqrt(Pi())*Erfi(x)"},
         // nothing integrates: the unevaluated integral, never a wrong function
-        {"exp(x^2)", "x", "Int(exp(x^2), x)"},
         {"x^x", "x", "Int(x^x, x)"},
         {"x^2 + exp(x^2)", "x", "Int(x^2 + exp(x^2), x)"},
         {"2*exp(x^2)", "x", "Int(2*exp(x^2), x)"},

@@ -66,18 +66,11 @@ TEST(RuleTable, PendingRulesDecline) {
     const char* integrands[] = {
         "sin(x)^3*cos(x)^(-1)",  // 0  odd trigonometric quotients
         "sin(x)^2*cos(x)^(-3)",  // 1
-        "exp(x)*Erf(x)",         // 4  error functions
-        "sinh(x)",               // 75 hyperbolic
-        "cosh(3*x)",             // 78
-        "atan(x)",               // 26 inverse functions
-        "x*atan(x)",             // 40
         "sin(x)/x",              // 13, 14 special functions
         "exp(exp(x))",           // 15 non-elementary findings
         "x^x",                   // 15
-        "x*cos(x^2)",            // 59 substitution
         "sin(x)^4",              // 19 trigonometric powers
         "sin(x)*cos(x)",         // 20
-        "x^2*exp(-x^2)",         // 66
         "(x^2 + x + 1)^(-1)",    // 61, 62 quadratic denominators
     };
     for (const char* t : integrands) {

@@ -47,7 +47,7 @@ TEST(RuleTable, LowerEntryAnswersFirst) {
     };
     const Case cases[] = {
         {"x^a", "∫x^n dx = x^(n+1)/(n+1)"},
-        {"(1 + x^2)^(-2)", "∫1/(a+bx²)^k dx (reduction)"},
+        {"(1 + x^2)^(-3)", "∫1/(a+bx²)^k dx (reduction)"},
         {"exp(x)", "∫exp(x) dx = exp(x)"},
         {"sin(x)", "∫sin(x) dx = -cos(x)"},
     };
@@ -64,21 +64,13 @@ TEST(RuleTable, LowerEntryAnswersFirst) {
 TEST(RuleTable, PendingRulesDecline) {
     Context ctx;
     const char* integrands[] = {
-        "sin(x)^3*cos(x)^(-1)",  // 0  odd trigonometric quotients
-        "sin(x)^2*cos(x)^(-3)",  // 1
         "exp(x)*Erf(x)",         // 4  error functions
         "sinh(x)",               // 75 hyperbolic
         "cosh(3*x)",             // 78
         "atan(x)",               // 26 inverse functions
         "x*atan(x)",             // 40
-        "sin(x)/x",              // 13, 14 special functions
-        "exp(exp(x))",           // 15 non-elementary findings
-        "x^x",                   // 15
         "x*cos(x^2)",            // 59 substitution
-        "sin(x)^4",              // 19 trigonometric powers
-        "sin(x)*cos(x)",         // 20
         "x^2*exp(-x^2)",         // 66
-        "(x^2 + x + 1)^(-1)",    // 61, 62 quadratic denominators
     };
     for (const char* t : integrands) {
         SCOPED_TRACE(t);

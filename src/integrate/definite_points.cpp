@@ -145,6 +145,11 @@ Expr with_symbol_pi(Context& ctx, const Expr& e, bool& changed) {
         changed = true;
         return ctx.make_symbol("Pi");
     }
+    // The other named constants print by their names as well.
+    if (e.kind() == ExprKind::Function && e.children().empty() && (e.name() == "Catalan" || e.name() == "EulerGamma")) {
+        changed = true;
+        return ctx.make_symbol(e.name());
+    }
     if (e.children().empty()) return e;
     std::vector<Expr> c;
     bool any = false;

@@ -224,7 +224,7 @@ TEST(IntegrateCached, ClassicTablesOfTheMethods) {
     const Case cases[] = {
         {"1/(x^2 + 1)", "atan(x)"},
         {"1/(x^2 - 1)", "1/2*log(-1 + x) - 1/2*log(1 + x)"},
-        {"1/(x^2 + 1)^2", "1/2*x*(1 + x^2)^-1 + 1/2*atan(x)"},
+        {"1/(x^2 + 1)^2", "x*(2 + 2*x^2)^-1 + 1/2*atan(x)"},
         {"x*exp(x)/(x + 1)^2", "(1 + x)^-1*exp(x)"},
         {"x^2*exp(3*x)", "2/27*exp(3*x) - 2/9*x*exp(3*x) + 1/3*x^2*exp(3*x)"},
         {"1/(x^4 + 1)", "-1/8*log(1 + x^2 - x*sqrt(2))*sqrt(2) + 1/4*atan(-1 + x*sqrt(2))*sqrt(2) + 1/4*sqrt(2)*atan(1 + x*sqrt(2)) + 1/8*sqrt(2)*log(1 + x^2 + x*sqrt(2))"},

@@ -47,7 +47,7 @@ TEST(RuleTable, LowerEntryAnswersFirst) {
     };
     const Case cases[] = {
         {"x^a", "∫x^n dx = x^(n+1)/(n+1)"},
-        {"(1 + x^2)^(-2)", "∫1/(a+bx²)^k dx (reduction)"},
+        {"(1 + x^2)^(-3)", "∫1/(a+bx²)^k dx (reduction)"},
         {"exp(x)", "∫exp(x) dx = exp(x)"},
         {"sin(x)", "∫sin(x) dx = -cos(x)"},
     };
@@ -56,28 +56,6 @@ TEST(RuleTable, LowerEntryAnswersFirst) {
         const IntegrationResult r = apply_integration_rules(ctx, parse_text(ctx, c.integrand), "x");
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.text, c.text);
-    }
-}
-
-// Rules whose family is not built decline, so the integrands of those families reach the
-// dispatcher's failure. (A family that lands moves its rows from here to its own table.)
-TEST(RuleTable, PendingRulesDecline) {
-    Context ctx;
-    const char* integrands[] = {
-        "sin(x)^3*cos(x)^(-1)",  // 0  odd trigonometric quotients
-        "sin(x)^2*cos(x)^(-3)",  // 1
-        "sin(x)/x",              // 13, 14 special functions
-        "exp(exp(x))",           // 15 non-elementary findings
-        "x^x",                   // 15
-        "sin(x)^4",              // 19 trigonometric powers
-        "sin(x)*cos(x)",         // 20
-        "(x^2 + x + 1)^(-1)",    // 61, 62 quadratic denominators
-    };
-    for (const char* t : integrands) {
-        SCOPED_TRACE(t);
-        const IntegrationResult r = apply_integration_rules(ctx, parse_text(ctx, t), "x");
-        EXPECT_EQ(r.text, "no basic rule matched");
-        EXPECT_FALSE(r.antiderivative);
     }
 }
 

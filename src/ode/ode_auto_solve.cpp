@@ -6,6 +6,7 @@
 #include "ode/ode_constant_coefficients.h"
 #include "ode/ode_first_order.h"
 #include "ode/ode_higher_order.h"
+#include "ode/ode_power_series.h"
 #include "ode/ode_precise_check.h"
 #include "ode/ode_second_order_basis.h"
 #include "ode/ode_variation.h"
@@ -109,6 +110,12 @@ bool second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const
         check_wall_clock();
         const std::optional<SecondOrderBasis> b = find(ctx, c, x);
         if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+    }
+    // No closed form: a truncated series about an ordinary point, labelled with its order term.
+    r = power_series_solve(ctx, c, f, x, kDefaultSeriesOrder);
+    if (is_solved(r)) {
+        r.method = "auto: power series";
+        return true;
     }
     r.ok = false;
     return false;

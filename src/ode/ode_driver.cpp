@@ -65,9 +65,9 @@ OdeResult solve_ode_text(Context& ctx, const std::string& text, const std::strin
     if (linear && !conditions.empty())
         if (auto ivp = laplace_initial_value_answer(ctx, coefficients, forcing, conditions, x)) return std::move(*ivp);
     if (conditions.empty() || !is_solved(result)) return result;
-    if (result.implicit) {
+    if (result.implicit || result.method == "auto: power series") {
         result.ok = false;
-        result.detail = "conditions are not fitted to an implicit answer";
+        result.detail = "conditions are fitted to closed-form general solutions only";
         return result;
     }
     return apply_ode_conditions(ctx, result.solutions[0], conditions, x);

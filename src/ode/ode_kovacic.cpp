@@ -297,6 +297,41 @@ Expr reduction_integral(Context& ctx, const Expr& f, const std::string& x) {
     return ctx.make_function("Int", {f, ctx.make_symbol(x)});
 }
 
+/// exp(e) with every term c*log(u) of e taken out as the power u^c.
+Expr exp_with_logs(Context& ctx, const Expr& e_in) {
+    const Expr e = full_simplify(ctx, e_in);
+    const std::vector<Expr> terms =
+        e.kind() == ExprKind::Add ? std::vector<Expr>(e.children().begin(), e.children().end()) : std::vector<Expr>{e};
+    std::vector<Expr> factors, rest;
+    for (const Expr& t : terms) {
+        Rational c(1);
+        Expr log_call;
+        const std::vector<Expr> parts =
+            t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end()) : std::vector<Expr>{t};
+        bool ok = true;
+        for (const Expr& f : parts) {
+            if (f.is_number()) c = c * f.to_rational();
+            else if (f.kind() == ExprKind::Function && f.name() == "log" && !log_call) log_call = f;
+            else ok = false;
+        }
+        if (ok && log_call)
+            factors.push_back(ctx.pow(log_call.children()[0], ctx.make_number(c)));
+        else
+            rest.push_back(t);
+    }
+    if (!rest.empty()) factors.push_back(call(ctx, "exp", ctx.add(std::move(rest))));
+    return factors.empty() ? ctx.one() : full_simplify(ctx, ctx.mul(std::move(factors)));
+}
+
+/// e without its numeric factor (a basis function up to scale).
+Expr without_constant_factor(Context& ctx, const Expr& e) {
+    if (e.kind() != ExprKind::Mul) return e;
+    std::vector<Expr> rest;
+    for (const Expr& f : e.children())
+        if (!f.is_number()) rest.push_back(f);
+    return rest.empty() ? e : auto_simplify(ctx, ctx.mul(std::move(rest)));
+}
+
 }  // namespace
 
 std::optional<SecondOrderBasis> kovacic_case1_basis(Context& ctx, const Expr& r_expr, const std::string& x) {
@@ -376,7 +411,7 @@ std::optional<SecondOrderBasis> kovacic_case1_basis(Context& ctx, const Expr& r_
                 factors.push_back(call(ctx, "exp", to_expr(ctx, integral, xs)));
             }
             SecondOrderBasis b;
-            b.y1 = auto_simplify(ctx, ctx.mul(std::move(factors)));
+            b.y1 = without_constant_factor(ctx, full_simplify(ctx, ctx.mul(std::move(factors))));
             const Expr integrand = tidy_solution(ctx, ctx.pow(b.y1, ctx.make_integer(-2)));
             b.y2 = tidy_solution(ctx, ctx.mul({b.y1, reduction_integral(ctx, integrand, x)}));
             b.method = "Kovacic case 1";
@@ -419,10 +454,17 @@ std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vecto
     if (!v) return std::nullopt;
     const auto P = ode_antiderivative(ctx, p, x);
     if (!P) return std::nullopt;
-    const Expr m = merge_exponentials(ctx, call(ctx, "exp", ctx.mul({ctx.make_number(Rational(-1, 2)), *P})));
+    const Expr m = exp_with_logs(ctx, ctx.mul({ctx.make_number(Rational(-1, 2)), *P}));
     SecondOrderBasis b;
-    b.y1 = tidy_solution(ctx, ctx.mul({v->y1, m}));
-    b.y2 = tidy_solution(ctx, ctx.mul({v->y2, m}));
+    b.y1 = without_constant_factor(ctx, tidy_solution(ctx, full_simplify(ctx, ctx.mul({v->y1, m}))));
+    // The second solution by reduction of order on the equation itself, y1*integral(W/y1^2)
+    // with W = exp(-integral(p)), reads better than v2*m; v2*m stands when that integral fails.
+    const Expr W = exp_with_logs(ctx, negated(ctx, *P));
+    const Expr integrand = tidy_solution(ctx, ctx.mul({W, ctx.pow(b.y1, ctx.make_integer(-2))}));
+    if (const auto I = ode_antiderivative(ctx, integrand, x))
+        b.y2 = tidy_solution(ctx, ctx.mul({b.y1, *I}));
+    else
+        b.y2 = tidy_solution(ctx, ctx.mul({v->y2, m}));
     b.method = "normal form (" + v->method + ")";
     b.detail = "solved through the normal form v'' = r*v";
     return b;

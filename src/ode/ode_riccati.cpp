@@ -5,6 +5,7 @@
 #include "calculus/differentiate.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/printer_infix.h"
 #include "ode/ode_auto_solve.h"
 #include "ode/ode_first_order_forms.h"
 #include "ode/ode_integral.h"
@@ -32,15 +33,36 @@ OdeResult answer(Context& ctx, const Expr& y, const Expr& slope, const std::stri
                  const char* detail) {
     OdeResult r;
     r.method = method;
-    const Expr tidy = tidy_solution(ctx, y);
-    if (!verify_explicit_first_order(ctx, tidy, slope, x)) {
-        r.detail = std::string(method) + ": the answer fails the substitution check";
+    // The shorter of the compact and the expanded form that passes the check.
+    std::vector<Expr> forms{auto_simplify(ctx, y), tidy_solution(ctx, y)};
+    if (to_string(forms[1]).size() < to_string(forms[0]).size()) std::swap(forms[0], forms[1]);
+    for (const Expr& form : forms) {
+        if (!verify_explicit_first_order(ctx, form, slope, x)) continue;
+        r.ok = true;
+        r.solutions.push_back(form);
+        r.detail = detail;
         return r;
     }
-    r.ok = true;
-    r.solutions.push_back(tidy);
-    r.detail = detail;
+    r.detail = std::string(method) + ": the answer fails the substitution check";
     return r;
+}
+
+/// The lowest integer exponent of x among the factors of the terms of e, at most `start`.
+std::int32_t lowest_power(const Expr& e, const std::string& x, std::int32_t start) {
+    std::int32_t low = start;
+    const std::vector<Expr> terms =
+        e.kind() == ExprKind::Add ? std::vector<Expr>(e.children().begin(), e.children().end()) : std::vector<Expr>{e};
+    for (const Expr& t : terms) {
+        const std::vector<Expr> factors =
+            t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end()) : std::vector<Expr>{t};
+        for (const Expr& f : factors)
+            if (f.kind() == ExprKind::Pow && f.children()[0].is_symbol() && f.children()[0].name() == x &&
+                f.children()[1].kind() == ExprKind::Integer && f.children()[1].integer_value().fits_sint_p()) {
+                const auto v = static_cast<std::int32_t>(f.children()[1].integer_value().get_si());
+                if (v < low && v > -64) low = v;
+            }
+    }
+    return low;
 }
 
 /// Coefficients c0, c1, c2 of a polynomial of degree <= 2 in `var` (empty otherwise).
@@ -202,7 +224,15 @@ OdeResult riccati_linear_solve(Context& ctx, const Expr& slope, const std::strin
     if (!is_solved(w)) return r;
     // w = w1 + C*w2: C1 -> 1, C2 -> C.
     const Expr ws = substitute_symbol(ctx, substitute_symbol(ctx, w.solutions[0], "C1", ctx.one()), "C2", ctx.make_symbol("C"));
-    const Expr y = ctx.mul({ctx.minus_one(), differentiate(ctx, ws, x), ctx.pow(ctx.mul({a, ws}), ctx.minus_one())});
+    // y = -N/D with N = w', D = a*w, both cleared of negative powers of x.
+    Expr N = tidy_solution(ctx, differentiate(ctx, ws, x)), D = tidy_solution(ctx, ctx.mul({a, ws}));
+    const std::int32_t k = lowest_power(N, x, lowest_power(D, x, 0));
+    if (k < 0) {
+        const Expr scale = ctx.pow(ctx.make_symbol(x), ctx.make_integer(-k));
+        N = tidy_solution(ctx, ctx.mul({scale, N}));
+        D = tidy_solution(ctx, ctx.mul({scale, D}));
+    }
+    const Expr y = ctx.mul({ctx.minus_one(), N, ctx.pow(D, ctx.minus_one())});
     return answer(ctx, y, slope, x, "Riccati (linearisation)", "Riccati equation: y = -w'/(a*w), w from a linear equation");
 }
 

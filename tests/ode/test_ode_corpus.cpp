@@ -117,8 +117,8 @@ TEST(OdeCorpus, GeneralSolutionsPerMethod) {
 TEST(OdeCorpus, UnsolvedEquationsFail) {
     const char* cases[] = {
         "y'''+x*y=0",       // higher order, variable coefficients
-        "y''+y=exp(x^2)",   // variation of parameters meets non-elementary integrals
-        "y''+x^3*y'+y=0",   // variable coefficients of no recognised shape
+        "y''+y=log(x)*exp(x^2)",  // non-elementary integrals, no series at 0
+        "x*y''+sin(x)*y=0",  // singular point at 0, coefficients of no recognised shape
         "y'=sin(x*y)",      // nonlinear, no recogniser
         "x=1",              // no y
         "y'=",              // does not parse

@@ -135,6 +135,51 @@ TEST(OdeMethods, UnsolvableLinearEquationsGiveNoPartialAnswer) {
     }
 }
 
+// A truncated series carries its order term and both constants; its polynomial part agrees
+// with a Runge-Kutta integration from y(0) = C1, y'(0) = C2 near 0 to the size of the first
+// neglected term.
+TEST(OdeMethods, PowerSeriesWhenNoClosedFormIsFound) {
+    struct Series {
+        const char* equation;
+        double (*a1)(double);
+        double (*a0)(double);
+        double (*f)(double);
+    };
+    const Series cases[] = {
+        {"y''+x*y'+x^2*y=1", [](double t) { return t; }, [](double t) { return t * t; }, [](double) { return 1.0; }},
+        {"y''+x^5*y'+y=exp(x)", [](double t) { return std::pow(t, 5); }, [](double) { return 1.0; },
+         [](double t) { return std::exp(t); }},
+    };
+    for (const Series& c : cases) {
+        SCOPED_TRACE(c.equation);
+        Context ctx;
+        const OdeResult r = solve(ctx, c.equation);
+        ASSERT_TRUE(is_solved(r)) << r.detail;
+        EXPECT_EQ(r.method, "auto: power series");
+        const std::string text = to_string(r.solutions[0]);
+        EXPECT_NE(text.find("O(x^9)"), std::string::npos) << text;
+        EXPECT_EQ(constant_count(r.solutions[0]), 2u);
+        const Expr polynomial = ctx.substitute(r.solutions[0], ctx.parse("O(x^9)"), ctx.zero());
+        for (const auto& [c1, c2] : {std::pair{1.0, 0.0}, std::pair{-0.5, 2.0}}) {
+            // y'' = f - a1*y' - a0*y by classical Runge-Kutta to x = 0.2.
+            double y = c1, v = c2, t = 0;
+            const int steps = 2000;
+            const double h = 0.2 / steps;
+            auto acc = [&](double s, double yy, double vv) { return c.f(s) - c.a1(s) * vv - c.a0(s) * yy; };
+            for (int i = 0; i < steps; ++i, t += h) {
+                const double k1y = v, k1v = acc(t, y, v);
+                const double k2y = v + h / 2 * k1v, k2v = acc(t + h / 2, y + h / 2 * k1y, v + h / 2 * k1v);
+                const double k3y = v + h / 2 * k2v, k3v = acc(t + h / 2, y + h / 2 * k2y, v + h / 2 * k2v);
+                const double k4y = v + h * k3v, k4v = acc(t + h, y + h * k3y, v + h * k3v);
+                y += h / 6 * (k1y + 2 * k2y + 2 * k3y + k4y);
+                v += h / 6 * (k1v + 2 * k2v + 2 * k3v + k4v);
+            }
+            const double series = evaluate_numeric(polynomial, {{"x", 0.2}, {"C1", c1}, {"C2", c2}});
+            EXPECT_NEAR(series, y, 1e-7);
+        }
+    }
+}
+
 TEST(OdeMethods, InitialValueProblems) {
     struct Ivp {
         const char* text;

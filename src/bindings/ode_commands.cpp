@@ -13,7 +13,9 @@ namespace orvanel {
 std::string dsolve_text(const std::string& text, const std::string& x) {
     return text_or(text, [&] {
         const OdeResult r = solve_ode_text(unit_context(), text, x, "y");
-        return is_solved(r) ? to_string(r.solutions.front()) : text;
+        if (!is_solved(r)) return text;
+        // An implicit answer is a potential F(x, y) of F = C.
+        return r.implicit ? to_string(r.solutions.front()) + " = C" : to_string(r.solutions.front());
     });
 }
 

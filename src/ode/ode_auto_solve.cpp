@@ -5,6 +5,12 @@
 #include "ode/ode_checks.h"
 #include "ode/ode_constant_coefficients.h"
 #include "ode/ode_first_order.h"
+#include "ode/ode_higher_order.h"
+#include "ode/ode_power_series.h"
+#include "ode/ode_precise_check.h"
+#include "ode/ode_second_order_basis.h"
+#include "ode/ode_variation.h"
+#include "kernel/wall_clock.h"
 #include "ode/ode_support.h"
 #include "simplify/simplifier.h"
 
@@ -57,14 +63,31 @@ bool first_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const 
     return r.ok;
 }
 
+/// C1*y1 + C2*y2, plus a particular solution by variation of parameters when f is not 0;
+/// kept only when it passes the substitution check.
+bool answer_from_basis(Context& ctx, const std::vector<Expr>& c, const Expr& f, const std::string& x,
+                       const SecondOrderBasis& b, OdeResult& r) {
+    std::vector<Expr> terms{ctx.mul({ctx.make_symbol("C1"), b.y1}), ctx.mul({ctx.make_symbol("C2"), b.y2})};
+    if (!is_zero_number(f)) {
+        const auto yp = variation_of_parameters_particular(ctx, b.y1, b.y2, c[2], f, x);
+        if (!yp) return false;
+        terms.push_back(*yp);
+    }
+    const Expr y = ctx.add(std::move(terms));
+    if (!verify_linear_answer(ctx, y, c, f, x)) return false;
+    r.ok = true;
+    r.solutions = {y};
+    r.method = "auto: " + b.method;
+    r.detail = b.detail.empty() ? b.method : b.detail;
+    return true;
+}
+
 bool second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const std::string& x, OdeResult& r) {
     const std::string reason = check_method_precondition("second_order_linear", ctx, c);
     if (!reason.empty()) {
         r.detail = reason;
         return false;
     }
-    // The special-function recognisers, the normal-form methods and the Euler-Cauchy,
-    // variation-of-parameters and series rows are not part of this build; they decline.
     if (all_numbers(c)) {
         r = solve_constant_coefficients(ctx, c, f, x);
         if (is_solved(r)) {
@@ -74,7 +97,27 @@ bool second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const
             }
             r.ok = false;
         }
+        // Irrational roots or a forcing beyond undetermined coefficients.
+        r = solve_higher_order_constant(ctx, c, f, x);
+        if (is_solved(r)) {
+            r.method = "auto: constant-coeff";
+            return true;
+        }
+        return false;
     }
+    using Finder = std::optional<SecondOrderBasis> (*)(Context&, const std::vector<Expr>&, const std::string&);
+    for (Finder find : {euler_cauchy_basis, airy_basis, hermite_basis, normal_form_basis, bessel_basis}) {
+        check_wall_clock();
+        const std::optional<SecondOrderBasis> b = find(ctx, c, x);
+        if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+    }
+    // No closed form: a truncated series about an ordinary point, labelled with its order term.
+    r = power_series_solve(ctx, c, f, x, kDefaultSeriesOrder);
+    if (is_solved(r)) {
+        r.method = "auto: power series";
+        return true;
+    }
+    r.ok = false;
     return false;
 }
 
@@ -91,6 +134,13 @@ OdeResult ode_auto_solve(Context& ctx, const std::vector<Expr>& coefficients, co
         return r;
     }
     if (coefficients.size() == 3 && second_order(ctx, coefficients, f, x, r)) return r;
+    if (coefficients.size() > 3 && check_method_precondition("constant_coefficients", ctx, coefficients).empty()) {
+        r = solve_higher_order_constant(ctx, coefficients, f, x);
+        if (is_solved(r)) {
+            r.method = "auto: higher-order constant-coeff";
+            return r;
+        }
+    }
     r.ok = false;
     r.method = "unknown";
     r.detail = "ODE auto-solver: no applicable method found for order " + std::to_string(coefficients.size() - 1) +

@@ -6,6 +6,7 @@
 #include "kernel/context.h"
 #include "ode/ode_auto_solve.h"
 #include "ode/ode_conditions.h"
+#include "ode/ode_laplace_ivp.h"
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_recognition.h"
 
@@ -61,9 +62,14 @@ OdeResult solve_ode_text(Context& ctx, const std::string& text, const std::strin
         result.detail = std::string("solve_ode_text internal error: ") + e.what();
         return result;
     }
+    if (linear && !conditions.empty())
+        if (auto ivp = laplace_initial_value_answer(ctx, coefficients, forcing, conditions, x)) return std::move(*ivp);
     if (conditions.empty() || !is_solved(result)) return result;
-    // Initial-value problems by Laplace transform are not part of this build; the conditions
-    // are fitted to the general solution.
+    if (result.implicit || result.method == "auto: power series") {
+        result.ok = false;
+        result.detail = "conditions are fitted to closed-form general solutions only";
+        return result;
+    }
     return apply_ode_conditions(ctx, result.solutions[0], conditions, x);
 }
 

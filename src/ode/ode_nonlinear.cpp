@@ -7,6 +7,8 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "ode/ode_first_order.h"
+#include "ode/ode_first_order_forms.h"
+#include "kernel/wall_clock.h"
 #include "ode/ode_recognition.h"
 #include "ode/ode_residual_test.h"
 #include "ode/ode_support.h"
@@ -95,6 +97,45 @@ std::optional<BernoulliForm> bernoulli_form(Context& ctx, const Expr& slope) {
     return f;
 }
 
+/// e with every occurrence of the node target replaced by value.
+Expr replace_node(Context& ctx, const Expr& e, const Expr& target, const Expr& value) {
+    if (e == target) return value;
+    if (e.children().empty()) return e;
+    std::vector<Expr> c;
+    for (const Expr& child : e.children()) c.push_back(replace_node(ctx, child, target, value));
+    switch (e.kind()) {
+        case ExprKind::Add: return ctx.add(std::move(c));
+        case ExprKind::Mul: return ctx.mul(std::move(c));
+        case ExprKind::Pow: return ctx.pow(c[0], c[1]);
+        case ExprKind::Function: return ctx.make_function(e.name(), std::move(c));
+        default: return e;
+    }
+}
+
+/// y' = a3*y^3 + a2*y^2 + a1*y + a0 (a3 != 0): y = u + s with s = -a2/(3*a3) removes the square
+/// term; when the constant term goes too, u solves a Bernoulli equation.
+OdeResult abel_solve(Context& ctx, const Expr& slope, const std::string& x) {
+    OdeResult r;
+    r.method = "Abel";
+    const Expr d2 = differentiate(ctx, differentiate(ctx, slope, "y"), "y");
+    const Expr d3 = auto_simplify(ctx, differentiate(ctx, d2, "y"));
+    if (is_zero_number(d3) || depends_on_symbol(d3, "y")) return r;
+    const Expr a2 = auto_simplify(ctx, ctx.mul({ctx.make_number(Rational(1, 2)), substitute_symbol(ctx, d2, "y", ctx.zero())}));
+    const Expr s = auto_simplify(ctx, ctx.mul({ctx.make_integer(-2), a2, ctx.pow(d3, ctx.minus_one())}));  // -a2/(3*a3)
+    const Expr shifted = ctx.add({substitute_symbol(ctx, slope, "y", ctx.add({ctx.make_symbol("y"), s})),
+                                  negated(ctx, differentiate(ctx, s, x))});
+    const auto form = bernoulli_form(ctx, shifted);
+    if (!form) return r;
+    const OdeResult u = bernoulli_solve(ctx, negated(ctx, form->linear), form->power, ctx.make_integer(form->n), x);
+    if (!is_solved(u)) return r;
+    const Expr y = auto_simplify(ctx, ctx.add({u.solutions[0], s}));
+    if (!verify_explicit_first_order(ctx, y, slope, x)) return r;
+    r.ok = true;
+    r.solutions.push_back(y);
+    r.detail = "Abel equation reduced to a Bernoulli equation by y = u + s";
+    return r;
+}
+
 OdeResult failure(std::string detail) {
     OdeResult r;
     r.detail = std::move(detail);
@@ -176,7 +217,16 @@ OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, con
     const Expr xs = ctx.make_symbol(x);
     const Expr y_prime = ctx.make_function("diff", {ctx.make_symbol("y"), xs});
 
-    // The Clairaut form is not recognised in this build.
+    {
+        // Clairaut: y' inside the equation other than as a linear factor.
+        const Expr p = ctx.make_symbol("__p");
+        const Expr E = replace_node(ctx, difference(ctx, lhs, rhs), y_prime, p);
+        const Expr second = auto_simplify(ctx, differentiate(ctx, differentiate(ctx, E, "__p"), "__p"));
+        if (!is_zero_number(second) && !contains_y_or_diff(E, "")) {
+            OdeResult c = clairaut_solve(ctx, E, x);
+            if (is_solved(c)) return c;
+        }
+    }
 
     std::vector<Expr> rest, coefficient;
     const std::vector<Expr> terms = summands(lhs);
@@ -195,10 +245,27 @@ OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, con
     // A derivative left in the slope (y' inside a power or a call) fits none of the forms.
     if (contains_y_or_diff(slope, "")) return failure("nonlinear first-order ODE unsupported");
 
-    if (const auto form = bernoulli_form(ctx, slope))
-        return bernoulli_solve(ctx, negated(ctx, form->linear), form->power, ctx.make_integer(form->n), x);
-
-    // Riccati, separable, homogeneous, exact and Abel forms are not recognised in this build.
+    // An equation written as M + N*y' = 0 with N depending on y is read as a differential form.
+    const Expr M = difference(ctx, lhs_rest, rhs);
+    const bool differential_form = is_zero_number(auto_simplify(ctx, rhs)) && depends_on_symbol(y_prime_coefficient, "y");
+    if (differential_form) {
+        OdeResult e = exact_solve(ctx, M, y_prime_coefficient, x);
+        if (is_solved(e)) return e;
+    }
+    if (const auto form = bernoulli_form(ctx, slope)) {
+        OdeResult b = bernoulli_solve(ctx, negated(ctx, form->linear), form->power, ctx.make_integer(form->n), x);
+        if (is_solved(b)) return b;
+    }
+    using Method = OdeResult (*)(Context&, const Expr&, const std::string&);
+    for (Method m : {separable_nonlinear_solve, riccati_euler_solve, homogeneous_solve, riccati_linear_solve, abel_solve}) {
+        check_wall_clock();
+        OdeResult r = m(ctx, slope, x);
+        if (is_solved(r)) return r;
+    }
+    if (!differential_form) {
+        OdeResult e = exact_solve(ctx, M, y_prime_coefficient, x);
+        if (is_solved(e)) return e;
+    }
     return failure("nonlinear first-order ODE unsupported");
 }
 

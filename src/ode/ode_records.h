@@ -28,6 +28,8 @@ struct OdeResult {
     std::string method;
     /// One sentence on how the solution was obtained or why there is none.
     std::string detail;
+    /// The solutions are potentials F(x, y) of an implicit answer F = C rather than y itself.
+    bool implicit = false;
 };
 
 /// ok with at least one solution.

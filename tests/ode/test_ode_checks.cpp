@@ -79,7 +79,7 @@ TEST(OdeAutoSolve, EntryAndOrder) {
     const OdeResult order0 = ode_auto_solve(ctx, parsed(ctx, {"1"}), ctx.zero(), "x");
     EXPECT_EQ(order0.method, "unknown");
     EXPECT_EQ(order0.detail, "ODE auto-solver: no applicable method found for order 0 ODE");
-    const OdeResult order3 = ode_auto_solve(ctx, parsed(ctx, {"1", "0", "0", "1"}), ctx.zero(), "x");
+    const OdeResult order3 = ode_auto_solve(ctx, parsed(ctx, {"x", "0", "0", "1"}), ctx.zero(), "x");
     EXPECT_EQ(order3.detail, "ODE auto-solver: no applicable method found for order 3 ODE");
     // Numeric first-order coefficients: the constant-coefficient method, checked.
     const OdeResult first = ode_auto_solve(ctx, parsed(ctx, {"2", "1"}), ctx.zero(), "x");

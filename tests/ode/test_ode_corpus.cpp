@@ -116,12 +116,10 @@ TEST(OdeCorpus, GeneralSolutionsPerMethod) {
 // What no built method answers ends in a failure, never in a wrong or partial answer.
 TEST(OdeCorpus, UnsolvedEquationsFail) {
     const char* cases[] = {
-        "y'''-y=0",         // higher order
-        "y''+y=tan(x)",     // forcing outside undetermined coefficients
-        "y''+x*y=0",        // variable coefficients
-        "y''+y=log(x)",     //
-        "y'=sin(y)",        // nonlinear, no recogniser
-        "y*y'=1",           //
+        "y'''+x*y=0",       // higher order, variable coefficients
+        "y''+y=log(x)*exp(x^2)",  // non-elementary integrals, no series at 0
+        "x*y''+sin(x)*y=0",  // singular point at 0, coefficients of no recognised shape
+        "y'=sin(x*y)",      // nonlinear, no recogniser
         "x=1",              // no y
         "y'=",              // does not parse
     };

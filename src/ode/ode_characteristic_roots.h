@@ -1,0 +1,34 @@
+#pragma once
+// Basis of the homogeneous solutions of a linear equation with constant rational
+// coefficients, from the exact roots of its characteristic polynomial.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/expr.h"
+#include "kernel/rational.h"
+
+namespace orvanel {
+
+class Context;
+
+/// One root, or one pair of complex conjugate roots re +- i*im (im null for a real root).
+struct CharacteristicRoot {
+    Expr re;
+    Expr im;
+    std::int32_t multiplicity = 1;
+};
+
+/// The roots of a0 + a1*r + ... + an*r^n (an != 0), factored once over Q, in closed form:
+/// linear and quadratic factors exactly, cubic factors by Cardano's formulas (the trigonometric
+/// form when all three roots are real), two-term factors c*r^k + d and biquadratic factors
+/// through square and k-th roots. Empty when a factor has none of these shapes: the caller then
+/// reports the equation unsolved rather than answer with part of a basis.
+std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& a);
+
+/// The n real basis functions x^j*exp(re*x) (times cos(im*x) and sin(im*x) for a pair), j below
+/// the multiplicity, in the order of the roots; empty when characteristic_roots is.
+std::optional<std::vector<Expr>> constant_coefficient_basis(Context& ctx, const std::vector<Rational>& a,
+                                                            const std::string& x);
+
+}  // namespace orvanel

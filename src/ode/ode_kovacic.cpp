@@ -1,0 +1,473 @@
+#include <optional>
+
+#include "calculus/differentiate.h"
+#include "factor/factor_poly.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+#include "linalg/matrix.h"
+#include "ode/ode_characteristic_roots.h"
+#include "ode/ode_integral.h"
+#include "ode/ode_particular.h"
+#include "ode/ode_second_order_basis.h"
+#include "ode/ode_support.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly.h"
+#include "simplify/simplifier.h"
+#include "simplify/simplify_options.h"
+#include "simplify/substitute.h"
+
+namespace orvanel {
+
+namespace {
+
+/// Dense univariate polynomial over Q, lowest degree first, no trailing zeros (zero is empty).
+using Dense = std::vector<Rational>;
+
+/// Largest degree of r's numerator and denominator, and of the polynomial factor searched.
+constexpr std::size_t kMaxRationalDegree = 24;
+constexpr std::int64_t kMaxPolynomialFactorDegree = 30;
+/// Most poles whose exponent choices are combined.
+constexpr std::size_t kMaxPoles = 8;
+
+void trim(Dense& a) {
+    while (!a.empty() && a.back().is_zero()) a.pop_back();
+}
+Dense add(const Dense& a, const Dense& b) {
+    Dense r(std::max(a.size(), b.size()), Rational(0));
+    for (std::size_t i = 0; i < a.size(); ++i) r[i] = r[i] + a[i];
+    for (std::size_t i = 0; i < b.size(); ++i) r[i] = r[i] + b[i];
+    trim(r);
+    return r;
+}
+Dense scale(const Dense& a, const Rational& k) {
+    Dense r = a;
+    for (Rational& v : r) v = v * k;
+    trim(r);
+    return r;
+}
+Dense mul(const Dense& a, const Dense& b) {
+    if (a.empty() || b.empty()) return {};
+    Dense r(a.size() + b.size() - 1, Rational(0));
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j) r[i + j] = r[i + j] + a[i] * b[j];
+    trim(r);
+    return r;
+}
+Dense derivative(const Dense& a) {
+    Dense r;
+    for (std::size_t i = 1; i < a.size(); ++i) r.push_back(a[i] * Rational(static_cast<std::int32_t>(i)));
+    trim(r);
+    return r;
+}
+/// Quotient and remainder; b not zero.
+std::pair<Dense, Dense> divmod(Dense a, const Dense& b) {
+    if (a.size() < b.size()) return {{}, a};
+    Dense q(a.size() - b.size() + 1, Rational(0));
+    for (std::size_t k = q.size(); k-- > 0;) {
+        const Rational t = a[k + b.size() - 1] / b.back();
+        q[k] = t;
+        for (std::size_t j = 0; j < b.size(); ++j) a[k + j] = a[k + j] - t * b[j];
+    }
+    trim(a);
+    trim(q);
+    return {q, a};
+}
+Dense gcd(Dense a, Dense b) {
+    while (!b.empty()) {
+        Dense r = divmod(a, b).second;
+        a = std::move(b);
+        b = std::move(r);
+    }
+    return a.empty() ? a : scale(a, Rational(1) / a.back());
+}
+Rational evaluate(const Dense& a, const Rational& x) {
+    Rational v(0);
+    for (std::size_t i = a.size(); i-- > 0;) v = v * x + a[i];
+    return v;
+}
+Dense linear(const Rational& c) { return {-c, Rational(1)}; }  // x - c
+
+/// A rational function N/D.
+struct Fraction {
+    Dense num, den;
+};
+
+Fraction fadd(const Fraction& a, const Fraction& b) { return {add(mul(a.num, b.den), mul(b.num, a.den)), mul(a.den, b.den)}; }
+Fraction fmul(const Fraction& a, const Fraction& b) { return {mul(a.num, b.num), mul(a.den, b.den)}; }
+
+std::optional<Fraction> to_fraction(const Expr& e, const std::string& x, std::int32_t depth = 0) {
+    if (depth > 64) return std::nullopt;
+    if (e.is_number()) {
+        Dense c{e.to_rational()};
+        trim(c);
+        return Fraction{c, {Rational(1)}};
+    }
+    if (e.is_symbol()) {
+        if (e.name() != x) return std::nullopt;
+        return Fraction{{Rational(0), Rational(1)}, {Rational(1)}};
+    }
+    if (e.kind() == ExprKind::Add || e.kind() == ExprKind::Mul) {
+        Fraction acc = e.kind() == ExprKind::Add ? Fraction{{}, {Rational(1)}} : Fraction{{Rational(1)}, {Rational(1)}};
+        for (const Expr& c : e.children()) {
+            const auto f = to_fraction(c, x, depth + 1);
+            if (!f) return std::nullopt;
+            acc = e.kind() == ExprKind::Add ? fadd(acc, *f) : fmul(acc, *f);
+            if (acc.num.size() > 4 * kMaxRationalDegree || acc.den.size() > 4 * kMaxRationalDegree) return std::nullopt;
+        }
+        return acc;
+    }
+    if (e.kind() == ExprKind::Pow && e.children()[1].kind() == ExprKind::Integer &&
+        e.children()[1].integer_value().fits_sint_p()) {
+        const long k = e.children()[1].integer_value().get_si();
+        if (k > static_cast<long>(kMaxRationalDegree) || k < -static_cast<long>(kMaxRationalDegree)) return std::nullopt;
+        const auto base = to_fraction(e.children()[0], x, depth + 1);
+        if (!base) return std::nullopt;
+        Fraction acc{{Rational(1)}, {Rational(1)}};
+        for (long i = 0; i < (k < 0 ? -k : k); ++i) acc = fmul(acc, *base);
+        if (k < 0) std::swap(acc.num, acc.den);
+        if (acc.den.empty()) return std::nullopt;
+        return acc;
+    }
+    return std::nullopt;
+}
+
+Expr to_expr(Context& ctx, const Dense& a, const Expr& xs) {
+    std::vector<Expr> terms;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!a[i].is_zero()) terms.push_back(ctx.mul({ctx.make_number(a[i]), ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(i)))}));
+    return terms.empty() ? ctx.zero() : auto_simplify(ctx, ctx.add(std::move(terms)));
+}
+
+struct Pole {
+    Rational c;
+    std::int32_t order = 0;
+    std::vector<Rational> exponents;
+};
+
+/// The choices at infinity: exponent and polynomial part of sqrt(r) (with its sign).
+struct AtInfinity {
+    Rational alpha;
+    Dense part;
+};
+
+std::optional<Rational> rational_sqrt(const Rational& q) { return exact_rational_sqrt(q); }
+
+/// 1/2 +- sqrt(1 + 4b)/2, when the root is rational.
+std::optional<std::vector<Rational>> second_order_exponents(const Rational& b) {
+    const auto s = rational_sqrt(Rational(1) + Rational(4) * b);
+    if (!s) return std::nullopt;
+    if (s->is_zero()) return std::vector<Rational>{Rational(1, 2)};
+    return std::vector<Rational>{(Rational(1) + *s) / Rational(2), (Rational(1) - *s) / Rational(2)};
+}
+
+std::optional<std::vector<AtInfinity>> infinity_choices(const Fraction& r) {
+    const std::int64_t n = static_cast<std::int64_t>(r.num.size()) - 1, m = static_cast<std::int64_t>(r.den.size()) - 1;
+    const std::int64_t order = m - n;
+    if (order > 2) return std::vector<AtInfinity>{{Rational(0), {}}, {Rational(1), {}}};
+    if (order == 2) {
+        const auto e = second_order_exponents(r.num.back() / r.den.back());
+        if (!e) return std::nullopt;
+        std::vector<AtInfinity> out;
+        for (const Rational& a : *e) out.push_back({a, {}});
+        return out;
+    }
+    if (order % 2 != 0) return std::nullopt;
+    const std::int64_t v = -order / 2;
+    // Series of r in 1/x: r = sum u_k x^(2v - k).
+    std::vector<Rational> u;
+    for (std::int64_t k = 0; k <= v + 1; ++k) {
+        Rational t = k <= n ? r.num[static_cast<std::size_t>(n - k)] : Rational(0);
+        for (std::int64_t i = 1; i <= k && i <= m; ++i) t = t - r.den[static_cast<std::size_t>(m - i)] * u[static_cast<std::size_t>(k - i)];
+        u.push_back(t / r.den.back());
+    }
+    const auto s0 = rational_sqrt(u[0]);
+    if (!s0 || s0->is_zero()) return std::nullopt;
+    std::vector<Rational> s{*s0};
+    for (std::int64_t k = 1; k <= v; ++k) {
+        Rational t = u[static_cast<std::size_t>(k)];
+        for (std::int64_t i = 1; i < k; ++i) t = t - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(k - i)];
+        s.push_back(t / (Rational(2) * *s0));
+    }
+    Rational b = u[static_cast<std::size_t>(v + 1)];
+    for (std::int64_t i = 1; i <= v; ++i) b = b - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(v + 1 - i)];
+    Dense part(static_cast<std::size_t>(v + 1), Rational(0));
+    for (std::int64_t k = 0; k <= v; ++k) part[static_cast<std::size_t>(v - k)] = s[static_cast<std::size_t>(k)];
+    const Rational vq(static_cast<std::int32_t>(v));
+    return std::vector<AtInfinity>{{(b / *s0 - vq) / Rational(2), part},
+                                   {(-b / *s0 - vq) / Rational(2), scale(part, Rational(-1))}};
+}
+
+/// Nonzero P of degree d with E^2*D*P'' + 2*T*E*D*P' + ((T'E - T*E' + T^2)*D - N*E^2)*P = 0.
+std::optional<Dense> polynomial_factor(const Fraction& r, const Dense& T, const Dense& E, std::int64_t d) {
+    const Dense E2 = mul(E, E);
+    const Dense M2 = mul(E2, r.den);
+    const Dense M1 = scale(mul(mul(T, E), r.den), Rational(2));
+    const Dense M0 = add(mul(add(add(mul(derivative(T), E), scale(mul(T, derivative(E)), Rational(-1))), mul(T, T)), r.den),
+                         scale(mul(r.num, E2), Rational(-1)));
+    std::vector<Dense> columns;
+    std::size_t rows = 1;
+    for (std::int64_t i = 0; i <= d; ++i) {
+        Dense mono(static_cast<std::size_t>(i + 1), Rational(0));
+        mono.back() = Rational(1);
+        const Dense col = add(add(mul(M2, derivative(derivative(mono))), mul(M1, derivative(mono))), mul(M0, mono));
+        rows = std::max(rows, col.size());
+        columns.push_back(col);
+    }
+    Matrix A(rows, static_cast<std::uint64_t>(d + 1), Rational(0));
+    for (std::size_t j = 0; j < columns.size(); ++j)
+        for (std::size_t i = 0; i < columns[j].size(); ++i) A.at(i, j) = columns[j][i];
+    const LinearSolveResult s = A.solve(std::vector<Rational>(rows, Rational(0)));
+    if (s.null_space.empty()) return std::nullopt;
+    Dense P = s.null_space[0];
+    trim(P);
+    if (P.empty()) return std::nullopt;
+    return P;
+}
+
+Expr full_simplify(Context& ctx, const Expr& e) {
+    SimplifyOptions options;
+    options.max_expand_terms = 10000;
+    return simplify_with_options(ctx, e, options);
+}
+
+/// c*exp(a*x^2 + b) integrated: sqrt(pi)/(2*sqrt(|a|)) times erf (a < 0) or erfi (a > 0) of
+/// sqrt(|a|)*x, times c*exp(b).
+std::optional<Expr> gaussian_integral(Context& ctx, const Rational& c, const Rational& a, const Expr& e,
+                                      const std::string& x) {
+    const Expr xs = ctx.make_symbol(x);
+    const Expr b = auto_simplify(ctx, substitute_symbol(ctx, e.children()[0], x, ctx.zero()));
+    const Rational m = sgn(a.num()) < 0 ? -a : a;
+    const Expr root = call(ctx, "sqrt", ctx.make_number(m));
+    const Expr value = ctx.mul({ctx.make_number(c / Rational(2)), call(ctx, "sqrt", ctx.make_function("Pi", {})),
+                                ctx.pow(root, ctx.minus_one()), call(ctx, "exp", b),
+                                call(ctx, sgn(a.num()) < 0 ? "Erf" : "Erfi", ctx.mul({root, xs}))});
+    return auto_simplify(ctx, value);
+}
+
+/// e with integer powers of products distributed over their factors.
+Expr distribute_powers(Context& ctx, const Expr& e) {
+    if (e.kind() == ExprKind::Pow && e.children()[0].kind() == ExprKind::Mul &&
+        e.children()[1].kind() == ExprKind::Integer) {
+        std::vector<Expr> factors;
+        for (const Expr& f : e.children()[0].children()) factors.push_back(ctx.pow(f, e.children()[1]));
+        return ctx.mul(std::move(factors));
+    }
+    return e;
+}
+
+/// An antiderivative of c*x^k*exp(a*x^2 + b) (k a negative even integer) by parts, down to
+/// the Gaussian integral: int x^k E = x^(k+1) E/(k+1) - 2a/(k+1) int x^(k+2) E.
+std::optional<Expr> gaussian_power_integral(Context& ctx, const Expr& f, const std::string& x, std::int32_t depth = 0) {
+    if (depth > 16 || f.kind() != ExprKind::Mul) return std::nullopt;
+    Rational c(1);
+    std::int64_t k = 0;
+    Expr e;
+    for (const Expr& factor : f.children()) {
+        if (factor.is_number()) {
+            c = c * factor.to_rational();
+        } else if (factor.kind() == ExprKind::Pow && factor.children()[0].is_symbol() && factor.children()[0].name() == x &&
+                   factor.children()[1].kind() == ExprKind::Integer && factor.children()[1].integer_value().fits_slong_p()) {
+            k += factor.children()[1].integer_value().get_si();
+        } else if (factor.kind() == ExprKind::Function && factor.name() == "exp" && !e) {
+            e = factor;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!e || k >= 0 || k % 2 != 0) return std::nullopt;
+    const auto q = expr_to_univariate_poly(ctx, e.children()[0], x);
+    if (!q || q->total_degree() != 2 || !q->coefficient(Monomial({1})).is_zero()) return std::nullopt;
+    const Rational a = q->leading_coefficient();
+    const Expr xs = ctx.make_symbol(x);
+    const Rational k1(static_cast<std::int32_t>(k + 1));
+    const Expr first = ctx.mul({ctx.make_number(c / k1), ctx.pow(xs, ctx.make_integer(k + 1)), e});
+    const Expr rest_integrand = auto_simplify(ctx, ctx.mul({ctx.make_number(c), ctx.pow(xs, ctx.make_integer(k + 2)), e}));
+    std::optional<Expr> rest = k + 2 == 0 ? gaussian_integral(ctx, c, a, e, x)
+                                          : gaussian_power_integral(ctx, rest_integrand, x, depth + 1);
+    if (!rest) return std::nullopt;
+    return auto_simplify(ctx, ctx.add({first, ctx.mul({ctx.make_number(Rational(-2) * a / k1), *rest})}));
+}
+
+/// The integral of reduction of order: the integrator's, the Gaussian reduction above, or the
+/// unevaluated Int.
+Expr reduction_integral(Context& ctx, const Expr& f, const std::string& x) {
+    if (auto F = ode_antiderivative(ctx, f, x)) return *F;
+    if (auto F = gaussian_power_integral(ctx, merge_exponentials(ctx, distribute_powers(ctx, f)), x)) return *F;
+    return ctx.make_function("Int", {f, ctx.make_symbol(x)});
+}
+
+/// exp(e) with every term c*log(u) of e taken out as the power u^c.
+Expr exp_with_logs(Context& ctx, const Expr& e_in) {
+    const Expr e = full_simplify(ctx, e_in);
+    const std::vector<Expr> terms =
+        e.kind() == ExprKind::Add ? std::vector<Expr>(e.children().begin(), e.children().end()) : std::vector<Expr>{e};
+    std::vector<Expr> factors, rest;
+    for (const Expr& t : terms) {
+        Rational c(1);
+        Expr log_call;
+        const std::vector<Expr> parts =
+            t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end()) : std::vector<Expr>{t};
+        bool ok = true;
+        for (const Expr& f : parts) {
+            if (f.is_number()) c = c * f.to_rational();
+            else if (f.kind() == ExprKind::Function && f.name() == "log" && !log_call) log_call = f;
+            else ok = false;
+        }
+        if (ok && log_call)
+            factors.push_back(ctx.pow(log_call.children()[0], ctx.make_number(c)));
+        else
+            rest.push_back(t);
+    }
+    if (!rest.empty()) factors.push_back(call(ctx, "exp", ctx.add(std::move(rest))));
+    return factors.empty() ? ctx.one() : full_simplify(ctx, ctx.mul(std::move(factors)));
+}
+
+/// e without its numeric factor (a basis function up to scale).
+Expr without_constant_factor(Context& ctx, const Expr& e) {
+    if (e.kind() != ExprKind::Mul) return e;
+    std::vector<Expr> rest;
+    for (const Expr& f : e.children())
+        if (!f.is_number()) rest.push_back(f);
+    return rest.empty() ? e : auto_simplify(ctx, ctx.mul(std::move(rest)));
+}
+
+}  // namespace
+
+std::optional<SecondOrderBasis> kovacic_case1_basis(Context& ctx, const Expr& r_expr, const std::string& x) {
+    auto fraction = to_fraction(r_expr, x);
+    if (!fraction || fraction->num.empty() || fraction->den.empty()) return std::nullopt;
+    Fraction r = *fraction;
+    const Dense g = gcd(r.num, r.den);
+    r.num = divmod(r.num, g).first;
+    r.den = divmod(r.den, g).first;
+    const Rational lead = r.den.back();
+    r.num = scale(r.num, Rational(1) / lead);
+    r.den = scale(r.den, Rational(1) / lead);
+    if (r.num.size() > kMaxRationalDegree + 1 || r.den.size() > kMaxRationalDegree + 1) return std::nullopt;
+
+    // Poles: the denominator must split into rational linear factors.
+    std::vector<Pole> poles;
+    if (r.den.size() > 1) {
+        PolyQ D(std::vector<std::string>{"__x"}, 0, 2);
+        for (std::size_t k = 0; k < r.den.size(); ++k)
+            if (!r.den[k].is_zero()) D.add_term(Monomial({static_cast<int>(k)}), r.den[k]);
+        const std::vector<PolyQ> factors = factor_polynomial(D);
+        for (const PolyQ& f : factors) {
+            if (f.total_degree() == 0) continue;
+            if (f.total_degree() != 1) return std::nullopt;
+            const Rational c = -f.constant_term() / f.leading_coefficient();
+            bool seen = false;
+            for (Pole& p : poles)
+                if (p.c == c) {
+                    ++p.order;
+                    seen = true;
+                }
+            if (!seen) poles.push_back({c, 1, {}});
+        }
+    }
+    if (poles.size() > kMaxPoles) return std::nullopt;
+    for (Pole& p : poles) {
+        if (p.order == 1) {
+            p.exponents = {Rational(1)};
+        } else if (p.order == 2) {
+            Dense rest = r.den;
+            rest = divmod(divmod(rest, linear(p.c)).first, linear(p.c)).first;
+            const auto e = second_order_exponents(evaluate(r.num, p.c) / evaluate(rest, p.c));
+            if (!e) return std::nullopt;
+            p.exponents = *e;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const auto infinity = infinity_choices(r);
+    if (!infinity) return std::nullopt;
+
+    Dense E{Rational(1)};
+    for (const Pole& p : poles) E = mul(E, linear(p.c));
+    const Expr xs = ctx.make_symbol(x);
+    std::vector<std::size_t> choice(poles.size(), 0);
+    for (;;) {
+        check_wall_clock();
+        for (const AtInfinity& inf : *infinity) {
+            Rational d = inf.alpha;
+            for (std::size_t i = 0; i < poles.size(); ++i) d = d - poles[i].exponents[choice[i]];
+            if (!d.is_integer() || sgn(d.num()) < 0 || d > Rational(static_cast<std::int32_t>(kMaxPolynomialFactorDegree)))
+                continue;
+            Dense T = mul(inf.part, E);
+            for (std::size_t i = 0; i < poles.size(); ++i)
+                T = add(T, scale(divmod(E, linear(poles[i].c)).first, poles[i].exponents[choice[i]]));
+            const auto P = polynomial_factor(r, T, E, d.num().get_si());
+            if (!P) continue;
+            std::vector<Expr> factors{to_expr(ctx, *P, xs)};
+            for (std::size_t i = 0; i < poles.size(); ++i)
+                factors.push_back(ctx.pow(ctx.add({xs, ctx.make_number(-poles[i].c)}),
+                                          ctx.make_number(poles[i].exponents[choice[i]])));
+            if (!inf.part.empty()) {
+                Dense integral{Rational(0)};
+                for (std::size_t k = 0; k < inf.part.size(); ++k)
+                    integral.push_back(inf.part[k] / Rational(static_cast<std::int32_t>(k + 1)));
+                trim(integral);
+                factors.push_back(call(ctx, "exp", to_expr(ctx, integral, xs)));
+            }
+            SecondOrderBasis b;
+            b.y1 = without_constant_factor(ctx, full_simplify(ctx, ctx.mul(std::move(factors))));
+            const Expr integrand = tidy_solution(ctx, ctx.pow(b.y1, ctx.make_integer(-2)));
+            b.y2 = tidy_solution(ctx, ctx.mul({b.y1, reduction_integral(ctx, integrand, x)}));
+            b.method = "Kovacic case 1";
+            b.detail = "Kovacic case 1: exponential solution found, the second by reduction of order";
+            return b;
+        }
+        std::size_t i = 0;
+        while (i < poles.size() && ++choice[i] == poles[i].exponents.size()) choice[i++] = 0;
+        if (i == poles.size()) break;
+    }
+    return std::nullopt;
+}
+
+std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vector<Expr>& c, const std::string& x) {
+    if (c.size() != 3 || is_zero_number(c[2])) return std::nullopt;
+    const Expr inverse = ctx.pow(c[2], ctx.minus_one());
+    Expr p, r;
+    try {
+        p = full_simplify(ctx, ctx.mul({c[1], inverse}));
+        const Expr q = full_simplify(ctx, ctx.mul({c[0], inverse}));
+        r = full_simplify(ctx, ctx.add({ctx.mul({ctx.make_number(Rational(1, 4)), ctx.pow(p, ctx.make_integer(2))}),
+                                        ctx.mul({ctx.make_number(Rational(1, 2)), differentiate(ctx, p, x)}),
+                                        negated(ctx, q)}));
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
+    if (is_zero_number(p)) return kovacic_case1_basis(ctx, r, x);
+    // v'' = r*v by the other finders, then y = v*exp(-integral(p)/2).
+    const std::vector<Expr> normal{negated(ctx, r), ctx.zero(), ctx.one()};
+    std::optional<SecondOrderBasis> v;
+    if (r.is_number()) {
+        if (auto b = constant_coefficient_basis(ctx, {-r.to_rational(), Rational(0), Rational(1)}, x); b && b->size() == 2)
+            v = SecondOrderBasis{(*b)[0], (*b)[1], "constant coefficients", ""};
+    }
+    if (!v) v = euler_cauchy_basis(ctx, normal, x);
+    if (!v) v = airy_basis(ctx, normal, x);
+    if (!v) v = bessel_basis(ctx, normal, x);
+    if (!v) v = kovacic_case1_basis(ctx, r, x);
+    if (!v) return std::nullopt;
+    const auto P = ode_antiderivative(ctx, p, x);
+    if (!P) return std::nullopt;
+    const Expr m = exp_with_logs(ctx, ctx.mul({ctx.make_number(Rational(-1, 2)), *P}));
+    SecondOrderBasis b;
+    b.y1 = without_constant_factor(ctx, tidy_solution(ctx, full_simplify(ctx, ctx.mul({v->y1, m}))));
+    // The second solution by reduction of order on the equation itself, y1*integral(W/y1^2)
+    // with W = exp(-integral(p)), reads better than v2*m; v2*m stands when that integral fails.
+    const Expr W = exp_with_logs(ctx, negated(ctx, *P));
+    const Expr integrand = tidy_solution(ctx, ctx.mul({W, ctx.pow(b.y1, ctx.make_integer(-2))}));
+    if (const auto I = ode_antiderivative(ctx, integrand, x))
+        b.y2 = tidy_solution(ctx, ctx.mul({b.y1, *I}));
+    else
+        b.y2 = tidy_solution(ctx, ctx.mul({v->y2, m}));
+    b.method = "normal form (" + v->method + ")";
+    b.detail = "solved through the normal form v'' = r*v";
+    return b;
+}
+
+}  // namespace orvanel

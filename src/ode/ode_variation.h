@@ -1,0 +1,28 @@
+#pragma once
+// Particular solutions by variation of parameters from a known basis of the homogeneous
+// equation, and the constant-coefficient solver built on it.
+#include <optional>
+#include <string>
+
+#include "kernel/expr.h"
+#include "ode/ode_records.h"
+
+namespace orvanel {
+
+class Context;
+
+/// A particular solution u1*y1 + u2*y2 of a2*y'' + a1*y' + a0*y = f for the basis y1, y2 of the
+/// homogeneous equation: u1' = -y2*f/(a2*W), u2' = y1*f/(a2*W) with the Wronskian
+/// W = y1*y2' - y1'*y2. Empty when W simplifies to 0 or an integral does not close.
+std::optional<Expr> variation_of_parameters_particular(Context& ctx, const Expr& y1, const Expr& y2, const Expr& a2,
+                                                       const Expr& f, const std::string& x);
+
+/// a2*y'' + a1*y' + a0*y = f with numeric a2 != 0, a1, a0: C1*y1 + C2*y2 from the exact
+/// characteristic roots plus the particular solution above, detail "variation of parameters
+/// (Wronskian)". Refusals: "variation of parameters needs constant coefficients", "variation of
+/// parameters needs a non-zero second-order coefficient", "variation of parameters:
+/// non-elementary VoP integrals". The answer is not checked here.
+OdeResult variation_of_parameters_solve(Context& ctx, const Expr& a2, const Expr& a1, const Expr& a0, const Expr& f,
+                                        const std::string& x);
+
+}  // namespace orvanel

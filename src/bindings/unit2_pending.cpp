@@ -13,22 +13,6 @@ namespace orvanel {
 #define ORVANEL_UNIT2_PENDING(S, O) \
     S(ode_ivp) \
     S(ode_bvp) \
-    S(IsPrime) \
-    S(Factorization) \
-    S(EulerPhi) \
-    S(MobiusMu) \
-    S(PartitionNumber) \
-    S(RamanujanTau) \
-    S(DivisorSum) \
-    S(KroneckerSymbol) \
-    S(Binomial) \
-    S(DiscreteLog) \
-    S(EisensteinE4) \
-    S(EisensteinE6) \
-    S(ModularDiscriminant) \
-    S(RamanujanTauSeries) \
-    S(CyclotomicPolynomial) \
-    S(RiemannZeta) \
     S(EllipticCurve) \
     S(EllipticConductor) \
     S(EllipticRank) \
@@ -37,8 +21,6 @@ namespace orvanel {
     S(EllipticRealPeriod) \
     S(EllipticHeight) \
     S(EllipticAp) \
-    S(QuadraticL1) \
-    S(AnalyticClassNumber) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
     S(MilnorNumber) \
@@ -49,8 +31,6 @@ namespace orvanel {
     S(Normalization) \
     S(HilbertPolynomial) \
     S(IdealMultiplicity) \
-    S(ModularFormsDimension) \
-    S(X0Genus) \
     S(GroupCohomologyH1) \
     S(GroupCohomologyH2) \
     S(Solve) \
@@ -113,23 +93,13 @@ namespace orvanel {
     S(gbz) \
     S(gbp) \
     S(WeylGroupOrder) \
-    S(HilbertClassPolynomial) \
-    S(DirichletL) \
-    S(DirichletCharacters) \
-    S(EisensteinSeriesCharacter) \
     S(LieRootSystem) \
-    S(RayClassNumber) \
     S(LieRepresentationDimension) \
-    S(SUnits) \
     S(MWRankVerify) \
     S(LieWeightMultiplicities) \
-    S(TwoSquaresRepresentations) \
     S(TwoIsogeny) \
     S(IsogenyClass) \
-    S(IsomorphicQ) \
-    S(EisensteinNormRepresentations) \
-    O(isprime) \
-    O(nchoosek)
+    S(IsomorphicQ)
 // clang-format on
 
 #define ORVANEL_PENDING_ENTRY(entry)                                                         \

@@ -138,7 +138,12 @@ BigFloat dirichlet_l(const BigFloat& s_in, std::uint32_t q, const std::vector<st
 
 std::string agreeing_digits_text(const BigFloat& a, const BigFloat& b, std::uint64_t precision, const char* who) {
     const auto most = static_cast<std::size_t>(std::floor(static_cast<double>(precision) * 0.30102999566398120)) - 1;
-    if (a.is_zero() && b.is_zero()) return "0";
+    // Both below 2^-precision: zero to the printed precision (the trivial
+    // zeros of L-series come out as rounding noise of that size).
+    const auto tiny = [&](const BigFloat& v) {
+        return v.is_zero() || mpfr_get_exp(v.mpfr_value()) < -static_cast<mpfr_exp_t>(precision);
+    };
+    if (tiny(a) && tiny(b)) return "0";
     for (std::size_t d = most; d >= 1; --d) {
         const std::string ta = a.to_string(d);
         if (ta == b.to_string(d)) return ta;

@@ -31,7 +31,8 @@ BigFloat dirichlet_l(const BigFloat& s, std::uint32_t q, const std::vector<std::
 /// The decimal text of a value computed by `eval(precision)`: evaluated at
 /// precision + 32 and precision + 96 bits and printed with the significant
 /// digits on which both agree, at most floor(precision * log10(2)) - 1
-/// (fewer when cancellation ate some), in positional notation. Error 200
+/// (fewer when cancellation ate some), in positional notation; "0" when both
+/// values are below 2^-precision in absolute value. Error 200
 /// "<who>: no correct digits" when none agree.
 template <class Eval>
 std::string correct_digits_text(std::uint64_t precision, const char* who, Eval&& eval);

@@ -8,7 +8,7 @@
 namespace orvanel {
 
 /// Largest n of partition_number (p(100000) has 346 digits; growing the table
-/// to it takes about a second).
+/// to it takes a few seconds, O(n^1.5) additions).
 inline constexpr std::uint32_t kMaxPartitionIndex = 100000;
 
 /// p(n), exact. Euler's pentagonal-number recurrence in GMP integers over a

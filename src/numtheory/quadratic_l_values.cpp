@@ -25,43 +25,53 @@ void euler_factor(const mpz_class& D0, const mpz_class& f, mpz_class& num, mpz_c
     }
 }
 
-// L(1, chi_D) for a fundamental D > 0 at working precision prec.
+// L(1, chi_D) for a fundamental D > 0 at working precision prec, exactly
+// through the class number formula L = 2 h log(eps) / sqrt(D): the series
+// sum_n chi(n) (erfc(n sqrt(pi/D))/n + E1(pi n^2/D)/sqrt(D)) in double
+// precision fixes the integer h, and eps comes from the continued fraction.
 void real_l1(mpfr_ptr out, const mpz_class& D, mpfr_prec_t prec) {
     if (cmp(D, kMaxRealL1Discriminant) > 0)
         throw Error(kErrLimit, "quadratic_l1: discriminant above " + std::to_string(kMaxRealL1Discriminant));
     const std::int64_t d = D.get_si();
-    // Terms stop once pi n^2/D passes prec*ln2 + 20 (both parts are then below 2^-prec).
-    const auto n_max = static_cast<std::int64_t>(
-        std::sqrt(static_cast<double>(d) * (static_cast<double>(prec) * 0.6931471805599453 + 20.0) / M_PI)) + 2;
-    mpfr_t pi, sd, c, t, u, sum;
-    for (mpfr_ptr v : {pi, sd, c, t, u, sum}) mpfr_init2(v, prec);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_set_si(sd, d, MPFR_RNDN);
-    mpfr_sqrt(sd, sd, MPFR_RNDN);
-    mpfr_div(c, pi, sd, MPFR_RNDN);
-    mpfr_div(c, c, sd, MPFR_RNDN);  // c = pi / D
-    mpfr_set_zero(sum, 1);
+    const double dd = static_cast<double>(d), root = std::sqrt(dd), c = M_PI / dd;
+    // Both parts of a term are below 1e-17 once pi n^2 / D passes 40.
+    const auto n_max = static_cast<std::int64_t>(std::sqrt(40.0 / c)) + 2;
+    double sum = 0;
     for (std::int64_t n = 1; n <= n_max; ++n) {
-        check_wall_clock();
+        if ((n & 1023) == 0) check_wall_clock();
         const int chi = kronecker_symbol(d, n);
         if (chi == 0) continue;
-        // erfc(n sqrt(c)) / n
-        mpfr_sqrt(t, c, MPFR_RNDN);
-        mpfr_mul_si(t, t, n, MPFR_RNDN);
-        mpfr_erfc(t, t, MPFR_RNDN);
-        mpfr_div_si(t, t, n, MPFR_RNDN);
-        // E1(c n^2) / sqrt(D) = -Ei(-c n^2) / sqrt(D)
-        mpfr_mul_si(u, c, n, MPFR_RNDN);
-        mpfr_mul_si(u, u, n, MPFR_RNDN);
-        mpfr_neg(u, u, MPFR_RNDN);
-        mpfr_eint(u, u, MPFR_RNDN);
-        mpfr_div(u, u, sd, MPFR_RNDN);
-        mpfr_sub(t, t, u, MPFR_RNDN);
-        if (chi > 0) mpfr_add(sum, sum, t, MPFR_RNDN);
-        else mpfr_sub(sum, sum, t, MPFR_RNDN);
+        const double x = static_cast<double>(n);
+        const double term = std::erfc(x * std::sqrt(c)) / x - std::expint(-c * x * x) / root;
+        sum += chi > 0 ? term : -term;
     }
-    mpfr_set(out, sum, MPFR_RNDN);
-    for (mpfr_ptr v : {pi, sd, c, t, u, sum}) mpfr_clear(v);
+    // eps = x + y sqrt(d') for D = 4d', (x + y sqrt(D))/2 for D = 1 mod 4.
+    const bool one_mod_4 = mpz_fdiv_ui(D.get_mpz_t(), 4) == 1;
+    const mpz_class radicand = one_mod_4 ? D : mpz_class(D / 4);
+    const QuadraticUnit eps = fundamental_unit(radicand);
+    mpfr_t log_eps, t;
+    mpfr_init2(log_eps, prec);
+    mpfr_init2(t, prec);
+    mpfr_set_z(t, radicand.get_mpz_t(), MPFR_RNDN);
+    mpfr_sqrt(t, t, MPFR_RNDN);
+    mpfr_mul_z(t, t, eps.y.get_mpz_t(), MPFR_RNDN);
+    mpfr_add_z(t, t, eps.x.get_mpz_t(), MPFR_RNDN);
+    if (one_mod_4) mpfr_div_ui(t, t, 2, MPFR_RNDN);
+    mpfr_log(log_eps, t, MPFR_RNDN);
+    const double h_estimate = sum * root / (2.0 * mpfr_get_d(log_eps, MPFR_RNDN));
+    const double h = std::round(h_estimate);
+    if (h < 1 || std::fabs(h_estimate - h) > 1e-3) {
+        mpfr_clear(log_eps);
+        mpfr_clear(t);
+        throw Error(kErrDomain, "quadratic_l1: class number not determined");
+    }
+    // L = 2 h log(eps) / sqrt(D)
+    mpfr_mul_d(out, log_eps, 2.0 * h, MPFR_RNDN);
+    mpfr_set_z(t, D.get_mpz_t(), MPFR_RNDN);
+    mpfr_sqrt(t, t, MPFR_RNDN);
+    mpfr_div(out, out, t, MPFR_RNDN);
+    mpfr_clear(log_eps);
+    mpfr_clear(t);
 }
 
 }  // namespace

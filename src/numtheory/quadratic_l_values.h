@@ -19,16 +19,20 @@ namespace orvanel {
 /// kMaxFormsDiscriminant.
 mpz_class analytic_class_number(const mpz_class& D);
 
-/// Largest positive |D| of quadratic_l1 (its series has about sqrt(56 D) terms
-/// per 256 bits).
+/// Largest positive D of quadratic_l1 (its double-precision series has about
+/// 3.6 sqrt(D) terms).
 inline constexpr std::int64_t kMaxRealL1Discriminant = 100'000'000;
 
 /// L(1, chi_D) for the Kronecker character of a discriminant D at the given
 /// precision: L(1, chi_D0) prod_{p | f}(1 - chi_D0(p)/p). For D0 < 0 from
-/// the class number, 2 pi h(D0) / (w sqrt|D0|); for D0 > 0 by the series
-/// sum_n chi(n) (erfc(n sqrt(pi/D0))/n + E1(pi n^2/D0)/sqrt(D0)). Errors as
-/// fundamental_discriminant and class_number_imag; 300 "quadratic_l1:
-/// discriminant above 100000000" for D0 > kMaxRealL1Discriminant.
+/// the class number, 2 pi h(D0) / (w sqrt|D0|); for D0 > 0 from
+/// 2 h(D0) log(eps) / sqrt(D0) with eps the fundamental unit (continued
+/// fraction) and the integer h(D0) fixed by the series sum_n chi(n)
+/// (erfc(n sqrt(pi/D0))/n + E1(pi n^2/D0)/sqrt(D0)) in double precision (it
+/// must lie within 1e-3 of an integer). Errors as fundamental_discriminant,
+/// class_number_imag and fundamental_unit (a period above its cap); 300
+/// "quadratic_l1: discriminant above 100000000" for D0 > kMaxRealL1Discriminant;
+/// 200 "quadratic_l1: class number not determined" (never expected).
 BigFloat quadratic_l1(const mpz_class& D, std::uint64_t precision);
 
 /// The ray class number h_f of the imaginary quadratic field of fundamental

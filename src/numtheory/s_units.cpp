@@ -91,6 +91,7 @@ mpz_class ideal_root(const mpz_class& D, const mpz_class& p, unsigned long k, in
         return B;
     }
     B = sqrt_mod_prime(D, p);
+    if (2 * B > p) B = p - B;  // the smaller root names the first ideal
     if (sign < 0) B = p - B;
     // Hensel: B <- B - (B^2 - D) / (2B) modulo p^j, j doubling up to k
     mpz_class mod = p, inv, t;

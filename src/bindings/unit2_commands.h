@@ -89,7 +89,7 @@ enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostEr
     X(PartitionNumber, NumberTheory, 1, String, Own, "", 0, "PartitionNumber: usage: PartitionNumber(n)") \
     X(RamanujanTau, NumberTheory, 1, String, Own, "", 0, "RamanujanTau: usage: RamanujanTau(n)") \
     X(RamanujanTauSeries, NumberTheory, 1, String, Own, "", 0, "RamanujanTauSeries: usage: RamanujanTauSeries(n)") \
-    X(RiemannZeta, NumberTheory, 1, String, InputText, "", 0, "RiemannZeta: usage: RiemannZeta(s)") \
+    X(RiemannZeta, NumberTheory, 1, String, Own, "", 0, "RiemannZeta: usage: RiemannZeta(s)") \
     X(isprime, NumberTheory, 1, Truth, Text, "0", 0, "isprime: usage: isprime(n)") \
     X(nchoosek, NumberTheory, 2, String, Own, "", 0, "nchoosek: usage: nchoosek(n, k)") \
     X(AlternatingGroup, Group, 1, String, ErrorText, "", 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
@@ -204,7 +204,7 @@ enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostEr
     X(ode_bvp, NumericOde, 8, Points, HostError, "", 2, "ode_bvp: usage: ode_bvp(f, x, a, alpha, b, beta, s_lo, s_hi[, steps])") \
     X(ode_ivp, NumericOde, 5, Points, HostError, "", 2, "ode_ivp: usage: ode_ivp(f, x, x0, y0, x1[, steps])") \
     X(DirichletCharacters, ArithmeticII, 1, String, Own, "", 0, "DirichletCharacters: usage: DirichletCharacters(m)") \
-    X(DirichletL, ArithmeticII, 3, String, Text, "error", 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
+    X(DirichletL, ArithmeticII, 3, String, Own, "", 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
     X(EisensteinNormRepresentations, ArithmeticII, 1, String, Own, "", 0, "EisensteinNormRepresentations: usage: EisensteinNormRepresentations(n)") \
     X(EisensteinSeriesCharacter, ArithmeticII, 4, String, Own, "", 0, "EisensteinSeriesCharacter: usage: EisensteinSeriesCharacter(k, chi_mod, chi_idx, n)") \
     X(HilbertClassPolynomial, ArithmeticII, 1, String, Own, "", 0, "HilbertClassPolynomial: usage: HilbertClassPolynomial(D)  (D < 0)") \

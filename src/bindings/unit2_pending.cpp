@@ -11,22 +11,6 @@ namespace orvanel {
 // S(entry): cmd_<entry>; O(name): the overload-only handler overload_<name>.
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
-    S(IsPrime) \
-    S(Factorization) \
-    S(EulerPhi) \
-    S(MobiusMu) \
-    S(PartitionNumber) \
-    S(RamanujanTau) \
-    S(DivisorSum) \
-    S(KroneckerSymbol) \
-    S(Binomial) \
-    S(DiscreteLog) \
-    S(EisensteinE4) \
-    S(EisensteinE6) \
-    S(ModularDiscriminant) \
-    S(RamanujanTauSeries) \
-    S(CyclotomicPolynomial) \
-    S(RiemannZeta) \
     S(EllipticCurve) \
     S(EllipticConductor) \
     S(EllipticRank) \
@@ -35,13 +19,9 @@ namespace orvanel {
     S(EllipticRealPeriod) \
     S(EllipticHeight) \
     S(EllipticAp) \
-    S(QuadraticL1) \
-    S(AnalyticClassNumber) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
     S(ModularSymbolsT2) \
-    S(ModularFormsDimension) \
-    S(X0Genus) \
     S(MaximalOrder) \
     S(MaximalOrderPrimeDecomposition) \
     S(FiniteField) \
@@ -57,20 +37,9 @@ namespace orvanel {
     S(UnitCount) \
     S(FundamentalUnit) \
     S(ContinuedFraction) \
-    S(HilbertClassPolynomial) \
-    S(DirichletL) \
-    S(DirichletCharacters) \
-    S(EisensteinSeriesCharacter) \
-    S(RayClassNumber) \
-    S(SUnits) \
     S(MWRankVerify) \
-    S(TwoSquaresRepresentations) \
     S(TwoIsogeny) \
     S(IsogenyClass) \
-    S(IsomorphicQ) \
-    S(EisensteinNormRepresentations) \
-    O(isprime) \
-    O(nchoosek)
 // clang-format on
 
 #define ORVANEL_PENDING_ENTRY(entry)                                                         \
@@ -86,3 +55,5 @@ ORVANEL_UNIT2_PENDING(ORVANEL_PENDING_ENTRY, ORVANEL_PENDING_OVERLOAD)
 #undef ORVANEL_PENDING_OVERLOAD
 
 }  // namespace orvanel
+
+    S(IsomorphicQ)

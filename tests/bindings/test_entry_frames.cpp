@@ -338,7 +338,8 @@ TEST(Unit2Frame, ResultKindsAndFailureAnswers) {
     EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, throws_error>, {b.get()})), "0");
     EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticRank, throws_error>, {b.get(), b.get()})), "-1");
     EXPECT_EQ(outcome(call(entry_of<Unit2::Ext, throws_error>, {a.get(), b.get()})), "{}");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::RiemannZeta, throws_error>, {a.get()})), "x^2 - 2");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::ccode, throws_error>, {a.get()})), "x^2 - 2");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::RiemannZeta, throws_error>, {a.get()})), "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticCurve, throws_error>, {b.get(), b.get()})),
               "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::DirichletL, throws_error>, {b.get(), b.get(), b.get()})), "error");

@@ -1,0 +1,73 @@
+#include "bindings/numtheory_arguments.h"
+
+#include <exception>
+
+#include "host/integer_text.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+
+mpz_class nt_integer(const std::string& text, const char* who) {
+    mpz_class v;
+    bool ok = false;
+    try {
+        ok = integer_from_text(text, v);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) throw Error(kErrInvalidArgument, std::string(who) + ": " + text + " is not an integer");
+    return v;
+}
+
+mpz_class nt_integer_at_least(const std::string& text, long least, const char* who, const char* name) {
+    mpz_class v = nt_integer(text, who);
+    if (cmp(v, least) < 0)
+        throw Error(kErrInvalidArgument, std::string(who) + ": " + name + " must be at least " + std::to_string(least));
+    return v;
+}
+
+std::uint64_t nt_bounded(const std::string& text, long least, std::uint64_t most, const char* who,
+                         const char* name) {
+    const mpz_class v = nt_integer_at_least(text, least, who, name);
+    if (cmp(v, mpz_class(std::to_string(most))) > 0)
+        throw Error(kErrLimit, std::string(who) + ": " + name + " above " + std::to_string(most));
+    return static_cast<std::uint64_t>(mpz_get_ui(v.get_mpz_t()));
+}
+
+std::string nt_list_text(const std::vector<mpz_class>& values) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) s += ", ";
+        s += values[i].get_str();
+    }
+    return s + "]";
+}
+
+std::vector<mpz_class> nt_integer_list(const std::string& text, const char* who) {
+    auto trim = [](std::string s) {
+        const auto b = s.find_first_not_of(" \t");
+        if (b == std::string::npos) return std::string();
+        const auto e = s.find_last_not_of(" \t");
+        return s.substr(b, e - b + 1);
+    };
+    std::string body = trim(text);
+    if (!body.empty() && body.front() == '[') body.erase(0, 1);
+    if (!body.empty() && body.back() == ']') body.pop_back();
+    std::vector<mpz_class> out;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t comma = body.find(',', start);
+        if (comma == std::string::npos) comma = body.size();
+        const std::string piece = trim(body.substr(start, comma - start));
+        start = comma + 1;
+        if (piece.empty()) continue;
+        mpz_class v;
+        const bool digits = piece.find_first_not_of("+-0123456789") == std::string::npos;
+        if (!digits || v.set_str(piece[0] == '+' ? piece.substr(1) : piece, 10) != 0)
+            throw Error(kErrInvalidArgument, std::string(who) + ": " + piece + " is not an integer");
+        out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace orvanel

@@ -1,0 +1,138 @@
+// Commands of the number-theory unit: primality, factorization, arithmetic
+// functions, partitions, q-series of level one, discrete logarithms,
+// cyclotomic polynomials and zeta values.
+#include <string>
+
+#include "bindings/numtheory_arguments.h"
+#include "bindings/unit1_commands.h"
+#include "bindings/unit2_commands.h"
+#include "factor/factor_integer.h"
+#include "host/command_list.h"
+#include "kernel/bigfloat.h"
+#include "kernel/context.h"
+#include "kernel/printer_infix.h"
+#include "numtheory/arithmetic_functions.h"
+#include "numtheory/discrete_log.h"
+#include "numtheory/l_values.h"
+#include "numtheory/modular_forms.h"
+#include "numtheory/partitions.h"
+#include "poly/poly.h"
+#include "poly/poly_to_expr.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint64_t kZetaPrecision = 256;
+
+std::string binomial_text(const Unit2Call& c) {
+    const char* who = c.command().entry;
+    const mpz_class n = nt_integer_at_least(c.text(0), 0, who, "n");
+    const mpz_class k = nt_integer_at_least(c.text(1), 0, who, "k");
+    return binomial_coefficient(n, k).get_str();
+}
+
+std::string cyclotomic_polynomial_text(const Unit2Call& c) {
+    const auto n = static_cast<std::uint32_t>(
+        nt_bounded(c.text(0), 1, kMaxCyclotomicIndex, "CyclotomicPolynomial", "n"));
+    const std::vector<mpz_class> coeffs = cyclotomic_polynomial(n);
+    PolyQ::TermList terms;
+    for (std::size_t i = 0; i < coeffs.size(); ++i)
+        if (sgn(coeffs[i]) != 0) terms.push_back({Monomial{static_cast<int>(i)}, Rational(coeffs[i], 1)});
+    const PolyQ p = PolyQ::from_terms({"x"}, 0, PolyQ::kDefaultParameter, std::move(terms));
+    return to_string(poly_to_expr(c.context(), p));
+}
+
+std::string discrete_log_text(const Unit2Call& c) {
+    const char* who = "DiscreteLog";
+    const mpz_class b = nt_integer(c.text(0), who), t = nt_integer(c.text(1), who), m = nt_integer(c.text(2), who);
+    const DiscreteLogResult r = discrete_log(b, t, m);
+    return r.found ? r.x.get_str() : "-1";
+}
+
+std::string divisor_sum_text(const Unit2Call& c) {
+    const auto k = static_cast<std::uint32_t>(nt_bounded(c.text(0), 0, 1u << 24, "DivisorSum", "k"));
+    return divisor_sigma(k, nt_integer_at_least(c.text(1), 1, "DivisorSum", "n")).get_str();
+}
+
+std::string e4_text(const Unit2Call& c) {
+    return nt_list_text(eisenstein_e4_series(nt_bounded(c.text(0), 0, kMaxSeriesLength, "EisensteinE4", "n")));
+}
+
+std::string e6_text(const Unit2Call& c) {
+    return nt_list_text(eisenstein_e6_series(nt_bounded(c.text(0), 0, kMaxSeriesLength, "EisensteinE6", "n")));
+}
+
+std::string euler_phi_text(const Unit2Call& c) {
+    return euler_phi(nt_integer_at_least(c.text(0), 1, "EulerPhi", "n")).get_str();
+}
+
+std::string factorization_text(const Unit2Call& c) { return factor_text(c.text(0)); }
+
+std::string is_prime_text(const Unit2Call& c) {
+    const mpz_class n = nt_integer(c.text(0), c.command().entry);
+    return is_probable_prime(n) ? "1" : "0";
+}
+
+std::string kronecker_symbol_text(const Unit2Call& c) {
+    const char* who = "KroneckerSymbol";
+    return std::to_string(kronecker_symbol(nt_integer(c.text(0), who), nt_integer(c.text(1), who)));
+}
+
+std::string mobius_mu_text(const Unit2Call& c) {
+    return std::to_string(mobius_mu(nt_integer_at_least(c.text(0), 1, "MobiusMu", "n")));
+}
+
+std::string tau_list_text(const Unit2Call& c) {
+    return nt_list_text(
+        ramanujan_tau_series(nt_bounded(c.text(0), 0, kMaxSeriesLength, c.command().entry, "n")));
+}
+
+std::string partition_number_text(const Unit2Call& c) {
+    const auto n = nt_bounded(c.text(0), 0, kMaxPartitionIndex, "PartitionNumber", "n");
+    return partition_number(static_cast<std::uint32_t>(n)).get_str();
+}
+
+std::string ramanujan_tau_text(const Unit2Call& c) {
+    return ramanujan_tau(nt_integer_at_least(c.text(0), 0, "RamanujanTau", "n")).get_str();
+}
+
+std::string riemann_zeta_text(const Unit2Call& c) {
+    const BigFloat s(c.text(0), kZetaPrecision + 96);
+    return correct_digits_text(kZetaPrecision, "RiemannZeta",
+                               [&](std::uint64_t precision) { return riemann_zeta(s, precision); });
+}
+
+}  // namespace
+
+#define ORVANEL_NT_ENTRY(entry, routine)                                                         \
+    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
+        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
+    }
+ORVANEL_NT_ENTRY(Binomial, binomial_text)
+ORVANEL_NT_ENTRY(CyclotomicPolynomial, cyclotomic_polynomial_text)
+ORVANEL_NT_ENTRY(DiscreteLog, discrete_log_text)
+ORVANEL_NT_ENTRY(DivisorSum, divisor_sum_text)
+ORVANEL_NT_ENTRY(EisensteinE4, e4_text)
+ORVANEL_NT_ENTRY(EisensteinE6, e6_text)
+ORVANEL_NT_ENTRY(EulerPhi, euler_phi_text)
+ORVANEL_NT_ENTRY(Factorization, factorization_text)
+ORVANEL_NT_ENTRY(IsPrime, is_prime_text)
+ORVANEL_NT_ENTRY(KroneckerSymbol, kronecker_symbol_text)
+ORVANEL_NT_ENTRY(MobiusMu, mobius_mu_text)
+ORVANEL_NT_ENTRY(ModularDiscriminant, tau_list_text)
+ORVANEL_NT_ENTRY(PartitionNumber, partition_number_text)
+ORVANEL_NT_ENTRY(RamanujanTau, ramanujan_tau_text)
+ORVANEL_NT_ENTRY(RamanujanTauSeries, tau_list_text)
+ORVANEL_NT_ENTRY(RiemannZeta, riemann_zeta_text)
+#undef ORVANEL_NT_ENTRY
+
+void overload_isprime(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::isprime, is_prime_text, outputs, input_count, inputs);
+}
+
+void overload_nchoosek(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
+    run_unit2_entry(Unit2::nchoosek, binomial_text, outputs, input_count, inputs);
+}
+
+}  // namespace orvanel

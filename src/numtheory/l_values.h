@@ -1,0 +1,50 @@
+#pragma once
+// Values of the Riemann zeta function and of Dirichlet L-series of periodic
+// integer sequences, in MPFR, printed with only the digits that are right.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kernel/bigfloat.h"
+
+namespace orvanel {
+
+/// zeta(s) at the given precision (MPFR's correctly rounded zeta). Error 200
+/// "riemann_zeta: pole at s = 1".
+BigFloat riemann_zeta(const BigFloat& s, std::uint64_t precision);
+
+/// Largest modulus q of dirichlet_l (each residue costs one Hurwitz zeta).
+inline constexpr std::uint32_t kMaxLSeriesModulus = 2000;
+
+/// L(s) = sum_{n >= 1} chi(n) n^-s for the q-periodic sequence chi(1..q) =
+/// chi[0..q-1] (any integers; a Dirichlet character when they are its values),
+/// as q^-s sum_a chi(a) zeta(s, a/q) with the Hurwitz zeta function by
+/// Euler-Maclaurin summation whose cut-offs grow with the precision; at s = 1
+/// the limit -(1/q) sum_a chi(a) digamma(a/q) when sum chi(a) = 0. Errors: 100
+/// "dirichlet_l: <n> values for modulus <q>" unless chi holds exactly q values
+/// (q >= 1); 300 past kMaxLSeriesModulus; 200 "dirichlet_l: pole at s = 1"
+/// when s = 1 and the values do not sum to 0; 304 wall clock.
+BigFloat dirichlet_l(const BigFloat& s, std::uint32_t q, const std::vector<std::int32_t>& chi,
+                     std::uint64_t precision);
+
+/// The decimal text of a value computed by `eval(precision)`: evaluated at
+/// precision + 32 and precision + 96 bits and printed with the significant
+/// digits on which both agree, at most floor(precision * log10(2)) - 1
+/// (fewer when cancellation ate some), in positional notation; "0" when both
+/// values are below 2^-precision in absolute value. Error 200
+/// "<who>: no correct digits" when none agree.
+template <class Eval>
+std::string correct_digits_text(std::uint64_t precision, const char* who, Eval&& eval);
+
+/// Implementation of correct_digits_text on two evaluations.
+std::string agreeing_digits_text(const BigFloat& a, const BigFloat& b, std::uint64_t precision, const char* who);
+
+template <class Eval>
+std::string correct_digits_text(std::uint64_t precision, const char* who, Eval&& eval) {
+    const BigFloat a = eval(precision + 32);
+    const BigFloat b = eval(precision + 96);
+    return agreeing_digits_text(a, b, precision, who);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <complex>
+
+#include "kernel/bigfloat.h"
+#include "kernel/error.h"
+#include "numtheory/arithmetic_functions.h"
+#include "numtheory/dirichlet_characters.h"
+#include "numtheory/l_values.h"
+#include "numtheory/quadratic_l_values.h"
+#include "numtheory_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using nt_test::error_code;
+
+// The peer's value (rational or decimal text) at 400 bits.
+BigFloat peer_value(const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos) return BigFloat(text, 400);
+    return BigFloat(text.substr(0, slash), 400) / BigFloat(text.substr(slash + 1), 400);
+}
+
+// The printed text carries at least `digits` significant digits and every one
+// of them is right: |printed - peer| <= 10^(1 - digits) |peer| (and for 0,
+// the peer is 0), as far as the peer's 58 digits tell.
+void expect_correct_digits(const std::string& printed, const std::string& peer, std::size_t digits) {
+    SCOPED_TRACE(printed + " vs " + peer);
+    const BigFloat p = peer_value(peer);
+    if (p.is_zero()) {
+        EXPECT_EQ(printed, "0");
+        return;
+    }
+    std::size_t significant = 0;
+    bool leading = true;
+    for (char ch : printed) {
+        if (ch < '0' || ch > '9') continue;
+        if (ch != '0') leading = false;
+        if (!leading) ++significant;
+    }
+    EXPECT_GE(significant, digits);
+    const BigFloat x(printed, 400);
+    const BigFloat rel = abs((x - p) / p);
+    BigFloat bound(std::string("1e-") + std::to_string(std::min<std::size_t>(significant, 58) - 1), 400);
+    EXPECT_TRUE(rel <= bound) << rel.to_string(5);
+}
+
+TEST(LValues, ZetaValuesAgreeWithPeer) {
+    const auto rows = nt_test::rows("number_theory_cases.txt", "zeta");
+    ASSERT_FALSE(rows.empty());
+    for (const auto& r : rows) {
+        const BigFloat s(r[0], 352);
+        const std::string text =
+            correct_digits_text(256, "zeta", [&](std::uint64_t prec) { return riemann_zeta(s, prec); });
+        expect_correct_digits(text, r[1], 60);
+    }
+    EXPECT_EQ(error_code([] { riemann_zeta(BigFloat(1, 256), 256); }), kErrDomain);
+}
+
+TEST(LValues, QuadraticCharacterLValuesAgreeWithPeer) {
+    for (const auto& r : nt_test::rows("number_theory_cases.txt", "lq")) {
+        SCOPED_TRACE(r[0] + " s=" + r[1]);
+        const mpz_class D(r[0]);
+        const auto q = static_cast<std::uint32_t>(mpz_class(abs(D)).get_ui());
+        std::vector<std::int32_t> chi;
+        for (std::uint32_t a = 1; a <= q; ++a) chi.push_back(kronecker_symbol(D, mpz_class(a)));
+        const BigFloat s(r[1], 352);
+        const std::string text =
+            correct_digits_text(256, "L", [&](std::uint64_t prec) { return dirichlet_l(s, q, chi, prec); });
+        expect_correct_digits(text, r[2], 40);
+    }
+}
+
+TEST(LValues, PrincipalCharactersKeepTheirPole) {
+    // The sequence 1, 1, 1, ... is zeta itself; 1, 1, 0 modulo 3 is (1 - 3^-s) zeta(s).
+    const BigFloat two(2, 352);
+    const BigFloat zeta2 = riemann_zeta(two, 300);
+    const BigFloat l1 = dirichlet_l(two, 1, {1}, 300);
+    EXPECT_EQ(l1.to_string(70), zeta2.to_string(70));
+    const BigFloat l3 = dirichlet_l(two, 3, {1, 1, 0}, 300);
+    EXPECT_EQ(l3.to_string(70), (zeta2 * (BigFloat(1, 300) - BigFloat(1, 300) / BigFloat(9, 300))).to_string(70));
+    EXPECT_EQ(error_code([] { dirichlet_l(BigFloat(1, 256), 1, {1}, 256); }), kErrDomain);
+    // A value list of the wrong length is refused, never read past its end.
+    EXPECT_EQ(error_code([] { dirichlet_l(BigFloat(2, 256), 5, {1, -1}, 256); }), kErrInvalidArgument);
+    EXPECT_EQ(error_code([] { dirichlet_l(BigFloat(2, 256), 0, {}, 256); }), kErrInvalidArgument);
+}
+
+TEST(DirichletCharacters, KnownTablesAndOrthogonality) {
+    const auto c4 = dirichlet_characters(4);
+    ASSERT_EQ(c4.size(), 2u);
+    EXPECT_EQ(c4[1].value(3), std::complex<double>(-1, 0));
+    const auto c5 = dirichlet_characters(5);
+    EXPECT_EQ(c5[1].value(2), std::complex<double>(0, 1));
+    EXPECT_EQ(c5[1].value(3), std::complex<double>(0, -1));
+    EXPECT_EQ(c5[1].value(7), c5[1].value(2));
+    const auto c8 = dirichlet_characters(8);
+    const int expect8[4][4] = {{1, 1, 1, 1}, {1, -1, 1, -1}, {1, -1, -1, 1}, {1, 1, -1, -1}};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(c8[i].value(2 * j + 1).real(), expect8[i][j]) << i << " " << j;
+    for (std::uint32_t m : {1u, 12u, 16u, 45u, 63u, 200u}) {
+        SCOPED_TRACE(m);
+        const auto cs = dirichlet_characters(m);
+        ASSERT_EQ(cs.size(), euler_phi(m).get_ui());
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+            for (std::uint32_t a = 0; a < m; ++a)
+                for (std::uint32_t b = 0; b < m; b += 7)
+                    ASSERT_LT(std::abs(cs[i].value(a * b) - cs[i].value(a) * cs[i].value(b)), 1e-12);
+            for (std::size_t j = i; j < cs.size(); j += 3) {
+                std::complex<double> s = 0;
+                for (std::uint32_t a = 0; a < m; ++a) s += cs[i].value(a) * std::conj(cs[j].value(a));
+                ASSERT_LT(std::abs(s - (i == j ? static_cast<double>(cs.size()) : 0.0)), 1e-9) << i << " " << j;
+            }
+        }
+    }
+    EXPECT_EQ(error_code([] { dirichlet_characters(0); }), kErrInvalidArgument);
+    EXPECT_EQ(error_code([] { dirichlet_characters(5000); }), kErrLimit);
+}
+
+TEST(QuadraticLValues, L1AgreesWithPeer) {
+    for (const auto& r : nt_test::rows("number_theory_cases.txt", "l1")) {
+        SCOPED_TRACE(r[0]);
+        const mpz_class D(r[0]);
+        const std::string text = correct_digits_text(128, "L1", [&](std::uint64_t p) { return quadratic_l1(D, p); });
+        expect_correct_digits(text, r[1], 30);
+    }
+    EXPECT_EQ(error_code([] { quadratic_l1(-5, 64); }), kErrInvalidArgument);
+    EXPECT_EQ(error_code([] { quadratic_l1(9, 64); }), kErrInvalidArgument);
+}
+
+TEST(QuadraticLValues, ClassNumbersThroughTheFundamentalDiscriminant) {
+    for (const auto& r : nt_test::rows("quadratic_cases.txt", "h")) {
+        SCOPED_TRACE(r[0]);
+        EXPECT_EQ(analytic_class_number(mpz_class(r[0])).get_str(), r[1]);
+    }
+    EXPECT_EQ(error_code([] { analytic_class_number(-5); }), kErrInvalidArgument);
+    EXPECT_EQ(error_code([] { analytic_class_number(5); }), kErrUnsupported);
+}
+
+TEST(QuadraticLValues, RayClassNumbersAgreeWithPeer) {
+    for (const auto& r : nt_test::rows("number_theory_cases.txt", "ray")) {
+        SCOPED_TRACE(r[0] + " " + r[1]);
+        EXPECT_EQ(ray_class_number(mpz_class(r[0]), mpz_class(r[1])).get_str(), r[2]);
+    }
+    for (auto [D, f] : {std::pair{-4, 0}, {5, 3}, {-12, 2}, {-5, 1}})
+        EXPECT_EQ(error_code([D = D, f = f] { ray_class_number(D, f); }), kErrInvalidArgument) << D << " " << f;
+}
+
+}  // namespace
+}  // namespace orvanel

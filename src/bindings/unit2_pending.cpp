@@ -54,7 +54,6 @@ namespace orvanel {
     S(GroupCohomologyH1) \
     S(GroupCohomologyH2) \
     S(Solve) \
-    S(MaximalOrder) \
     S(SingularitySpectrum) \
     S(vpa) \
     S(fzero) \
@@ -67,17 +66,7 @@ namespace orvanel {
     S(LineBundleCohomology) \
     S(CurveCohomology) \
     S(HypersurfaceCohomology) \
-    S(MaximalOrderPrimeDecomposition) \
     S(LocalCohomology) \
-    S(FiniteField) \
-    S(FieldOrder) \
-    S(FieldCharacteristic) \
-    S(FieldDegree) \
-    S(PrimitiveElement) \
-    S(NumberField) \
-    S(NumberFieldDegree) \
-    S(FieldDiscriminant) \
-    S(PrimeIdealDecomposition) \
     S(ClassNumber) \
     S(UnitCount) \
     S(FundamentalUnit) \

@@ -67,10 +67,6 @@ namespace orvanel {
     S(CurveCohomology) \
     S(HypersurfaceCohomology) \
     S(LocalCohomology) \
-    S(ClassNumber) \
-    S(UnitCount) \
-    S(FundamentalUnit) \
-    S(ContinuedFraction) \
     S(IdealMembership) \
     S(IdealDimension) \
     S(IsZeroDimensional) \

@@ -22,21 +22,6 @@ namespace orvanel {
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
     S(ModularSymbolsT2) \
-    S(MaximalOrder) \
-    S(MaximalOrderPrimeDecomposition) \
-    S(FiniteField) \
-    S(FieldOrder) \
-    S(FieldCharacteristic) \
-    S(FieldDegree) \
-    S(PrimitiveElement) \
-    S(NumberField) \
-    S(NumberFieldDegree) \
-    S(FieldDiscriminant) \
-    S(PrimeIdealDecomposition) \
-    S(ClassNumber) \
-    S(UnitCount) \
-    S(FundamentalUnit) \
-    S(ContinuedFraction) \
     S(MWRankVerify) \
     S(TwoIsogeny) \
     S(IsogenyClass) \

@@ -1,0 +1,173 @@
+// Field commands of the fields-and-ideals unit: finite fields given as
+// "GF(p,k)" and number fields given as "NF(f)".
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "bindings/field_text.h"
+#include "bindings/unit2_commands.h"
+#include "groups/finite_field.h"
+#include "numtheory/maximal_order.h"
+#include "numtheory/prime_decomposition.h"
+#include "poly/expr_to_poly.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+/// Reads one unsigned decimal as strtoull does; false without digits or past 64 bits.
+bool read_u64(const std::string& s, uint64_t& out) {
+    const char* begin = s.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(begin, &end, 10);
+    if (end == begin || errno == ERANGE) return false;
+    // strtoull accepts a sign; a negative value is not a field size.
+    for (const char* c = begin; c < end; ++c)
+        if (*c == '-') return false;
+    out = static_cast<uint64_t>(v);
+    return true;
+}
+
+std::string finite_field_text(const Unit2Call& c) { return "GF(" + c.text(0) + "," + c.text(1) + ")"; }
+
+std::string field_characteristic_text(const Unit2Call& c) {
+    const FiniteFieldText f = parse_finite_field_text(c.text(0));
+    return f.valid ? std::to_string(f.p) : "0";
+}
+
+std::string field_degree_text(const Unit2Call& c) {
+    const FiniteFieldText f = parse_finite_field_text(c.text(0));
+    return f.valid ? std::to_string(f.k) : "0";
+}
+
+std::string field_order_text(const Unit2Call& c) {
+    const FiniteFieldText f = parse_finite_field_text(c.text(0));
+    if (!f.valid) return "0";
+    return finite_field_order(f.p, f.k).get_str();
+}
+
+std::string primitive_element_text(const Unit2Call& c) {
+    const FiniteFieldText f = parse_finite_field_text(c.text(0));
+    if (!f.valid) return "[]";
+    const FiniteFieldExtension F(f.p, f.k, find_irreducible_polynomial(f.p, f.k));
+    const std::vector<uint64_t> g = F.primitive_element();
+    // The answer is checked: its order is the order of the group.
+    if (F.multiplicative_order(g) != F.order() - 1) return "[]";
+    std::string out = "[";
+    for (std::size_t i = 0; i < g.size(); ++i) out += (i ? ", " : "") + std::to_string(g[i]);
+    return out + "]";
+}
+
+std::string number_field_text(const Unit2Call& c) { return "NF(" + c.text(0) + ")"; }
+
+std::string number_field_degree_text(const Unit2Call& c) {
+    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
+    return K ? std::to_string(K->n) : "0";
+}
+
+std::string field_discriminant_text(const Unit2Call& c) {
+    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
+    if (!K) return "0";
+    if (K->integral()) {
+        const nt::MaximalOrderResult mo = nt::maximal_order(*K);
+        if (mo.ok) return mo.discriminant.get_str();
+    }
+    // Rational coefficients (or no maximal order): the power-basis discriminant.
+    return K->discriminant().get_str();
+}
+
+std::string prime_ideal_decomposition_text(const Unit2Call& c) {
+    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
+    if (!K) return "[]";
+    mpz_class p;
+    if (!read_gmp_integer(c.text(1), p)) return "[]";
+    const std::vector<nt::SplittingPair> pairs = nt::prime_decomposition(*K, p);
+    std::string out = "[";
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        out += (i ? ", " : "") + std::to_string(pairs[i].e) + ":" + std::to_string(pairs[i].f);
+    return out + "]";
+}
+
+/// Own-failure commands answer their failure text for any exception.
+template <std::string (*Routine)(const Unit2Call&)>
+std::string guarded(const Unit2Call& c, const char* failure) {
+    try {
+        return Routine(c);
+    } catch (const std::exception&) {
+        return failure;
+    }
+}
+
+std::string field_characteristic_guarded(const Unit2Call& c) { return guarded<field_characteristic_text>(c, "0"); }
+std::string field_degree_guarded(const Unit2Call& c) { return guarded<field_degree_text>(c, "0"); }
+std::string number_field_degree_guarded(const Unit2Call& c) { return guarded<number_field_degree_text>(c, "0"); }
+std::string field_discriminant_guarded(const Unit2Call& c) { return guarded<field_discriminant_text>(c, "0"); }
+
+}  // namespace
+
+FiniteFieldText parse_finite_field_text(const std::string& text) {
+    FiniteFieldText r;
+    if (text.size() < 3 || text.compare(0, 3, "GF(") != 0 || text.back() != ')') return r;
+    const std::string inner = text.substr(3, text.size() - 4);
+    const std::size_t comma = inner.find(',');
+    if (comma == std::string::npos) return r;
+    if (!read_u64(inner.substr(0, comma), r.p) || !read_u64(inner.substr(comma + 1), r.k)) return r;
+    try {
+        check_finite_field(r.p, r.k);
+    } catch (const std::exception&) {
+        return r;
+    }
+    r.valid = true;
+    return r;
+}
+
+std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text) {
+    if (text.size() < 3 || text.compare(0, 3, "NF(") != 0 || text.back() != ')') return std::nullopt;
+    try {
+        const Expr e = parse_simplify_cached(ctx, text.substr(3, text.size() - 4));
+        const std::optional<PolyQ> f = expr_to_univariate_poly(ctx, e, "x");
+        if (!f) return std::nullopt;
+        return nt::NumberField::from_poly(*f);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool read_gmp_integer(const std::string& text, mpz_class& out) {
+    if (text.empty()) return false;
+    return out.set_str(text, 0) == 0;
+}
+
+void cmd_FiniteField(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::FiniteField, finite_field_text, out, n, in);
+}
+void cmd_FieldCharacteristic(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::FieldCharacteristic, field_characteristic_guarded, out, n, in);
+}
+void cmd_FieldDegree(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::FieldDegree, field_degree_guarded, out, n, in);
+}
+void cmd_FieldOrder(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::FieldOrder, field_order_text, out, n, in);
+}
+void cmd_PrimitiveElement(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::PrimitiveElement, primitive_element_text, out, n, in);
+}
+void cmd_NumberField(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::NumberField, number_field_text, out, n, in);
+}
+void cmd_NumberFieldDegree(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::NumberFieldDegree, number_field_degree_guarded, out, n, in);
+}
+void cmd_FieldDiscriminant(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::FieldDiscriminant, field_discriminant_guarded, out, n, in);
+}
+void cmd_PrimeIdealDecomposition(int32_t, HostValue* out, int32_t n, const HostValue* in) {
+    run_unit2_entry(Unit2::PrimeIdealDecomposition, prime_ideal_decomposition_text, out, n, in);
+}
+
+}  // namespace orvanel

@@ -1,0 +1,251 @@
+#include "numtheory/maximal_order.h"
+
+#include <exception>
+#include <utility>
+
+#include "factor/factor_integer.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel::nt {
+
+OrderBasis::OrderBasis(NumberField K, std::vector<QVec> w) : field(std::move(K)), basis(std::move(w)) {
+    const std::size_t n = field.n;
+    inverse = nt::inverse(basis);
+    table.assign(n, std::vector<ZVec>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i; j < n; ++j) {
+            const QVec c = coordinates(field.multiply(basis[i], basis[j]));
+            ZVec z(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                if (c[k].get_den() != 1)
+                    throw Error(kErrInvalidArgument, "maximal_order: non-integral multiplication table");
+                z[k] = c[k].get_num();
+            }
+            table[i][j] = z;
+            table[j][i] = std::move(z);
+        }
+    one = integral_coordinates(field.one());
+}
+
+QVec OrderBasis::coordinates(const QVec& v) const {
+    const std::size_t n = basis.size();
+    QVec c(n);
+    for (std::size_t l = 0; l < n; ++l) {
+        if (v[l] == 0) continue;
+        for (std::size_t k = 0; k < n; ++k)
+            if (inverse[l][k] != 0) c[k] += v[l] * inverse[l][k];
+    }
+    return c;
+}
+
+ZVec OrderBasis::integral_coordinates(const QVec& v) const {
+    const QVec c = coordinates(v);
+    ZVec z(c.size());
+    for (std::size_t k = 0; k < c.size(); ++k) {
+        if (c[k].get_den() != 1) throw Error(kErrInvalidArgument, "element not integral");
+        z[k] = c[k].get_num();
+    }
+    return z;
+}
+
+QVec OrderBasis::element(const ZVec& c) const {
+    const std::size_t n = basis.size();
+    QVec v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (c[i] == 0) continue;
+        for (std::size_t k = 0; k < n; ++k)
+            if (basis[i][k] != 0) v[k] += c[i] * basis[i][k];
+    }
+    return v;
+}
+
+ZVec OrderBasis::multiply(const ZVec& x, const ZVec& y) const {
+    const std::size_t n = basis.size();
+    ZVec r(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] == 0) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (y[j] == 0) continue;
+            const mpz_class s = x[i] * y[j];
+            for (std::size_t k = 0; k < n; ++k)
+                if (table[i][j][k] != 0) r[k] += s * table[i][j][k];
+        }
+    }
+    return r;
+}
+
+std::vector<std::vector<FpVec>> table_mod(const OrderBasis& O, const PrimeField& F) {
+    const std::size_t n = O.n();
+    std::vector<std::vector<FpVec>> t(n, std::vector<FpVec>(n, FpVec(n)));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            for (std::size_t k = 0; k < n; ++k) t[i][j][k] = F.from_mpz(O.table[i][j][k]);
+    return t;
+}
+
+FpVec multiply_mod(const std::vector<std::vector<FpVec>>& t, const PrimeField& F, const FpVec& x, const FpVec& y) {
+    const std::size_t n = x.size();
+    FpVec r(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] == 0) continue;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (y[j] == 0) continue;
+            const uint64_t s = F.mul(x[i], y[j]);
+            const FpVec& tij = t[i][j];
+            for (std::size_t k = 0; k < n; ++k)
+                if (tij[k]) r[k] = F.add(r[k], F.mul(s, tij[k]));
+        }
+    }
+    return r;
+}
+
+FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F) {
+    const std::size_t n = O.n();
+    const auto t = table_mod(O, F);
+    FpVec one(n);
+    for (std::size_t k = 0; k < n; ++k) one[k] = F.from_mpz(O.one[k]);
+    FpMat fr;
+    for (std::size_t i = 0; i < n; ++i) {
+        check_wall_clock();
+        FpVec x(n, 0), r = one;
+        x[i] = 1;
+        for (uint64_t e = F.p; e; e >>= 1) {
+            if (e & 1) r = multiply_mod(t, F, r, x);
+            if (e > 1) x = multiply_mod(t, F, x, x);
+        }
+        fr.push_back(std::move(r));
+    }
+    return fr;
+}
+
+FpMat radical_mod(const FpMat& frobenius, const PrimeField& F) {
+    const std::size_t n = frobenius.size();
+    // Frobenius^k with p^k >= n kills exactly the nilradical.
+    FpMat m = frobenius;
+    for (unsigned __int128 pk = F.p; pk < n; pk *= F.p) m = mat_mul_mod(F, m, frobenius);
+    return left_kernel_mod(F, m, n);
+}
+
+namespace {
+
+ZVec lift(const FpVec& v) {
+    ZVec z(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) z[i] = mpz_class(std::to_string(v[i]));
+    return z;
+}
+
+/// One Round 2 step at p: the ring of multipliers of the p-radical as a new
+/// basis in coordinates on O (rows divided by p), or empty when O is p-maximal.
+ZMat enlarge_at(const OrderBasis& O, const mpz_class& p, uint64_t pw) {
+    const std::size_t n = O.n();
+    const PrimeField F{pw};
+    const FpMat rad = radical_mod(frobenius_matrix(O, F), F);
+    if (rad.empty()) return {};
+    ZMat gens;
+    for (const auto& r : rad) gens.push_back(lift(r));
+    const ZMat G = hermite_rows(std::move(gens), n, p);
+    if (G.empty()) throw Error(kErrInvalidArgument, "maximal_order: J HNF failed");
+    // w_i * g_k on the radical basis (G is upper triangular: forward substitution).
+    FpMat W(n, FpVec(n * n, 0));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < n; ++k) {
+            ZVec a(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                if (G[k][j] == 0) continue;
+                for (std::size_t m = 0; m < n; ++m) a[m] += G[k][j] * O.table[i][j][m];
+            }
+            ZVec c(n);
+            for (std::size_t l = 0; l < n; ++l) {
+                mpz_class s = a[l];
+                for (std::size_t m = 0; m < l; ++m) s -= c[m] * G[m][l];
+                if (!mpz_divisible_p(s.get_mpz_t(), G[l][l].get_mpz_t()))
+                    throw Error(kErrInvalidArgument, "maximal_order: radical is not an ideal");
+                mpz_divexact(c[l].get_mpz_t(), s.get_mpz_t(), G[l][l].get_mpz_t());
+                W[i][k * n + l] = F.from_mpz(c[l]);
+            }
+        }
+    const FpMat U = left_kernel_mod(F, W, n * n);
+    if (U.empty()) return {};
+    ZMat ugens;
+    for (const auto& u : U) ugens.push_back(lift(u));
+    ZMat H = hermite_rows(std::move(ugens), n, p);
+    if (H.empty()) throw Error(kErrInvalidArgument, "maximal_order: HNF failed");
+    return H;
+}
+
+}  // namespace
+
+MaximalOrderResult maximal_order(const NumberField& K) {
+    MaximalOrderResult res;
+    try {
+        if (!K.integral()) throw Error(kErrInvalidArgument, "maximal_order: non-integral multiplication table");
+        const std::size_t n = K.n;
+        std::vector<QVec> w;
+        for (std::size_t i = 0; i < n; ++i) {
+            QVec e(n);
+            e[i] = 1;
+            w.push_back(std::move(e));
+        }
+        const mpz_class d0 = K.discriminant().get_num();
+        mpz_class index = 1;
+        const std::vector<IntegerFactor> primes = factor_integer(d0);
+        for (const auto& pf : primes) {
+            if (pf.exponent < 2) continue;
+            if (mpz_sizeinbase(pf.prime.get_mpz_t(), 2) > 62)
+                throw Error(kErrLimit, "maximal_order: prime " + pf.prime.get_str() + " dividing the discriminant twice is above 2^62");
+            const uint64_t pw = std::stoull(pf.prime.get_str());
+            for (;;) {
+                check_wall_clock();
+                const OrderBasis O(K, w);
+                const ZMat H = enlarge_at(O, pf.prime, pw);
+                if (H.empty()) break;
+                std::vector<QVec> nw;
+                mpz_class det = 1;
+                for (std::size_t k = 0; k < n; ++k) {
+                    det *= H[k][k];
+                    QVec v(n);
+                    for (std::size_t j = 0; j < n; ++j) {
+                        if (H[k][j] == 0) continue;
+                        for (std::size_t l = 0; l < n; ++l) v[l] += H[k][j] * w[j][l];
+                    }
+                    for (auto& x : v) x /= pf.prime;
+                    nw.push_back(std::move(v));
+                }
+                mpz_class pn;
+                mpz_pow_ui(pn.get_mpz_t(), pf.prime.get_mpz_t(), static_cast<unsigned long>(n));
+                if (det == pn) break;  // the multipliers add nothing: p-maximal
+                index *= pn / det;
+                w = std::move(nw);
+            }
+        }
+        const OrderBasis O(K, w);  // checks that the final lattice is a ring
+        const mpz_class d = K.discriminant_of(O.basis).get_num();
+        if (d * index * index != d0) throw Error(kErrInvalidArgument, "maximal_order: discriminant check failed");
+        res.basis = std::move(w);
+        res.index = index;
+        res.discriminant = d;
+        res.ok = true;
+    } catch (const std::exception& e) {
+        res = MaximalOrderResult{};
+        res.message = e.what();
+    }
+    return res;
+}
+
+MaximalOrderResult maximal_order(const PolyQ& f) {
+    try {
+        return maximal_order(NumberField::from_poly(f));
+    } catch (const std::exception& e) {
+        MaximalOrderResult res;
+        res.message = e.what();
+        return res;
+    }
+}
+
+mpz_class field_discriminant(const PolyQ& f) {
+    const MaximalOrderResult r = maximal_order(f);
+    return r.ok ? r.discriminant : mpz_class(0);
+}
+
+}  // namespace orvanel::nt

@@ -1,0 +1,70 @@
+#pragma once
+// Orders of number fields given by a Z-basis, and the maximal order (ring of
+// integers) by the Round 2 enlargement at each prime whose square divides the
+// discriminant. All arithmetic is exact (GMP); only the work modulo a prime is
+// done in machine words.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "numtheory/number_field.h"
+#include "numtheory/zmatrix.h"
+
+namespace orvanel::nt {
+
+/// An order of K with Z-basis w_0..w_(n-1) (power-basis coordinates), the
+/// coordinate map and its integral multiplication table.
+struct OrderBasis {
+    NumberField field;
+    std::vector<QVec> basis;    ///< w_i in power-basis coordinates
+    std::vector<QVec> inverse;  ///< power coordinates -> basis coordinates (row vectors)
+    std::vector<std::vector<ZVec>> table;  ///< table[i][j] = coordinates of w_i * w_j
+    ZVec one;                              ///< coordinates of 1
+
+    /// Builds the coordinate map and the table. Error 100 "maximal_order:
+    /// non-integral multiplication table" when the lattice is not a ring.
+    OrderBasis(NumberField K, std::vector<QVec> w);
+    std::size_t n() const { return basis.size(); }
+    /// Rational coordinates of a field element.
+    QVec coordinates(const QVec& v) const;
+    /// Integral coordinates; Error 100 "element not integral" otherwise.
+    ZVec integral_coordinates(const QVec& v) const;
+    /// The element with the given coordinates, in power-basis coordinates.
+    QVec element(const ZVec& c) const;
+    /// Product of two elements given by coordinates.
+    ZVec multiply(const ZVec& x, const ZVec& y) const;
+};
+
+struct MaximalOrderResult {
+    std::vector<QVec> basis;  ///< Z-basis of O_K in power-basis coordinates
+    mpz_class index;          ///< [O_K : Z[a]]
+    mpz_class discriminant;   ///< disc(O_K)
+    bool ok = false;
+    std::string message;
+};
+
+/// The ring of integers of K = Q[x]/(f), f monic with integer coefficients.
+/// Never throws: failures come back as ok = false with the message
+/// ("maximal_order: non-integral multiplication table" for rational
+/// coefficients, "factor_integer: cannot factor zero" for a repeated root,
+/// Error texts of the limits, and so on). Verifies that disc(f) equals
+/// index^2 disc(O_K) before it answers.
+MaximalOrderResult maximal_order(const NumberField& K);
+/// The same from a polynomial (NumberField::from_poly errors become failures).
+MaximalOrderResult maximal_order(const PolyQ& f);
+/// disc(O_K), or 0 when the maximal order is not found.
+mpz_class field_discriminant(const PolyQ& f);
+
+/// The Frobenius x -> x^p on O/pO as a matrix: row i = coordinates of w_i^p.
+FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F);
+/// The table of O reduced modulo p.
+std::vector<std::vector<FpVec>> table_mod(const OrderBasis& O, const PrimeField& F);
+/// x * y in O/pO.
+FpVec multiply_mod(const std::vector<std::vector<FpVec>>& t, const PrimeField& F, const FpVec& x, const FpVec& y);
+/// Basis of the radical of O/pO (kernel of a power of Frobenius), as rows.
+FpMat radical_mod(const FpMat& frobenius, const PrimeField& F);
+
+}  // namespace orvanel::nt

@@ -1,0 +1,128 @@
+// Maximal orders and prime decomposition against PARI/GP answers stored as data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "kernel/error.h"
+#include "numtheory/maximal_order.h"
+#include "numtheory/prime_decomposition.h"
+#include "numtheory_test_util.h"
+
+namespace orvanel {
+namespace {
+
+using nt_test::field;
+
+struct FieldRow {
+    std::vector<mpq_class> coefficients;
+    mpz_class discriminant, index;
+    std::vector<std::pair<long, std::string>> splitting;  // p, "e.f,e.f"
+};
+
+std::vector<FieldRow> read_fields() {
+    std::ifstream in(nt_test::data_file("number_fields.txt"));
+    std::vector<FieldRow> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> parts;
+        std::stringstream ss(line);
+        for (std::string part; std::getline(ss, part, '|');) parts.push_back(part);
+        FieldRow r;
+        std::string coeffs = parts[0].substr(1, parts[0].size() - 2);
+        std::stringstream cs(coeffs);
+        for (std::string c; std::getline(cs, c, ',');) r.coefficients.emplace_back(mpz_class(c.substr(c.find_first_not_of(' '))));
+        r.discriminant = mpz_class(parts[1]);
+        r.index = mpz_class(parts[2]);
+        std::stringstream sp(parts[3]);
+        for (std::string item; sp >> item;) {
+            const auto colon = item.find(':');
+            r.splitting.emplace_back(std::stol(item.substr(0, colon)), item.substr(colon + 1));
+        }
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::string pairs_text(std::vector<nt::SplittingPair> v) {
+    std::sort(v.begin(), v.end(), [](auto a, auto b) { return a.e != b.e ? a.e < b.e : a.f < b.f; });
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i].e) + "." + std::to_string(v[i].f);
+    return s;
+}
+
+TEST(MaximalOrder, DiscriminantIndexAndSplittingMatchPari) {
+    const std::vector<FieldRow> rows = read_fields();
+    ASSERT_GE(rows.size(), 50u);
+    for (const auto& r : rows) {
+        const nt::NumberField K = nt::NumberField::from_coefficients(r.coefficients);
+        const std::string name = nt::defining_polynomial_text(K);
+        const nt::MaximalOrderResult mo = nt::maximal_order(K);
+        ASSERT_TRUE(mo.ok) << name << ": " << mo.message;
+        EXPECT_EQ(mo.discriminant, r.discriminant) << name;
+        EXPECT_EQ(mo.index, r.index) << name;
+        for (const auto& [p, expected] : r.splitting)
+            EXPECT_EQ(pairs_text(nt::prime_decomposition(K, mo, p)), expected) << name << " at " << p;
+    }
+}
+
+TEST(MaximalOrder, IndexDivisorsAgreeWithTheGeneralSplitting) {
+    // The algebra-splitting method at every prime gives what Kummer-Dedekind gives
+    // where both apply, and its prime ideals have the stated norms.
+    for (const auto& c : std::vector<std::vector<long long>>{{1, 0, 1}, {-2, 0, 0, 1}, {1, 0, 0, 0, 1}, {-8, -2, -1, 1}}) {
+        const nt::NumberField K = field(c);
+        const nt::MaximalOrderResult mo = nt::maximal_order(K);
+        ASSERT_TRUE(mo.ok);
+        const nt::OrderBasis O(K, mo.basis);
+        for (uint64_t p : {2, 3, 5, 7, 13, 17, 41}) {
+            std::vector<nt::SplittingPair> general;
+            for (const auto& P : nt::prime_ideals_above(O, p)) {
+                mpz_class det = 1;
+                for (std::size_t k = 0; k < K.n; ++k) det *= P.basis[k][k];
+                EXPECT_EQ(det, P.norm);
+                general.push_back({P.e, P.f});
+            }
+            EXPECT_EQ(pairs_text(general), pairs_text(nt::prime_decomposition(K, mo, p))) << p;
+        }
+    }
+}
+
+TEST(MaximalOrder, FailuresAreReportedNotThrown) {
+    struct Case {
+        std::vector<mpq_class> c;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1}, "factor_integer: cannot factor zero"},
+        {{mpq_class(-1, 2), 0, 1}, "maximal_order: non-integral multiplication table"},
+    };
+    for (const auto& c : cases) {
+        const nt::MaximalOrderResult mo = nt::maximal_order(nt::NumberField::from_coefficients(c.c));
+        EXPECT_FALSE(mo.ok);
+        EXPECT_NE(mo.message.find(c.message), std::string::npos) << mo.message;
+    }
+    EXPECT_THROW(nt::NumberField::from_coefficients({1, 0, 2}), Error);
+    EXPECT_THROW(nt::NumberField::from_coefficients({1}), Error);
+}
+
+TEST(MaximalOrder, LargeCoefficientsStayExact) {
+    // x^2 - 10^40 * 3: index 10^20 (2 and 5 each to the 20th), disc 12.
+    mpz_class c;
+    mpz_ui_pow_ui(c.get_mpz_t(), 10, 40);
+    const nt::MaximalOrderResult mo = nt::maximal_order(nt::NumberField::from_coefficients({mpq_class(-3 * c), 0, 1}));
+    ASSERT_TRUE(mo.ok) << mo.message;
+    EXPECT_EQ(mo.discriminant, 12);
+    mpz_class ten20;
+    mpz_ui_pow_ui(ten20.get_mpz_t(), 10, 20);
+    EXPECT_EQ(mo.index, ten20);
+}
+
+TEST(PrimeDecomposition, RefusesWhatIsNotAPrime) {
+    const nt::NumberField K = field({1, 0, 1});
+    for (long p : {0L, 1L, -3L, 4L, 91L}) EXPECT_THROW(nt::prime_decomposition(K, p), Error) << p;
+    EXPECT_THROW(nt::prime_decomposition(K, mpz_class("2147483659")), Error);  // prime above 2^31
+}
+
+}  // namespace
+}  // namespace orvanel

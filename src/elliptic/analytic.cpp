@@ -1,0 +1,199 @@
+#include "elliptic/analytic.h"
+
+#include <mpfr.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "factor/factor_integer.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+int64_t mod_i64(const mpz_class& v, int64_t p) {
+    return static_cast<int64_t>(mpz_fdiv_ui(v.get_mpz_t(), static_cast<unsigned long>(p)));
+}
+
+/// p + 1 - #E(F_p) of an integral model with good reduction at p.
+int64_t count_ap(const EllipticCurve& m, int64_t p) {
+    if (p == 2 || p == 3) {
+        int64_t count = 1;
+        for (int64_t x = 0; x < p; ++x)
+            for (int64_t y = 0; y < p; ++y) {
+                const mpz_class f = y * y + m.a1.num() * x * y + m.a3.num() * y - x * x * x - m.a2.num() * x * x -
+                                    m.a4.num() * x - m.a6.num();
+                if (mpz_fdiv_ui(f.get_mpz_t(), static_cast<unsigned long>(p)) == 0) ++count;
+            }
+        return p + 1 - count;
+    }
+    // (2y + a1 x + a3)^2 = 4x^3 + b2 x^2 + 2 b4 x + b6 = g(x): a_p = -sum of (g(x)/p).
+    const int64_t b2 = mod_i64(m.b2().num(), p), b4 = mod_i64(m.b4().num(), p), b6 = mod_i64(m.b6().num(), p);
+    std::vector<bool> square(static_cast<std::size_t>(p), false);
+    for (int64_t i = 1, s = 1; i <= (p - 1) / 2; ++i) {
+        square[static_cast<std::size_t>(s)] = true;
+        s += 2 * i + 1;  // (i+1)^2 = i^2 + 2i + 1
+        s %= p;
+    }
+    // g by forward differences: g(x+1) - g(x) = d1(x), d1(x+1) - d1(x) = d2(x), d2 step 24.
+    int64_t g = b6 % p;
+    int64_t d1 = (4 + b2 + 2 * b4) % p;  // g(1) - g(0)
+    int64_t d2 = (24 + 2 * b2) % p;      // second difference at 0
+    int64_t sum = 0;
+    for (int64_t x = 0; x < p; ++x) {
+        if ((x & 0xfff) == 0) check_wall_clock();
+        if (g != 0) sum += square[static_cast<std::size_t>(g)] ? 1 : -1;
+        g += d1;
+        if (g >= p) g -= p;
+        d1 += d2;
+        d1 %= p;
+        d2 += 24;
+        if (d2 >= p) d2 %= p;
+    }
+    return -sum;
+}
+
+}  // namespace
+
+mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p) {
+    if (p < 2 || !is_probable_prime(p)) throw Error(kErrInvalidArgument, "p must be a prime");
+    if (const LocalReduction* lr = ca.at(p)) return lr->bad_ap();
+    if (p > kMaxCountedPrime)
+        throw Error(kErrLimit, "a_p is counted for primes up to " + std::to_string(kMaxCountedPrime));
+    return mpz_class(static_cast<long>(count_ap(ca.minimal, p.get_si())));
+}
+
+std::vector<int64_t> l_series_coefficients(const CurveArithmetic& ca, int64_t m) {
+    if (m < 0) m = 0;
+    if (m > 20 * 100000) throw Error(kErrLimit, "L-series terms are limited to 2000000");
+    std::vector<int64_t> a(static_cast<std::size_t>(m) + 1, 0);
+    if (m >= 1) a[1] = 1;
+    std::vector<int32_t> spf(static_cast<std::size_t>(m) + 1, 0);
+    for (int64_t i = 2; i <= m; ++i) {
+        if (spf[static_cast<std::size_t>(i)] != 0) continue;
+        for (int64_t j = i; j <= m; j += i)
+            if (spf[static_cast<std::size_t>(j)] == 0) spf[static_cast<std::size_t>(j)] = static_cast<int32_t>(i);
+        // i is prime: its powers.
+        const mpz_class p = static_cast<long>(i);
+        const LocalReduction* lr = ca.at(p);
+        const int64_t ap = lr ? lr->bad_ap() : count_ap(ca.minimal, i);
+        int64_t prev = 1, cur = ap;
+        for (int64_t q = i; q <= m; q *= i) {
+            a[static_cast<std::size_t>(q)] = cur;
+            const int64_t next = lr ? cur * ap : ap * cur - i * prev;
+            prev = cur;
+            cur = next;
+            if (q > m / i) break;
+        }
+    }
+    for (int64_t n = 2; n <= m; ++n) {
+        const int64_t p = spf[static_cast<std::size_t>(n)];
+        int64_t q = p;
+        while (n % (q * p) == 0) q *= p;
+        if (q != n) a[static_cast<std::size_t>(n)] = a[static_cast<std::size_t>(q)] * a[static_cast<std::size_t>(n / q)];
+    }
+    return a;
+}
+
+namespace {
+
+/// Number of L-series terms for sum a_n exp(-2 pi n t / sqrt N) to fall below
+/// 2^-(bits+20).
+int64_t series_terms(const mpz_class& n, double t, std::size_t bits) {
+    const double sq = std::sqrt(n.get_d());
+    return static_cast<int64_t>(std::ceil((static_cast<double>(bits) + 40.0) * 0.6931471805599453 * sq / (6.283185307179586 * t))) + 10;
+}
+
+void require_series_size(const CurveArithmetic& ca) {
+    if (ca.conductor > kMaxLSeriesConductor)
+        throw Error(kErrLimit, "the L-series is summed for conductors up to " + std::to_string(kMaxLSeriesConductor));
+}
+
+/// sum_{n <= m} a_n / n^k * exp(-2 pi n t / sqrt N), k = 0 or 1.
+BigFloat theta_sum(const std::vector<int64_t>& a, const mpz_class& cond, const BigFloat& t, int k, std::size_t bits) {
+    BigFloat pi(bits);
+    mpfr_const_pi(pi.mpfr_value(), MPFR_RNDN);
+    const BigFloat sqn = sqrt(BigFloat(Rational(cond, 1), bits));
+    const BigFloat q = exp(-(BigFloat(2, bits) * pi * t / sqn));
+    BigFloat qn = q, sum(bits);
+    BigFloat term(bits);
+    for (std::size_t n = 1; n < a.size(); ++n) {
+        if ((n & 0x3ff) == 0) check_wall_clock();
+        if (a[n] != 0) {
+            mpfr_mul_si(term.mpfr_value(), qn.mpfr_value(), static_cast<long>(a[n]), MPFR_RNDN);
+            if (k == 1) mpfr_div_ui(term.mpfr_value(), term.mpfr_value(), static_cast<unsigned long>(n), MPFR_RNDN);
+            mpfr_add(sum.mpfr_value(), sum.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+        }
+        mpfr_mul(qn.mpfr_value(), qn.mpfr_value(), q.mpfr_value(), MPFR_RNDN);
+    }
+    return sum;
+}
+
+int legendre_small(long a, const mpz_class& p) {
+    const mpz_class v = a;
+    return mpz_kronecker(v.get_mpz_t(), p.get_mpz_t());
+}
+
+/// The sign w with F(1/t) = w t^2 F(t), F(t) = sum a_n exp(-2 pi n t / sqrt N);
+/// 0 when the test is not conclusive.
+int analytic_root_number(const CurveArithmetic& ca) {
+    require_series_size(ca);
+    // The sign only has to be told apart from its negative: a few digits do.
+    const std::size_t bits = 0;  // series_terms adds a 40-bit margin
+    std::vector<int64_t> a;
+    for (const double t : {1.1, 1.23, 1.37}) {
+        const int64_t terms = series_terms(ca.conductor, 1.0 / t, bits);
+        if (static_cast<int64_t>(a.size()) < terms + 1) a = l_series_coefficients(ca, terms);
+        const BigFloat T(t, 64), invT = BigFloat(1, 64) / T;
+        const BigFloat lhs = theta_sum(a, ca.conductor, invT, 0, 64);
+        const BigFloat rhs = T * T * theta_sum(a, ca.conductor, T, 0, 64);
+        const BigFloat plus = abs(lhs - rhs), minus = abs(lhs + rhs);
+        const BigFloat scale = abs(lhs) + abs(rhs);
+        if (scale < BigFloat(1e-6, 64)) continue;
+        const BigFloat tol = scale * BigFloat(1e-9, 64);
+        if (plus < tol && minus > scale * BigFloat(1e-3, 64)) return 1;
+        if (minus < tol && plus > scale * BigFloat(1e-3, 64)) return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int curve_root_number(const CurveArithmetic& ca) {
+    int w = -1;
+    for (const LocalReduction& lr : ca.bad) {
+        const mpz_class& p = lr.prime;
+        if (lr.multiplicative()) {
+            w *= lr.split ? -1 : 1;
+            continue;
+        }
+        if (p <= 3) {
+            // Additive reduction at 2 or 3: read the sign off the functional equation.
+            const int wa = analytic_root_number(ca);
+            if (wa == 0) throw Error(kErrUnsupported, "root number: the functional equation does not decide");
+            return wa;
+        }
+        if (lr.kodaira == Kodaira::Ins) {
+            w *= legendre_small(-1, p);
+            continue;
+        }
+        const int32_t g = std::gcd(12, lr.disc_valuation);
+        const int32_t e = 12 / g;
+        if (e == 2 || e == 6) w *= legendre_small(-1, p);
+        else if (e == 3) w *= legendre_small(-3, p);
+        else if (e == 4) w *= legendre_small(-2, p);
+    }
+    return w;
+}
+
+BigFloat curve_l1(const CurveArithmetic& ca, std::size_t bits) {
+    if (curve_root_number(ca) == -1) return BigFloat(bits);
+    require_series_size(ca);
+    const std::vector<int64_t> a = l_series_coefficients(ca, series_terms(ca.conductor, 1.0, bits));
+    const BigFloat s = theta_sum(a, ca.conductor, BigFloat(1, bits), 1, bits);
+    return BigFloat(2, bits) * s;
+}
+
+}  // namespace orvanel

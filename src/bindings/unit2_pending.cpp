@@ -29,21 +29,12 @@ namespace orvanel {
     S(RamanujanTauSeries) \
     S(CyclotomicPolynomial) \
     S(RiemannZeta) \
-    S(EllipticCurve) \
-    S(EllipticConductor) \
-    S(EllipticRank) \
-    S(EllipticRootNumber) \
-    S(EllipticL1) \
-    S(EllipticRealPeriod) \
-    S(EllipticHeight) \
-    S(EllipticAp) \
     S(QuadraticL1) \
     S(AnalyticClassNumber) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
     S(MilnorNumber) \
     S(TjurinaNumber) \
-    S(ModularSymbolsT2) \
     S(matlabFunction) \
     S(ccode) \
     S(Normalization) \
@@ -121,12 +112,8 @@ namespace orvanel {
     S(RayClassNumber) \
     S(LieRepresentationDimension) \
     S(SUnits) \
-    S(MWRankVerify) \
     S(LieWeightMultiplicities) \
     S(TwoSquaresRepresentations) \
-    S(TwoIsogeny) \
-    S(IsogenyClass) \
-    S(IsomorphicQ) \
     S(EisensteinNormRepresentations) \
     O(isprime) \
     O(nchoosek)

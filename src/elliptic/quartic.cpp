@@ -209,7 +209,7 @@ bool quartics_equivalent(const Quartic& g1, const Quartic& g2, const mpz_class& 
     const mpz_class m = mn / 3, o = on / 27, u = r1 * r2;
     if (o == 0) return true;
     // A rational root of X^4 - 2m X^2 - 8u X + o is an integer dividing o.
-    const auto f = [&](const mpz_class& x) { return ((x * x - 2 * m) * x - 8 * u) * x + o; };
+    const auto f = [&](const mpz_class& x) -> mpz_class { return ((x * x - 2 * m) * x - 8 * u) * x + o; };
     std::vector<mpz_class> divisors{1};
     for (const IntegerFactor& pf : factor_integer(o)) {
         const std::size_t count = divisors.size();

@@ -111,13 +111,15 @@ void require_series_size(const CurveArithmetic& ca) {
         throw Error(kErrLimit, "the L-series is summed for conductors up to " + std::to_string(kMaxLSeriesConductor));
 }
 
-/// sum_{n <= m} a_n / n^k * exp(-2 pi n t / sqrt N), k = 0 or 1.
-BigFloat theta_sum(const std::vector<int64_t>& a, const mpz_class& cond, const BigFloat& t, int k, std::size_t bits) {
+/// sum_{n <= m} a_n / n^k * exp(-2 pi n t / sqrt N), k = 0 or 1; with
+/// magnitude, the same sum of |a_n| / n^k * exp(...).
+BigFloat theta_sum(const std::vector<int64_t>& a, const mpz_class& cond, const BigFloat& t, int k, std::size_t bits,
+                   BigFloat* magnitude = nullptr) {
     BigFloat pi(bits);
     mpfr_const_pi(pi.mpfr_value(), MPFR_RNDN);
     const BigFloat sqn = sqrt(BigFloat(Rational(cond, 1), bits));
     const BigFloat q = exp(-(BigFloat(2, bits) * pi * t / sqn));
-    BigFloat qn = q, sum(bits);
+    BigFloat qn = q, sum(bits), mag(bits);
     BigFloat term(bits);
     for (std::size_t n = 1; n < a.size(); ++n) {
         if ((n & 0x3ff) == 0) check_wall_clock();
@@ -125,9 +127,14 @@ BigFloat theta_sum(const std::vector<int64_t>& a, const mpz_class& cond, const B
             mpfr_mul_si(term.mpfr_value(), qn.mpfr_value(), static_cast<long>(a[n]), MPFR_RNDN);
             if (k == 1) mpfr_div_ui(term.mpfr_value(), term.mpfr_value(), static_cast<unsigned long>(n), MPFR_RNDN);
             mpfr_add(sum.mpfr_value(), sum.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+            if (magnitude) {
+                mpfr_abs(term.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+                mpfr_add(mag.mpfr_value(), mag.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+            }
         }
         mpfr_mul(qn.mpfr_value(), qn.mpfr_value(), q.mpfr_value(), MPFR_RNDN);
     }
+    if (magnitude) *magnitude = mag;
     return sum;
 }
 
@@ -140,21 +147,24 @@ int legendre_small(long a, const mpz_class& p) {
 /// 0 when the test is not conclusive.
 int analytic_root_number(const CurveArithmetic& ca) {
     require_series_size(ca);
-    // The sign only has to be told apart from its negative: a few digits do.
-    const std::size_t bits = 0;  // series_terms adds a 40-bit margin
+    // The sign only has to be told apart from its negative: the series is cut
+    // where its tail is below 2^-60 of its terms, and the two candidate
+    // equations are compared with that error bound.
+    const std::size_t bits = 20;
     std::vector<int64_t> a;
-    for (const double t : {1.1, 1.23, 1.37}) {
+    for (const double t : {1.2, 1.45, 1.8}) {
         const int64_t terms = series_terms(ca.conductor, 1.0 / t, bits);
         if (static_cast<int64_t>(a.size()) < terms + 1) a = l_series_coefficients(ca, terms);
-        const BigFloat T(t, 64), invT = BigFloat(1, 64) / T;
-        const BigFloat lhs = theta_sum(a, ca.conductor, invT, 0, 64);
-        const BigFloat rhs = T * T * theta_sum(a, ca.conductor, T, 0, 64);
+        const BigFloat T(t, 96), invT = BigFloat(1, 96) / T;
+        BigFloat m1(96), m2(96);
+        const BigFloat lhs = theta_sum(a, ca.conductor, invT, 0, 96, &m1);
+        const BigFloat rhs = T * T * theta_sum(a, ca.conductor, T, 0, 96, &m2);
+        BigFloat err = m1 + T * T * m2 + BigFloat(1, 96);
+        mpfr_mul_2si(err.mpfr_value(), err.mpfr_value(), -45, MPFR_RNDN);
         const BigFloat plus = abs(lhs - rhs), minus = abs(lhs + rhs);
-        const BigFloat scale = abs(lhs) + abs(rhs);
-        if (scale < BigFloat(1e-6, 64)) continue;
-        const BigFloat tol = scale * BigFloat(1e-9, 64);
-        if (plus < tol && minus > scale * BigFloat(1e-3, 64)) return 1;
-        if (minus < tol && plus > scale * BigFloat(1e-3, 64)) return -1;
+        const BigFloat clear = err * BigFloat(1000, 96);
+        if (plus < err && minus > clear) return 1;
+        if (minus < err && plus > clear) return -1;
     }
     return 0;
 }

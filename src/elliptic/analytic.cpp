@@ -31,26 +31,27 @@ int64_t count_ap(const EllipticCurve& m, int64_t p) {
     }
     // (2y + a1 x + a3)^2 = 4x^3 + b2 x^2 + 2 b4 x + b6 = g(x): a_p = -sum of (g(x)/p).
     const int64_t b2 = mod_i64(m.b2().num(), p), b4 = mod_i64(m.b4().num(), p), b6 = mod_i64(m.b6().num(), p);
-    std::vector<bool> square(static_cast<std::size_t>(p), false);
+    std::vector<std::uint8_t> square(static_cast<std::size_t>(p), 0);
     for (int64_t i = 1, s = 1; i <= (p - 1) / 2; ++i) {
-        square[static_cast<std::size_t>(s)] = true;
+        square[static_cast<std::size_t>(s)] = 1;
         s += 2 * i + 1;  // (i+1)^2 = i^2 + 2i + 1
-        s %= p;
+        while (s >= p) s -= p;
     }
     // g by forward differences: g(x+1) - g(x) = d1(x), d1(x+1) - d1(x) = d2(x), d2 step 24.
     int64_t g = b6 % p;
     int64_t d1 = (4 + b2 + 2 * b4) % p;  // g(1) - g(0)
     int64_t d2 = (24 + 2 * b2) % p;      // second difference at 0
+    const int64_t step = 24 % p;
     int64_t sum = 0;
     for (int64_t x = 0; x < p; ++x) {
-        if ((x & 0xfff) == 0) check_wall_clock();
-        if (g != 0) sum += square[static_cast<std::size_t>(g)] ? 1 : -1;
+        if ((x & 0xffff) == 0) check_wall_clock();
+        if (g != 0) sum += 2 * square[static_cast<std::size_t>(g)] - 1;
         g += d1;
         if (g >= p) g -= p;
         d1 += d2;
-        d1 %= p;
-        d2 += 24;
-        if (d2 >= p) d2 %= p;
+        if (d1 >= p) d1 -= p;
+        d2 += step;
+        if (d2 >= p) d2 -= p;
     }
     return -sum;
 }

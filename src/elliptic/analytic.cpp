@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "elliptic/ap_bsgs.h"
 #include "factor/factor_integer.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -61,8 +62,15 @@ int64_t count_ap(const EllipticCurve& m, int64_t p) {
 mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p) {
     if (p < 2 || !is_probable_prime(p)) throw Error(kErrInvalidArgument, "p must be a prime");
     if (const LocalReduction* lr = ca.at(p)) return lr->bad_ap();
+    if (p > kMaxBsgsPrime) throw Error(kErrLimit, "a_p is computed for primes below 2^62");
+    if (p > 1000) {
+        // y^2 = x^3 - 27 c4 x - 54 c6 is isomorphic to the minimal model over F_p.
+        int64_t ap = 0;
+        if (ap_by_bsgs(-27 * ca.minimal.c4().num(), -54 * ca.minimal.c6().num(), p.get_ui(), ap))
+            return mpz_class(static_cast<long>(ap));
+    }
     if (p > kMaxCountedPrime)
-        throw Error(kErrLimit, "a_p is counted for primes up to " + std::to_string(kMaxCountedPrime));
+        throw Error(kErrUnsupported, "a_p: the group order is not determined by the points tried");
     return mpz_class(static_cast<long>(count_ap(ca.minimal, p.get_si())));
 }
 

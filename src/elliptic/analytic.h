@@ -10,15 +10,19 @@
 
 namespace orvanel {
 
-/// Largest prime whose a_p is found by counting points (bounded work).
+/// Largest prime whose a_p may be found by counting points (bounded work);
+/// above 1000 the group order is found by baby-step giant-step first.
 inline constexpr std::int64_t kMaxCountedPrime = 100000000;
+/// Primes must stay below this bound (word-size arithmetic modulo p).
+inline constexpr std::int64_t kMaxBsgsPrime = (std::int64_t{1} << 62);
 /// Largest conductor for which the L-series is summed (L(E, 1) and the
 /// analytic root number); the series then has about 8*sqrt(N) terms.
 inline constexpr std::int64_t kMaxLSeriesConductor = 100000000;
 
 /// a_p = p + 1 - #E(F_p) of the minimal model (at bad primes 1, -1 or 0 by
-/// the reduction type). Error 100 unless p is a prime; Error 300 when a good
-/// p exceeds kMaxCountedPrime.
+/// the reduction type). Error 100 unless p is a prime; Error 300 when p is
+/// 2^62 or more; Error 400 in the rare case that p exceeds kMaxCountedPrime
+/// and the points tried leave the group order open.
 mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p);
 
 /// a_1 ... a_m of the L-series (entry 0 is 0). Error 300 past the bounds above.

@@ -7,6 +7,7 @@
 #include "elliptic/analytic.h"
 #include "elliptic/reduction.h"
 #include "elliptic_data.h"
+#include "factor/factor_integer.h"
 
 namespace orvanel {
 namespace {
@@ -61,6 +62,46 @@ TEST(CurveInvariants, IssueExamples) {
     EXPECT_EQ(curve_root_number(curve_arithmetic(short_curve(1, 1))), -1);
     EXPECT_EQ(curve_l1(curve_arithmetic(short_curve(-1, 0))).to_string(17), "0.65551438857302995");
     EXPECT_EQ(curve_real_period(short_curve(0, 1)).to_string(17), "4.2065463159763628");
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+TEST(CurveInvariants, LargePrimeTracesAgreeWithPointCounts) {
+    // The baby-step giant-step order search against PARI's ellap on the same curves.
+    struct Case {
+        long a, b;
+        const char* p;
+        const char* ap;
+    } cases[] = {
+        {-7, 10, "1000003", "602"},
+        {1, 1, "1000003", "-723"},
+        {0, 17, "99999989", "0"},
+        {-1, 0, "1000000007", "0"},
+        {2, 3, "1000000000000000003", "1468466972"},
+        {-5, 7, "2305843009213693967", "-914640489"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(curve_ap(curve_arithmetic(short_curve(c.a, c.b)), mpz_class(c.p)).get_str(), c.ap) << c.a << " " << c.b << " " << c.p;
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+TEST(CurveInvariants, GroupOrderSearchAgreesWithCounting) {
+    // Above 1000 curve_ap searches the group order; the L-series coefficients count points.
+    for (const auto& [a, b] : {std::pair{-1L, 0L}, {0L, 1L}, {-7L, 10L}, {1L, 1L}, {-432L, 8208L}}) {
+        const CurveArithmetic ca = curve_arithmetic(short_curve(a, b));
+        const std::vector<std::int64_t> an = l_series_coefficients(ca, 4000);
+        for (long p = 1001; p <= 4000; p += 2)
+            if (is_probable_prime(p)) EXPECT_EQ(curve_ap(ca, p), an[static_cast<std::size_t>(p)]) << a << " " << b << " " << p;
+    }
 }
 
 }  // namespace

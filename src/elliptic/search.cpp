@@ -60,11 +60,35 @@ std::vector<CurvePoint> search_points(const EllipticCurve& e, int64_t max_num, i
         mpz_class n, d, v;
     };
     std::vector<Found> found;
+    // Residues n mod q for which n^3 + A d^4 n + B d^6 can be a square mod q:
+    // a sieve that leaves a few candidates per thousand for the exact test.
+    static constexpr int kModuli[] = {64, 63, 65, 11, 17, 19, 23, 29, 31, 37};
+    constexpr int kCount = sizeof(kModuli) / sizeof(kModuli[0]);
+    std::vector<std::vector<std::uint8_t>> ok(kCount);
     for (int64_t d = 1; d <= max_den; ++d) {
         const int64_t d2 = d * d;
+        const mpz_class D2 = static_cast<long>(d2);
+        const mpz_class Ad = A * D2 * D2, Bd = B * D2 * D2 * D2;
+        for (int k = 0; k < kCount; ++k) {
+            const long q = kModuli[k];
+            std::vector<std::uint8_t> square(static_cast<std::size_t>(q), 0);
+            for (long i = 0; i < q; ++i) square[static_cast<std::size_t>((i * i) % q)] = 1;
+            const long a = static_cast<long>(mpz_fdiv_ui(Ad.get_mpz_t(), static_cast<unsigned long>(q)));
+            const long b = static_cast<long>(mpz_fdiv_ui(Bd.get_mpz_t(), static_cast<unsigned long>(q)));
+            ok[k].assign(static_cast<std::size_t>(q), 0);
+            for (long r = 0; r < q; ++r) ok[k][static_cast<std::size_t>(r)] = square[static_cast<std::size_t>(((r * r % q) * r + a * r + b) % q)];
+        }
+        long residue[kCount];
+        for (int k = 0; k < kCount; ++k) residue[k] = ((-max_num) % kModuli[k] + kModuli[k]) % kModuli[k];
         for (int64_t n = -max_num; n <= max_num; ++n) {
-            if ((n & 0xff) == 0) check_wall_clock();
-            if (std::gcd(n < 0 ? -n : n, d) != 1) continue;
+            if ((n & 0xffff) == 0) check_wall_clock();
+            bool pass = true;
+            for (int k = 0; k < kCount; ++k) {
+                pass = pass && ok[k][static_cast<std::size_t>(residue[k])];
+                if (++residue[k] == kModuli[k]) residue[k] = 0;
+            }
+            if (!pass) continue;
+            if (d > 1 && std::gcd(n < 0 ? -n : n, d) != 1) continue;
             mpz_class v;
             if (small) {
                 const __int128 d4 = static_cast<__int128>(d2) * d2, d6 = d4 * d2;
@@ -73,8 +97,8 @@ std::vector<CurvePoint> search_points(const EllipticCurve& e, int64_t max_num, i
                 if (vv < 0 || !maybe_square(static_cast<unsigned __int128>(vv))) continue;
                 v = from_i128(vv);
             } else {
-                const mpz_class N = static_cast<long>(n), D2 = static_cast<long>(d2);
-                v = N * N * N + A * N * D2 * D2 + B * D2 * D2 * D2;
+                const mpz_class N = static_cast<long>(n);
+                v = N * N * N + Ad * N + Bd;
                 if (v < 0) continue;
             }
             if (!mpz_perfect_square_p(v.get_mpz_t())) continue;

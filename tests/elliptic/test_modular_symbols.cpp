@@ -29,6 +29,15 @@ TEST(ModularSymbols, DimensionsAndTracesMatchPari) {
     EXPECT_EQ(rows, 200);
 }
 
+TEST(ModularSymbols, LargerLevelsMatchPari) {
+    const ModularSymbolsResult a = modular_symbols_t2(510);
+    EXPECT_EQ(a.dimension, 101u);
+    EXPECT_EQ(a.blocks.at(0).at(0), -6);
+    const ModularSymbolsResult b = modular_symbols_t2(997);
+    EXPECT_EQ(b.dimension, 82u);
+    EXPECT_EQ(b.blocks.at(0).at(0), 0);
+}
+
 TEST(ModularSymbols, OtherPrimesAndRefusals) {
     // 11a: a_3 = -1, a_5 = 1; 37: a_3 = -3 + 1.
     EXPECT_EQ(modular_symbols(11, 3).blocks[0][0], -1);

@@ -210,9 +210,23 @@ int curve_root_number(const CurveArithmetic& ca) {
 BigFloat curve_l1(const CurveArithmetic& ca, std::size_t bits) {
     if (curve_root_number(ca) == -1) return BigFloat(bits);
     require_series_size(ca);
-    const std::vector<int64_t> a = l_series_coefficients(ca, series_terms(ca.conductor, 1.0, bits));
-    const BigFloat s = theta_sum(a, ca.conductor, BigFloat(1, bits), 1, bits);
-    return BigFloat(2, bits) * s;
+    // The sum is cut where its tail is below 2^-(work+40) of the terms and summed
+    // at `work` bits; a value within that error of 0 is 0 (L(E, 1) vanishes to
+    // the precision reached), and a value with fewer than 20 correct digits is
+    // summed again at twice the precision.
+    for (std::size_t work = bits + 32;; work *= 2) {
+        const std::vector<int64_t> a = l_series_coefficients(ca, series_terms(ca.conductor, 1.0, work));
+        BigFloat mag(work);
+        const BigFloat s = theta_sum(a, ca.conductor, BigFloat(1, work), 1, work, &mag);
+        BigFloat err = mag + BigFloat(1, work);
+        mpfr_mul_2si(err.mpfr_value(), err.mpfr_value(), -static_cast<long>(work) + 24, MPFR_RNDN);
+        if (abs(s) <= err) return BigFloat(bits);
+        if (abs(s) > err * BigFloat(1e20, work) || work > 4 * bits) {
+            BigFloat out(bits);
+            mpfr_mul_2ui(out.mpfr_value(), s.mpfr_value(), 1, MPFR_RNDN);
+            return out;
+        }
+    }
 }
 
 }  // namespace orvanel

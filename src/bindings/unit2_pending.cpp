@@ -11,20 +11,8 @@ namespace orvanel {
 // S(entry): cmd_<entry>; O(name): the overload-only handler overload_<name>.
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
-    S(EllipticCurve) \
-    S(EllipticConductor) \
-    S(EllipticRank) \
-    S(EllipticRootNumber) \
-    S(EllipticL1) \
-    S(EllipticRealPeriod) \
-    S(EllipticHeight) \
-    S(EllipticAp) \
     S(NumberFieldRegulator) \
     S(DedekindZetaResidue) \
-    S(ModularSymbolsT2) \
-    S(MWRankVerify) \
-    S(TwoIsogeny) \
-    S(IsogenyClass) \
 // clang-format on
 
 #define ORVANEL_PENDING_ENTRY(entry)                                                         \

@@ -1,0 +1,225 @@
+// Curve commands of the arithmetic-geometry unit: EllipticCurve,
+// EllipticConductor, EllipticRank, EllipticRootNumber, EllipticL1,
+// EllipticRealPeriod, EllipticHeight, EllipticAp and ModularSymbolsT2.
+#include <mpfr.h>
+
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "bindings/unit2_commands.h"
+#include "elliptic/analytic.h"
+#include "elliptic/descent.h"
+#include "elliptic/height.h"
+#include "elliptic/modular_symbols.h"
+#include "elliptic/reduction.h"
+#include "kernel/printer_infix.h"
+#include "simplify/parse_simplify_cached.h"
+
+namespace orvanel {
+
+namespace {
+
+/// Coefficients and coordinates beyond this many bits are refused (bounded work).
+constexpr std::size_t kMaxCoefficientBits = 256;
+
+/// The integer of a text: a literal (C base prefixes allowed), else the text
+/// simplified in the unit's context when that prints as an integer.
+bool read_integer(const Unit2Call& call, const std::string& text, mpz_class& out) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return false;
+    const std::string t = text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+    if (out.set_str(t, 0) == 0) return true;
+    try {
+        return out.set_str(to_string(parse_simplify_cached(call.context(), t)), 0) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+/// The message of an exception without its context lines.
+std::string message_of(const std::exception& e) {
+    const std::string w = e.what();
+    return w.substr(0, w.find('\n'));
+}
+
+/// Reads a and b (inputs 0 and 1); the reason on failure.
+bool read_curve(const Unit2Call& call, mpz_class& a, mpz_class& b, std::string& why) {
+    if (!read_integer(call, call.text(0), a) || !read_integer(call, call.text(1), b)) {
+        why = "error: a and b must be integers";
+        return false;
+    }
+    if (mpz_sizeinbase(a.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxCoefficientBits) {
+        why = "error: coefficients are limited to 256 bits";
+        return false;
+    }
+    if (4 * a * a * a + 27 * b * b == 0) {
+        why = "error: singular curve";
+        return false;
+    }
+    return true;
+}
+
+/// The first 17 significant digits of a value accurate well beyond them
+/// (truncated, so that every digit shown is a digit of the value); "0" for 0.
+std::string real_text(const BigFloat& v) {
+    if (v.is_zero()) return "0";
+    mpfr_exp_t exp = 0;
+    char* raw = mpfr_get_str(nullptr, &exp, 10, 17, v.mpfr_value(), MPFR_RNDZ);
+    std::string digits(raw);
+    mpfr_free_str(raw);
+    std::string sign;
+    if (!digits.empty() && digits[0] == '-') sign = "-", digits.erase(0, 1);
+    const long e = static_cast<long>(exp);
+    const long n = static_cast<long>(digits.size());
+    if (e <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-e), '0') + digits;
+    if (e >= n) return sign + digits + std::string(static_cast<std::size_t>(e - n), '0');
+    return sign + digits.substr(0, static_cast<std::size_t>(e)) + "." + digits.substr(static_cast<std::size_t>(e));
+}
+
+std::string rank_text(const RankResult& r) {
+    if (r.proven()) return std::to_string(r.upper);
+    if (!r.ok) return "";
+    return std::to_string(r.lower) + " <= rank <= " + std::to_string(r.upper) + " (bounds, not proven)";
+}
+
+std::string elliptic_curve_summary(const Unit2Call& call) {
+    mpz_class a, b;
+    if (!read_integer(call, call.text(0), a) || !read_integer(call, call.text(1), b)) return "usage: EllipticCurve(a, b)";
+    if (mpz_sizeinbase(a.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxCoefficientBits)
+        return "error: coefficients are limited to 256 bits";
+    try {
+        const EllipticCurve e = short_curve(a, b);
+        std::ostringstream out;
+        out << "y\u00b2 = x\u00b3";
+        if (a != 0) out << (a > 0 ? " + " : " \u2212 ") << mpz_class(abs(a)).get_str() << "x";
+        out << (b > 0 ? " + " : " \u2212 ") << mpz_class(abs(b)).get_str() << "\n";
+        const Rational j = e.j_invariant();
+        out << "  j = " << j.to_string() << "\n";
+        out << "  \u0394 = " << e.discriminant().to_string() << "\n";
+        const CurveArithmetic ca = curve_arithmetic(e);
+        out << "  conductor = " << ca.conductor.get_str() << "\n";
+        RankResult r;
+        try {
+            r = elliptic_rank(e);
+        } catch (const std::exception& ex) {
+            r.ok = false;
+            r.note = message_of(ex);
+        }
+        if (r.proven()) out << "  rank = " << r.upper;
+        else if (r.ok) out << "  rank: " << rank_text(r);
+        else out << "  rank: not determined (" << r.note << ")";
+        return out.str();
+    } catch (const std::exception& ex) {
+        return "error: " + message_of(ex);
+    }
+}
+
+std::string elliptic_conductor_text(const Unit2Call& call) {
+    mpz_class a, b;
+    if (!read_integer(call, call.text(0), a) || !read_integer(call, call.text(1), b)) return "0";
+    if (mpz_sizeinbase(a.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxCoefficientBits)
+        return "0";
+    return short_weierstrass_conductor(a, b).get_str();
+}
+
+std::string elliptic_rank_text(const Unit2Call& call) {
+    mpz_class a, b;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return "-1";
+    const RankResult r = elliptic_rank(short_curve(a, b));
+    return r.ok ? rank_text(r) : "-1";
+}
+
+std::string elliptic_root_number_text(const Unit2Call& call) {
+    mpz_class a, b;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return "0";
+    return std::to_string(curve_root_number(curve_arithmetic(short_curve(a, b))));
+}
+
+std::string elliptic_l1_text(const Unit2Call& call) {
+    mpz_class a, b;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return why;
+    try {
+        return real_text(curve_l1(curve_arithmetic(short_curve(a, b))));
+    } catch (const std::exception& ex) {
+        return "error: " + message_of(ex);
+    }
+}
+
+std::string elliptic_real_period_text(const Unit2Call& call) {
+    mpz_class a, b;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return "0";
+    return real_text(curve_real_period(short_curve(a, b)));
+}
+
+std::string elliptic_height_text(const Unit2Call& call) {
+    mpz_class a, b, x, y;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return why;
+    if (!read_integer(call, call.text(2), x) || !read_integer(call, call.text(3), y)) return "error: x and y must be integers";
+    if (mpz_sizeinbase(x.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(y.get_mpz_t(), 2) > kMaxCoefficientBits)
+        return "error: coordinates are limited to 256 bits";
+    try {
+        const EllipticCurve e = short_curve(a, b);
+        const CurvePoint p = CurvePoint::affine(Rational(x, 1), Rational(y, 1));
+        if (!is_on_curve(e, p)) return "error: the point is not on the curve";
+        return real_text(canonical_height(curve_arithmetic(e), p));
+    } catch (const std::exception& ex) {
+        return "error: " + message_of(ex);
+    }
+}
+
+std::string elliptic_ap_text(const Unit2Call& call) {
+    mpz_class a, b, p;
+    std::string why;
+    if (!read_curve(call, a, b, why)) return why;
+    if (!read_integer(call, call.text(2), p)) return "error: p must be an integer";
+    try {
+        return curve_ap(curve_arithmetic(short_curve(a, b)), p).get_str();
+    } catch (const std::exception& ex) {
+        return "error: " + message_of(ex);
+    }
+}
+
+std::string modular_symbols_t2_text(const Unit2Call& call) {
+    mpz_class n;
+    if (!read_integer(call, call.text(0), n) || n < 1) return "usage: ModularSymbolsT2(N)";
+    if (n > kMaxModularSymbolLevel)
+        return "error: modular symbols are computed for levels up to " + std::to_string(kMaxModularSymbolLevel);
+    try {
+        const ModularSymbolsResult r = modular_symbols_t2(n.get_si());
+        std::ostringstream out;
+        out << "dim S_2(\u0393_0(" << n.get_str() << ")) = " << r.dimension << "\n";
+        for (const auto& block : r.blocks) {
+            out << "  eigenvalues a_2 = [";
+            for (std::size_t i = 0; i < block.size(); ++i) out << (i ? ", " : "") << block[i];
+            out << "]\n";
+        }
+        return out.str();
+    } catch (const std::exception& ex) {
+        return "error: " + message_of(ex);
+    }
+}
+
+}  // namespace
+
+#define ORVANEL_ELLIPTIC_ENTRY(entry, routine)                                                  \
+    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
+        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
+    }
+ORVANEL_ELLIPTIC_ENTRY(EllipticCurve, elliptic_curve_summary)
+ORVANEL_ELLIPTIC_ENTRY(EllipticConductor, elliptic_conductor_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticRank, elliptic_rank_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticRootNumber, elliptic_root_number_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticL1, elliptic_l1_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticRealPeriod, elliptic_real_period_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticHeight, elliptic_height_text)
+ORVANEL_ELLIPTIC_ENTRY(EllipticAp, elliptic_ap_text)
+ORVANEL_ELLIPTIC_ENTRY(ModularSymbolsT2, modular_symbols_t2_text)
+#undef ORVANEL_ELLIPTIC_ENTRY
+
+}  // namespace orvanel

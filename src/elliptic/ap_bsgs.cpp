@@ -1,0 +1,188 @@
+#include "elliptic/ap_bsgs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+using u64 = std::uint64_t;
+using u128 = unsigned __int128;
+
+struct Field {
+    u64 p;
+    u64 mul(u64 x, u64 y) const { return static_cast<u64>(static_cast<u128>(x) * y % p); }
+    u64 add(u64 x, u64 y) const {
+        const u64 s = x + y;
+        return s >= p ? s - p : s;
+    }
+    u64 sub(u64 x, u64 y) const { return x >= y ? x - y : x + p - y; }
+    u64 pow(u64 x, u64 e) const {
+        u64 r = 1;
+        while (e) {
+            if (e & 1) r = mul(r, x);
+            x = mul(x, x);
+            e >>= 1;
+        }
+        return r;
+    }
+    u64 inv(u64 x) const {
+        // Extended Euclid on (x, p).
+        __int128 t = 0, nt = 1;
+        u64 r = p, nr = x;
+        while (nr) {
+            const u64 q = r / nr;
+            const __int128 tt = t - static_cast<__int128>(q) * nt;
+            t = nt, nt = tt;
+            const u64 rr = r - q * nr;
+            r = nr, nr = rr;
+        }
+        if (t < 0) t += p;
+        return static_cast<u64>(t);
+    }
+    /// A square root of a quadratic residue (Tonelli-Shanks).
+    u64 sqrt(u64 n) const {
+        if (n == 0) return 0;
+        if (p % 4 == 3) return pow(n, (p + 1) / 4);
+        u64 q = p - 1;
+        int s = 0;
+        while ((q & 1) == 0) q >>= 1, ++s;
+        u64 z = 2;
+        while (pow(z, (p - 1) / 2) != p - 1) ++z;
+        u64 m = static_cast<u64>(s), c = pow(z, q), t = pow(n, q), r = pow(n, (q + 1) / 2);
+        while (t != 1) {
+            u64 i = 0, tt = t;
+            while (tt != 1) tt = mul(tt, tt), ++i;
+            u64 b = c;
+            for (u64 k = 0; k + 1 < m - i; ++k) b = mul(b, b);
+            m = i, c = mul(b, b), t = mul(t, c), r = mul(r, b);
+        }
+        return r;
+    }
+};
+
+struct Pt {
+    bool inf = true;
+    u64 x = 0, y = 0;
+};
+
+struct Curve {
+    Field f;
+    u64 a;
+    Pt add(const Pt& P, const Pt& Q) const {
+        if (P.inf) return Q;
+        if (Q.inf) return P;
+        u64 lambda;
+        if (P.x == Q.x) {
+            if (f.add(P.y, Q.y) == 0) return Pt{};
+            lambda = f.mul(f.add(f.mul(3, f.mul(P.x, P.x)), a), f.inv(f.mul(2, P.y)));
+        } else {
+            lambda = f.mul(f.sub(Q.y, P.y), f.inv(f.sub(Q.x, P.x)));
+        }
+        Pt R;
+        R.inf = false;
+        R.x = f.sub(f.sub(f.mul(lambda, lambda), P.x), Q.x);
+        R.y = f.sub(f.mul(lambda, f.sub(P.x, R.x)), P.y);
+        return R;
+    }
+    Pt neg(const Pt& P) const { return P.inf ? P : Pt{false, P.x, P.y == 0 ? 0 : f.p - P.y}; }
+    Pt mul(Pt P, __int128 k) const {
+        if (k < 0) P = neg(P), k = -k;
+        Pt R;
+        while (k > 0) {
+            if (k & 1) R = add(R, P);
+            P = add(P, P);
+            k >>= 1;
+        }
+        return R;
+    }
+};
+
+/// Every k in [-w, w] with Q = k P.
+std::vector<std::int64_t> matches(const Curve& e, const Pt& P, const Pt& Q, std::int64_t w) {
+    const std::int64_t m = static_cast<std::int64_t>(std::ceil(std::sqrt(static_cast<double>(2 * w + 1)))) + 1;
+    std::unordered_map<u64, std::int64_t> baby;  // x(jP) -> j, 1 <= j <= m
+    Pt jp;
+    bool small_order = false;
+    // Orders up to 2m + 1 are refused, so that each giant-step window of
+    // width 2m + 1 holds at most one solution and every solution is listed.
+    for (std::int64_t j = 1; j <= 2 * m + 1; ++j) {
+        jp = e.add(jp, P);
+        if (jp.inf) {
+            small_order = true;
+            break;
+        }
+        if (j <= m) baby.emplace(jp.x, j);
+    }
+    std::vector<std::int64_t> out;
+    if (small_order) {
+        // ord(P) <= m: no information worth the search; the caller tries another point.
+        return out;
+    }
+    const Pt step = e.mul(P, 2 * m + 1);
+    const Pt negstep = e.neg(step);
+    // G_i = Q - (-w + m) P - i (2m + 1) P; k = -w + m + i (2m + 1) + j.
+    Pt g = e.add(Q, e.mul(P, -(-static_cast<__int128>(w) + m)));
+    for (std::int64_t i = 0; -w + i * (2 * m + 1) <= w + m; ++i) {
+        const std::int64_t base = -w + m + i * (2 * m + 1);
+        if (g.inf) {
+            out.push_back(base);
+        } else if (const auto it = baby.find(g.x); it != baby.end()) {
+            const Pt jp2 = e.mul(P, it->second);
+            out.push_back(base + (jp2.y == g.y ? it->second : -it->second));
+        }
+        g = e.add(g, negstep);
+    }
+    std::vector<std::int64_t> in_range;
+    for (std::int64_t k : out)
+        if (k >= -w && k <= w) in_range.push_back(k);
+    return in_range;
+}
+
+}  // namespace
+
+bool ap_by_bsgs(const mpz_class& a, const mpz_class& b, u64 p, std::int64_t& ap) {
+    const Field f{p};
+    const u64 A = mpz_fdiv_ui(a.get_mpz_t(), p), B = mpz_fdiv_ui(b.get_mpz_t(), p);
+    const Curve e{f, A};
+    const std::int64_t w = static_cast<std::int64_t>(std::floor(2.0 * std::sqrt(static_cast<double>(p)))) + 1;
+    std::vector<std::int64_t> candidates;
+    bool first = true;
+    int tried = 0;
+    for (u64 x = 1; x < p && tried < 12; ++x) {
+        check_wall_clock();
+        const u64 rhs = f.add(f.add(f.mul(f.mul(x, x), x), f.mul(A, x)), B);
+        if (rhs == 0 || f.pow(rhs, (p - 1) / 2) != 1) continue;
+        ++tried;
+        const Pt P{false, x, f.sqrt(rhs)};
+        if (f.mul(P.y, P.y) != rhs) continue;
+        // #E = p + 1 - k with (p + 1 - k) P = O, i.e. (p + 1) P = k P.
+        const Pt Q = e.mul(P, static_cast<__int128>(p) + 1);
+        const std::vector<std::int64_t> ks = matches(e, P, Q, w);
+        if (ks.empty()) continue;  // order too small to say anything
+        if (first) {
+            candidates = ks;
+            first = false;
+        } else {
+            std::vector<std::int64_t> keep;
+            for (std::int64_t k : candidates)
+                for (std::int64_t k2 : ks)
+                    if (k == k2) keep.push_back(k);
+            candidates = keep;
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        if (candidates.size() == 1) {
+            ap = candidates[0];
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace orvanel

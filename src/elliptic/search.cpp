@@ -1,0 +1,167 @@
+#include "elliptic/search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "elliptic/analytic.h"
+#include "elliptic/height.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+bool maybe_square(unsigned __int128 v) {
+    static const bool sq64[64] = {1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0,
+                                  0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0,
+                                  0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    if (!sq64[static_cast<unsigned>(v & 63)]) return false;
+    const unsigned r63 = static_cast<unsigned>(v % 63), r65 = static_cast<unsigned>(v % 65),
+                   r11 = static_cast<unsigned>(v % 11);
+    auto is_qr = [](unsigned r, unsigned m) {
+        for (unsigned i = 0; i < m; ++i)
+            if ((i * i) % m == r) return true;
+        return false;
+    };
+    static bool t63[63], t65[65], t11[11];
+    static const bool init = [&] {
+        for (unsigned i = 0; i < 63; ++i) t63[i] = is_qr(i, 63);
+        for (unsigned i = 0; i < 65; ++i) t65[i] = is_qr(i, 65);
+        for (unsigned i = 0; i < 11; ++i) t11[i] = is_qr(i, 11);
+        return true;
+    }();
+    (void)init;
+    return t63[r63] && t65[r65] && t11[r11];
+}
+
+mpz_class from_i128(__int128 v) {
+    const bool neg = v < 0;
+    unsigned __int128 u = neg ? static_cast<unsigned __int128>(-v) : static_cast<unsigned __int128>(v);
+    mpz_class r = static_cast<unsigned long>(static_cast<uint64_t>(u >> 64));
+    r <<= 64;
+    r += static_cast<unsigned long>(static_cast<uint64_t>(u));
+    return neg ? mpz_class(-r) : r;
+}
+
+}  // namespace
+
+std::vector<CurvePoint> search_points(const EllipticCurve& e, int64_t max_num, int64_t max_den, std::size_t max_points) {
+    if (max_num > kMaxSearchHeight || max_den * max_den > kMaxSearchHeight)
+        throw Error(kErrLimit, "point search heights are limited to " + std::to_string(kMaxSearchHeight));
+    CurveChange to_int;
+    const EllipticCurve ei = integral_model(e, to_int);
+    const mpz_class A = -27 * ei.c4().num(), B = -54 * ei.c6().num();
+    const Rational b2 = ei.b2();
+    const bool small = mpz_sizeinbase(A.get_mpz_t(), 2) < 60 && mpz_sizeinbase(B.get_mpz_t(), 2) < 60 &&
+                       max_num <= 100000 && max_den <= 300;
+    struct Found {
+        mpz_class n, d, v;
+    };
+    std::vector<Found> found;
+    // Residues n mod q for which n^3 + A d^4 n + B d^6 can be a square mod q:
+    // a sieve that leaves a few candidates per thousand for the exact test.
+    static constexpr int kModuli[] = {64, 63, 65, 11, 17, 19, 23, 29, 31, 37};
+    constexpr int kCount = sizeof(kModuli) / sizeof(kModuli[0]);
+    std::vector<std::vector<std::uint8_t>> ok(kCount);
+    for (int64_t d = 1; d <= max_den; ++d) {
+        const int64_t d2 = d * d;
+        const mpz_class D2 = static_cast<long>(d2);
+        const mpz_class Ad = A * D2 * D2, Bd = B * D2 * D2 * D2;
+        for (int k = 0; k < kCount; ++k) {
+            const long q = kModuli[k];
+            std::vector<std::uint8_t> square(static_cast<std::size_t>(q), 0);
+            for (long i = 0; i < q; ++i) square[static_cast<std::size_t>((i * i) % q)] = 1;
+            const long a = static_cast<long>(mpz_fdiv_ui(Ad.get_mpz_t(), static_cast<unsigned long>(q)));
+            const long b = static_cast<long>(mpz_fdiv_ui(Bd.get_mpz_t(), static_cast<unsigned long>(q)));
+            ok[k].assign(static_cast<std::size_t>(q), 0);
+            for (long r = 0; r < q; ++r) ok[k][static_cast<std::size_t>(r)] = square[static_cast<std::size_t>(((r * r % q) * r + a * r + b) % q)];
+        }
+        long residue[kCount];
+        for (int k = 0; k < kCount; ++k) residue[k] = ((-max_num) % kModuli[k] + kModuli[k]) % kModuli[k];
+        for (int64_t n = -max_num; n <= max_num; ++n) {
+            if ((n & 0xffff) == 0) check_wall_clock();
+            bool pass = true;
+            for (int k = 0; k < kCount; ++k) {
+                pass = pass && ok[k][static_cast<std::size_t>(residue[k])];
+                if (++residue[k] == kModuli[k]) residue[k] = 0;
+            }
+            if (!pass) continue;
+            if (d > 1 && std::gcd(n < 0 ? -n : n, d) != 1) continue;
+            mpz_class v;
+            if (small) {
+                const __int128 d4 = static_cast<__int128>(d2) * d2, d6 = d4 * d2;
+                const __int128 vv = static_cast<__int128>(n) * n * n + static_cast<__int128>(A.get_si()) * n * d4 +
+                                    static_cast<__int128>(B.get_si()) * d6;
+                if (vv < 0 || !maybe_square(static_cast<unsigned __int128>(vv))) continue;
+                v = from_i128(vv);
+            } else {
+                const mpz_class N = static_cast<long>(n);
+                v = N * N * N + Ad * N + Bd;
+                if (v < 0) continue;
+            }
+            if (!mpz_perfect_square_p(v.get_mpz_t())) continue;
+            found.push_back({static_cast<long>(n), static_cast<long>(d), sqrt(v)});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+        const mpz_class ax = abs(x.n), ay = abs(y.n), dx = x.d * x.d, dy = y.d * y.d;
+        return (ax > dx ? ax : dx) < (ay > dy ? ay : dy);
+    });
+    std::vector<CurvePoint> out;
+    for (const Found& f : found) {
+        if (out.size() >= max_points) break;
+        // (X, Y) on the short model back to the integral model, then to e.
+        const Rational X(f.n, f.d * f.d), Y(f.v, f.d * f.d * f.d);
+        const Rational x = (X - Rational(3) * b2) / Rational(36);
+        const Rational y = (Y / Rational(108) - ei.a1 * x - ei.a3) / Rational(2);
+        CurvePoint p = unmap_point(CurvePoint::affine(x, y), to_int);
+        if (!is_on_curve(e, p)) throw Error(kErrInvalidArgument, "point search: a point left the curve");
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<CurvePoint> two_torsion_points(const EllipticCurve& e) {
+    // 2-torsion: 2y + a1 x + a3 = 0 and 4x^3 + b2 x^2 + 2 b4 x + b6 = 0.
+    std::vector<CurvePoint> out;
+    const Rational c2 = e.b2() / Rational(4), c1 = e.b4() / Rational(2), c0 = e.b6() / Rational(4);
+    // Rational roots of x^3 + c2 x^2 + c1 x + c0: scale to a monic integer cubic.
+    mpz_class k = 1;
+    for (const Rational* c : {&c2, &c1, &c0}) k = lcm(k, c->den());
+    // x = X / k: X^3 + k c2 X^2 + k^2 c1 X + k^3 c0.
+    const Rational K(k, 1);
+    const Rational C2 = c2 * K, C1 = c1 * K * K, C0 = c0 * K * K * K;
+    for (const BigFloat& r : real_cubic_roots(C2, C1, C0, 256)) {
+        mpz_class n;
+        mpfr_get_z(n.get_mpz_t(), r.mpfr_value(), MPFR_RNDN);
+        const Rational X(n, 1);
+        if (((X + C2) * X + C1) * X + C0 != Rational()) continue;
+        const Rational x = X / K;
+        const Rational y = -(e.a1 * x + e.a3) / Rational(2);
+        out.push_back(CurvePoint::affine(x, y));
+    }
+    return out;
+}
+
+std::vector<CurvePoint> independent_points(const EllipticCurve& e, const std::vector<CurvePoint>& pts,
+                                           std::size_t at_most) {
+    std::vector<CurvePoint> chosen;
+    const CurveArithmetic ca = curve_arithmetic(e);
+    std::vector<double> heights;
+    for (const CurvePoint& p : pts) {
+        if (chosen.size() >= at_most) break;
+        check_wall_clock();
+        if (torsion_order(e, p) != 0) continue;
+        std::vector<CurvePoint> trial = chosen;
+        trial.push_back(p);
+        const double reg = height_regulator(ca, trial);
+        double scale = 1.0;
+        for (const CurvePoint& q : trial) scale *= canonical_height(ca, q, 64).to_double();
+        if (reg > 1e-9 * scale) chosen = std::move(trial);
+    }
+    return chosen;
+}
+
+}  // namespace orvanel

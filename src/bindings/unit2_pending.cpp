@@ -12,7 +12,7 @@ namespace orvanel {
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
     S(NumberFieldRegulator) \
-    S(DedekindZetaResidue) \
+    S(DedekindZetaResidue)
 // clang-format on
 
 #define ORVANEL_PENDING_ENTRY(entry)                                                         \
@@ -28,5 +28,3 @@ ORVANEL_UNIT2_PENDING(ORVANEL_PENDING_ENTRY, ORVANEL_PENDING_OVERLOAD)
 #undef ORVANEL_PENDING_OVERLOAD
 
 }  // namespace orvanel
-
-    S(IsomorphicQ)

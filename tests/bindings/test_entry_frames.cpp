@@ -342,7 +342,7 @@ TEST(Unit2Frame, ResultKindsAndFailureAnswers) {
     EXPECT_EQ(outcome(call(entry_of<Unit2::RiemannZeta, throws_error>, {a.get()})), "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticCurve, throws_error>, {b.get(), b.get()})),
               "error: no such curve");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::DirichletL, throws_error>, {b.get(), b.get(), b.get()})), "error");
+    EXPECT_EQ(outcome(call(entry_of<Unit2::DirichletL, throws_error>, {b.get(), b.get(), b.get()})), "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::EulerPhi, throws_error>, {b.get()})), "error: no such curve");
 
     // Two-row point matrices; the second input of the ODE commands is read leniently.

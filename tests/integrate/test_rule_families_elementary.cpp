@@ -524,6 +524,18 @@ TEST(ElementaryRules, AnswerTooLargeToExpandStaysAsBuilt) {
     EXPECT_EQ(to_string(o.antiderivative), "1/40002*(1 + x^2)^20001");
 }
 
+// Integrands that vanish to nothing inside (-1, 1) and overflow outside it: the check must not
+// take such points as evidence, or the integrand passes as its own antiderivative.
+TEST(ElementaryRules, VanishingPointsProveNothing) {
+    Context ctx;
+    for (const char* t : {"x^12000*exp(x)", "tanh(x)^100000", "x^2001*exp(-x^2)"}) {
+        SCOPED_TRACE(t);
+        const Expr f = parse_text(ctx, t);
+        EXPECT_FALSE(verify_antiderivative(ctx, f, f, "x"));
+        EXPECT_EQ(to_string(integrate_cached(ctx, t, "x")), "Int(" + to_string(f) + ", x)");
+    }
+}
+
 // An error inside one rule (here a derivative the differentiator has no rule for) declines that
 // rule only: the walk goes on and the integrand reaches the dispatcher's end.
 TEST(ElementaryRules, RuleErrorDoesNotEndTheWalk) {

@@ -230,7 +230,7 @@ TEST(ElementaryRules, HyperbolicPowersAndReciprocals) {
             {e77, "(1 + sinh(x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + sinh(2*x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + cosh(x)^2)^(-1)", "∫dx/(1+cosh²) via t=tanh"},
-            {e77, "(1 + tanh(3*x))^(-1)", "∫dx/(1+tanh(ax)) = x/2 − e^{−2ax}/(4a)"},
+            {e77, "(1 + tanh(2*x))^(-1)", "∫dx/(1+tanh(ax)) = x/2 − e^{−2ax}/(4a)"},
             {e77, "(1 + tanh(2*x)^2)^(-1)", "∫dx/(1+tanh²(ax)) via t=tanh"},
             {e77, "(1 + sinh(x))^(-1)", "∫dx/(1+sinh(ax)) via u=e^(ax)"},
             {e77, "(1 + sinh(2*x))^(-1)", "∫dx/(1+sinh(ax)) via u=e^(ax)"},

@@ -28,6 +28,8 @@ constexpr int kPointsPerRange = 10;
 // |D - f| <= kRelativeTolerance * max(1, |D|, |f|) counts as agreement; at 192 bits the
 // rounding of an honest answer stays far below it and a wrong one lands far above.
 constexpr double kRelativeTolerance = 1e-30;
+// Below this magnitude on both sides a point is not evidence.
+constexpr double kNegligible = 1e-25;
 constexpr std::uint64_t kExactCheckTerms = 2000;
 
 // MPFR keeps per-thread caches of its constants (log 2, pi); a thread that evaluated here
@@ -98,6 +100,9 @@ Verdict compare_at(const Expr& D, const Expr& f, const BigFloatBindings& at) {
     const BigFloat g = evaluate_bigfloat(f, at, kCheckPrecision);
     const double dd = d.to_double(), gd = g.to_double();
     if (!std::isfinite(dd) || !std::isfinite(gd)) return Verdict::undefined;
+    // Both sides vanish to far below the tolerance (x^12000 inside (-1, 1)): such a point
+    // would agree whatever the two sides are, so it tells nothing.
+    if (std::fmax(std::fabs(dd), std::fabs(gd)) < kNegligible) return Verdict::undefined;
     const double diff = std::fabs((d - g).to_double());
     const double scale = std::fmax(1.0, std::fmax(std::fabs(dd), std::fabs(gd)));
     return diff <= kRelativeTolerance * scale ? Verdict::agree : Verdict::disagree;

@@ -11,6 +11,7 @@
 #include "integrate/rule_table.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/expand.h"
@@ -19,6 +20,9 @@
 namespace orvanel {
 
 namespace {
+
+// Largest degree of P in P(x)*e^(a*x) integrated in closed form.
+constexpr std::uint32_t kMaxExpPolynomialDegree = 1000;
 
 // The product of the factors of f other than the one at index `skip` (one stands alone).
 Expr other_factors(Context& ctx, const Expr& f, std::size_t skip) {
@@ -80,11 +84,13 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
     const std::optional<Rational> a = coefficient_of(g, var);
     if (a && !a->is_zero()) {
         // P(x)*e^(a*x) = e^(a*x) * sum (-1)^k P^(k) / a^(k+1).
-        if (auto P = expr_to_univariate_poly(ctx, Q, var); P && !P->is_zero()) {
+        // The work grows with the square of P's degree and the coefficients like its factorial.
+        if (auto P = expr_to_univariate_poly(ctx, Q, var); P && !P->is_zero() && P->total_degree() <= kMaxExpPolynomialDegree) {
             PolyQ S = *P * (Rational::one() / *a);
             PolyQ D = *P;
             Rational s = *a;
             for (std::uint32_t k = 1, n = P->total_degree(); k <= n; ++k) {
+                check_wall_clock();
                 D = D.derivative();
                 if (D.is_zero()) break;
                 s *= *a;

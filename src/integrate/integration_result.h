@@ -81,7 +81,8 @@ struct IntegrationOutcome {
 /// A rule of the rule table: (context, integrand, variable name) -> empty when the integrand
 /// has none of the rule's forms, else the rule's final word on it (an answer, a special-function
 /// answer, a non-elementary report, or a claimed failure). Rules keep no state, catch nothing,
-/// and raise only what the kernel operations they call raise.
+/// and raise only what the kernel operations they call raise; the dispatcher takes such an
+/// Error (other than the wall clock's) as the rule declining.
 using IntegrationRule = std::optional<IntegrationResult> (*)(Context& ctx, const Expr& integrand,
                                                              const std::string& var);
 

@@ -72,14 +72,17 @@ std::optional<IntegrationResult> integrate_inverse_function_of_linear(Context& c
     const Expr& L = f.children()[0];
     if (is_var(L, var)) return std::nullopt;
     // L = a*x + b with numbers a != 0 and b.
-    Rational a = Rational::one();
+    Rational a = Rational::one(), b;
     bool found = false;
     const auto term_ok = [&](const Expr& t) {
         if (is_var(t, var)) {
             found = true;
             return true;
         }
-        if (t.is_number()) return true;
+        if (t.is_number()) {
+            b += t.to_rational();
+            return true;
+        }
         if (has_kind(t, ExprKind::Mul) && t.children().size() == 2) {
             if (const std::optional<Rational> c = numeric_multiple_of_var(t, var)) {
                 found = true;
@@ -99,8 +102,13 @@ std::optional<IntegrationResult> integrate_inverse_function_of_linear(Context& c
     if (!found || a.is_zero()) return std::nullopt;
     const Expr u = ctx.make_symbol("_ivt");
     const Expr F = inverse_antiderivative(ctx, f.name(), u, call(ctx, f.name().c_str(), u));
-    return IntegrationResult::answer(product(ctx, {num(ctx, Rational::one() / a), ctx.substitute(F, u, L)}),
-                                     "∫f(a·x+b) dx = (1/a)·F(a·x+b)");
+    // u^2 as the expanded a^2 x^2 + 2ab x + b^2, so that the radicands and the arguments of the
+    // logarithms come out as collected polynomials.
+    const Expr x = ctx.make_symbol(var);
+    const Expr square = sum(ctx, {product(ctx, {num(ctx, a * a), power(ctx, x, 2)}), product(ctx, {num(ctx, Rational(2) * a * b), x}),
+                                  num(ctx, b * b)});
+    const Expr FL = ctx.substitute(ctx.substitute(F, power(ctx, u, 2), square), u, L);
+    return IntegrationResult::answer(product(ctx, {num(ctx, Rational::one() / a), FL}), "∫f(a·x+b) dx = (1/a)·F(a·x+b)");
 }
 
 std::optional<IntegrationResult> integrate_asin_acos_squared(Context& ctx, const Expr& f, const std::string& var) {

@@ -230,7 +230,7 @@ TEST(ElementaryRules, HyperbolicPowersAndReciprocals) {
             {e77, "(1 + sinh(x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + sinh(2*x)^2)^(-1)", "∫dx/(1+sinh²) = tanh(ax)/a"},
             {e77, "(1 + cosh(x)^2)^(-1)", "∫dx/(1+cosh²) via t=tanh"},
-            {e77, "(1 + tanh(3*x))^(-1)", "∫dx/(1+tanh(ax)) = x/2 − e^{−2ax}/(4a)"},
+            {e77, "(1 + tanh(2*x))^(-1)", "∫dx/(1+tanh(ax)) = x/2 − e^{−2ax}/(4a)"},
             {e77, "(1 + tanh(2*x)^2)^(-1)", "∫dx/(1+tanh²(ax)) via t=tanh"},
             {e77, "(1 + sinh(x))^(-1)", "∫dx/(1+sinh(ax)) via u=e^(ax)"},
             {e77, "(1 + sinh(2*x))^(-1)", "∫dx/(1+sinh(ax)) via u=e^(ax)"},
@@ -475,6 +475,9 @@ TEST(ElementaryRules, RandomExponentsDifferentiateBack) {
             {&integrate_power_exp_trig, "x^" + std::to_string(small(rng)) + "*exp(" + a + "*x)*sin(" + b + "*x)"},
             {&integrate_power_exp_trig, "x^" + std::to_string(small(rng)) + "*exp(" + a + "*x)*cos(" + b + "*x)"},
             {&integrate_power_times_exp, "x^" + n + "*exp(" + a + "*x)"},
+            {&integrate_power_sin_cos_product, "x^" + std::to_string(small(rng) + 1) + "*sin(x)*cos(x)"},
+            {&integrate_power_sin_cos_product, "x^" + std::to_string(small(rng) + 1) + "*sinh(x)*cosh(x)"},
+            {&integrate_odd_hyperbolic_power, "sinh(x)^" + odd},
             {&integrate_hyperbolic_powers, "tanh(" + a + "*x)^" + n},
             {&integrate_hyperbolic_powers, "sech(" + a + "*x)^" + std::to_string(small(rng) - 3) + "*tanh(" + a + "*x)^" + odd},
             {&integrate_hyperbolic_powers, "csch(" + a + "*x)^" + std::to_string(small(rng) - 3) + "*coth(" + a + "*x)^" + odd},
@@ -522,6 +525,18 @@ TEST(ElementaryRules, AnswerTooLargeToExpandStaysAsBuilt) {
     const IntegrationOutcome o = integrate(ctx, parse_text(ctx, "x*(x^2 + 1)^20000"), "x");
     ASSERT_TRUE(o.ok) << o.method;
     EXPECT_EQ(to_string(o.antiderivative), "1/40002*(1 + x^2)^20001");
+}
+
+// Integrands that vanish to nothing inside (-1, 1) and overflow outside it: the check must not
+// take such points as evidence, or the integrand passes as its own antiderivative.
+TEST(ElementaryRules, VanishingPointsProveNothing) {
+    Context ctx;
+    for (const char* t : {"x^12000*exp(x)", "tanh(x)^100000", "x^2001*exp(-x^2)"}) {
+        SCOPED_TRACE(t);
+        const Expr f = parse_text(ctx, t);
+        EXPECT_FALSE(verify_antiderivative(ctx, f, f, "x"));
+        EXPECT_EQ(to_string(integrate_cached(ctx, t, "x")), "Int(" + to_string(f) + ", x)");
+    }
 }
 
 // An error inside one rule (here a derivative the differentiator has no rule for) declines that

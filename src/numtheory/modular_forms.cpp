@@ -140,6 +140,15 @@ std::vector<mpz_class> ramanujan_tau_series(std::uint64_t n) {
     return out;
 }
 
+std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n) {
+    check_length(n);
+    std::vector<mpz_class> out;
+    out.reserve(n + 1);
+    for (i128 t : tau_series(std::max<std::uint64_t>(n, 1))) out.push_back(from_i128(t));
+    out.resize(n + 1);
+    return out;
+}
+
 std::vector<mpz_class> eisenstein_series_character(std::uint32_t k, std::uint32_t m, std::uint64_t index,
                                                    std::uint64_t n) {
     if (k == 0 || m == 0) throw Error(kErrInvalidArgument, "eisenstein_series_character: invalid arguments");

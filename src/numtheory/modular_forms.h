@@ -31,6 +31,10 @@ mpz_class ramanujan_tau(const mpz_class& n);
 /// [tau(1), ..., tau(n)]; Error 300 as for the E-series past kMaxSeriesLength.
 std::vector<mpz_class> ramanujan_tau_series(std::uint64_t n);
 
+/// [tau(0), ..., tau(n)] computed afresh (the shared table is neither read nor
+/// grown): what the table holds, for benchmarks and checks. Same limit.
+std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n);
+
 /// Largest modulus and length of eisenstein_series_character.
 inline constexpr std::uint32_t kMaxCharacterSeriesModulus = 10000;
 

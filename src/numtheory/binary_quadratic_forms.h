@@ -33,8 +33,10 @@ std::vector<BinaryQuadraticForm> reduced_forms(const QuadraticField& field);
 /// h(D), the number of primitive reduced forms of discriminant D < 0 (the
 /// class number of the order of discriminant D: h(-3) = h(-4) = h(-12) =
 /// h(-16) = h(-27) = 1, h(-23) = 3). Counts without building the list, with
-/// machine words and no division in the inner loop. Same errors as
-/// reduced_forms.
+/// machine words and no division in the inner loop; for a fundamental D the
+/// leading coefficients a <= sqrt(|D|)/2 are counted at once from the number of
+/// square roots of D modulo 4a (multiplicative in a), so only the last
+/// stretch of a is walked. Same errors as reduced_forms.
 std::int64_t class_number_imag(const QuadraticField& field);
 
 }  // namespace orvanel

@@ -25,8 +25,9 @@ std::int64_t log_prime_order(const mpz_class& g, const mpz_class& h, std::uint64
         throw Error(kErrLimit, "discrete_log: order of the base has a prime factor above 2^40");
     std::uint64_t steps = 1;
     while (steps * steps < q) ++steps;
-    // Baby steps g^j, keyed by their lowest limb; a hit is confirmed below.
-    std::unordered_map<std::uint64_t, std::uint64_t> table;
+    // Baby steps g^j, keyed by their lowest limb (several residues may share
+    // one); every candidate of a key is confirmed by powering.
+    std::unordered_multimap<std::uint64_t, std::uint64_t> table;
     table.reserve(steps * 2);
     mpz_class v = 1;
     for (std::uint64_t j = 0; j < steps; ++j) {
@@ -39,8 +40,8 @@ std::int64_t log_prime_order(const mpz_class& g, const mpz_class& h, std::uint64
     mpz_class y = h;
     for (std::uint64_t i = 0; i <= steps; ++i) {
         check_wall_clock();
-        auto it = table.find(low_word(y));
-        if (it != table.end()) {
+        const auto [first, last] = table.equal_range(low_word(y));
+        for (auto it = first; it != last; ++it) {
             const std::uint64_t x = i * steps + it->second;
             if (powm(g, mpz_class(std::to_string(x)), m) == h) return static_cast<std::int64_t>(x % q);
         }

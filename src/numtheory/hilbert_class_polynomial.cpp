@@ -40,72 +40,96 @@ void cmul(Complex& out, const Complex& x, const Complex& y, mpfr_ptr t1, mpfr_pt
     mpfr_set(out.im, t2, MPFR_RNDN);
 }
 
-// z = z * w + (c, 0)  (one Horner step)
-void horner_step(Complex& z, const Complex& w, const mpz_class& c, mpfr_ptr t1, mpfr_ptr t2) {
-    cmul(z, z, w, t1, t2);
-    mpfr_add_z(z.re, z.re, c.get_mpz_t(), MPFR_RNDN);
+// x = y (both precision prec)
+void cset(Complex& x, const Complex& y) {
+    mpfr_set(x.re, y.re, MPFR_RNDN);
+    mpfr_set(x.im, y.im, MPFR_RNDN);
 }
 
-// j((-b + i sqrt|D|)/(2a)) with n_terms terms of the q-series.
-void modular_j(Complex& j, std::int64_t a, std::int64_t b, std::int64_t absD, std::int64_t n_terms,
-               mpfr_prec_t prec) {
+// out = x / y
+void cdiv(Complex& out, const Complex& x, const Complex& y, mpfr_prec_t prec, mpfr_ptr t1, mpfr_ptr t2) {
+    Complex conj(prec);
+    mpfr_set(conj.re, y.re, MPFR_RNDN);
+    mpfr_neg(conj.im, y.im, MPFR_RNDN);
+    BigFloat normb(static_cast<std::size_t>(prec));
+    mpfr_ptr norm = normb.mpfr_value();
+    mpfr_sqr(norm, y.re, MPFR_RNDN);
+    mpfr_fma(norm, y.im, y.im, norm, MPFR_RNDN);
+    cmul(out, x, conj, t1, t2);
+    mpfr_div(out.re, out.re, norm, MPFR_RNDN);
+    mpfr_div(out.im, out.im, norm, MPFR_RNDN);
+}
+
+// P(x) = prod (1 - x^n) = sum over k in Z of (-1)^k x^(k(3k-1)/2), summed
+// until |x|^exponent falls below 2^-(prec + 16); -log2|x| = lx. Four
+// multiplications per k: A = x^(k(3k-1)/2), B = x^k, C = x^(3k+1).
+void euler_product(Complex& out, const Complex& x, double lx, mpfr_prec_t prec, mpfr_ptr t1, mpfr_ptr t2) {
+    Complex A(prec), B(prec), C(prec), x3(prec), term(prec);
+    mpfr_set_ui(out.re, 1, MPFR_RNDN);
+    mpfr_set_zero(out.im, 1);
+    mpfr_set_ui(A.re, 1, MPFR_RNDN);
+    mpfr_set_ui(B.re, 1, MPFR_RNDN);
+    cset(C, x);  // x^(3*0+1)
+    cmul(x3, x, x, t1, t2);
+    cmul(x3, x3, x, t1, t2);
+    const double limit = static_cast<double>(prec) + 16;
+    for (std::int64_t k = 1;; ++k) {
+        // A <- x^(k(3k-1)/2), B <- x^k, then C <- x^(3k+1)
+        cmul(A, A, C, t1, t2);
+        cmul(B, B, x, t1, t2);
+        cmul(C, C, x3, t1, t2);
+        const double e1 = static_cast<double>(k) * static_cast<double>(3 * k - 1) / 2;
+        if (e1 * lx > limit) break;
+        const bool odd = k & 1;
+        (odd ? mpfr_sub : mpfr_add)(out.re, out.re, A.re, MPFR_RNDN);
+        (odd ? mpfr_sub : mpfr_add)(out.im, out.im, A.im, MPFR_RNDN);
+        if ((e1 + static_cast<double>(k)) * lx <= limit) {  // x^(k(3k+1)/2) = A * B
+            cmul(term, A, B, t1, t2);
+            (odd ? mpfr_sub : mpfr_add)(out.re, out.re, term.re, MPFR_RNDN);
+            (odd ? mpfr_sub : mpfr_add)(out.im, out.im, term.im, MPFR_RNDN);
+        }
+    }
+}
+
+// j((-b + i sqrt|D|)/(2a)) through Weber's function: with r = exp(pi i tau),
+// f1^24 = r^-1 (P(r) / P(r^2))^24 and j = (f1^24 + 16)^3 / f1^24.
+void modular_j(Complex& j, std::int64_t a, std::int64_t b, std::int64_t absD, mpfr_prec_t prec) {
     BigFloat t1b(static_cast<std::size_t>(prec)), t2b(static_cast<std::size_t>(prec)),
         rb(static_cast<std::size_t>(prec)), thb(static_cast<std::size_t>(prec));
     mpfr_ptr t1 = t1b.mpfr_value(), t2 = t2b.mpfr_value(), r = rb.mpfr_value(), th = thb.mpfr_value();
-    // q = exp(-pi sqrt|D| / a) * exp(-i pi b / a)
-    Complex q(prec);
+    // r = exp(pi i tau) = exp(-pi sqrt|D| / (2a)) * exp(-i pi b / (2a))
+    Complex x(prec), x2(prec), p1(prec), p2(prec), f(prec), g(prec);
     mpfr_const_pi(th, MPFR_RNDN);
     mpfr_set_si(r, absD, MPFR_RNDN);
     mpfr_sqrt(r, r, MPFR_RNDN);
     mpfr_mul(r, r, th, MPFR_RNDN);
-    mpfr_div_si(r, r, a, MPFR_RNDN);
+    mpfr_div_si(r, r, 2 * a, MPFR_RNDN);
     mpfr_neg(r, r, MPFR_RNDN);
     mpfr_exp(r, r, MPFR_RNDN);
     mpfr_mul_si(th, th, -b, MPFR_RNDN);
-    mpfr_div_si(th, th, a, MPFR_RNDN);
-    mpfr_sin_cos(q.im, q.re, th, MPFR_RNDN);
-    mpfr_mul(q.re, q.re, r, MPFR_RNDN);
-    mpfr_mul(q.im, q.im, r, MPFR_RNDN);
-    // E4 = 1 + 240 sum sigma_3(n) q^n by Horner from the top.
-    std::vector<mpz_class> sigma3(static_cast<std::size_t>(n_terms) + 1, 0);
-    for (std::int64_t d = 1; d <= n_terms; ++d)
-        for (std::int64_t m = d; m <= n_terms; m += d) sigma3[m] += mpz_class(static_cast<unsigned long>(d * d * d));
-    Complex e4(prec);
-    for (std::int64_t n = n_terms; n >= 1; --n) horner_step(e4, q, mpz_class(240 * sigma3[n]), t1, t2);
-    cmul(e4, e4, q, t1, t2);
-    mpfr_add_ui(e4.re, e4.re, 1, MPFR_RNDN);
-    // eta' = prod (1 - q^n) = sum_k (-1)^k q^(k(3k-1)/2) over k in Z, as a
-    // dense polynomial in q up to n_terms, by Horner.
-    std::vector<mpz_class> eta(static_cast<std::size_t>(n_terms) + 1, 0);
-    for (std::int64_t k = 0;; ++k) {
-        const std::int64_t g1 = k * (3 * k - 1) / 2, g2 = k * (3 * k + 1) / 2;
-        if (g1 > n_terms) break;
-        const int sign = (k & 1) ? -1 : 1;
-        eta[g1] += sign;
-        if (k > 0 && g2 <= n_terms) eta[g2] += sign;
-    }
-    Complex p(prec);
-    for (std::int64_t n = n_terms; n >= 0; --n) horner_step(p, q, eta[n], t1, t2);
-    // Delta = q * p^24
-    Complex p2(prec), p8(prec), delta(prec);
-    cmul(p2, p, p, t1, t2);
-    cmul(p8, p2, p2, t1, t2);  // p^4
-    cmul(p8, p8, p8, t1, t2);  // p^8
-    cmul(delta, p8, p8, t1, t2);  // p^16
-    cmul(delta, delta, p8, t1, t2);  // p^24
-    cmul(delta, delta, q, t1, t2);
-    // j = e4^3 / delta
-    Complex e43(prec);
-    cmul(e43, e4, e4, t1, t2);
-    cmul(e43, e43, e4, t1, t2);
-    // 1/delta = conj(delta) / |delta|^2
-    mpfr_sqr(t1, delta.re, MPFR_RNDN);
-    mpfr_sqr(t2, delta.im, MPFR_RNDN);
-    mpfr_add(r, t1, t2, MPFR_RNDN);
-    mpfr_neg(delta.im, delta.im, MPFR_RNDN);
-    cmul(j, e43, delta, t1, t2);
-    mpfr_div(j.re, j.re, r, MPFR_RNDN);
-    mpfr_div(j.im, j.im, r, MPFR_RNDN);
+    mpfr_div_si(th, th, 2 * a, MPFR_RNDN);
+    mpfr_sin_cos(x.im, x.re, th, MPFR_RNDN);
+    mpfr_mul(x.re, x.re, r, MPFR_RNDN);
+    mpfr_mul(x.im, x.im, r, MPFR_RNDN);
+    const double lx = M_PI * std::sqrt(static_cast<double>(absD)) / (2.0 * static_cast<double>(a)) / std::log(2.0);
+    cmul(x2, x, x, t1, t2);
+    euler_product(p1, x, lx, prec, t1, t2);
+    euler_product(p2, x2, 2 * lx, prec, t1, t2);
+    cdiv(f, p1, p2, prec, t1, t2);
+    // f <- f^24 = ((f^2)^2 ... ): f^3 then ^8
+    cmul(g, f, f, t1, t2);
+    cmul(g, g, f, t1, t2);  // f^3
+    cmul(g, g, g, t1, t2);  // f^6
+    cmul(g, g, g, t1, t2);  // f^12
+    cmul(g, g, g, t1, t2);  // f^24
+    cdiv(f, g, x, prec, t1, t2);  // f1^24
+    // j = (f + 16)^3 / f
+    cset(g, f);
+    mpfr_add_ui(g.re, g.re, 16, MPFR_RNDN);
+    cset(p1, g);
+    cmul(p1, p1, g, t1, t2);
+    cmul(p1, p1, g, t1, t2);
+    cdiv(j, p1, f, prec, t1, t2);
 }
 
 // poly (real, highest degree first) *= factor (highest degree first).
@@ -113,11 +137,13 @@ void multiply_real(std::vector<BigFloat>& poly, const std::vector<mpfr_srcptr>& 
                    mpfr_ptr t) {
     const std::size_t n = poly.size(), m = factor.size();
     std::vector<BigFloat> out(n + m - 1, BigFloat(static_cast<std::size_t>(prec)));
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        check_wall_clock();
         for (std::size_t k = 0; k < m; ++k) {
             mpfr_mul(t, poly[i].mpfr_value(), factor[k], MPFR_RNDN);
             mpfr_add(out[i + k].mpfr_value(), out[i + k].mpfr_value(), t, MPFR_RNDN);
         }
+    }
     poly.swap(out);
 }
 
@@ -148,13 +174,7 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
         check_wall_clock();
         const std::int64_t a = f.a.get_si(), b = f.b.get_si(), c = f.c.get_si();
         if (b < 0) continue;  // the conjugate of (a, -b, c) is paired below
-        // terms: the series error 240 n^3 |q|^n must fall below 2^-(prec + 16).
-        const double lq = M_PI * root / static_cast<double>(a) / std::log(2.0);  // -log2 |q|
-        std::int64_t n_terms = 1;
-        while (static_cast<double>(n_terms) * lq - 3 * std::log2(static_cast<double>(n_terms)) - 8 <
-               static_cast<double>(prec) + 16)
-            ++n_terms;
-        modular_j(j, a, b, absD, n_terms, prec);
+        modular_j(j, a, b, absD, prec);
         if (b == 0 || b == a || a == c) {
             // real j: X - j
             mpfr_neg(c0, j.re, MPFR_RNDN);

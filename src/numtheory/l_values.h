@@ -10,7 +10,9 @@
 
 namespace orvanel {
 
-/// zeta(s) at the given precision (MPFR's correctly rounded zeta). Error 200
+/// zeta(s) at the given precision: Borwein's alternating series for
+/// 1/2 <= s < precision (one exponential per prime below about precision/2.5,
+/// coefficient tables kept per thread), MPFR's zeta elsewhere. Error 200
 /// "riemann_zeta: pole at s = 1".
 BigFloat riemann_zeta(const BigFloat& s, std::uint64_t precision);
 

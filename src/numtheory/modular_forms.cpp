@@ -111,6 +111,8 @@ mpz_class ramanujan_tau(const mpz_class& n) {
     if (sgn(n) < 0) throw Error(kErrInvalidArgument, "ramanujan_tau: n must be non-negative");
     if (sgn(n) == 0) return 0;
     if (cmp(n, kMaxSeriesLength) <= 0) return from_i128(tau_small(n.get_ui()));
+    if (mpz_sizeinbase(n.get_mpz_t(), 2) > kMaxTauArgumentBits)
+        throw Error(kErrLimit, "ramanujan_tau: n above 2^" + std::to_string(kMaxTauArgumentBits));
     mpz_class result = 1;
     for (const IntegerFactor& f : factor_integer(n)) {
         if (cmp(f.prime, kMaxSeriesLength) > 0)
@@ -140,6 +142,15 @@ std::vector<mpz_class> ramanujan_tau_series(std::uint64_t n) {
     return out;
 }
 
+std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n) {
+    check_length(n);
+    std::vector<mpz_class> out;
+    out.reserve(n + 1);
+    for (i128 t : tau_series(std::max<std::uint64_t>(n, 1))) out.push_back(from_i128(t));
+    out.resize(n + 1);
+    return out;
+}
+
 std::vector<mpz_class> eisenstein_series_character(std::uint32_t k, std::uint32_t m, std::uint64_t index,
                                                    std::uint64_t n) {
     if (k == 0 || m == 0) throw Error(kErrInvalidArgument, "eisenstein_series_character: invalid arguments");
@@ -147,7 +158,9 @@ std::vector<mpz_class> eisenstein_series_character(std::uint32_t k, std::uint32_
     if (m > kMaxCharacterSeriesModulus)
         throw Error(kErrLimit, "eisenstein_series_character: modulus above " +
                                    std::to_string(kMaxCharacterSeriesModulus));
-    if (static_cast<std::uint64_t>(k) * (64 - static_cast<std::uint64_t>(__builtin_clzll(n | 1))) > (1u << 20))
+    // The coefficients together hold about n (k-1) log2(n) bits.
+    const std::uint64_t n_bits = 64 - static_cast<std::uint64_t>(__builtin_clzll(n | 1));
+    if (static_cast<double>(k) * static_cast<double>(n_bits) * static_cast<double>(n + 1) > 268435456.0)
         throw Error(kErrLimit, "eisenstein_series_character: coefficients too large");
     const std::vector<int> chi = real_character_values(m, index);  // chi(0..m-1)
     std::vector<mpz_class> a(n + 1, 0);

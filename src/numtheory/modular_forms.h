@@ -25,11 +25,18 @@ std::vector<mpz_class> eisenstein_e6_series(std::uint64_t n);
 /// table under a lock. Larger n by multiplicativity and the Hecke recursion
 /// tau(p^(e+1)) = tau(p) tau(p^e) - p^11 tau(p^(e-1)) when every prime factor
 /// of n is within the table; otherwise Error 300 "ramanujan_tau: prime factor
-/// above 100000". Factoring passes factor_integer's errors through.
+/// above 100000", and Error 300 "ramanujan_tau: n above 2^4096" past
+/// kMaxTauArgumentBits (|tau(n)| < d(n) n^5.5 then has at most about 23000
+/// bits). Factoring passes factor_integer's errors through.
+inline constexpr std::size_t kMaxTauArgumentBits = 4096;
 mpz_class ramanujan_tau(const mpz_class& n);
 
 /// [tau(1), ..., tau(n)]; Error 300 as for the E-series past kMaxSeriesLength.
 std::vector<mpz_class> ramanujan_tau_series(std::uint64_t n);
+
+/// [tau(0), ..., tau(n)] computed afresh (the shared table is neither read nor
+/// grown): what the table holds, for benchmarks and checks. Same limit.
+std::vector<mpz_class> ramanujan_tau_series_uncached(std::uint64_t n);
 
 /// Largest modulus and length of eisenstein_series_character.
 inline constexpr std::uint32_t kMaxCharacterSeriesModulus = 10000;
@@ -40,7 +47,7 @@ inline constexpr std::uint32_t kMaxCharacterSeriesModulus = 10000;
 /// invalid arguments" (k = 0, m = 0, index past the last character); 400
 /// "eisenstein_series_character: character <index> modulo <m> is not real";
 /// 300 past kMaxSeriesLength terms or kMaxCharacterSeriesModulus, or when
-/// k * bitlength(n) passes 2^20 bits.
+/// k * bitlength(n) * (n + 1) (the size of the result in bits) passes 2^28.
 std::vector<mpz_class> eisenstein_series_character(std::uint32_t k, std::uint32_t m, std::uint64_t index,
                                                    std::uint64_t n);
 

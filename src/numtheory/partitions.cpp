@@ -46,6 +46,14 @@ void grow(std::vector<mpz_class>& p, std::uint32_t n) {
 
 }  // namespace
 
+std::vector<mpz_class> partition_numbers_uncached(std::uint32_t n) {
+    if (n > kMaxPartitionIndex)
+        throw Error(kErrLimit, "partition_number: n above " + std::to_string(kMaxPartitionIndex));
+    std::vector<mpz_class> p{mpz_class(1)};
+    grow(p, n);
+    return p;
+}
+
 mpz_class partition_number(std::uint32_t n) {
     if (n > kMaxPartitionIndex)
         throw Error(kErrLimit, "partition_number: n above " + std::to_string(kMaxPartitionIndex));

@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace orvanel {
 
@@ -17,5 +18,9 @@ inline constexpr std::uint32_t kMaxPartitionIndex = 100000;
 /// 100000" past kMaxPartitionIndex; 304 when an armed wall-clock budget runs
 /// out while the table grows (what was computed is kept).
 mpz_class partition_number(std::uint32_t n);
+
+/// [p(0), ..., p(n)] computed afresh by the same recurrence, without the
+/// shared table (benchmarks and checks). Same limit and errors.
+std::vector<mpz_class> partition_numbers_uncached(std::uint32_t n);
 
 }  // namespace orvanel

@@ -67,6 +67,18 @@ TEST(BinaryQuadraticForms, ClassNumbersAgreeWithPeer) {
     }
 }
 
+TEST(BinaryQuadraticForms, CountAgreesWithTheListedForms) {
+    // The count takes a shortcut for fundamental discriminants; the list walks every a.
+    for (long n = 1003; n < 400000; n += 7919) {
+        for (long D : {-n, -4 * n}) {
+            if (!is_quadratic_discriminant(D)) continue;
+            SCOPED_TRACE(D);
+            const QuadraticField field(D);
+            EXPECT_EQ(class_number_imag(field), static_cast<std::int64_t>(reduced_forms(field).size()));
+        }
+    }
+}
+
 TEST(QuadraticField, ContinuedFractionOfSquareRoot) {
     struct Case {
         int d;

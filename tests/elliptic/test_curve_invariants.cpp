@@ -95,12 +95,16 @@ namespace orvanel {
 namespace {
 
 TEST(CurveInvariants, GroupOrderSearchAgreesWithCounting) {
-    // Above 1000 curve_ap searches the group order; the L-series coefficients count points.
+    // Above 1000 curve_ap searches the group order; count_ap counts the points.
     for (const auto& [a, b] : {std::pair{-1L, 0L}, {0L, 1L}, {-7L, 10L}, {1L, 1L}, {-432L, 8208L}}) {
         const CurveArithmetic ca = curve_arithmetic(short_curve(a, b));
         const std::vector<std::int64_t> an = l_series_coefficients(ca, 4000);
-        for (long p = 1001; p <= 4000; p += 2)
-            if (is_probable_prime(p)) EXPECT_EQ(curve_ap(ca, p), an[static_cast<std::size_t>(p)]) << a << " " << b << " " << p;
+        for (long p = 1001; p <= 4000; p += 2) {
+            if (!is_probable_prime(p) || ca.at(p)) continue;
+            const std::int64_t counted = count_ap(ca.minimal, p);
+            EXPECT_EQ(curve_ap(ca, p), counted) << a << " " << b << " " << p;
+            EXPECT_EQ(an[static_cast<std::size_t>(p)], counted) << a << " " << b << " " << p;
+        }
     }
 }
 

@@ -38,7 +38,9 @@ TEST(Rank, ProvenRanksMatchPari) {
             EXPECT_LE(rr.lower, r.rank);
             EXPECT_GE(rr.upper, r.rank);
         }
-        if (rr.proven() && r.rank >= 0) EXPECT_EQ(rr.upper, r.rank);
+        if (rr.proven() && r.rank >= 0) {
+            EXPECT_EQ(rr.upper, r.rank);
+        }
     }
 }
 

@@ -36,8 +36,10 @@ TEST(CurveInvariants, ConductorRootNumberAndTracesMatchPari) {
         const CurveArithmetic ca = curve_arithmetic(short_curve(r.a, r.b));
         ASSERT_EQ(ca.conductor.get_str(), r.conductor);
         // Root numbers of additive reduction at 2 or 3 sum an L-series: a third of the table keeps the run short.
-        if (i % 3 == 0) EXPECT_EQ(curve_root_number(ca), r.root_number);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(curve_ap(ca, primes[i]), r.ap[i]) << "p=" << primes[i];
+        if (i % 3 == 0) {
+            EXPECT_EQ(curve_root_number(ca), r.root_number);
+        }
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(curve_ap(ca, primes[k]), r.ap[k]) << "p=" << primes[k];
     }
 }
 
@@ -49,7 +51,9 @@ TEST(CurveInvariants, LValueAndPeriodMatchPari) {
         const EllipticCurve e = short_curve(r.a, r.b);
         const CurveArithmetic ca = curve_arithmetic(e);
         EXPECT_NEAR(curve_real_period(e).to_double(), r.omega, 1e-14 * r.omega);
-        if (ca.conductor < 200000) EXPECT_NEAR(curve_l1(ca).to_double(), r.l1, 1e-14);
+        if (ca.conductor < 200000) {
+            EXPECT_NEAR(curve_l1(ca).to_double(), r.l1, 1e-14);
+        }
     }
 }
 

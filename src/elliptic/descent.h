@@ -4,6 +4,7 @@
 // over binary quartics) and a lower bound from independent points found by
 // search.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "elliptic/point.h"

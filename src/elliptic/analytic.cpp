@@ -18,7 +18,8 @@ int64_t mod_i64(const mpz_class& v, int64_t p) {
     return static_cast<int64_t>(mpz_fdiv_ui(v.get_mpz_t(), static_cast<unsigned long>(p)));
 }
 
-/// p + 1 - #E(F_p) of an integral model with good reduction at p.
+}  // namespace
+
 int64_t count_ap(const EllipticCurve& m, int64_t p) {
     if (p == 2 || p == 3) {
         int64_t count = 1;
@@ -57,6 +58,8 @@ int64_t count_ap(const EllipticCurve& m, int64_t p) {
     return -sum;
 }
 
+namespace {
+
 }  // namespace
 
 mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p) {
@@ -76,18 +79,22 @@ mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p) {
 
 std::vector<int64_t> l_series_coefficients(const CurveArithmetic& ca, int64_t m) {
     if (m < 0) m = 0;
-    if (m > 20 * 100000) throw Error(kErrLimit, "L-series terms are limited to 2000000");
+    if (m > 4000000) throw Error(kErrLimit, "L-series terms are limited to 4000000");
+    const mpz_class sa = -27 * ca.minimal.c4().num(), sb = -54 * ca.minimal.c6().num();
     std::vector<int64_t> a(static_cast<std::size_t>(m) + 1, 0);
     if (m >= 1) a[1] = 1;
     std::vector<int32_t> spf(static_cast<std::size_t>(m) + 1, 0);
     for (int64_t i = 2; i <= m; ++i) {
         if (spf[static_cast<std::size_t>(i)] != 0) continue;
+        check_wall_clock();
         for (int64_t j = i; j <= m; j += i)
             if (spf[static_cast<std::size_t>(j)] == 0) spf[static_cast<std::size_t>(j)] = static_cast<int32_t>(i);
         // i is prime: its powers.
         const mpz_class p = static_cast<long>(i);
         const LocalReduction* lr = ca.at(p);
-        const int64_t ap = lr ? lr->bad_ap() : count_ap(ca.minimal, i);
+        int64_t ap = 0;
+        if (lr) ap = lr->bad_ap();
+        else if (i <= 30000 || !ap_by_bsgs(sa, sb, static_cast<std::uint64_t>(i), ap)) ap = count_ap(ca.minimal, i);
         int64_t prev = 1, cur = ap;
         for (int64_t q = i; q <= m; q *= i) {
             a[static_cast<std::size_t>(q)] = cur;

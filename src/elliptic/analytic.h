@@ -17,13 +17,17 @@ inline constexpr std::int64_t kMaxCountedPrime = 100000000;
 inline constexpr std::int64_t kMaxBsgsPrime = (std::int64_t{1} << 62);
 /// Largest conductor for which the L-series is summed (L(E, 1) and the
 /// analytic root number); the series then has about 8*sqrt(N) terms.
-inline constexpr std::int64_t kMaxLSeriesConductor = 100000000;
+inline constexpr std::int64_t kMaxLSeriesConductor = 10000000000;
 
 /// a_p = p + 1 - #E(F_p) of the minimal model (at bad primes 1, -1 or 0 by
 /// the reduction type). Error 100 unless p is a prime; Error 300 when p is
 /// 2^62 or more; Error 400 in the rare case that p exceeds kMaxCountedPrime
 /// and the points tried leave the group order open.
 mpz_class curve_ap(const CurveArithmetic& ca, const mpz_class& p);
+
+/// p + 1 - #E(F_p) by counting the points of an integral model with good
+/// reduction at the prime p (p <= kMaxCountedPrime), O(p) work.
+std::int64_t count_ap(const EllipticCurve& model, std::int64_t p);
 
 /// a_1 ... a_m of the L-series (entry 0 is 0). Error 300 past the bounds above.
 std::vector<std::int64_t> l_series_coefficients(const CurveArithmetic& ca, std::int64_t m);

@@ -1,6 +1,7 @@
 #include "elliptic/descent.h"
 
 #include <map>
+#include <numeric>
 
 #include "elliptic/quartic.h"
 #include "elliptic/reduction.h"
@@ -27,8 +28,9 @@ int32_t exact_log2(std::size_t count, const char* what) {
     return s;
 }
 
-/// log2 of the size of the phi-Selmer group of y^2 = x(x^2 + A x + B).
-int32_t isogeny_selmer_log2(const mpz_class& A, const mpz_class& B) {
+/// log2 of the size of the phi-Selmer group of y^2 = x(x^2 + A x + B); the
+/// classes d found soluble everywhere go to `soluble` when given.
+int32_t isogeny_selmer_log2(const mpz_class& A, const mpz_class& B, std::vector<mpz_class>* soluble = nullptr) {
     const mpz_class Bp = A * A - 4 * B;
     std::vector<mpz_class> primes = primes_of(2 * B * Bp);
     const std::vector<mpz_class> bprimes = primes_of(B);
@@ -44,7 +46,10 @@ int32_t isogeny_selmer_log2(const mpz_class& A, const mpz_class& B) {
             const Quartic g{d, 0, A, 0, B / d};
             bool ok = quartic_soluble_at_infinity(g);
             for (std::size_t i = 0; ok && i < primes.size(); ++i) ok = quartic_soluble_at(g, primes[i]);
-            if (ok) ++count;
+            if (ok) {
+                ++count;
+                if (soluble) soluble->push_back(d);
+            }
         }
     }
     return exact_log2(count, "2-isogeny descent");
@@ -74,19 +79,73 @@ int32_t full_two_descent(const mpz_class& a, const mpz_class& b) {
     return exact_log2(kept.size() + 1, "2-descent");
 }
 
+/// The descent of y^2 = x^3 + a x + b; for a 2-isogeny descent also the
+/// Selmer classes of both isogenies, whose quartics are searched for points.
+struct Descent {
+    int32_t bound = 0;
+    bool by_isogeny = false;
+    mpz_class c, A, B;  // x = X + c, y^2 = X (X^2 + A X + B)
+    std::vector<mpz_class> d1, d2;
+};
+
+Descent run_descent(const mpz_class& a, const mpz_class& b) {
+    // An integer root c of x^3 + a x + b gives y^2 = X(X^2 + 3c X + a + 3c^2), X = x - c.
+    Descent r;
+    const std::vector<CurvePoint> t2 = two_torsion_points(short_curve(a, b));
+    if (!t2.empty()) {
+        r.by_isogeny = true;
+        r.c = t2.front().x.num();
+        r.A = 3 * r.c, r.B = a + 3 * r.c * r.c;
+        r.bound = isogeny_selmer_log2(r.A, r.B, &r.d1) + isogeny_selmer_log2(-2 * r.A, r.A * r.A - 4 * r.B, &r.d2) - 2;
+        return r;
+    }
+    r.bound = full_two_descent(a, b);
+    return r;
+}
+
+/// Points of y^2 = x^3 + a x + b from small points (M : e) of the quartics
+/// N^2 = d M^4 + A M^2 e^2 + (B/d) e^4 of both isogenies (|M|, e <= h).
+std::vector<CurvePoint> points_from_quartics(const Descent& ds, const mpz_class& a, const mpz_class& b, long h) {
+    const EllipticCurve target = short_curve(a, b);
+    const Rational c(ds.c, 1);
+    std::vector<CurvePoint> out;
+    for (int side = 0; side < 2; ++side) {
+        const mpz_class A = side == 0 ? ds.A : mpz_class(-2 * ds.A);
+        const mpz_class B = side == 0 ? ds.B : mpz_class(ds.A * ds.A - 4 * ds.B);
+        for (const mpz_class& d : side == 0 ? ds.d1 : ds.d2) {
+            if (d == 1) continue;
+            const mpz_class q = B / d;
+            for (long e = 1; e <= h; ++e) {
+                check_wall_clock();
+                const mpz_class E = e, e2 = E * E, e4 = e2 * e2;
+                for (long m = -h; m <= h; ++m) {
+                    if (m == 0 || std::gcd(m < 0 ? -m : m, e) != 1) continue;
+                    const mpz_class M = m, m2 = M * M;
+                    const mpz_class n2 = d * m2 * m2 + A * m2 * e2 + q * e4;
+                    if (n2 < 0 || !mpz_perfect_square_p(n2.get_mpz_t())) continue;
+                    const mpz_class n = sqrt(n2);
+                    // (d M^2 / e^2, d M N / e^3) on y^2 = x(x^2 + A x + B).
+                    Rational x(d * m2, e2), y(d * M * n, e2 * E);
+                    if (side == 1) {
+                        // The dual isogeny back to y^2 = x(x^2 + A1 x + B1).
+                        const Rational x2 = x * x;
+                        const Rational nx = y * y / (Rational(4) * x2);
+                        const Rational ny = y * (Rational(B, 1) - x2) / (Rational(8) * x2);
+                        x = nx, y = ny;
+                    }
+                    CurvePoint p = CurvePoint::affine(x + c, y);
+                    if (is_on_curve(target, p)) out.push_back(std::move(p));
+                    if (out.size() >= 64) return out;
+                }
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-int32_t descent_rank_bound(const mpz_class& a, const mpz_class& b) {
-    // An integer root c of x^3 + a x + b gives y^2 = x(x^2 + 3c x + a + 3c^2).
-    const EllipticCurve e = short_curve(a, b);
-    const std::vector<CurvePoint> t2 = two_torsion_points(e);
-    if (!t2.empty()) {
-        const mpz_class c = t2.front().x.num();
-        const mpz_class A = 3 * c, B = a + 3 * c * c;
-        return isogeny_selmer_log2(A, B) + isogeny_selmer_log2(-2 * A, A * A - 4 * B) - 2;
-    }
-    return full_two_descent(a, b);
-}
+int32_t descent_rank_bound(const mpz_class& a, const mpz_class& b) { return run_descent(a, b).bound; }
 
 RankResult elliptic_rank(const EllipticCurve& e) {
     RankResult r;
@@ -99,20 +158,21 @@ RankResult elliptic_rank(const EllipticCurve& e) {
     const EllipticCurve ei = integral_model(e, ch);
     const mpz_class a = -27 * ei.c4().num(), b = -54 * ei.c6().num();
     // Reduce by the largest u with u^4 | a and u^6 | b.
-    mpz_class A = a, B = b;
+    mpz_class A = a, B = b, u = 1;
     {
         const mpz_class g = gcd(A, B);
         if (g != 0) {
             for (const IntegerFactor& f : factor_integer(g)) {
                 mpz_class p4 = f.prime * f.prime * f.prime * f.prime, p6 = p4 * f.prime * f.prime;
                 while (mpz_divisible_p(A.get_mpz_t(), p4.get_mpz_t()) && mpz_divisible_p(B.get_mpz_t(), p6.get_mpz_t()))
-                    A /= p4, B /= p6;
+                    A /= p4, B /= p6, u *= f.prime;
             }
         } else {
             // A = B = 0 is singular; not reached.
         }
     }
-    r.upper = descent_rank_bound(A, B);
+    const Descent ds = run_descent(A, B);
+    r.upper = ds.bound;
     r.ok = true;
     if (r.upper < 0) {
         r.ok = false;
@@ -126,6 +186,23 @@ RankResult elliptic_rank(const EllipticCurve& e) {
         r.generators = independent_points(e, pts, static_cast<std::size_t>(r.upper));
         r.lower = static_cast<int32_t>(r.generators.size());
         if (r.lower >= r.upper) break;
+    }
+    if (r.lower < r.upper && ds.by_isogeny) {
+        // Points of the 2-coverings have about a quarter of the height of their images.
+        std::vector<CurvePoint> pts;
+        const Rational U(u, 1), u2 = U * U;
+        const Rational b2 = ei.b2();
+        for (const CurvePoint& q : points_from_quartics(ds, A, B, 120)) {
+            // (u^2 X, u^3 Y) on y^2 = x^3 + a x + b, then X = 36 x + 3 b2, Y = 108 (2y + a1 x + a3).
+            const Rational X = u2 * q.x, Y = u2 * U * q.y;
+            const Rational x = (X - Rational(3) * b2) / Rational(36);
+            const Rational y = (Y / Rational(108) - ei.a1 * x - ei.a3) / Rational(2);
+            CurvePoint p = unmap_point(CurvePoint::affine(x, y), ch);
+            if (is_on_curve(e, p)) pts.push_back(std::move(p));
+        }
+        for (const CurvePoint& g : r.generators) pts.insert(pts.begin(), g);
+        r.generators = independent_points(e, pts, static_cast<std::size_t>(r.upper));
+        r.lower = static_cast<int32_t>(r.generators.size());
     }
     if (r.lower > r.upper) {
         r.ok = false;

@@ -4,6 +4,7 @@
 // over binary quartics) and a lower bound from independent points found by
 // search.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "elliptic/point.h"
@@ -31,8 +32,8 @@ std::int32_t descent_rank_bound(const mpz_class& a, const mpz_class& b);
 /// model, and points searched up to the height bound until they meet it.
 RankResult elliptic_rank(const EllipticCurve& e);
 
-/// Search bound of the point search of elliptic_rank (numerators up to it,
-/// denominators up to its square root).
+/// Largest numerator of the point search of elliptic_rank (x = n/d^2 with
+/// d <= 100), reached in three widening stages.
 inline constexpr std::int64_t kRankSearchHeight = 20000;
 
 }  // namespace orvanel

@@ -15,7 +15,7 @@ namespace orvanel {
 namespace {
 
 /// (a, b, c) triples the quartic search may visit.
-constexpr double kMaxQuarticSearch = 4.0e7;
+constexpr double kMaxQuarticSearch = 4.0e6;
 /// Depth and prime bounds of the local solubility recursion.
 constexpr int kMaxLiftDepth = 40;
 constexpr long kMaxLiftPrime = 5000;

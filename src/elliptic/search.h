@@ -10,7 +10,7 @@ namespace orvanel {
 /// Largest numerator bound of a point search (bounded work).
 inline constexpr std::int64_t kMaxSearchHeight = 100000;
 
-/// Points (x, y), y >= its negative's y, of the curve with x = n/d^2,
+/// One point of each pair +-P of the curve with x = n/d^2 on the short model,
 /// 1 <= d <= max_den, |n| <= max_num, gcd(n, d) = 1, in order of increasing
 /// max(|n|, d^2). Works on any model: the search runs on the integral short
 /// model y^2 = x^3 - 27 c4 x - 54 c6 and maps the points back. At most

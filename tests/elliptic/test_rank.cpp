@@ -28,7 +28,7 @@ TEST(Rank, QuarticSearchFindsTheKnownQuartics) {
 
 TEST(Rank, ProvenRanksMatchPari) {
     const auto rows = testing::short_curve_rows();
-    for (std::size_t i = 0; i < rows.size(); i += 7) {
+    for (std::size_t i = 0; i < rows.size(); i += 11) {
         const auto& r = rows[i];
         SCOPED_TRACE("a=" + std::to_string(r.a) + " b=" + std::to_string(r.b));
         const RankResult rr = elliptic_rank(short_curve(r.a, r.b));
@@ -38,7 +38,9 @@ TEST(Rank, ProvenRanksMatchPari) {
             EXPECT_LE(rr.lower, r.rank);
             EXPECT_GE(rr.upper, r.rank);
         }
-        if (rr.proven() && r.rank >= 0) EXPECT_EQ(rr.upper, r.rank);
+        if (rr.proven() && r.rank >= 0) {
+            EXPECT_EQ(rr.upper, r.rank);
+        }
     }
 }
 

@@ -39,8 +39,6 @@ namespace orvanel {
     S(EllipticAp) \
     S(QuadraticL1) \
     S(AnalyticClassNumber) \
-    S(NumberFieldRegulator) \
-    S(DedekindZetaResidue) \
     S(MilnorNumber) \
     S(TjurinaNumber) \
     S(ModularSymbolsT2) \

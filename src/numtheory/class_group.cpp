@@ -76,13 +76,17 @@ ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo,
     std::size_t batch = std::max<std::size_t>(8, X / 4);
     auto absorb = [&]() {
         if (H.empty()) {
-            if (pending.size() < X) return;
-            ZMat T = hermite_rows(pending, X);
-            if (T.empty()) {
+            // A full-rank square subset gives a multiple of the determinant.
+            const std::vector<std::size_t> rows = independent_rows(pending, X);
+            if (rows.size() < X) {
                 batch *= 2;
                 return;
             }
-            H = std::move(T);
+            ZMat square;
+            for (std::size_t r : rows) square.push_back(pending[r]);
+            const mpz_class D = abs(determinant_bareiss(std::move(square)));
+            H = hermite_rows(std::move(pending), X, D);
+            if (H.empty()) throw Error(kErrInvalidArgument, "class_group: Hermite form lost rank");
         } else {
             for (auto& r : pending) H.push_back(std::move(r));
             H = hermite_rows(std::move(H), X, det);

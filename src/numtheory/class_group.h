@@ -13,7 +13,7 @@
 namespace orvanel::nt {
 
 /// Largest Minkowski bound for which the factor base is built.
-inline constexpr double kMaxMinkowskiBound = 20000;
+inline constexpr double kMaxMinkowskiBound = 600;
 
 struct ClassGroupResult {
     mpz_class class_number = 0;

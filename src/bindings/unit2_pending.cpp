@@ -11,7 +11,6 @@ namespace orvanel {
 // S(entry): cmd_<entry>; O(name): the overload-only handler overload_<name>.
 // clang-format off
 #define ORVANEL_UNIT2_PENDING(S, O) \
-    S(NumberFieldRegulator) \
     S(DedekindZetaResidue)
 // clang-format on
 

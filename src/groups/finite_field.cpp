@@ -97,7 +97,7 @@ mpz_class FiniteFieldExtension::multiplicative_order(const std::vector<uint64_t>
     if (x.empty()) return 0;
     const mpz_class N = order() - 1;
     if (mpz_sizeinbase(N.get_mpz_t(), 2) > kMaxFiniteFieldOrderBits)
-        throw Error(kErrLimit, "FiniteFieldExtension: p^k above 2^256");
+        throw Error(kErrLimit, "FiniteFieldExtension: p^k above 2^128");
     const nmod::Field F(p_);
     mpz_class ord = N;
     for (const auto& q : factor_integer(N)) {
@@ -113,10 +113,12 @@ mpz_class FiniteFieldExtension::multiplicative_order(const std::vector<uint64_t>
 std::vector<uint64_t> FiniteFieldExtension::primitive_element() const {
     const mpz_class N = order() - 1;
     if (mpz_sizeinbase(N.get_mpz_t(), 2) > kMaxFiniteFieldOrderBits)
-        throw Error(kErrLimit, "FiniteFieldExtension: p^k above 2^256");
+        throw Error(kErrLimit, "FiniteFieldExtension: p^k above 2^128");
     const nmod::Field F(p_);
     const std::vector<IntegerFactor> primes = factor_integer(N);
     std::vector<uint64_t> digits(k_, 0);
+    // For k >= 2 the constants (orders dividing p - 1) are skipped: start after them.
+    if (k_ >= 2) digits[0] = p_ - 1;
     for (;;) {
         check_wall_clock();
         // Next element in enumeration order (an odometer in base p).
@@ -164,6 +166,15 @@ std::vector<uint64_t> find_irreducible_polynomial(uint64_t p, uint64_t k) {
     check_size(p, k);
     std::vector<uint64_t> m(k + 1, 0);
     m[k] = 1;
+    // x^k - a is irreducible for some a only when every prime factor of k
+    // divides p - 1 (and p = 1 mod 4 when 4 | k); otherwise no binomial is, and
+    // the p candidates x^k + c0 are skipped without testing them.
+    if (k >= 2) {
+        bool binomials = k % 4 != 0 || p % 4 == 1;
+        for (const auto& q : factor_integer(mpz_class(std::to_string(k))))
+            binomials = binomials && (p - 1) % q.prime.get_ui() == 0;
+        if (!binomials) m[1] = 1;
+    }
     for (;;) {
         check_wall_clock();
         if (is_irreducible_mod(p, m)) return m;

@@ -15,7 +15,7 @@ inline constexpr uint64_t kMaxFiniteFieldCharacteristic = (uint64_t(1) << 31) - 
 /// Largest degree of an extension that is built (modulus search, arithmetic).
 inline constexpr uint64_t kMaxFiniteFieldDegree = 256;
 /// Largest size of p^k, in bits, for the multiplicative group (p^k - 1 is factored).
-inline constexpr uint64_t kMaxFiniteFieldOrderBits = 256;
+inline constexpr uint64_t kMaxFiniteFieldOrderBits = 128;
 /// Largest size of p^k, in bits, that FieldOrder writes out.
 inline constexpr uint64_t kMaxFieldOrderTextBits = uint64_t(1) << 20;
 

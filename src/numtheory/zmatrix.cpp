@@ -135,6 +135,56 @@ ZVec smith_invariants(ZMat m) {
     return out;
 }
 
+std::vector<std::size_t> independent_rows(const ZMat& m, std::size_t c) {
+    const PrimeField F{(uint64_t(1) << 61) - 1};
+    FpMat basis;                      // echelon rows
+    std::vector<std::size_t> pivots;  // pivot column of each echelon row
+    std::vector<std::size_t> chosen;
+    for (std::size_t r = 0; r < m.size() && chosen.size() < c; ++r) {
+        check_wall_clock();
+        FpVec v(c);
+        for (std::size_t j = 0; j < c; ++j) v[j] = F.from_mpz(m[r][j]);
+        for (std::size_t b = 0; b < basis.size(); ++b) {
+            const uint64_t f = v[pivots[b]];
+            if (f == 0) continue;
+            for (std::size_t j = 0; j < c; ++j) v[j] = F.sub(v[j], F.mul(f, basis[b][j]));
+        }
+        std::size_t piv = 0;
+        while (piv < c && v[piv] == 0) ++piv;
+        if (piv == c) continue;
+        const uint64_t inv = F.inv(v[piv]);
+        for (auto& x : v) x = F.mul(x, inv);
+        basis.push_back(std::move(v));
+        pivots.push_back(piv);
+        chosen.push_back(r);
+    }
+    return chosen;
+}
+
+mpz_class determinant_bareiss(ZMat m) {
+    const std::size_t n = m.size();
+    mpz_class prev = 1;
+    int sign = 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        check_wall_clock();
+        std::size_t p = k;
+        while (p < n && m[p][k] == 0) ++p;
+        if (p == n) return 0;
+        if (p != k) {
+            std::swap(m[p], m[k]);
+            sign = -sign;
+        }
+        for (std::size_t i = k + 1; i < n; ++i) {
+            for (std::size_t j = k + 1; j < n; ++j) {
+                m[i][j] = m[i][j] * m[k][k] - m[i][k] * m[k][j];
+                mpz_divexact(m[i][j].get_mpz_t(), m[i][j].get_mpz_t(), prev.get_mpz_t());
+            }
+        }
+        prev = m[k][k];
+    }
+    return sign * m[n - 1][n - 1];
+}
+
 uint64_t PrimeField::pow(uint64_t a, uint64_t e) const {
     uint64_t r = 1 % p;
     a %= p;

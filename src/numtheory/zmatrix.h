@@ -23,6 +23,12 @@ using ZMat = std::vector<ZVec>;
 /// modulo it, which bounds their size.
 ZMat hermite_rows(ZMat gens, std::size_t n, const mpz_class& modulus = 0);
 
+/// The rows of m (each of length c) that a greedy elimination modulo the prime
+/// 2^61 - 1 finds independent (independent over Q as well), in order.
+std::vector<std::size_t> independent_rows(const ZMat& m, std::size_t c);
+/// Determinant of a square integer matrix (Bareiss fraction-free elimination).
+mpz_class determinant_bareiss(ZMat m);
+
 /// The invariant factors of Z^c / (row lattice of m) other than 1, each
 /// dividing the next; a free part shows as 0 entries at the end. Works on a
 /// copy by row and column elimination (Smith normal form).

@@ -1,0 +1,42 @@
+#pragma once
+// Small elements of the maximal order: an LLL-reduced basis under the
+// embedding norm T2, and the integer combinations of it in a ball, with their
+// norms in double precision. Unit, torsion and relation searches walk them.
+
+#include <cstddef>
+#include <vector>
+
+#include "numtheory/embeddings.h"
+#include "numtheory/maximal_order.h"
+
+namespace orvanel::nt {
+
+struct SmallElement {
+    ZVec coordinates;                         ///< on the order's basis
+    std::vector<std::complex<double>> sigma;  ///< its embeddings, double precision
+    double norm;                              ///< abs N(element), double precision
+};
+
+/// Order coordinates of an element from its embeddings (double precision),
+/// through the inverse of the real embedding matrix of O's basis.
+class EmbeddingSolver {
+public:
+    EmbeddingSolver(const OrderBasis& O, const Embeddings& E);
+    /// The nearest integer coordinates, or false when some coordinate is not
+    /// within 1e-6 of an integer.
+    bool integral_coordinates(const std::vector<std::complex<double>>& sigma, ZVec& out) const;
+
+private:
+    std::size_t n_, r1_;
+    std::vector<std::vector<double>> inv_;
+};
+
+/// Rows of a T2-reduced basis of O as coordinates on O's basis.
+ZMat reduced_basis(const OrderBasis& O, const Embeddings& E);
+
+/// Up to `limit` non-zero combinations sum c_i b_i of the reduced basis with
+/// sum |c_i| <= radius for the largest radius that keeps within the limit (at
+/// least radius 1), one of each pair +-x, smallest L1 size first.
+std::vector<SmallElement> small_elements(const OrderBasis& O, const Embeddings& E, std::size_t limit);
+
+}  // namespace orvanel::nt

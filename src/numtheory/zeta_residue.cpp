@@ -1,0 +1,88 @@
+#include "numtheory/zeta_residue.h"
+
+#include "kernel/error.h"
+#include "kernel/rational.h"
+#include "kernel/wall_clock.h"
+#include "numtheory/class_group.h"
+#include "numtheory/maximal_order.h"
+#include "numtheory/prime_decomposition.h"
+#include "numtheory/units.h"
+
+namespace orvanel::nt {
+
+DedekindZetaResult dedekind_zeta_residue(const NumberField& K, std::size_t precision) {
+    DedekindZetaResult res;
+    res.value = BigFloat(0, precision);
+    const MaximalOrderResult mo = maximal_order(K);
+    if (!mo.ok) {
+        res.note = mo.message;
+        return res;
+    }
+    const UnitGroupResult ug = unit_group(K, mo, precision);
+    if (!ug.ok) {
+        res.note = ug.note;
+        return res;
+    }
+    const ClassGroupResult cg = class_group(K, mo, ug.r2);
+    if (!cg.ok) {
+        res.note = cg.method;
+        return res;
+    }
+    const BigFloat two(2, precision);
+    BigFloat pi(precision);
+    mpfr_const_pi(pi.mpfr_value(), MPFR_RNDN);
+    const BigFloat two_pi = two * pi;
+    BigFloat F(1, precision);
+    for (uint64_t i = 0; i < ug.r1; ++i) F = F * two;
+    for (uint64_t i = 0; i < ug.r2; ++i) F = F * two_pi;
+    const BigFloat h(Rational(cg.class_number, 1), precision);
+    const BigFloat d(Rational(abs(mo.discriminant), 1), precision);
+    const BigFloat w(Rational(mpz_class(std::to_string(ug.roots_of_unity)), 1), precision);
+    res.value = ((F * h) * ug.regulator) / (w * sqrt(d));
+    res.ok = true;
+    res.note = "Dedekind zeta residue (class number formula)";
+    return res;
+}
+
+BigFloat number_field_regulator(const NumberField& K, std::size_t precision) {
+    const MaximalOrderResult mo = maximal_order(K);
+    if (!mo.ok) throw Error(kErrUnsupported, mo.message);
+    const UnitGroupResult ug = unit_group(K, mo, precision);
+    if (!ug.ok) throw Error(kErrUnsupported, ug.note);
+    return ug.regulator;
+}
+
+std::vector<uint64_t> ideal_norm_counts(const NumberField& K, uint64_t X) {
+    if (X > kMaxIdealCountBound) throw Error(kErrLimit, "ideal_norm_counts: bound above 10^6");
+    const MaximalOrderResult mo = maximal_order(K);
+    if (!mo.ok) throw Error(kErrInvalidArgument, mo.message);
+    std::vector<uint64_t> count(X + 1, 0);
+    if (X == 0) return count;
+    std::vector<uint64_t> spf(X + 1, 0);
+    for (uint64_t i = 2; i <= X; ++i)
+        if (spf[i] == 0)
+            for (uint64_t j = i; j <= X; j += i)
+                if (spf[j] == 0) spf[j] = i;
+    count[1] = 1;
+    std::vector<std::vector<uint64_t>> local(X + 1);
+    for (uint64_t i = 2; i <= X; ++i) {
+        check_wall_clock();
+        const uint64_t p = spf[i];
+        uint64_t m = i, e = 0;
+        while (m % p == 0) m /= p, ++e;
+        std::vector<uint64_t>& t = local[p];
+        if (t.empty()) {
+            uint64_t j = 0;
+            for (uint64_t pk = 1; pk <= X / p; pk *= p) ++j;
+            t.assign(j + 1, 0);
+            t[0] = 1;
+            // Coefficients of prod over P | p of 1/(1 - z^f_P) up to z^j.
+            for (const auto& s : prime_decomposition(K, mo, mpz_class(std::to_string(p))))
+                for (uint64_t k = uint64_t(s.f); k <= j; ++k) t[k] += t[k - uint64_t(s.f)];
+        }
+        count[i] = count[m] * t[e];
+    }
+    return count;
+}
+
+}  // namespace orvanel::nt

@@ -69,7 +69,8 @@ bool answer_from_basis(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
                        const SecondOrderBasis& b, OdeResult& r) {
     std::vector<Expr> terms{ctx.mul({ctx.make_symbol("C1"), b.y1}), ctx.mul({ctx.make_symbol("C2"), b.y2})};
     if (!is_zero_number(f)) {
-        const auto yp = variation_of_parameters_particular(ctx, b.y1, b.y2, c[2], f, x);
+        auto yp = polynomial_particular(ctx, c, f, x);
+        if (!yp) yp = variation_of_parameters_particular(ctx, b.y1, b.y2, c[2], f, x);
         if (!yp) return false;
         terms.push_back(*yp);
     }
@@ -77,7 +78,7 @@ bool answer_from_basis(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
     if (!verify_linear_answer(ctx, y, c, f, x)) return false;
     r.ok = true;
     r.solutions = {y};
-    r.method = "auto: " + b.method;
+    r.method = b.method;
     r.detail = b.detail.empty() ? b.method : b.detail;
     return true;
 }

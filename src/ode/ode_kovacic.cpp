@@ -465,7 +465,7 @@ std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vecto
         b.y2 = tidy_solution(ctx, ctx.mul({b.y1, *I}));
     else
         b.y2 = tidy_solution(ctx, ctx.mul({v->y2, m}));
-    b.method = "normal form (" + v->method + ")";
+    b.method = "auto: normal form (" + v->method + ")";
     b.detail = "solved through the normal form v'' = r*v";
     return b;
 }

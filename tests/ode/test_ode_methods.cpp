@@ -82,6 +82,8 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"y'''-3*y'+1*y=0", 3},  // three real roots in trigonometric form
         {"y''''-2*y=0", 4},
         {"y''''+y''+3*y=0", 4},  // biquadratic with complex squares
+        {"y''''+y'''+y''+y'+y=0", 4},  // roots of unity of an irreducible quartic
+        {"y''''-y'=0", 4},
         // forcing by undetermined coefficients and resonance
         {"y'''+y'=sin(x)", 3},
         {"y'''=x", 3},
@@ -94,6 +96,7 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"x^2*y''+x*y'+y=0", 2},
         {"x^2*y''-y=0", 2},
         {"x^2*y''+x*y'-y=x^2", 2},
+        {"3*x^2*y''+y=1", 2},  // polynomial particular solution
         // Hermite
         {"y''-2*x*y'+4*y=0", 2},
         {"y''-2*x*y'=0", 2},
@@ -106,6 +109,7 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"y''+x*y=0", 2, true},
         {"x^2*y''+3*x*y'+(4*x^2-3)*y=0", 2, true},
         {"y''+x^3*y=0", 2, true},
+        {"x^2*y''+x*y'+(x-1)*y=0", 2, true},  // Bessel in 2*sqrt(x)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.equation);

@@ -1,6 +1,7 @@
 #include "ode/ode_auto_solve.h"
 
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "ode/ode_checks.h"
 #include "ode/ode_constant_coefficients.h"
@@ -109,8 +110,13 @@ bool second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const
     using Finder = std::optional<SecondOrderBasis> (*)(Context&, const std::vector<Expr>&, const std::string&);
     for (Finder find : {euler_cauchy_basis, airy_basis, hermite_basis, normal_form_basis, bessel_basis}) {
         check_wall_clock();
-        const std::optional<SecondOrderBasis> b = find(ctx, c, x);
-        if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+        try {
+            const std::optional<SecondOrderBasis> b = find(ctx, c, x);
+            if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+        } catch (const Error& e) {
+            // A finder that fails on the way only declines; the next one is tried.
+            if (e.code() == kErrWallClock) throw;
+        }
     }
     // No closed form: a truncated series about an ordinary point, labelled with its order term.
     r = power_series_solve(ctx, c, f, x, kDefaultSeriesOrder);

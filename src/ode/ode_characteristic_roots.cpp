@@ -4,10 +4,13 @@
 #include <complex>
 
 #include "factor/factor_poly.h"
+#include "kernel/bigfloat.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "ode/ode_support.h"
 #include "poly/poly.h"
+#include "simplify/eval_bigfloat.h"
 #include "simplify/eval_double.h"
 #include "simplify/simplifier.h"
 
@@ -250,13 +253,49 @@ std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx
     return roots;
 }
 
+bool roots_verified(const std::vector<CharacteristicRoot>& roots, const std::vector<Rational>& a) {
+    constexpr std::uint64_t bits = 256;
+    try {
+        for (const CharacteristicRoot& r : roots) {
+            const BigFloat re = evaluate_bigfloat(r.re, {}, bits);
+            const BigFloat im = r.im ? evaluate_bigfloat(r.im, {}, bits) : BigFloat(0, bits);
+            // Derivatives p^(j) for j below the multiplicity, by Horner in complex arithmetic.
+            std::vector<Rational> d = a;
+            for (std::int32_t j = 0; j < r.multiplicity; ++j) {
+                BigFloat vr(0, bits), vi(0, bits), size(0, bits);
+                const BigFloat modulus = sqrt(re * re + im * im);
+                for (std::size_t k = d.size(); k-- > 0;) {
+                    const BigFloat nr = vr * re - vi * im + BigFloat(d[k], bits);
+                    vi = vr * im + vi * re;
+                    vr = nr;
+                    size = size * modulus + abs(BigFloat(d[k], bits));
+                }
+                const double value = (sqrt(vr * vr + vi * vi) / (size + BigFloat(1, bits))).to_double();
+                if (!std::isfinite(value) || value > 1e-40) return false;
+                std::vector<Rational> next;
+                for (std::size_t k = 1; k < d.size(); ++k) next.push_back(d[k] * Rational(static_cast<std::int32_t>(k)));
+                d = std::move(next);
+                if (d.empty()) return false;
+            }
+        }
+        return true;
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return false;
+    }
+}
+
 std::optional<std::vector<Expr>> constant_coefficient_basis(Context& ctx, const std::vector<Rational>& a,
                                                             const std::string& x) {
     const auto roots = characteristic_roots(ctx, a);
     if (!roots) return std::nullopt;
+    return basis_from_roots(ctx, *roots, x);
+}
+
+std::vector<Expr> basis_from_roots(Context& ctx, const std::vector<CharacteristicRoot>& roots, const std::string& x) {
     const Expr xs = ctx.make_symbol(x);
     std::vector<Expr> basis;
-    for (const CharacteristicRoot& r : *roots) {
+    for (const CharacteristicRoot& r : roots) {
         const Expr e = call(ctx, "exp", ctx.mul({r.re, xs}));
         for (std::int32_t j = 0; j < r.multiplicity; ++j) {
             const Expr power = ctx.pow(xs, ctx.make_integer(j));

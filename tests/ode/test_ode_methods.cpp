@@ -13,6 +13,7 @@
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
 #include "kernel/rational.h"
+#include "ode/ode_characteristic_roots.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_driver.h"
 #include "ode/ode_recognition.h"
@@ -126,6 +127,28 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << to_string(y) << ": " << e.what();
         }
+    }
+}
+
+// High orders are checked root by root against the characteristic polynomial: a root that is
+// off, or one whose multiplicity is claimed too high, is refused.
+TEST(OdeMethods, CharacteristicRootCheck) {
+    Context ctx;
+    // (r - 1)^2 * (r^2 + 1) = r^4 - 2r^3 + 2r^2 - 2r + 1
+    const std::vector<Rational> p{Rational(1), Rational(-2), Rational(2), Rational(-2), Rational(1)};
+    const auto roots = characteristic_roots(ctx, p);
+    ASSERT_TRUE(roots.has_value());
+    EXPECT_TRUE(roots_verified(*roots, p));
+    EXPECT_FALSE(roots_verified({{ctx.one(), Expr(), 3}}, p));                       // multiplicity 2 only
+    EXPECT_FALSE(roots_verified({{ctx.parse("1 + 1/10^15"), Expr(), 1}}, p));        // near the double root, not on it
+    EXPECT_FALSE(roots_verified({{ctx.zero(), ctx.parse("sqrt(2)"), 1}}, p));        // i*sqrt(2) is not a root
+    EXPECT_TRUE(roots_verified({{ctx.zero(), ctx.one(), 1}}, p));                     // the pair +-i
+    // Order 30 and order 8 with forcing: every constant present, solved without delay.
+    for (const auto& [text, n] : {std::pair{"diff(y,x,30)-y=0", 30u}, std::pair{"diff(y,x,8)+2*diff(y,x,4)+y=x", 8u}}) {
+        SCOPED_TRACE(text);
+        const OdeResult r = solve(ctx, text);
+        ASSERT_TRUE(is_solved(r)) << r.detail;
+        EXPECT_EQ(constant_count(r.solutions[0]), n);
     }
 }
 

@@ -254,6 +254,7 @@ TEST(OdeMethods, NonlinearFirstOrderExplicitAnswers) {
         "y'=y^2-2/x^2",      "y'=x*y^2+2*x",         "y'=exp(x+y)",       "y'=x*exp(-y)",
         "y'=(x^2+y^2)/(x*y)", "y'=y^2-2*y/x+1",      "y'=x*y^2-3/x^3",    "y'=x*y^3+3*x*y^2+(3*x+1)*y+x+1",
         "y'=-2*y^2-3",       "y'=2*y^2-y/x-1/x^2",   "y'=sin(y)",         "y*y'=1",           "y'=y^2+x^2",
+        "y'=(x-y)/(x+y)",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

@@ -207,6 +207,7 @@ TEST(OdeMethods, PowerSeriesWhenNoClosedFormIsFound) {
     }
 }
 
+// Expected answers as SymPy 1.14's dsolve gives them.
 TEST(OdeMethods, InitialValueProblems) {
     struct Ivp {
         const char* text;
@@ -217,6 +218,10 @@ TEST(OdeMethods, InitialValueProblems) {
         {"y'''-y'=0, y(0)=1, y'(0)=0, y''(0)=1", "y(0)=1, y'(0)=0, y''(0)=1", "cosh(x)"},
         {"y''+4*y=cos(2*x), y(0)=0, y'(0)=0", "y(0)=0, y'(0)=0", "x*sin(2*x)/4"},
         {"y'''+y'=sin(x), y(0)=0, y'(0)=0, y''(0)=0", "y(0)=0, y'(0)=0, y''(0)=0", "1 - cos(x) - x*sin(x)/2"},
+        {"y''''-y=0, y(0)=1, y'(0)=0, y''(0)=0, y'''(0)=0", "y(0)=1, y'(0)=0, y''(0)=0, y'''(0)=0",
+         "exp(x)/4 + cos(x)/2 + exp(-x)/4"},
+        {"y'''-2*y=0, y(0)=1, y'(0)=0, y''(0)=0", "y(0)=1, y'(0)=0, y''(0)=0",
+         "exp(2^(1/3)*x)/3 + 2*exp(-2^(1/3)*x/2)*cos(2^(1/3)*sqrt(3)*x/2)/3"},
     };
     for (const Ivp& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 #include "ode/ode_auto_solve.h"
 
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "ode/ode_checks.h"
 #include "ode/ode_constant_coefficients.h"
@@ -69,7 +70,8 @@ bool answer_from_basis(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
                        const SecondOrderBasis& b, OdeResult& r) {
     std::vector<Expr> terms{ctx.mul({ctx.make_symbol("C1"), b.y1}), ctx.mul({ctx.make_symbol("C2"), b.y2})};
     if (!is_zero_number(f)) {
-        const auto yp = variation_of_parameters_particular(ctx, b.y1, b.y2, c[2], f, x);
+        auto yp = polynomial_particular(ctx, c, f, x);
+        if (!yp) yp = variation_of_parameters_particular(ctx, b.y1, b.y2, c[2], f, x);
         if (!yp) return false;
         terms.push_back(*yp);
     }
@@ -77,7 +79,7 @@ bool answer_from_basis(Context& ctx, const std::vector<Expr>& c, const Expr& f, 
     if (!verify_linear_answer(ctx, y, c, f, x)) return false;
     r.ok = true;
     r.solutions = {y};
-    r.method = "auto: " + b.method;
+    r.method = b.method;
     r.detail = b.detail.empty() ? b.method : b.detail;
     return true;
 }
@@ -108,8 +110,13 @@ bool second_order(Context& ctx, const std::vector<Expr>& c, const Expr& f, const
     using Finder = std::optional<SecondOrderBasis> (*)(Context&, const std::vector<Expr>&, const std::string&);
     for (Finder find : {euler_cauchy_basis, airy_basis, hermite_basis, normal_form_basis, bessel_basis}) {
         check_wall_clock();
-        const std::optional<SecondOrderBasis> b = find(ctx, c, x);
-        if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+        try {
+            const std::optional<SecondOrderBasis> b = find(ctx, c, x);
+            if (b && answer_from_basis(ctx, c, f, x, *b, r)) return true;
+        } catch (const Error& e) {
+            // A finder that fails on the way only declines; the next one is tried.
+            if (e.code() == kErrWallClock) throw;
+        }
     }
     // No closed form: a truncated series about an ordinary point, labelled with its order term.
     r = power_series_solve(ctx, c, f, x, kDefaultSeriesOrder);

@@ -15,11 +15,20 @@ class Context;
 ///  - first order: constant coefficients (both numbers; answer re-checked), then the integrating
 ///    factor, then separation (its implicit answer y - G - C returned only when y = G + C solves
 ///    the equation); a failed "first_order_separable" guard gives "precondition check failed: ";
-///  - second order: the constant-coefficient method for three numbers ("auto: constant-coeff
-///    second-order"), its answer checked by substitution;
+///  - second order, three numbers: the constant-coefficient method ("auto: constant-coeff
+///    second-order"), else solve_higher_order_constant (exact irrational roots, variation of
+///    parameters for other forcing; "auto: constant-coeff");
+///  - second order, variable coefficients: the basis finders in turn (Euler type, Airy, Hermite,
+///    normal form with Kovacic's case 1, Bessel); a basis becomes C1*y1 + C2*y2, plus for f != 0
+///    a polynomial particular solution or one by variation of parameters, and is kept only when
+///    it passes the substitution check (symbolic, else the high-precision one); then a truncated
+///    power series about 0 ("auto: power series", with its O term);
+///  - order three and more, numeric coefficients: solve_higher_order_constant ("auto:
+///    higher-order constant-coeff");
 ///  - anything else, or nothing applicable: ok false, method "unknown", detail "ODE auto-solver:
 ///    no applicable method found for order <n> ODE".
-/// Every success has passed a substitution check. Errors of the methods pass through.
+/// Every success has passed a substitution check. Errors of the first-order methods pass
+/// through; a second-order finder that raises an Error declines (the wall-clock Error passes).
 OdeResult ode_auto_solve(Context& ctx, const std::vector<Expr>& coefficients, const Expr& f, const std::string& x);
 
 }  // namespace orvanel

@@ -1,12 +1,16 @@
 #include "ode/ode_characteristic_roots.h"
 
 #include <cmath>
+#include <complex>
 
 #include "factor/factor_poly.h"
+#include "kernel/bigfloat.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "ode/ode_support.h"
 #include "poly/poly.h"
+#include "simplify/eval_bigfloat.h"
 #include "simplify/eval_double.h"
 #include "simplify/simplifier.h"
 
@@ -25,6 +29,7 @@ double value_of(const Expr& e) { return evaluate_numeric(e, {}); }
 
 /// The real k-th root of e (k odd for a negative e), as a power with a rational exponent.
 Expr real_root(Context& ctx, const Expr& e, std::int32_t k) {
+    if (k == 2) return sqrt_of(ctx, e);  // e >= 0 here
     const Expr exponent = num(ctx, Rational(1, k));
     if (value_of(e) >= 0) return simp(ctx, ctx.pow(e, exponent));
     return simp(ctx, negated(ctx, ctx.pow(simp(ctx, negated(ctx, e)), exponent)));
@@ -129,6 +134,51 @@ void biquadratic_roots(Context& ctx, const Rational& a, const Rational& b, const
     out.push_back({simp(ctx, negated(ctx, p)), q});
 }
 
+/// Largest n for which a factor is tried as a divisor of r^n - 1 or r^n + 1.
+constexpr std::int32_t kMaxCyclotomicOrder = 60;
+
+/// A factor whose roots are roots of unity (or of -1): it divides r^n -+ 1 for some n; its
+/// roots are the angles of binomial_roots at which it vanishes.
+bool cyclotomic_roots(Context& ctx, const std::vector<Rational>& c, Roots& out) {
+    const std::size_t d = c.size() - 1;
+    if (!(c[0] == c[d] || c[0] == -c[d])) return false;
+    std::vector<std::complex<double>> f;
+    for (const Rational& v : c) f.push_back(v.to_double());
+    auto value = [&](std::complex<double> z) {
+        std::complex<double> acc = 0;
+        for (std::size_t i = d + 1; i-- > 0;) acc = acc * z + f[i];
+        return std::abs(acc);
+    };
+    for (std::int32_t n = static_cast<std::int32_t>(d) + 1; n <= kMaxCyclotomicOrder; ++n)
+        for (const bool negative : {false, true}) {
+            // Angles t*pi of the roots of r^n = +-1 in [0, pi] where f vanishes.
+            std::vector<Rational> angles;
+            std::size_t count = 0;
+            for (std::int32_t j = 0;; ++j) {
+                const Rational t = negative ? Rational(2 * j + 1, n) : Rational(2 * j, n);
+                if (t > Rational(1)) break;
+                const double theta = t.to_double() * 3.14159265358979323846;
+                if (value(std::polar(1.0, theta)) < 1e-9) {
+                    angles.push_back(t);
+                    count += (t.is_zero() || t == Rational(1)) ? 1 : 2;
+                }
+            }
+            if (count != d) continue;
+            for (const Rational& t : angles) {
+                if (t.is_zero()) {
+                    out.push_back({ctx.one(), Expr()});
+                } else if (t == Rational(1)) {
+                    out.push_back({ctx.minus_one(), Expr()});
+                } else {
+                    const Expr theta = ctx.mul({num(ctx, t), pi(ctx)});
+                    out.push_back({simp(ctx, call(ctx, "cos", theta)), simp(ctx, call(ctx, "sin", theta))});
+                }
+            }
+            return true;
+        }
+    return false;
+}
+
 bool factor_roots(Context& ctx, const std::vector<Rational>& c, Roots& out) {
     const std::size_t d = c.size() - 1;
     if (d == 1) {
@@ -156,12 +206,27 @@ bool factor_roots(Context& ctx, const std::vector<Rational>& c, Roots& out) {
         biquadratic_roots(ctx, c[4], c[2], c[0], out);
         return true;
     }
-    return false;
+    return cyclotomic_roots(ctx, c, out);
 }
 
 }  // namespace
 
 std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx, const std::vector<Rational>& a) {
+    // r^m * (c*r^k + d): the zero root and the k-th roots directly, whatever the factors of
+    // the binomial over Q (r^5 - 1 has an irreducible quartic factor).
+    std::size_t m = 0;
+    while (m < a.size() && a[m].is_zero()) ++m;
+    std::size_t nonzero = 0;
+    for (const Rational& v : a) nonzero += v.is_zero() ? 0 : 1;
+    std::size_t n = a.size();
+    while (n > 0 && a[n - 1].is_zero()) --n;
+    if (nonzero == 2 && n > 0 && m + 1 < n) {
+        --n;  // the degree
+        Roots roots;
+        if (m > 0) roots.push_back({ctx.zero(), Expr(), static_cast<std::int32_t>(m)});
+        binomial_roots(ctx, static_cast<std::int32_t>(n - m), -a[m] / a[n], roots);
+        return roots;
+    }
     const std::vector<std::string> vars{"__r"};
     PolyQ p(vars, 0, 2);
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -188,13 +253,49 @@ std::optional<std::vector<CharacteristicRoot>> characteristic_roots(Context& ctx
     return roots;
 }
 
+bool roots_verified(const std::vector<CharacteristicRoot>& roots, const std::vector<Rational>& a) {
+    constexpr std::uint64_t bits = 256;
+    try {
+        for (const CharacteristicRoot& r : roots) {
+            const BigFloat re = evaluate_bigfloat(r.re, {}, bits);
+            const BigFloat im = r.im ? evaluate_bigfloat(r.im, {}, bits) : BigFloat(0, bits);
+            // Derivatives p^(j) for j below the multiplicity, by Horner in complex arithmetic.
+            std::vector<Rational> d = a;
+            for (std::int32_t j = 0; j < r.multiplicity; ++j) {
+                BigFloat vr(0, bits), vi(0, bits), size(0, bits);
+                const BigFloat modulus = sqrt(re * re + im * im);
+                for (std::size_t k = d.size(); k-- > 0;) {
+                    const BigFloat nr = vr * re - vi * im + BigFloat(d[k], bits);
+                    vi = vr * im + vi * re;
+                    vr = nr;
+                    size = size * modulus + abs(BigFloat(d[k], bits));
+                }
+                const double value = (sqrt(vr * vr + vi * vi) / (size + BigFloat(1, bits))).to_double();
+                if (!std::isfinite(value) || value > 1e-40) return false;
+                std::vector<Rational> next;
+                for (std::size_t k = 1; k < d.size(); ++k) next.push_back(d[k] * Rational(static_cast<std::int32_t>(k)));
+                d = std::move(next);
+                if (d.empty()) return false;
+            }
+        }
+        return true;
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return false;
+    }
+}
+
 std::optional<std::vector<Expr>> constant_coefficient_basis(Context& ctx, const std::vector<Rational>& a,
                                                             const std::string& x) {
     const auto roots = characteristic_roots(ctx, a);
     if (!roots) return std::nullopt;
+    return basis_from_roots(ctx, *roots, x);
+}
+
+std::vector<Expr> basis_from_roots(Context& ctx, const std::vector<CharacteristicRoot>& roots, const std::string& x) {
     const Expr xs = ctx.make_symbol(x);
     std::vector<Expr> basis;
-    for (const CharacteristicRoot& r : *roots) {
+    for (const CharacteristicRoot& r : roots) {
         const Expr e = call(ctx, "exp", ctx.mul({r.re, xs}));
         for (std::int32_t j = 0; j < r.multiplicity; ++j) {
             const Expr power = ctx.pow(xs, ctx.make_integer(j));

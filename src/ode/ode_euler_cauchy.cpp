@@ -34,7 +34,7 @@ std::optional<SecondOrderBasis> euler_cauchy_basis(Context& ctx, const std::vect
     const Expr alpha = ctx.make_number((Rational(1) - p) / Rational(2));
     auto power = [&](const Expr& r) { return auto_simplify(ctx, ctx.pow(xs, r)); };
     SecondOrderBasis b;
-    b.method = "Euler-Cauchy";
+    b.method = "auto: Euler-Cauchy";
     if (D.is_zero()) {
         b.y1 = power(alpha);
         b.y2 = auto_simplify(ctx, ctx.mul({b.y1, L}));

@@ -1,6 +1,10 @@
 #include "ode/ode_first_order_forms.h"
 
+#include <cmath>
+
 #include "calculus/differentiate.h"
+#include "kernel/bigfloat.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "ode/ode_explicit.h"
@@ -8,6 +12,7 @@
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_residual_test.h"
 #include "ode/ode_support.h"
+#include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
 #include "simplify/simplify_options.h"
 #include "simplify/substitute.h"
@@ -31,9 +36,37 @@ OdeResult solved(const Expr& y, const char* method, const char* detail) {
     return r;
 }
 
+/// The residual at x = 0.37, 0.83, 1.41, 2.23 in 256-bit arithmetic (other symbols at fixed
+/// values), for residuals holding functions the double-precision evaluator lacks (Bessel):
+/// zero to 1e-30 of 1 + |value| wherever finite, at two points at least.
+bool vanishes_precisely(const Expr& residual, const std::string& x) {
+    constexpr std::uint64_t bits = 256;
+    try {
+        BigFloatBindings values;
+        std::vector<std::string> names;
+        append_symbol_names(residual, names);
+        for (const std::string& s : names)
+            if (s != x) values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, bits);
+        int finite = 0;
+        for (const Rational& p : {Rational(37, 100), Rational(83, 100), Rational(141, 100), Rational(223, 100)}) {
+            values[x] = BigFloat(p, bits);
+            const double v = std::fabs(evaluate_bigfloat(residual, values, bits).to_double());
+            if (!std::isfinite(v)) continue;
+            if (v > 1e-30) return false;
+            ++finite;
+        }
+        return finite >= 2;
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return false;
+    }
+}
+
 /// The residual vanishes where it can be evaluated (y and C at generic values).
 bool vanishes(Context& ctx, const Expr& residual, const std::string& x) {
-    return residual_verdict(ctx, auto_simplify(ctx, residual), x) == ResidualVerdict::Zero;
+    const Expr r = auto_simplify(ctx, residual);
+    const ResidualVerdict v = residual_verdict(ctx, r, x);
+    return v == ResidualVerdict::Zero || (v == ResidualVerdict::Undecided && vanishes_precisely(r, x));
 }
 
 }  // namespace

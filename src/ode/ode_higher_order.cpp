@@ -42,7 +42,9 @@ OdeResult solve_higher_order_constant(Context& ctx, const std::vector<Expr>& coe
         r.detail = "zeroth-order equation";
         return r;
     }
-    const auto basis = constant_coefficient_basis(ctx, a, x);
+    const auto roots = characteristic_roots(ctx, a);
+    const std::optional<std::vector<Expr>> basis =
+        roots ? std::optional<std::vector<Expr>>(basis_from_roots(ctx, *roots, x)) : std::nullopt;
     if (!basis || basis->size() != n) {
         r.detail = "characteristic polynomial has a factor without roots in closed form";
         return r;
@@ -50,6 +52,7 @@ OdeResult solve_higher_order_constant(Context& ctx, const std::vector<Expr>& coe
     std::vector<Expr> terms;
     for (std::size_t i = 0; i < basis->size(); ++i)
         terms.push_back(ctx.mul({ctx.make_symbol("C" + std::to_string(i + 1)), (*basis)[i]}));
+    Expr particular;  // null when there is none
     if (!is_zero_number(f)) {
         std::optional<Expr> yp = constant_coefficient_particular(ctx, a, f, x);
         if (!yp && n == 2)
@@ -58,10 +61,22 @@ OdeResult solve_higher_order_constant(Context& ctx, const std::vector<Expr>& coe
             r.detail = "no particular solution for the forcing term";
             return r;
         }
-        if (!is_zero_number(*yp)) terms.push_back(*yp);
+        if (!is_zero_number(*yp)) {
+            terms.push_back(*yp);
+            particular = *yp;
+        }
     }
     const Expr y = terms.size() == 1 ? terms[0] : ctx.add(std::move(terms));
-    if (!verify_linear_answer(ctx, y, coefficients, f, x)) {
+    // Low orders: the whole answer substituted back. High orders, where repeated symbolic
+    // derivatives of the basis grow too large: each root checked against the characteristic
+    // polynomial (the substitution check of its basis functions) and the particular part
+    // substituted back on its own.
+    const bool checked = n <= kMaxSymbolicCheckOrder
+                             ? verify_linear_answer(ctx, y, coefficients, f, x)
+                             : roots_verified(*roots, a) &&
+                                   (particular ? verify_linear_answer(ctx, particular, coefficients, f, x)
+                                               : is_zero_number(f));
+    if (!checked) {
         r.detail = "constant-coefficient solution failed the substitution check";
         return r;
     }

@@ -13,6 +13,9 @@ class Context;
 /// Highest order the constant-coefficient solver takes; a higher one is refused with detail
 /// "order above 30: beyond the constant-coefficient solver".
 inline constexpr std::size_t kMaxConstantCoefficientOrder = 30;
+/// Highest order whose whole answer is substituted back symbolically; above it the roots are
+/// checked against the characteristic polynomial and the particular part alone substituted.
+inline constexpr std::size_t kMaxSymbolicCheckOrder = 6;
 
 /// a0*y + ... + an*y^(n) = f with numeric coefficients: C1*b1 + ... + Cn*bn from the exact roots
 /// of the characteristic polynomial (factored once), plus a particular solution by undetermined

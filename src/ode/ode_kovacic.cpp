@@ -9,6 +9,7 @@
 #include "ode/ode_characteristic_roots.h"
 #include "ode/ode_integral.h"
 #include "ode/ode_particular.h"
+#include "ode/ode_rational_form.h"
 #include "ode/ode_second_order_basis.h"
 #include "ode/ode_support.h"
 #include "poly/expr_to_poly.h"
@@ -334,6 +335,21 @@ Expr without_constant_factor(Context& ctx, const Expr& e) {
 
 }  // namespace
 
+std::optional<Expr> rational_normal_form(Context& ctx, const Expr& e, const std::string& var) {
+    auto f = to_fraction(e, var);
+    if (!f || f->den.empty()) return std::nullopt;
+    if (f->num.empty()) return ctx.zero();
+    const Dense g = gcd(f->num, f->den);
+    Dense num = divmod(f->num, g).first, den = divmod(f->den, g).first;
+    const Rational lead = den.back();
+    num = scale(num, Rational(1) / lead);
+    den = scale(den, Rational(1) / lead);
+    if (num.size() > kMaxRationalDegree + 1 || den.size() > kMaxRationalDegree + 1) return std::nullopt;
+    const Expr v = ctx.make_symbol(var);
+    if (den.size() == 1) return to_expr(ctx, num, v);
+    return auto_simplify(ctx, ctx.mul({to_expr(ctx, num, v), ctx.pow(to_expr(ctx, den, v), ctx.minus_one())}));
+}
+
 std::optional<SecondOrderBasis> kovacic_case1_basis(Context& ctx, const Expr& r_expr, const std::string& x) {
     auto fraction = to_fraction(r_expr, x);
     if (!fraction || fraction->num.empty() || fraction->den.empty()) return std::nullopt;
@@ -465,7 +481,7 @@ std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vecto
         b.y2 = tidy_solution(ctx, ctx.mul({b.y1, *I}));
     else
         b.y2 = tidy_solution(ctx, ctx.mul({v->y2, m}));
-    b.method = "normal form (" + v->method + ")";
+    b.method = "auto: normal form (" + v->method + ")";
     b.detail = "solved through the normal form v'' = r*v";
     return b;
 }

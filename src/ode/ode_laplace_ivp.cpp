@@ -5,6 +5,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/printer_infix.h"
 #include "ode/inverse_laplace_transform.h"
 #include "ode/laplace_transform.h"
 #include "ode/ode_conditions.h"
@@ -25,6 +26,71 @@ bool holds_remnant(const Expr& e, const std::string& s) {
     for (const Expr& c : e.children())
         if (holds_remnant(c, s)) return true;
     return false;
+}
+
+/// k when e is exp(k*x) or exp(x) (k = 1) with a number k; else empty.
+std::optional<Rational> exponential_rate(const Expr& e, const std::string& x) {
+    if (e.kind() != ExprKind::Function || e.name() != "exp") return std::nullopt;
+    const Expr& u = e.children()[0];
+    if (u.is_symbol() && u.name() == x) return Rational(1);
+    if (u.kind() == ExprKind::Mul && u.children().size() == 2 && u.children()[0].is_number() &&
+        u.children()[1].is_symbol() && u.children()[1].name() == x)
+        return u.children()[0].to_rational();
+    return std::nullopt;
+}
+
+/// A term c*exp(k*x) as {c, k}.
+std::optional<std::pair<Rational, Rational>> exponential_term(const Expr& t, const std::string& x) {
+    if (const auto k = exponential_rate(t, x)) return std::make_pair(Rational(1), *k);
+    if (t.kind() != ExprKind::Mul || t.children().size() != 2 || !t.children()[0].is_number()) return std::nullopt;
+    if (const auto k = exponential_rate(t.children()[1], x)) return std::make_pair(t.children()[0].to_rational(), *k);
+    return std::nullopt;
+}
+
+/// Pairs c*exp(k*x) + c*exp(-k*x) of a sum written 2c*cosh(k*x), and c*exp(k*x) - c*exp(-k*x)
+/// written 2c*sinh(k*x).
+Expr hyperbolic_form(Context& ctx, const Expr& e) {
+    if (e.kind() != ExprKind::Add) return e;
+    const std::string x = [&] {
+        for (const Expr& t : e.children())
+            for (const Expr& f : t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end())
+                                                           : std::vector<Expr>{t})
+                if (f.kind() == ExprKind::Function && f.name() == "exp") {
+                    const Expr& u = f.children()[0];
+                    if (u.is_symbol()) return u.name();
+                    if (u.kind() == ExprKind::Mul && u.children().size() == 2 && u.children()[1].is_symbol())
+                        return u.children()[1].name();
+                }
+        return std::string();
+    }();
+    if (x.empty()) return e;
+    std::vector<Expr> terms(e.children().begin(), e.children().end());
+    std::vector<bool> used(terms.size(), false);
+    std::vector<Expr> out;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        if (used[i]) continue;
+        const auto a = exponential_term(terms[i], x);
+        bool paired = false;
+        for (std::size_t j = i + 1; a && !a->second.is_zero() && j < terms.size() && !paired; ++j) {
+            if (used[j]) continue;
+            const auto b = exponential_term(terms[j], x);
+            if (!b || b->second != -a->second) continue;
+            const Rational k = sgn(a->second.num()) > 0 ? a->second : b->second;
+            const Rational cp = sgn(a->second.num()) > 0 ? a->first : b->first;  // at +k
+            const Rational cm = sgn(a->second.num()) > 0 ? b->first : a->first;  // at -k
+            const Expr arg = ctx.mul({ctx.make_number(k), ctx.make_symbol(x)});
+            if (cp == cm) {
+                out.push_back(ctx.mul({ctx.make_number(Rational(2) * cp), call(ctx, "cosh", arg)}));
+            } else if (cp == -cm) {
+                out.push_back(ctx.mul({ctx.make_number(Rational(2) * cp), call(ctx, "sinh", arg)}));
+            } else {
+                continue;
+            }
+            used[j] = paired = true;
+        }
+        if (!paired) out.push_back(terms[i]);
+    }
+    return auto_simplify(ctx, ctx.add(std::move(out)));
 }
 
 }  // namespace
@@ -82,7 +148,12 @@ OdeResult solve_laplace_ivp(Context& ctx, const std::vector<Rational>& a, const 
         }
         SimplifyOptions final_options;
         final_options.repeat = 1;
-        y = simplify_with_options(ctx, y, final_options);
+        // The shortest of the compact, the fully simplified and the hyperbolic form.
+        std::vector<Expr> forms{auto_simplify(ctx, y), simplify_with_options(ctx, y, final_options)};
+        forms.push_back(hyperbolic_form(ctx, forms[1]));
+        y = forms[0];
+        for (const Expr& form : forms)
+            if (to_string(form).size() < to_string(y).size()) y = form;
         r.ok = true;
         r.solutions = {y};
         r.detail = "Laplace transform IVP (particular solution)";

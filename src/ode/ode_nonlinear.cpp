@@ -259,8 +259,13 @@ OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, con
     using Method = OdeResult (*)(Context&, const Expr&, const std::string&);
     for (Method m : {separable_nonlinear_solve, riccati_euler_solve, homogeneous_solve, riccati_linear_solve, abel_solve}) {
         check_wall_clock();
-        OdeResult r = m(ctx, slope, x);
-        if (is_solved(r)) return r;
+        try {
+            OdeResult r = m(ctx, slope, x);
+            if (is_solved(r)) return r;
+        } catch (const Error& e) {
+            // A method that fails on the way only declines; the next one is tried.
+            if (e.code() == kErrWallClock) throw;
+        }
     }
     if (!differential_form) {
         OdeResult e = exact_solve(ctx, M, y_prime_coefficient, x);

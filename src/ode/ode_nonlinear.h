@@ -1,6 +1,7 @@
 #pragma once
 // First-order equations that are not linear in y: the front that isolates y' = slope, the
-// Bernoulli form y' + P*y = Q*y^n and its substitution u = y^(1-n).
+// Bernoulli form y' + P*y = Q*y^n and its substitution u = y^(1-n), and the order in which the
+// other recognisers (ode_first_order_forms.h) are tried.
 #include <string>
 
 #include "kernel/expr.h"
@@ -13,10 +14,15 @@ class Context;
 /// Solves a first-order equation for y(x) given as text (split at the first "=" or "==",
 /// derivative notations as for linear equations). The front isolates y' in the left side
 /// (detail "not an equation", "nonlinear parse failed", "lhs has no y'"), computes
-/// slope = (rhs - rest)/coefficient of y', and tries its recognisers in order; a recognised form ends the call. Built here: the Bernoulli form
-/// (every term of the expanded slope a coefficient times y or times one common y^n, n >= 2, with
-/// both kinds present), handed to bernoulli_solve. Otherwise ok false, "nonlinear first-order
-/// ODE unsupported". Errors of the expression services after parsing pass through.
+/// slope = (rhs - rest)/coefficient of y', and tries its recognisers in order; the first checked
+/// answer ends the call. Before the front: the Clairaut form (y' inside the equation other than
+/// as a linear factor, clairaut_solve). Then: an equation written M + N*y' = 0 with N depending
+/// on y goes to exact_solve first; the Bernoulli form (every term of the expanded slope a
+/// coefficient times y or times one common y^n, n >= 2, with both kinds present, bernoulli_solve);
+/// separable (with the Riccati shapes that separate), Riccati of Euler type, homogeneous, Riccati
+/// by linearisation, Abel (shifted to a Bernoulli equation), and exact_solve for the other forms.
+/// Otherwise ok false, "nonlinear first-order ODE unsupported". Errors of the expression
+/// services after parsing pass through; a recogniser that raises an Error declines.
 OdeResult solve_nonlinear_first_order(Context& ctx, const std::string& text, const std::string& x);
 
 /// y' + P*y = Q*y^n through u = y^(1-n): u' + (1-n)*P*u = (1-n)*Q by integrating_factor_solve,

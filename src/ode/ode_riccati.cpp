@@ -11,6 +11,7 @@
 #include "ode/ode_integral.h"
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_particular.h"
+#include "ode/ode_rational_form.h"
 #include "ode/ode_residual_test.h"
 #include "ode/ode_support.h"
 #include "poly/expr_to_poly.h"
@@ -165,7 +166,9 @@ Expr solve_separated(Context& ctx, const Expr& g, const Expr& h, const Expr& slo
         const Expr y = tidy_solution(ctx, constant_riccati(ctx, (*q)[2].to_rational(), (*q)[1].to_rational(), (*q)[0].to_rational(), *G));
         if (verify_explicit_first_order(ctx, y, slope, x)) return y;
     }
-    const auto H = ode_antiderivative(ctx, tidy_solution(ctx, ctx.pow(h, ctx.minus_one())), "y");
+    const Expr inverse = ctx.pow(h, ctx.minus_one());
+    const auto normal = rational_normal_form(ctx, inverse, "y");
+    const auto H = ode_antiderivative(ctx, normal ? *normal : tidy_solution(ctx, inverse), "y");
     if (!H) return Expr();
     return checked_explicit(ctx, *H, ctx.add({*G, ctx.make_symbol("C")}), slope, x);
 }
@@ -186,7 +189,14 @@ OdeResult homogeneous_solve(Context& ctx, const Expr& slope, const std::string& 
     OdeResult r;
     r.method = "homogeneous";
     const Expr xs = ctx.make_symbol(x);
-    const Expr F = full_simplify(ctx, substitute_symbol(ctx, slope, "y", ctx.mul({ctx.make_symbol("y"), xs})));
+    Expr F = full_simplify(ctx, substitute_symbol(ctx, slope, "y", ctx.mul({ctx.make_symbol("y"), xs})));
+    if (depends_on_symbol(F, x)) {
+        // x may stay in a quotient the simplifier does not cancel: F is free of x when its
+        // derivative in x vanishes, and is then F at x = 1.
+        const Expr dF = auto_simplify(ctx, differentiate(ctx, F, x));
+        if (!is_zero_number(dF) && residual_verdict(ctx, dF, x) != ResidualVerdict::Zero) return r;
+        F = full_simplify(ctx, substitute_symbol(ctx, F, x, ctx.one()));
+    }
     if (depends_on_symbol(F, x) || !depends_on_symbol(F, "y")) return r;
     // x*u' = F(u) - u, u named y; then y = x*u.
     const Expr h = full_simplify(ctx, difference(ctx, F, ctx.make_symbol("y")));

@@ -17,6 +17,15 @@ class Context;
 std::optional<Expr> variation_of_parameters_particular(Context& ctx, const Expr& y1, const Expr& y2, const Expr& a2,
                                                        const Expr& f, const std::string& x);
 
+/// Highest degree of the polynomial particular solutions searched.
+inline constexpr std::int32_t kMaxPolynomialParticularDegree = 30;
+
+/// A polynomial particular solution of sum_k c[k]*y^(k) = f when every coefficient and f are
+/// polynomials in x: degrees up to deg f + order (at most kMaxPolynomialParticularDegree) by
+/// exact linear algebra. Empty when there is none.
+std::optional<Expr> polynomial_particular(Context& ctx, const std::vector<Expr>& c, const Expr& f,
+                                          const std::string& x);
+
 /// a2*y'' + a1*y' + a0*y = f with numeric a2 != 0, a1, a0: C1*y1 + C2*y2 from the exact
 /// characteristic roots plus the particular solution above, detail "variation of parameters
 /// (Wronskian)". Refusals: "variation of parameters needs constant coefficients", "variation of

@@ -13,6 +13,7 @@
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
 #include "kernel/rational.h"
+#include "ode/ode_characteristic_roots.h"
 #include "ode/ode_conditions.h"
 #include "ode/ode_driver.h"
 #include "ode/ode_recognition.h"
@@ -82,6 +83,8 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"y'''-3*y'+1*y=0", 3},  // three real roots in trigonometric form
         {"y''''-2*y=0", 4},
         {"y''''+y''+3*y=0", 4},  // biquadratic with complex squares
+        {"y''''+y'''+y''+y'+y=0", 4},  // roots of unity of an irreducible quartic
+        {"y''''-y'=0", 4},
         // forcing by undetermined coefficients and resonance
         {"y'''+y'=sin(x)", 3},
         {"y'''=x", 3},
@@ -94,6 +97,7 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"x^2*y''+x*y'+y=0", 2},
         {"x^2*y''-y=0", 2},
         {"x^2*y''+x*y'-y=x^2", 2},
+        {"3*x^2*y''+y=1", 2},  // polynomial particular solution
         // Hermite
         {"y''-2*x*y'+4*y=0", 2},
         {"y''-2*x*y'=0", 2},
@@ -106,6 +110,7 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"y''+x*y=0", 2, true},
         {"x^2*y''+3*x*y'+(4*x^2-3)*y=0", 2, true},
         {"y''+x^3*y=0", 2, true},
+        {"x^2*y''+x*y'+(x-1)*y=0", 2, true},  // Bessel in 2*sqrt(x)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.equation);
@@ -122,6 +127,28 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         } catch (const std::exception& e) {
             ADD_FAILURE() << to_string(y) << ": " << e.what();
         }
+    }
+}
+
+// High orders are checked root by root against the characteristic polynomial: a root that is
+// off, or one whose multiplicity is claimed too high, is refused.
+TEST(OdeMethods, CharacteristicRootCheck) {
+    Context ctx;
+    // (r - 1)^2 * (r^2 + 1) = r^4 - 2r^3 + 2r^2 - 2r + 1
+    const std::vector<Rational> p{Rational(1), Rational(-2), Rational(2), Rational(-2), Rational(1)};
+    const auto roots = characteristic_roots(ctx, p);
+    ASSERT_TRUE(roots.has_value());
+    EXPECT_TRUE(roots_verified(*roots, p));
+    EXPECT_FALSE(roots_verified({{ctx.one(), Expr(), 3}}, p));                       // multiplicity 2 only
+    EXPECT_FALSE(roots_verified({{ctx.parse("1 + 1/10^15"), Expr(), 1}}, p));        // near the double root, not on it
+    EXPECT_FALSE(roots_verified({{ctx.zero(), ctx.parse("sqrt(2)"), 1}}, p));        // i*sqrt(2) is not a root
+    EXPECT_TRUE(roots_verified({{ctx.zero(), ctx.one(), 1}}, p));                     // the pair +-i
+    // Order 30 and order 8 with forcing: every constant present, solved without delay.
+    for (const auto& [text, n] : {std::pair{"diff(y,x,30)-y=0", 30u}, std::pair{"diff(y,x,8)+2*diff(y,x,4)+y=x", 8u}}) {
+        SCOPED_TRACE(text);
+        const OdeResult r = solve(ctx, text);
+        ASSERT_TRUE(is_solved(r)) << r.detail;
+        EXPECT_EQ(constant_count(r.solutions[0]), n);
     }
 }
 
@@ -180,6 +207,7 @@ TEST(OdeMethods, PowerSeriesWhenNoClosedFormIsFound) {
     }
 }
 
+// Expected answers as SymPy 1.14's dsolve gives them.
 TEST(OdeMethods, InitialValueProblems) {
     struct Ivp {
         const char* text;
@@ -190,6 +218,10 @@ TEST(OdeMethods, InitialValueProblems) {
         {"y'''-y'=0, y(0)=1, y'(0)=0, y''(0)=1", "y(0)=1, y'(0)=0, y''(0)=1", "cosh(x)"},
         {"y''+4*y=cos(2*x), y(0)=0, y'(0)=0", "y(0)=0, y'(0)=0", "x*sin(2*x)/4"},
         {"y'''+y'=sin(x), y(0)=0, y'(0)=0, y''(0)=0", "y(0)=0, y'(0)=0, y''(0)=0", "1 - cos(x) - x*sin(x)/2"},
+        {"y''''-y=0, y(0)=1, y'(0)=0, y''(0)=0, y'''(0)=0", "y(0)=1, y'(0)=0, y''(0)=0, y'''(0)=0",
+         "exp(x)/4 + cos(x)/2 + exp(-x)/4"},
+        {"y'''-2*y=0, y(0)=1, y'(0)=0, y''(0)=0", "y(0)=1, y'(0)=0, y''(0)=0",
+         "exp(2^(1/3)*x)/3 + 2*exp(-2^(1/3)*x/2)*cos(2^(1/3)*sqrt(3)*x/2)/3"},
     };
     for (const Ivp& c : cases) {
         SCOPED_TRACE(c.text);
@@ -226,7 +258,8 @@ TEST(OdeMethods, NonlinearFirstOrderExplicitAnswers) {
         "y=x*y'+y'^2",       "x*y'+1/y'=y",          "y'=y^2-1",          "y'=-y^2-1",
         "y'=y^2-2/x^2",      "y'=x*y^2+2*x",         "y'=exp(x+y)",       "y'=x*exp(-y)",
         "y'=(x^2+y^2)/(x*y)", "y'=y^2-2*y/x+1",      "y'=x*y^2-3/x^3",    "y'=x*y^3+3*x*y^2+(3*x+1)*y+x+1",
-        "y'=-2*y^2-3",       "y'=2*y^2-y/x-1/x^2",   "y'=sin(y)",         "y*y'=1",
+        "y'=-2*y^2-3",       "y'=2*y^2-y/x-1/x^2",   "y'=sin(y)",         "y*y'=1",           "y'=y^2+x^2",
+        "y'=(x-y)/(x+y)",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

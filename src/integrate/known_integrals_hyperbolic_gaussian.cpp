@@ -16,6 +16,7 @@
 //                  sin(x)^3 cos(x)^3           1/12
 //   over [0, 1]:   sqrt(x/(1 - x))  Pi/2;  x/sqrt(1 - x^4)  Pi/4;  1/sqrt(1 - x^4)  Gamma(1/4)^2/(4 sqrt(2 Pi))
 //   x^2/(x^2 + a^2)^2 over [0, inf)            Pi/(4a), a > 0
+//   atan(x)/x over [0, inf), acos(x)/x over [0, 1]   inf
 // Constant factors multiply the value.
 #include <optional>
 
@@ -148,6 +149,15 @@ std::optional<Expr> hyperbolic_and_trig(KnownIntegralQuery& q, const FactorSplit
                 return value(q.half_line ? call_of_integer(ctx, "log", 2) : ctx.zero());
             if (is_sech_power(h, Rational::one()))
                 return value(q.half_line ? ctx.mul({ctx.make_integer(2), named_constant(ctx, "Catalan")}) : ctx.zero());
+        }
+    }
+    // atan(x)/x grows like log(x) at infinity; acos(x)/x like log(1/x) at 0.
+    if (s.parts.size() == 2) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const bool over_x = is_variable_power(s.parts[1 - i], x, Rational(-1));
+            if (over_x && ((q.half_line && is_call_of_var(s.parts[i], "atan", x)) ||
+                           (q.unit_interval && is_call_of_var(s.parts[i], "acos", x))))
+                return value(ctx.make_symbol("inf"));
         }
     }
     if (q.half_line && s.parts.size() == 2) {

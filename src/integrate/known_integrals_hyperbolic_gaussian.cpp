@@ -93,28 +93,51 @@ std::optional<Expr> reciprocal_polynomials(KnownIntegralQuery& q, const FactorSp
     return std::nullopt;
 }
 
-// exp(E) (times at most one cos(w x) or sin(w x)) over the whole line, E = -a x^2 + b x + k.
+// exp(E) (times at most one cos(w x) or sin(w x)) over the whole line, E = -a x^2 + b x + k
+// with a, b, k free of x and a provably positive.
 std::optional<Expr> shifted_gaussian(KnownIntegralQuery& q, const FactorSplit& s) {
     Context& ctx = q.ctx;
     const std::string& x = q.var;
-    std::vector<Expr> args;
+    std::vector<Expr> terms;
     Expr trig;
     for (const Expr& g : s.parts) {
-        if (is_call(g, "exp")) args.push_back(g.children()[0]);
-        else if ((is_call(g, "cos") || is_call(g, "sin")) && !trig) trig = g;
+        if (is_call(g, "exp")) {
+            const Expr& u = g.children()[0];
+            if (has_kind(u, ExprKind::Add)) terms.insert(terms.end(), u.children().begin(), u.children().end());
+            else terms.push_back(u);
+        } else if ((is_call(g, "cos") || is_call(g, "sin")) && !trig) {
+            trig = g;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (terms.empty()) return std::nullopt;
+    Expr a, b = ctx.zero(), k = ctx.zero();
+    for (const Expr& t : terms) {
+        if (free_of(t, x)) {
+            k = ctx.add({k, t});
+            continue;
+        }
+        Expr c = ctx.one();
+        int degree = -1;
+        const auto read = [&](const Expr& f) {
+            if (is_variable_squared(f, x) && degree < 0) degree = 2;
+            else if (is_var(f, x) && degree < 0) degree = 1;
+            else if (free_of(f, x)) c = ctx.mul({c, f});
+            else return false;
+            return true;
+        };
+        if (has_kind(t, ExprKind::Mul)) {
+            for (const Expr& f : t.children())
+                if (!read(f)) return std::nullopt;
+        } else if (!read(t)) {
+            return std::nullopt;
+        }
+        if (degree == 2 && !a) a = ctx.mul({ctx.make_integer(-1), c});
+        else if (degree == 1) b = ctx.add({b, c});
         else return std::nullopt;
     }
-    if (args.empty()) return std::nullopt;
-    const std::optional<std::vector<Rational>> e =
-        small_polynomial(ctx, args.size() == 1 ? args[0] : ctx.add(std::vector<Expr>(args)), x, 2);
-    Expr a, b = ctx.zero(), k = ctx.zero();
-    if (e && e->size() == 3) {
-        if (sgn((*e)[2].num()) >= 0) return std::nullopt;
-        a = ctx.make_number(-(*e)[2]), b = ctx.make_number((*e)[1]), k = ctx.make_number((*e)[0]);
-    } else {
-        // Symbolic coefficients: the argument must be -a x^2 with a free of x (plus b x).
-        return std::nullopt;
-    }
+    if (!a || !provably_positive(ctx, a)) return std::nullopt;
     Rational w;
     if (trig) {
         const std::optional<Rational> m = numeric_multiple_of_var(trig.children()[0], x);
@@ -238,6 +261,8 @@ std::optional<Expr> known_log_euler_divergent(KnownIntegralQuery& q) {
     if (q.upper_kind != 1 || q.lower_kind != 0) return std::nullopt;
     const std::optional<Rational> e = is_call_of_var(f, "sqrt", q.var) ? std::optional<Rational>(Rational::one_half()) : power_of_var(f, q.var);
     if (!e || sgn(e->num()) < 0) return std::nullopt;
+    // A fractional power is real only for x >= 0.
+    if (!e->is_integer() && !(q.lower.is_number() && sgn(q.lower.to_rational().num()) >= 0)) return std::nullopt;
     return q.ctx.make_symbol("inf");
 }
 

@@ -12,7 +12,7 @@
 //   over (-inf, inf): sech(x)  Pi;  1/(x^2 + 2x + 5)  Pi/2;  x sech(x)^2, x sech(x)  0
 //                  exp(-a x^2 + b x + k) times cos(w x) or sin(w x)
 //                      sqrt(Pi/a) exp((b^2 - w^2)/(4a) + k) times cos(w b/(2a)) or sin(w b/(2a))
-//   over [0, Pi/2]: sin(x)^n, cos(x)^n         sqrt(Pi)/2 Gamma((n+1)/2)/Gamma(n/2 + 1)
+//   over [0, Pi/2]: sin(x)^n, cos(x)^n, n > -1  sqrt(Pi)/2 Gamma((n+1)/2)/Gamma(n/2 + 1)
 //                  sin(x)^3 cos(x)^3           1/12
 //   over [0, 1]:   sqrt(x/(1 - x))  Pi/2;  x/sqrt(1 - x^4)  Pi/4;  1/sqrt(1 - x^4)  Gamma(1/4)^2/(4 sqrt(2 Pi))
 //   x^2/(x^2 + a^2)^2 over [0, inf)            Pi/(4a), a > 0
@@ -212,6 +212,8 @@ std::optional<Expr> hyperbolic_and_trig(KnownIntegralQuery& q, const FactorSplit
         if (s.parts.size() == 1 && has_kind(s.parts[0], ExprKind::Pow) && s.parts[0].children()[1].is_symbol() &&
             (is_call_of_var(s.parts[0].children()[0], "sin", x) || is_call_of_var(s.parts[0].children()[0], "cos", x))) {
             const Expr& n = s.parts[0].children()[1];
+            // Convergent for n > -1 only.
+            if (!provably_positive(ctx, ctx.add({n, ctx.one()}))) return std::nullopt;
             return value(auto_simplify(
                 ctx, ctx.mul({q.sqrt_pi, ctx.make_function("Gamma", {ctx.mul({half(ctx), ctx.add({n, ctx.one()})})}), half(ctx),
                               ctx.pow(ctx.make_function("Gamma", {ctx.add({ctx.mul({half(ctx), n}), ctx.one()})}), ctx.make_integer(-1))})));

@@ -110,6 +110,7 @@ const Row kRows[] = {
         {"log(x)^2/(1 - x)^2", "0", "1", "3.28986813369645287294483033329205038"},
         {"log(x)^2/(1 + x^2)", "0", "1", "1.9378922925187387609672696916938372"},
         {"x/(exp(x) - 1)", "0", "inf", "1.64493406684822643647241516664602519"},
+        {"sin(x)^pi", "0", "1/2*pi", "0.653811159783129122036842725877210429"},
         {"sech(x)", "-inf", "inf", "3.14159265358979323846264338327950288"},
         {"x*sqrt(1 - x^2)^(-1)*log(x)", "0", "1", "-0.306852819440054690582767878541823432"},
 };
@@ -145,6 +146,7 @@ TEST(KnownIntegralFamilies, DeclinesWhereTheClosedFormFails) {
         {"x^2/(x^2 + a^2)^2", "0", "inf", nullptr},       // a may be negative
         {"x*sin(x)*exp(3*x)", "0", "inf", nullptr},       // divergent
         {"1/(x^2 + 2*x + 1)", "0", "inf", nullptr},
+        {"sin(x)^n", "0", "1/2*pi", nullptr},              // divergent for n <= -1
     };
     for (const Row& r : declined) {
         EXPECT_FALSE(known_definite_integral(ctx, parse_text(ctx, r.f), "x", parse_text(ctx, r.lower), parse_text(ctx, r.upper)))

@@ -1,5 +1,8 @@
 #include "calculus/point_value.h"
 
+#include <gmpxx.h>
+#include <mpfr.h>
+
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
@@ -178,7 +181,27 @@ std::optional<Expr> defined_value_at(Context& ctx, const Expr& e, const std::str
     }
 }
 
+namespace {
+
+// A named constant the evaluator does not know, as a rational within 2^-400 of it: far below
+// the precision of every numeric check that reads this form.
+Expr constant_as_rational(Context& ctx, int (*constant)(mpfr_ptr, mpfr_rnd_t)) {
+    mpfr_t v;
+    mpfr_init2(v, 400);
+    constant(v, MPFR_RNDN);
+    mpq_class q;
+    mpfr_get_q(q.get_mpq_t(), v);
+    mpfr_clear(v);
+    return ctx.make_number(Rational(q.get_num(), q.get_den()));
+}
+
+}  // namespace
+
 Expr numeric_evaluation_form(Context& ctx, const Expr& e) {
+    if (e.kind() == ExprKind::Function && e.children().empty()) {
+        if (e.name() == "EulerGamma") return constant_as_rational(ctx, mpfr_const_euler);
+        if (e.name() == "Catalan") return constant_as_rational(ctx, mpfr_const_catalan);
+    }
     if (e.children().empty()) return e;
     std::vector<Expr> c;
     c.reserve(e.children().size());

@@ -12,10 +12,11 @@
 //   over (-inf, inf): sech(x)  Pi;  1/(x^2 + 2x + 5)  Pi/2;  x sech(x)^2, x sech(x)  0
 //                  exp(-a x^2 + b x + k) times cos(w x) or sin(w x)
 //                      sqrt(Pi/a) exp((b^2 - w^2)/(4a) + k) times cos(w b/(2a)) or sin(w b/(2a))
-//   over [0, Pi/2]: sin(x)^n, cos(x)^n         sqrt(Pi)/2 Gamma((n+1)/2)/Gamma(n/2 + 1)
+//   over [0, Pi/2]: sin(x)^n, cos(x)^n, n > -1  sqrt(Pi)/2 Gamma((n+1)/2)/Gamma(n/2 + 1)
 //                  sin(x)^3 cos(x)^3           1/12
 //   over [0, 1]:   sqrt(x/(1 - x))  Pi/2;  x/sqrt(1 - x^4)  Pi/4;  1/sqrt(1 - x^4)  Gamma(1/4)^2/(4 sqrt(2 Pi))
 //   x^2/(x^2 + a^2)^2 over [0, inf)            Pi/(4a), a > 0
+//   atan(x)/x over [0, inf), acos(x)/x over [0, 1]   inf
 // Constant factors multiply the value.
 #include <optional>
 
@@ -92,28 +93,51 @@ std::optional<Expr> reciprocal_polynomials(KnownIntegralQuery& q, const FactorSp
     return std::nullopt;
 }
 
-// exp(E) (times at most one cos(w x) or sin(w x)) over the whole line, E = -a x^2 + b x + k.
+// exp(E) (times at most one cos(w x) or sin(w x)) over the whole line, E = -a x^2 + b x + k
+// with a, b, k free of x and a provably positive.
 std::optional<Expr> shifted_gaussian(KnownIntegralQuery& q, const FactorSplit& s) {
     Context& ctx = q.ctx;
     const std::string& x = q.var;
-    std::vector<Expr> args;
+    std::vector<Expr> terms;
     Expr trig;
     for (const Expr& g : s.parts) {
-        if (is_call(g, "exp")) args.push_back(g.children()[0]);
-        else if ((is_call(g, "cos") || is_call(g, "sin")) && !trig) trig = g;
+        if (is_call(g, "exp")) {
+            const Expr& u = g.children()[0];
+            if (has_kind(u, ExprKind::Add)) terms.insert(terms.end(), u.children().begin(), u.children().end());
+            else terms.push_back(u);
+        } else if ((is_call(g, "cos") || is_call(g, "sin")) && !trig) {
+            trig = g;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (terms.empty()) return std::nullopt;
+    Expr a, b = ctx.zero(), k = ctx.zero();
+    for (const Expr& t : terms) {
+        if (free_of(t, x)) {
+            k = ctx.add({k, t});
+            continue;
+        }
+        Expr c = ctx.one();
+        int degree = -1;
+        const auto read = [&](const Expr& f) {
+            if (is_variable_squared(f, x) && degree < 0) degree = 2;
+            else if (is_var(f, x) && degree < 0) degree = 1;
+            else if (free_of(f, x)) c = ctx.mul({c, f});
+            else return false;
+            return true;
+        };
+        if (has_kind(t, ExprKind::Mul)) {
+            for (const Expr& f : t.children())
+                if (!read(f)) return std::nullopt;
+        } else if (!read(t)) {
+            return std::nullopt;
+        }
+        if (degree == 2 && !a) a = ctx.mul({ctx.make_integer(-1), c});
+        else if (degree == 1) b = ctx.add({b, c});
         else return std::nullopt;
     }
-    if (args.empty()) return std::nullopt;
-    const std::optional<std::vector<Rational>> e =
-        small_polynomial(ctx, args.size() == 1 ? args[0] : ctx.add(std::vector<Expr>(args)), x, 2);
-    Expr a, b = ctx.zero(), k = ctx.zero();
-    if (e && e->size() == 3) {
-        if (sgn((*e)[2].num()) >= 0) return std::nullopt;
-        a = ctx.make_number(-(*e)[2]), b = ctx.make_number((*e)[1]), k = ctx.make_number((*e)[0]);
-    } else {
-        // Symbolic coefficients: the argument must be -a x^2 with a free of x (plus b x).
-        return std::nullopt;
-    }
+    if (!a || !provably_positive(ctx, a)) return std::nullopt;
     Rational w;
     if (trig) {
         const std::optional<Rational> m = numeric_multiple_of_var(trig.children()[0], x);
@@ -150,6 +174,15 @@ std::optional<Expr> hyperbolic_and_trig(KnownIntegralQuery& q, const FactorSplit
                 return value(q.half_line ? ctx.mul({ctx.make_integer(2), named_constant(ctx, "Catalan")}) : ctx.zero());
         }
     }
+    // atan(x)/x grows like log(x) at infinity; acos(x)/x like log(1/x) at 0.
+    if (s.parts.size() == 2) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            const bool over_x = is_variable_power(s.parts[1 - i], x, Rational(-1));
+            if (over_x && ((q.half_line && is_call_of_var(s.parts[i], "atan", x)) ||
+                           (q.unit_interval && is_call_of_var(s.parts[i], "acos", x))))
+                return value(ctx.make_symbol("inf"));
+        }
+    }
     if (q.half_line && s.parts.size() == 2) {
         for (std::size_t i = 0; i < 2; ++i) {
             const Expr& l = s.parts[i];
@@ -179,6 +212,8 @@ std::optional<Expr> hyperbolic_and_trig(KnownIntegralQuery& q, const FactorSplit
         if (s.parts.size() == 1 && has_kind(s.parts[0], ExprKind::Pow) && s.parts[0].children()[1].is_symbol() &&
             (is_call_of_var(s.parts[0].children()[0], "sin", x) || is_call_of_var(s.parts[0].children()[0], "cos", x))) {
             const Expr& n = s.parts[0].children()[1];
+            // Convergent for n > -1 only.
+            if (!provably_positive(ctx, ctx.add({n, ctx.one()}))) return std::nullopt;
             return value(auto_simplify(
                 ctx, ctx.mul({q.sqrt_pi, ctx.make_function("Gamma", {ctx.mul({half(ctx), ctx.add({n, ctx.one()})})}), half(ctx),
                               ctx.pow(ctx.make_function("Gamma", {ctx.add({ctx.mul({half(ctx), n}), ctx.one()})}), ctx.make_integer(-1))})));
@@ -228,6 +263,8 @@ std::optional<Expr> known_log_euler_divergent(KnownIntegralQuery& q) {
     if (q.upper_kind != 1 || q.lower_kind != 0) return std::nullopt;
     const std::optional<Rational> e = is_call_of_var(f, "sqrt", q.var) ? std::optional<Rational>(Rational::one_half()) : power_of_var(f, q.var);
     if (!e || sgn(e->num()) < 0) return std::nullopt;
+    // A fractional power is real only for x >= 0.
+    if (!e->is_integer() && !(q.lower.is_number() && sgn(q.lower.to_rational().num()) >= 0)) return std::nullopt;
     return q.ctx.make_symbol("inf");
 }
 

@@ -386,6 +386,41 @@ BigFloat bigfloat_polylog(const BigFloat& sb, const BigFloat& zb, std::uint64_t 
         throw Error(kErrLimit, "Polylog order exceeds maximum " + std::to_string(kMaxSeriesOrder));
     const long m = mpfr_get_si(s, MPFR_RNDN);
     const Arg z(zb);
+    if (!mpfr_nan_p(z) && mpfr_cmp_si(z, -1) < 0 && m >= 1 && m <= 3 && !mpfr_inf_p(z)) {
+        // Real z < -1: the inversion formulas, with L = log(-z) and Li_m(1/z) from the series.
+        const std::uint64_t wp = bits + 32;
+        MpfrNum L(wp), r(wp), t(wp), pi2_6(wp);
+        mpfr_neg(L, z, MPFR_RNDN);
+        if (m == 1) {
+            mpfr_log1p(r, L, MPFR_RNDN);  // -log(1 - z) = -log(1 + |z|)
+            mpfr_neg(r, r, MPFR_RNDN);
+            return mpfr_to_bigfloat(r, bits);
+        }
+        mpfr_log(L, L, MPFR_RNDN);
+        MpfrNum inv(wp);
+        mpfr_ui_div(inv, 1, z, MPFR_RNDN);
+        const BigFloat li_inv = bigfloat_polylog(sb, mpfr_to_bigfloat(inv, wp), wp);
+        bigfloat_to_mpfr(r, li_inv);
+        mpfr_const_pi(pi2_6, MPFR_RNDN);
+        mpfr_sqr(pi2_6, pi2_6, MPFR_RNDN);
+        mpfr_div_ui(pi2_6, pi2_6, 6, MPFR_RNDN);
+        if (m == 2) {
+            // Li2(z) = -pi^2/6 - L^2/2 - Li2(1/z)
+            mpfr_sqr(t, L, MPFR_RNDN);
+            mpfr_div_2ui(t, t, 1, MPFR_RNDN);
+            mpfr_add(r, r, t, MPFR_RNDN);
+            mpfr_add(r, r, pi2_6, MPFR_RNDN);
+            mpfr_neg(r, r, MPFR_RNDN);
+            return mpfr_to_bigfloat(r, bits);
+        }
+        // Li3(z) = Li3(1/z) - pi^2/6 L - L^3/6
+        mpfr_mul(t, pi2_6, L, MPFR_RNDN);
+        mpfr_sub(r, r, t, MPFR_RNDN);
+        mpfr_pow_ui(t, L, 3, MPFR_RNDN);
+        mpfr_div_ui(t, t, 6, MPFR_RNDN);
+        mpfr_sub(r, r, t, MPFR_RNDN);
+        return mpfr_to_bigfloat(r, bits);
+    }
     if (mpfr_nan_p(z) || mpfr_cmpabs_ui(z, 1) > 0) return nan_at(bits);
     if (mpfr_zero_p(z)) return si_at(bits, 0);
     const std::uint64_t wp = bits + 32;

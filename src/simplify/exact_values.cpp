@@ -19,6 +19,8 @@ struct ValueAtZero {
 constexpr ValueAtZero kValuesAtZero[] = {
     {"sin", 0}, {"cos", 1}, {"tan", 0}, {"sinh", 0}, {"cosh", 1},
     {"tanh", 0}, {"asin", 0}, {"atan", 0}, {"exp", 1},
+    {"asinh", 0}, {"atanh", 0}, {"Erf", 0}, {"Erfi", 0}, {"Si", 0}, {"Shi", 0},
+    {"FresnelS", 0}, {"FresnelC", 0},
 };
 
 Expr exact_sqrt(Context& ctx, const Rational& c) {

@@ -39,7 +39,9 @@ void check(const std::vector<Case>& cases, const char* name) {
             continue;
         }
         ASSERT_TRUE(r.has_value());
-        if (c.text) EXPECT_EQ(r->text, c.text);
+        if (c.text) {
+            EXPECT_EQ(r->text, c.text);
+        }
         if (c.kind == Kind::report) {
             // A non-elementary finding carries the integrand and is never an answer.
             EXPECT_FALSE(r->ok);
@@ -193,6 +195,7 @@ TEST(RuleFamiliesSpecial, Polylogarithms) {
            {squared, "log(x)^2/(1 + x)", sf, "∫log²(x)/(1+ax) dx via Li₃/Li₂"},
            {squared, "log(x)^2/(1 + x/4)", sf},
            {squared, "log(x)^2/(1 - x/3)", sf},
+           {squared, "log(x)^2/(1 + 3*x)", sf},
            {squared, "log(x)^2/(2 + x)", no},
            {squared, "log(x)^3/(1 + x)", no},
            {squared, "2*log(x)^2/(1 + x)", no}},

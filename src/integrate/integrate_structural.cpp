@@ -9,6 +9,7 @@
 #include "integrate/rational_integration.h"
 #include "integrate/rule_matchers.h"
 #include "integrate/rule_table.h"
+#include "kernel/wall_clock.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "poly/expr_to_poly.h"
@@ -85,6 +86,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
             PolyQ D = *P;
             Rational s = *a;
             for (std::uint32_t k = 1, n = P->total_degree(); k <= n; ++k) {
+                check_wall_clock_now();
                 D = D.derivative();
                 if (D.is_zero()) break;
                 s *= *a;

@@ -1,8 +1,10 @@
 // orvanel-host: loads a plug-in, reads its command table and runs statements
 // given with -e, from a script file, or line by line from standard input.
 #include <dlfcn.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -17,8 +19,38 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: orvanel-host --plugin PATH [--list] [-e STATEMENTS]... [SCRIPT]\n";
+    std::cerr << "usage: orvanel-host --plugin PATH [--list] [--stack-kb N] [-e STATEMENTS]... [SCRIPT]\n";
     return 2;
+}
+
+/// Runs body on a thread with a stack of `kib` KiB, as hosts that run extensions
+/// on threads with small stacks do; 0 runs it on the calling thread.
+template <class Body>
+int on_stack_of(std::size_t kib, Body& body) {
+    if (kib == 0) return body();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, kib * 1024);
+    struct Call {
+        Body* body;
+        int status;
+    } call{&body, 1};
+    pthread_t thread;
+    const int started = pthread_create(
+        &thread, &attr,
+        [](void* p) -> void* {
+            auto* c = static_cast<Call*>(p);
+            c->status = (*c->body)();
+            return nullptr;
+        },
+        &call);
+    pthread_attr_destroy(&attr);
+    if (started != 0) {
+        std::cerr << "orvanel-host: cannot start a thread with a " << kib << " KiB stack\n";
+        return 1;
+    }
+    pthread_join(thread, nullptr);
+    return call.status;
 }
 
 }  // namespace
@@ -28,12 +60,16 @@ int main(int argc, char** argv) {
     std::vector<std::string> snippets;
     std::string script;
     bool list = false;
+    std::size_t stack_kib = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--plugin" && i + 1 < argc) {
             plugin = argv[++i];
         } else if (a == "-e" && i + 1 < argc) {
             snippets.push_back(argv[++i]);
+        } else if (a == "--stack-kb" && i + 1 < argc) {
+            stack_kib = std::strtoul(argv[++i], nullptr, 10);
+            if (stack_kib < 64) return usage();
         } else if (a == "--list") {
             list = true;
         } else if (!a.empty() && a[0] != '-' && script.empty()) {
@@ -65,8 +101,8 @@ int main(int argc, char** argv) {
         table.emplace(r->name, r->entry);
     }
 
-    int status = 0;
-    {
+    auto run = [&]() -> int {
+        int status = 0;
         hovcli::Interpreter interp(std::move(table));
         if (!snippets.empty() || !script.empty()) {
             for (const std::string& s : snippets) {
@@ -100,7 +136,9 @@ int main(int argc, char** argv) {
             if (interactive) std::cout << "\n";
         }
         std::cout.flush();
-    }  // every value is freed before the plug-in that owns their payload code goes away
+        return status;
+    };  // every value is freed before the plug-in that owns their payload code goes away
+    const int status = on_stack_of(stack_kib, run);
     dlclose(lib);
     return status;
 }

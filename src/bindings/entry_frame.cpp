@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "host/host_value.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -22,6 +26,15 @@ const char* keep_message(const char* a, const char* b) noexcept {
 }  // namespace
 
 void not_available(const char* command) { throw CommandNotAvailable{command}; }
+
+bool ends_command(const std::exception& e) noexcept {
+    if (const auto* error = dynamic_cast<const Error*>(&e)) {
+        if (error->code() == kErrWallClock) return true;
+        // Nesting past the parser's limit or the stack's room (Error 300 "expression nesting ...").
+        return error->code() == kErrLimit && std::strncmp(error->what(), "expression nesting", 18) == 0;
+    }
+    return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+}
 
 EntryAnswer EntryAnswer::sym(std::string text) {
     EntryAnswer a;
@@ -73,7 +86,10 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
     const char* message = nullptr;
     bool decline = false;
     try {
+        const CommandWallClock clock;
         EntryAnswer a = body(state);
+        // An engine that met the limit and gave its failure answer instead: the limit is the answer.
+        check_wall_clock_now();
         switch (a.kind) {
             case EntryAnswer::Kind::Sym:
                 outputs[0] = make_handle(a.text);
@@ -107,6 +123,8 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
         }
     } catch (const CommandNotAvailable& n) {
         message = keep_message(n.command, ": not available in this build");
+    } catch (const std::bad_alloc&) {
+        message = keep_message("error: ", "out of memory");
     } catch (const std::exception& e) {
         // The host labels every message "error: "; the frame adds nothing.
         message = keep_message("", e.what());

@@ -21,13 +21,20 @@ struct CommandNotAvailable {
 };
 [[noreturn]] void not_available(const char* command);
 
+/// True for the exceptions that end the whole command instead of giving its
+/// failure answer: the wall-clock limit (Error 304), nesting too deep for the
+/// parser or the stack (Error 300 "expression nesting ...") and memory
+/// exhaustion. The frame reports them through the host's error call.
+bool ends_command(const std::exception& e) noexcept;
+
 /// body() of a text routine, or fallback when it raises a standard exception
-/// (CommandNotAvailable passes on to the entry).
+/// (CommandNotAvailable and the exceptions of ends_command pass on to the entry).
 template <class Body>
 std::string text_or(const std::string& fallback, Body&& body) {
     try {
         return body();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
         return fallback;
     }
 }

@@ -19,7 +19,8 @@
 namespace orvanel {
 
 std::string groebner_text(const std::string& list) {
-    return text_or(list, [&] {
+    const std::string failure = "groebner(" + list + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         std::vector<Expr> pieces;
         std::vector<std::string> vars;
@@ -38,10 +39,13 @@ std::string groebner_text(const std::string& list) {
         std::vector<PolyQ> gens;
         for (const Expr& e : pieces) {
             std::optional<PolyQ> p = expr_to_poly(ctx, e, vars);
-            if (!p) return list;
+            if (!p) return failure;
             gens.push_back(std::move(*p));
         }
+        const bool zero_ideal = std::all_of(gens.begin(), gens.end(), [](const PolyQ& g) { return g.is_zero(); });
         const std::vector<PolyQ> basis = groebner_basis_or_empty(std::move(gens));
+        // An empty basis of a nonzero ideal is the engine giving up, not the zero ideal.
+        if (basis.empty() && !zero_ideal) return failure;
         std::string out = "[";
         for (std::size_t i = 0; i < basis.size(); ++i) {
             if (i) out += "; ";

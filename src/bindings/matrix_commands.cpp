@@ -101,29 +101,31 @@ std::optional<PolyMatrix> polynomial_matrix(const Context& ctx, const ExprMatrix
 }  // namespace
 
 std::string det_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "det(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxNumericOrder)) return a;
+        if (m.empty() || too_large(m, kMaxNumericOrder)) return failure;
         if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
         if (m.size() <= kMaxCofactorOrder) return to_string(auto_simplify(ctx, expr_determinant(ctx, m)));
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) {
             return to_string(poly_to_expr(ctx, poly_determinant(*p)));
         }
-        return a;
+        return failure;
     });
 }
 
 std::string inv_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "inv(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxInverseOrder)) return a;
+        if (m.empty() || too_large(m, kMaxInverseOrder)) return failure;
         if (all_numbers(m)) return matrix_to_text(rational_matrix_from_exprs(m).inverse());
-        if (m.size() > kMaxCofactorOrder) return a;
+        if (m.size() > kMaxCofactorOrder) return failure;
         // Adjugate over determinant; a determinant that simplifies to 0 is singular.
         const Expr d = auto_simplify(ctx, expr_determinant(ctx, m));
-        if (d.is_number() && d.to_rational().is_zero()) return a;
+        if (d.is_number() && d.to_rational().is_zero()) return failure;
         const Expr d_inverse = ctx.pow(d, ctx.make_integer(-1));
         std::vector<std::vector<std::string>> rows(m.size());
         for (std::size_t i = 0; i < m.size(); ++i) {
@@ -136,23 +138,25 @@ std::string inv_text(const std::string& a) {
 }
 
 std::string rank_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "rank(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = rectangular_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxNumericOrder)) return a;
+        if (m.empty() || too_large(m, kMaxNumericOrder)) return failure;
         if (all_numbers(m)) return std::to_string(rational_matrix_from_exprs(m).rank());
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return std::to_string(p->rank());
-        return a;
+        return failure;
     });
 }
 
 std::string rref_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "rref(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = rectangular_matrix(ctx, a);
-        if (m.empty()) return a;
+        if (m.empty()) return failure;
         std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
-        if (!p) return a;
+        if (!p) return failure;
         const PolyMatrix r = poly_rref(*p);
         std::vector<std::vector<std::string>> rows(r.rows);
         for (std::uint64_t i = 0; i < r.rows; ++i) {
@@ -163,10 +167,11 @@ std::string rref_text(const std::string& a) {
 }
 
 std::string trace_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "trace(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty()) return a;
+        if (m.empty()) return failure;
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
         std::vector<Expr> diagonal;
         for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(m[i][i]);
@@ -175,28 +180,30 @@ std::string trace_text(const std::string& a) {
 }
 
 std::string poly_det_text(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "poly_det(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty()) return a;
+        if (m.empty()) return failure;
         std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
-        if (!p) return a;
+        if (!p) return failure;
         return to_string(poly_to_expr(ctx, poly_determinant(*p)));
     });
 }
 
 std::string eigenvalues_exact(const std::string& a) {
-    return text_or(a, [&] {
+    const std::string failure = "eig(" + a + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty()) return a;
+        if (m.empty()) return failure;
         std::vector<Expr> values;
         bool simplified = false;
         if (all_numbers(m)) {
-            if (too_large(m, kMaxEigenOrder)) return a;
+            if (too_large(m, kMaxEigenOrder)) return failure;
             EigenvalueResult r = eigenvalues(ctx, rational_matrix_from_exprs(m), "lambda");
             // Only a complete list is an answer: the solver may not reach every degree.
-            if (!r.complete || r.eigenvalues.size() != m.size()) return a;
+            if (!r.complete || r.eigenvalues.size() != m.size()) return failure;
             values = std::move(r.eigenvalues);
         } else if (m.size() == 1) {
             values.push_back(m[0][0]);
@@ -204,7 +211,7 @@ std::string eigenvalues_exact(const std::string& a) {
             values = std::move(*r);  // simplified and checked there
             simplified = true;
         } else {
-            return a;
+            return failure;
         }
         std::string out = "[";
         for (std::size_t i = 0; i < values.size(); ++i) {

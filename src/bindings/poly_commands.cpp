@@ -120,23 +120,25 @@ std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::
 }
 
 std::string symdisc_text(const std::string& f, const std::string& var) {
-    return text_or(f, [&] {
+    const std::string failure = unevaluated("symdisc", {&f, &var});
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
-        if (!p) return f;
+        if (!p) return failure;
         return discriminant(*p).to_string();
     });
 }
 
 std::string expand_text(const std::string& expr) {
-    return text_or(expr, [&] {
+    return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
         return to_string(expand_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
     });
 }
 
 std::string factor_text(const std::string& expr) {
-    return text_or(expr, [&] {
+    const std::string failure = unevaluated("factor", {&expr});
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const Expr r = parse_simplify_cached(ctx, expr);
         const std::string s = to_string(r);
@@ -152,7 +154,7 @@ std::string factor_text(const std::string& expr) {
             return out;
         }
         std::optional<PolyQ> p = expr_to_poly_auto(ctx, r);
-        if (!p) return expr;
+        if (!p) return failure;
         if (p->is_constant()) return s;
         const std::vector<PolyQ> factors = factor_dispatch(*p);
         PolyQ product(p->variables(), Rational(1));
@@ -162,7 +164,7 @@ std::string factor_text(const std::string& expr) {
             if (!out.empty()) out += "*";
             out += "(" + print_poly(ctx, f) + ")";
         }
-        if (!(product == *p)) return expr;
+        if (!(product == *p)) return failure;
         return out;
     });
 }
@@ -257,10 +259,11 @@ std::string resultant_text(const std::string& p, const std::string& q, const std
 }
 
 std::string roots_text(const std::string& f, const std::string& var) {
-    return text_or("[]", [&] {
+    const std::string failure = unevaluated("roots", {&f, &var});
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> p = expr_to_univariate_poly(ctx, parse_simplify_cached(ctx, f), var);
-        if (!p || p->is_zero() || p->total_degree() > kMaxRootsDegree) return std::string("[]");
+        if (!p || p->is_zero() || p->total_degree() > kMaxRootsDegree) return failure;
         std::string out = "[";
         bool first = true;
         for (const std::complex<double>& z : poly_roots_numeric(*p)) {

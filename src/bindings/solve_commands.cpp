@@ -13,9 +13,12 @@
 namespace orvanel {
 
 std::string solve_text(const std::string& eqn, const std::string& var) {
-    return text_or("[]", [&] {
+    const std::string failure = "solve(" + eqn + ", " + var + ")";
+    return text_or(failure, [&] {
         Context& ctx = unit_context();
         const SolveResult r = solve_univariate(ctx, eqn, var);
+        // Only "no solution" is the empty list; a solver that gave up answers the call.
+        if (r.kind == 0) return failure;
         std::string out = "[";
         auto item = [&](const std::string& text) {
             if (out.size() > 1) out += "; ";

@@ -1,44 +1,64 @@
 #include "bindings/unit1_arguments.h"
 
+#include "bindings/command_arguments.h"
 #include "bindings/unit1_commands.h"
 #include "host/host_value.h"
 
 namespace orvanel {
 
-std::optional<std::vector<std::string>> derivative_names(const EntryInputs& in) {
-    std::vector<std::string> names;
+DerivativeNames derivative_names(const EntryInputs& in) {
+    DerivativeNames d;
+    std::vector<std::string>& names = d.names;
     for (std::int32_t i = 1; i < in.count(); ++i) {
-        if (in.is_numeric(i)) {
-            const std::int32_t k = in.leading_int(i, 0);
-            if (k > kMaxDerivativeCount || static_cast<std::int64_t>(names.size()) + k > kMaxDerivativeCount) {
-                return std::nullopt;
-            }
-            const std::string name = names.empty() ? "x" : names.back();
-            if (names.empty()) names.push_back(name);
-            for (std::int32_t j = 1; j < k; ++j) names.push_back(name);
-        } else {
-            std::string name = text_from_host_value(in[i]);
-            names.push_back(name.empty() ? "x" : std::move(name));
+        const CommandArgument a = read_command_argument(in[i]);
+        if (a.kind == CommandArgument::Kind::Name || (a.kind == CommandArgument::Kind::Neither && a.text.empty())) {
+            names.push_back(a.text.empty() ? std::string("x") : a.text);
+            continue;
         }
+        const std::optional<std::int32_t> k = read_count(in[i], 0, INT32_MAX);
+        if (a.kind == CommandArgument::Kind::Neither || !k) {
+            d.status = DerivativeNames::Status::Invalid;
+            return d;
+        }
+        if (*k > kMaxDerivativeCount || static_cast<std::int64_t>(names.size()) + *k > kMaxDerivativeCount) {
+            d.status = DerivativeNames::Status::TooMany;
+            return d;
+        }
+        const std::string name = names.empty() ? "x" : names.back();
+        if (names.empty()) names.push_back(name);
+        for (std::int32_t j = 1; j < *k; ++j) names.push_back(name);
     }
-    if (static_cast<std::int64_t>(names.size()) > kMaxDerivativeCount) return std::nullopt;
-    return names;
+    if (static_cast<std::int64_t>(names.size()) > kMaxDerivativeCount) d.status = DerivativeNames::Status::TooMany;
+    return d;
 }
 
 IntegralArguments integral_arguments(const EntryInputs& in) {
     IntegralArguments a;
     for (std::int32_t i = 1; i < in.count(); ++i) {
-        if (in.is_numeric(i)) {
-            a.bounds.push_back(text_from_numeric_array(in[i]));
-        } else {
-            std::string name = text_from_host_value(in[i]);
-            a.names.push_back(name.empty() ? "x" : std::move(name));
+        CommandArgument arg = read_command_argument(in[i]);
+        switch (arg.kind) {
+            case CommandArgument::Kind::Value:
+                a.bounds.push_back(std::move(arg.text));
+                break;
+            case CommandArgument::Kind::Name:
+                a.names.push_back(std::move(arg.text));
+                break;
+            case CommandArgument::Kind::Neither:
+                if (arg.text.empty()) {
+                    a.names.emplace_back("x");
+                } else {
+                    a.valid = false;
+                }
+                break;
         }
     }
     return a;
 }
 
-std::int32_t taylor_order(const EntryInputs& in) { return in.count() >= 5 ? in.leading_int(4, 6) : 6; }
+std::optional<std::int32_t> taylor_order(const EntryInputs& in) {
+    if (in.count() < 5) return 6;
+    return read_count(in[4], 0, INT32_MAX);
+}
 
 namespace {
 

@@ -12,24 +12,33 @@
 
 namespace orvanel {
 
-/// The variables of diff(f, ...), from input 1 on: a numeric input k (its first
-/// number, truncated) repeats the last name (x when there is none yet; an empty
-/// list takes the name once even for k <= 1) until it stands k times in a row;
-/// any other input is a name, an empty text reading x. Empty when the list
-/// would exceed kMaxDerivativeCount names.
-std::optional<std::vector<std::string>> derivative_names(const EntryInputs& in);
+/// The variables of diff(f, ...), from input 1 on (command_arguments.h reads
+/// each): a count k (a whole number >= 0, numeric or as text) repeats the last
+/// name (x when there is none yet; an empty list takes the name once even for
+/// k <= 1) until it stands k times in a row; a variable name is a name, an
+/// empty text reading x.
+struct DerivativeNames {
+    enum class Status : std::uint8_t { Ok, Invalid, TooMany };
+    Status status = Status::Ok;  // Invalid: an input neither a name nor a count;
+                                 // TooMany: more than kMaxDerivativeCount names
+    std::vector<std::string> names;
+};
+DerivativeNames derivative_names(const EntryInputs& in);
 
-/// The variables and bounds of int(f, ...), from input 1 on: a numeric input is
-/// a bound (its text), anything else a variable (an empty text reading x).
+/// The variables and bounds of int(f, ...), from input 1 on: a value (a number
+/// or a text of constants such as '0', 'inf', 'Pi') is a bound, a variable name
+/// a variable (an empty text reading x); valid is false for anything else.
 struct IntegralArguments {
     std::vector<std::string> names;
     std::vector<std::string> bounds;
+    bool valid = true;
 };
 IntegralArguments integral_arguments(const EntryInputs& in);
 
-/// The order of taylor(f, x, a, 'Order', n): the fifth input's first number,
-/// truncated and saturated to 32 bits, when it is numeric; else 6.
-std::int32_t taylor_order(const EntryInputs& in);
+/// The order of taylor(f, x, a, 'Order', n): the fifth input, a whole number in
+/// 0..2^31-1, numeric or as text; 6 without one; empty when it is not such a
+/// number (negative, fractional, NaN, infinite or not a number at all).
+std::optional<std::int32_t> taylor_order(const EntryInputs& in);
 
 /// Text of one condition argument of dsolve: cell arrays flattened (the
 /// non-empty element texts joined by ", ", nested 32 deep at most), every blank

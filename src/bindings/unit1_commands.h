@@ -80,8 +80,8 @@ class Context;
     X(singular2m, 1, "singular2m: usage: singular2m(script)")
 // clang-format on
 
-/// Derivative counts diff accepts in one call (diff(f, x, n) with n beyond
-/// it answers f's text unchanged).
+/// Derivatives diff takes in one list of names and counts (a longer list is
+/// refused with Error 300; diff(f, x, n) alone takes any count).
 inline constexpr std::int32_t kMaxDerivativeCount = 4096;
 
 // ---- calculus ------------------------------------------------------------------------
@@ -93,15 +93,17 @@ std::string diff_vars_text(const std::string& f, const std::vector<std::string>&
 /// terms collected between the steps; any count, as long as the derivatives vanish
 /// or repeat within kMaxRepeatedDerivatives steps. Failure: f.
 std::string diff_repeat_text(const std::string& f, const std::string& name, std::int32_t count);
-/// Indefinite integral of f in x (cached front end). Failure: f.
+/// The unevaluated integral "Int(f, x)".
+std::string unevaluated_int_text(const std::string& f, const std::string& x);
+/// Indefinite integral of f in x (cached front end). Failure: "Int(f, x)".
 std::string int_text(const std::string& f, const std::string& x);
-/// Definite integral; bound texts inf/infinity/infty and their negatives are the
-/// infinite bounds. Failure, or no result: f.
+/// Definite integral; bound texts inf/Inf/infinity/Infinity/infty and their
+/// negatives are the infinite bounds. Failure, or no result: "Int(f, x, lower, upper)".
 std::string definite_int_text(const std::string& f, const std::string& x, const std::string& lower,
                               const std::string& upper);
-/// One bound of definite_int_text: the whole text inf, infinity or infty is the
-/// symbol inf (the limit engine's infinity), -inf, -infinity or -infty is
-/// (-1)*inf; any other text is parsed (so Inf, +inf or " inf" are expressions).
+/// One bound of definite_int_text: the whole text inf, Inf, infinity, Infinity or
+/// infty is the symbol inf (the limit engine's infinity), the same after "-" is
+/// (-1)*inf; any other text is parsed (so +inf or " inf" are expressions).
 /// Raises the parser's Error.
 Expr integral_bound(Context& ctx, const std::string& text);
 /// "[" derivatives by each name of the list text joined by ", " "]". Failure: f.

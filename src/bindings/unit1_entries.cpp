@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/command_arguments.h"
 #include "bindings/entry_frame.h"
 #include "bindings/unit1_arguments.h"
 #include "bindings/unit1_commands.h"
@@ -124,15 +125,23 @@ void cmd_diff(int32_t, HostValue* outputs, int32_t input_count, const HostValue*
         if (!f.ok) return EntryAnswer::decline();
         // diff(f, n) and diff(f, x, n): one name and a count, handed on whole however large
         // (the routine stops once the derivatives vanish or repeat, and bounds the rest).
-        const bool count_only = in.count() == 2 && in.is_numeric(1);
-        if (count_only || (in.count() == 3 && !in.is_numeric(1) && in.is_numeric(2))) {
-            std::string name = count_only ? std::string("x") : text_from_host_value(in[1]);
-            if (name.empty()) name = "x";
-            return EntryAnswer::sym(diff_repeat_text(f.text, name, std::max(in.leading_int(in.count() - 1, 1), 1)));
+        const CommandArgument second = read_command_argument(in[1]);
+        const bool count_only = in.count() == 2 && second.kind == CommandArgument::Kind::Value;
+        if (count_only || (in.count() == 3 && second.kind == CommandArgument::Kind::Name)) {
+            const std::optional<std::int32_t> count = read_count(in[in.count() - 1], 0, INT32_MAX);
+            if (count_only && !count) return EntryAnswer::usage(kUsage_diff);
+            if (count) {
+                const std::string name = count_only ? std::string("x") : second.text;
+                return EntryAnswer::sym(diff_repeat_text(f.text, name, *count));
+            }
         }
-        std::optional<std::vector<std::string>> list = derivative_names(in);
-        if (!list) return EntryAnswer::sym(f.text);
-        const std::vector<std::string>& names = *list;
+        const DerivativeNames list = derivative_names(in);
+        if (list.status == DerivativeNames::Status::Invalid) return EntryAnswer::usage(kUsage_diff);
+        if (list.status == DerivativeNames::Status::TooMany) {
+            return EntryAnswer::error("diff: Error 300: more than " + std::to_string(kMaxDerivativeCount) +
+                                      " derivatives in one call");
+        }
+        const std::vector<std::string>& names = list.names;
         if (names.size() == 1) return EntryAnswer::sym(diff_repeat_text(f.text, names[0], 1));
         return EntryAnswer::sym(diff_vars_text(f.text, names));
     });
@@ -145,6 +154,7 @@ void cmd_int(int32_t, HostValue* outputs, int32_t input_count, const HostValue* 
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
         const IntegralArguments args = integral_arguments(in);
+        if (!args.valid) return EntryAnswer::usage(kUsage_int);
         const std::vector<std::string>& names = args.names;
         const std::vector<std::string>& bounds = args.bounds;
         if (names.size() == 1 && bounds.size() == 2) {
@@ -155,8 +165,8 @@ void cmd_int(int32_t, HostValue* outputs, int32_t input_count, const HostValue* 
             for (const std::string& name : names) text = int_text(text, name);
             return EntryAnswer::sym(text);
         }
-        if (names.size() == 1) return EntryAnswer::sym(int_text(f.text, names[0]));
-        return EntryAnswer::sym(f.text);
+        // Bounds that do not pair with one variable: not an integral this command takes.
+        return EntryAnswer::usage(kUsage_int);
     });
 }
 
@@ -178,7 +188,13 @@ void cmd_limit(int32_t, HostValue* outputs, int32_t input_count, const HostValue
         if (in.count() < kMin_limit) return EntryAnswer::usage(kUsage_limit);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
-        return EntryAnswer::sym(limit_point_text(f.text, text_from_host_value(in[1]), text_from_host_value(in[2])));
+        const CommandArgument x = read_command_argument(in[1]);
+        const CommandArgument a = read_command_argument(in[2]);
+        // The point may also be another variable (a limit as x tends to y).
+        if (x.kind != CommandArgument::Kind::Name || a.kind == CommandArgument::Kind::Neither) {
+            return EntryAnswer::usage(kUsage_limit);
+        }
+        return EntryAnswer::sym(limit_point_text(f.text, x.text, a.text));
     });
 }
 
@@ -188,11 +204,18 @@ void cmd_taylor(int32_t, HostValue* outputs, int32_t input_count, const HostValu
         if (in.count() < kMin_taylor) return EntryAnswer::usage(kUsage_taylor);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
+        const CommandArgument x = read_command_argument(in[1]);
+        if (x.kind != CommandArgument::Kind::Name) return EntryAnswer::usage(kUsage_taylor);
         // The expansion point is input 3 (0 when absent or empty); input 4, the
         // word 'Order', is not read.
-        std::string point = in.count() >= 3 ? text_from_host_value(in[2]) : std::string();
-        if (point.empty()) point = "0";
-        return EntryAnswer::sym(taylor_series_text(f.text, text_from_host_value(in[1]), point, taylor_order(in)));
+        CommandArgument point{CommandArgument::Kind::Value, "0"};
+        if (in.count() >= 3) {
+            point = read_command_argument(in[2]);
+            if (point.text.empty()) point = {CommandArgument::Kind::Value, "0"};
+        }
+        const std::optional<std::int32_t> order = taylor_order(in);
+        if (point.kind == CommandArgument::Kind::Neither || !order) return EntryAnswer::usage(kUsage_taylor);
+        return EntryAnswer::sym(taylor_series_text(f.text, x.text, point.text, *order));
     });
 }
 

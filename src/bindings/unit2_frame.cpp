@@ -90,6 +90,7 @@ EntryAnswer run_routine(const Unit2Command& command, const Unit2Call& call, Rout
     try {
         return finish(routine(call));
     } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
         if (command.failure == Unit2Failure::HostError) return EntryAnswer::error(e.what());
         return result_answer(command, failure_answer(command, call, e));
     }

@@ -9,6 +9,7 @@
 #include "kernel/error.h"
 #include "kernel/rational.h"
 #include "kernel/wall_clock.h"
+#include "kernel/stack_guard.h"
 #include "simplify/collect.h"
 
 namespace orvanel {
@@ -55,6 +56,7 @@ public:
     Differentiator(Context& ctx, const std::string& var) : ctx_(ctx), var_(var) {}
 
     Expr run(const Expr& e) {
+        check_stack_depth();
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational: return ctx_.zero();
@@ -91,14 +93,14 @@ private:
     Expr mul(std::vector<Expr> f) { return ctx_.mul(std::move(f)); }
     Expr add(std::vector<Expr> t) { return ctx_.add(std::move(t)); }
 
-    Expr sum_rule(const Expr& e) {
+    [[gnu::noinline]] Expr sum_rule(const Expr& e) {
         std::vector<Expr> terms;
         terms.reserve(e.children().size());
         for (const Expr& t : e.children()) terms.push_back(run(t));
         return add(std::move(terms));
     }
 
-    Expr product_rule(const Expr& e) {
+    [[gnu::noinline]] Expr product_rule(const Expr& e) {
         const auto& f = e.children();
         const std::size_t k = f.size();
         std::vector<Expr> derivs;
@@ -116,7 +118,7 @@ private:
         return add(std::move(terms));
     }
 
-    Expr power_rule(const Expr& e) {
+    [[gnu::noinline]] Expr power_rule(const Expr& e) {
         const Expr& b = e.children()[0];
         const Expr& x = e.children()[1];
         const Expr db = run(b);
@@ -134,11 +136,18 @@ private:
     Expr square_minus_one(const Expr& u) { return add({pw(u, 2), ctx_.minus_one()}); }
     Expr two_over_sqrt_pi() { return mul({num(2), pw(fn("sqrt", ctx_.make_function("Pi", {})), -1)}); }
 
-    Expr call_rule(const Expr& e, bool& cacheable) {
+    // The rules are kept out of line: the frame of each level of a nested expression is then
+    // only that of run and call_rule, and deep nesting fits small thread stacks.
+    [[gnu::noinline]] Expr call_rule(const Expr& e, bool& cacheable) {
         const auto& args = e.children();
         if (args.empty()) return ctx_.zero();  // a registered constant
+        const Expr du = run(args[0]);
+        return chain_rule(e, du, cacheable);
+    }
+
+    [[gnu::noinline]] Expr chain_rule(const Expr& e, const Expr& du, bool& cacheable) {
+        const auto& args = e.children();
         const Expr& u = args[0];
-        const Expr du = run(u);
         const auto& table = rule_table();
         auto it = table.find(e.name());
         if (it == table.end()) return int_rule(e, cacheable);
@@ -255,7 +264,7 @@ Expr differentiate_repeatedly(Context& ctx, const Expr& e, const std::string& va
         const Expr& g = history.back();
         if (g.is_number() && g.to_rational().is_zero()) return g;
         if (i > kMaxRepeatedDerivatives) throw Error(kErrLimit, "diff: more than 4096 derivatives");
-        check_wall_clock();
+        check_wall_clock_now();
         Expr d = differentiate(ctx, g, var);
         if (count > 1) d = collect_terms(ctx, d);
         if (dag_size(d, kMaxDerivativeNodes) > kMaxDerivativeNodes)

@@ -17,6 +17,7 @@
 #include "kernel/printer_infix.h"
 #include "kernel/resource_limits.h"
 #include "kernel/wall_clock.h"
+#include "kernel/stack_guard.h"
 #include "simplify/assumptions.h"
 #include "simplify/simplifier.h"
 #include "simplify/substitute.h"
@@ -48,7 +49,10 @@ ThreadLimitState& thread_state() {
 
 class NestingGuard {
 public:
-    NestingGuard() : state_(thread_state()) { ++state_.nesting; }
+    NestingGuard() : state_(thread_state()) {
+        check_stack_depth();
+        ++state_.nesting;
+    }
     ~NestingGuard() { --state_.nesting; }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
@@ -470,7 +474,9 @@ Expr LimitProblem::recurse_at(const Expr& g, const std::string& var2, bool at_in
 
 using namespace limit_detail;
 
-Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point) {
+Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Expr& point_as_given) {
+    // The point in the one written form of pi the stages use (Pi() and pi as Pi).
+    const Expr point = normalize_input(ctx, point_as_given);
     const bool trace = tracing();
     if (trace) std::fprintf(stderr, "LIM %s at %s\n", to_string(f).c_str(), to_string(point).c_str());
     NestingGuard nesting;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "hov.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -14,12 +15,14 @@ const char* entry_failure_text(const char* what) noexcept;
 
 /// Runs body(); an exception that leaves it is reported through hvErrMsgTxt
 /// with entry_failure_text, after the exception is gone (the host's error call
-/// need not return).
+/// need not return). The command's wall-clock limit is armed around body.
 template <class Body>
 void guarded_entry(Body&& body) noexcept {
     const char* failure = nullptr;
     try {
+        const CommandWallClock clock;
         body();
+        check_wall_clock_now();
     } catch (const std::exception& e) {
         failure = entry_failure_text(e.what());
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "host/command_list.h"
 #include "host/entry_guard.h"
 #include "host/host_value.h"
+#include "factor/factor_integer.h"
 #include "host/padic_text.h"
 
 namespace orvanel {
@@ -28,6 +29,24 @@ void padic_unary_entry(const char* usage, std::string (*f)(const std::string&), 
         }
         outputs[0] = make_handle(f(a.text));
     });
+}
+
+const char kPrimeMessage[] = "padic: p must be a prime written in decimal digits";
+const char kFieldPrimeMessage[] =
+    "pAdicField: p must be a prime written in decimal digits and r a whole number of digits";
+
+/// True for a text of decimal digits (blanks around allowed) that is a prime.
+bool is_prime_text(const std::string& text) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos) return false;
+    const std::size_t end = text.find_last_not_of(" \t") + 1;
+    const std::string digits = text.substr(begin, end - begin);
+    // Primes past kPAdicMaxModulusBits leave no digit to work with anyway.
+    if (digits.size() > 4096) return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+    }
+    return is_probable_prime(mpz_class(digits));
 }
 
 }  // namespace
@@ -58,8 +77,9 @@ void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue
             } else {
                 return kPadicUsage;
             }
+            if (!is_prime_text(prime)) return kPrimeMessage;
             uint64_t r = 0;
-            if (read_padic_precision(precision, r) == PrecisionReading::Refused) {
+            if (read_padic_precision(precision, r) != PrecisionReading::Ok) {
                 static const std::string precision_message =
                     "padic: precision must be a whole number from 1 to " + std::to_string(kMaxPAdicPrecision);
                 return precision_message.c_str();
@@ -85,6 +105,11 @@ void cmd_pAdicField(int32_t, HostValue* outputs, int32_t input_count, const Host
         ArgumentText r = argument_text(inputs[1]);
         if (!p.ok || !r.ok) {
             hvReturnOverloadFailure();
+            return;
+        }
+        uint64_t precision = 0;
+        if (!is_prime_text(p.text) || read_padic_precision(r.text, precision) != PrecisionReading::Ok) {
+            hvErrMsgTxt(kFieldPrimeMessage);
             return;
         }
         outputs[0] = make_handle(padic_field_text(p.text, r.text));

@@ -10,6 +10,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "kernel/stack_guard.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
 
@@ -108,6 +109,7 @@ Expr simplify_antiderivative(Context& ctx, const Expr& F) {
 IntegrationResult integrate_step(Context& ctx, Expr f, const std::string& var) {
     if (t_integration_depth == 0) t_integration_steps = 0;
     DepthGuard guard;
+    check_stack_depth();
     if (t_integration_depth > kMaxIntegrationDepth)
         return IntegrationResult::failure(std::move(f), "recursion depth limit reached");
     if (++t_integration_steps > kMaxIntegrationSteps)

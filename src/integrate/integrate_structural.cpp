@@ -90,7 +90,7 @@ std::optional<IntegrationResult> integrate_exp_factor(Context& ctx, const Expr& 
             PolyQ D = *P;
             Rational s = *a;
             for (std::uint32_t k = 1, n = P->total_degree(); k <= n; ++k) {
-                check_wall_clock();
+                check_wall_clock_now();
                 D = D.derivative();
                 if (D.is_zero()) break;
                 s *= *a;

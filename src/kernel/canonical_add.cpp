@@ -1,28 +1,28 @@
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "kernel/canonical_sort.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
 namespace {
 
-// True when m is (-1)*a: a Mul of exactly two children, one of them the number -1 (the first
-// child tested first) and the other equal to a.
-bool is_negation_of(const Expr& m, const Expr& a) {
+// a when m is (-1)*a (a Mul of exactly two children, one of them the number -1), else null.
+const ExprNode* negated_term(const Expr& m) {
     const ExprNode* n = m.get();
-    if (n->kind != ExprKind::Mul || n->children.size() != 2) return false;
-    const Expr& c0 = n->children[0];
-    const Expr& c1 = n->children[1];
+    if (n->kind != ExprKind::Mul || n->children.size() != 2) return nullptr;
     auto is_minus_one = [](const Expr& e) {
         const ExprNode* en = e.get();
         return en->kind == ExprKind::Integer && mpz_cmp_si(en->payload.u.z[0].get_mpz_t(), -1) == 0;
     };
-    if (is_minus_one(c0) && c1 == a) return true;
-    if (is_minus_one(c1) && c0 == a) return true;
-    return false;
+    if (is_minus_one(n->children[0])) return n->children[1].get();
+    if (is_minus_one(n->children[1])) return n->children[0].get();
+    return nullptr;
 }
 
 }  // namespace
@@ -30,6 +30,8 @@ bool is_negation_of(const Expr& m, const Expr& a) {
 Expr Context::add(std::vector<Expr> terms, Span s) { return add_n(std::move(terms), s); }
 
 Expr Context::add_n(std::vector<Expr> terms, Span s) {
+    // Every engine builds its sums here: the command's time limit is polled for all of them.
+    check_wall_clock();
     for (const Expr& t : terms)
         if (!t) throw Error(kErrInvalidArgument, "invalid argument in add", s);
 
@@ -62,22 +64,43 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     if (out.empty()) return make_integer(std::int32_t{0}, s);
     sort_canonical(out);
 
-    // Cancel a term against its (-1)*term right after it; after a cancelling pair the walk goes
-    // on with the pair that follows it.
-    std::size_t w = 0;
-    std::size_t r = 0;
-    while (r < out.size()) {
-        if (r + 1 < out.size() && (is_negation_of(out[r + 1], out[r]) || is_negation_of(out[r], out[r + 1]))) {
-            out[r].release();
-            out[r + 1].release();
-            r += 2;
-            continue;
+    // Cancel a term against its (-1)*term wherever the two stand in the sorted sum: each
+    // negation takes one occurrence of its term. Terms are interned, so equal terms are the
+    // same node.
+    std::vector<std::size_t> negations;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const ExprNode* n = out[i].get();
+        if (n->kind == ExprKind::Mul && n->children.size() == 2 && negated_term(out[i]) != nullptr) {
+            negations.push_back(i);
         }
-        if (w != r) out[w] = std::move(out[r]);
-        ++w;
-        ++r;
     }
-    out.resize(w);
+    if (!negations.empty()) {
+        std::unordered_map<const ExprNode*, std::vector<std::size_t>> at;
+        at.reserve(out.size());
+        for (std::size_t i = 0; i < out.size(); ++i) at[out[i].get()].push_back(i);
+        std::vector<char> gone(out.size(), 0);
+        for (std::size_t i : negations) {
+            if (gone[i]) continue;
+            auto it = at.find(negated_term(out[i]));
+            if (it == at.end()) continue;
+            for (std::size_t j : it->second) {
+                if (!gone[j] && j != i) {
+                    gone[i] = gone[j] = 1;
+                    break;
+                }
+            }
+        }
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < out.size(); ++r) {
+            if (gone[r]) {
+                out[r].release();
+                continue;
+            }
+            if (w != r) out[w] = std::move(out[r]);
+            ++w;
+        }
+        out.resize(w);
+    }
 
     if (out.empty()) return make_integer(std::int32_t{0}, s);
     if (out.size() == 1) return std::move(out[0]);

@@ -5,6 +5,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -128,6 +129,7 @@ struct Group {
 Expr Context::mul(std::vector<Expr> factors, Span s) { return mul_n(std::move(factors), s); }
 
 Expr Context::mul_n(std::vector<Expr> factors, Span s) {
+    check_wall_clock();
     for (const Expr& f : factors)
         if (!f) throw Error(kErrInvalidArgument, "invalid argument in mul", s);
 

@@ -1,6 +1,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -36,6 +37,7 @@ void multiply_by_numeric_power(Rational& coefficient, const Rational& base, cons
 Expr Context::pow(Expr base, Expr exponent, Span s) { return canonical_pow(std::move(base), std::move(exponent), s); }
 
 Expr Context::canonical_pow(Expr b, Expr e, Span s) {
+    check_wall_clock();
     (void)b.kind();  // Error 100 "invalid expression" for a null base
     (void)e.kind();
     // Power of a power: (b^a)^c = b^(a c) for the principal branch exactly when c is an integer or

@@ -1,4 +1,5 @@
 #include "kernel/expr_symbols.h"
+#include "kernel/stack_guard.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -9,6 +10,7 @@ namespace {
 
 template <typename Visit>
 void walk_symbols(const Expr& e, std::unordered_set<const ExprNode*>& seen, const Visit& visit) {
+    check_stack_depth();
     if (!seen.insert(e.get()).second) return;
     if (e.is_symbol()) {
         visit(e.name());

@@ -6,11 +6,12 @@
 
 namespace orvanel {
 
-/// Most nesting levels the parser ever allows, whatever ORVANEL_MAX_DEPTH says. Each level costs
-/// a few stack frames of recursive descent, so a larger value could exhaust the stack; deeper
-/// text gains nothing, since a context interns no expression deeper than its own maximum depth
-/// (the built-in 4096).
-inline constexpr std::uint64_t kParserNestingCap = 4096;
+/// Most nesting levels the parser ever allows, whatever ORVANEL_MAX_DEPTH says: 1000 levels,
+/// about 500 nested brackets or calls (a bracket or call takes two levels, a sign or an exponent
+/// one). The engines walk expressions recursively, once per level; at this depth every walk
+/// fits in a 1 MiB thread stack, and a walk that grows its own deeper expressions meets the
+/// stack guard (kernel/stack_guard.h) instead of the end of the stack.
+inline constexpr std::uint64_t kParserNestingCap = 1000;
 
 /// The nesting limit the parser applies for a configured maximum depth: the value itself,
 /// capped at kParserNestingCap.

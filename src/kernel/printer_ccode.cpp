@@ -2,6 +2,7 @@
 
 #include "kernel/expr.h"
 #include "kernel/printer_infix.h"
+#include "kernel/stack_guard.h"
 
 namespace orvanel {
 
@@ -55,6 +56,7 @@ void write_sum(std::string& out, const ExprChildren& terms) {
 }
 
 void write_ccode(std::string& out, const Expr& e, std::int32_t parent) {
+    check_stack_depth();
     const ExprKind k = e.kind();
     const bool wrap = print_precedence(k) < parent;
     if (wrap) out += '(';

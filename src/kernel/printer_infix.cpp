@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/expr.h"
+#include "kernel/stack_guard.h"
 
 namespace orvanel {
 
@@ -91,6 +92,7 @@ void write_sum(std::string& out, const ExprChildren& terms) {
 }
 
 void write_infix(std::string& out, const Expr& e, std::int32_t parent) {
+    check_stack_depth();
     const ExprKind k = e.kind();
     const bool wrap = print_precedence(k) < parent;
     if (wrap) out += '(';

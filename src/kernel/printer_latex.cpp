@@ -3,6 +3,7 @@
 #include "kernel/expr.h"
 #include "kernel/function_registry.h"
 #include "kernel/printer_infix.h"
+#include "kernel/stack_guard.h"
 
 namespace orvanel {
 
@@ -25,6 +26,7 @@ void write_bracketed(std::string& out, const Expr& e, const FunctionRegistry* re
 }
 
 void write_latex(std::string& out, const Expr& e, const FunctionRegistry* registry, std::int32_t parent) {
+    check_stack_depth();
     const ExprKind k = e.kind();
     const bool wrap = print_precedence(k) < parent;
     if (wrap) out += "\\left(";

@@ -39,7 +39,7 @@ struct ResourceLimits {
     uint64_t max_integration_parts_depth = 3;      // ORVANEL_MAX_INTEGRATION_PARTS_DEPTH
     uint64_t max_lhopital_depth = 10;              // ORVANEL_MAX_LHOPITAL_DEPTH
     uint64_t max_recursion_depth = 256;            // ORVANEL_MAX_RECURSION_DEPTH
-    uint64_t max_wall_clock_seconds = 0;           // ORVANEL_MAX_WALL_CLOCK_SECONDS
+    uint64_t max_wall_clock_seconds = 60;          // ORVANEL_MAX_WALL_CLOCK_SECONDS (0: no limit)
     uint64_t max_virtual_memory_mb = 0;            // ORVANEL_MAX_VIRTUAL_MEMORY_MB
     uint8_t coefficient_limit_level = 2;           // ORVANEL_COEFFICIENT_LIMIT_LEVEL: 0 normal,
                                                    // 1 warn, 2 strict, 3 hard

@@ -3,6 +3,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/stack_guard.h"
 
 namespace orvanel {
 
@@ -55,6 +56,7 @@ Expr Context::rebuild(const Expr& e, std::vector<Expr> children) {
 }
 
 Expr Context::substitute(const Expr& e, const Expr& target, const Expr& replacement) {
+    check_stack_depth();
     if (!e) return e;
     const ExprNode* n = checked(e.get());
     if (n == target.get()) return replacement;

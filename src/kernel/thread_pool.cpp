@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <mpfr.h>
+
 #include "kernel/resource_limits.h"
 
 namespace orvanel {
@@ -93,7 +95,11 @@ void ThreadPool::start_workers() {
     threads_.reserve(worker_count_);
     // Resumes where a failed earlier start (std::system_error) left off.
     for (std::size_t i = threads_.size(); i < worker_count_; ++i)
-        threads_.emplace_back([this, i] { worker_loop(i); });
+        threads_.emplace_back([this, i] {
+            worker_loop(i);
+            // MPFR keeps constant caches per thread; they die with the worker.
+            mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+        });
     started_.store(true, std::memory_order_release);
 }
 

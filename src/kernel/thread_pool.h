@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/wall_clock.h"
+
 namespace orvanel {
 
 /// Work-stealing pool of worker threads. Each worker owns a task queue; the
@@ -43,7 +45,7 @@ public:
     /// Queues `f` on the next worker in turn (starting the threads on the first
     /// call) and returns a future of its result; the future rethrows what `f`
     /// throws. Runs `f` inline when called from a worker of this pool or after
-    /// shutdown has begun.
+    /// shutdown has begun. `f` runs under the caller's wall-clock limit.
     template <class F>
     auto submit(F&& f) -> std::future<std::invoke_result_t<std::decay_t<F>&>> {
         using R = std::invoke_result_t<std::decay_t<F>&>;
@@ -52,7 +54,10 @@ public:
         if (runs_inline()) {
             (*task)();
         } else {
-            enqueue([task] { (*task)(); });
+            enqueue([task, budget = detail::wall_clock_budget()] {
+                const WallClockAdoption clock(budget);
+                (*task)();
+            });
         }
         return result;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/resource_limits.h"
 
 namespace orvanel {
 
@@ -36,14 +37,54 @@ ScopedWallClockLimit::~ScopedWallClockLimit() {
     b.limit_seconds = saved_.limit_seconds;
 }
 
+namespace {
+[[noreturn, gnu::noinline]] void throw_wall_clock(uint64_t limit_seconds) {
+    throw Error(kErrWallClock,
+                "computation exceeded wall-clock limit of " + std::to_string(limit_seconds) + " seconds");
+}
+}  // namespace
+
 void check_wall_clock() {
     WallClockBudget& b = detail::wall_clock_budget();
     if (b.limit_seconds == 0) return;
     if (++b.calls % 1024 != 0) return;
-    if (steady_now_ns() >= b.deadline) {
-        throw Error(kErrWallClock, "computation exceeded wall-clock limit of " +
-                                       std::to_string(b.limit_seconds) + " seconds");
+    if (steady_now_ns() >= b.deadline) throw_wall_clock(b.limit_seconds);
+}
+
+void check_wall_clock_now() {
+    const WallClockBudget& b = detail::wall_clock_budget();
+    if (b.limit_seconds != 0 && steady_now_ns() >= b.deadline) throw_wall_clock(b.limit_seconds);
+}
+
+CommandWallClock::CommandWallClock() : saved_(detail::wall_clock_budget()) {
+    const uint64_t seconds = resource_limits().max_wall_clock_seconds;
+    if (seconds == 0) return;
+    WallClockBudget& b = detail::wall_clock_budget();
+    // Past about 292 years the nanosecond clock would overflow: such a limit is none.
+    if (seconds > uint64_t{1} << 32) return;
+    const int64_t deadline = steady_now_ns() + static_cast<int64_t>(seconds) * 1000000000;
+    if (b.limit_seconds == 0 || deadline < b.deadline) {
+        b.deadline = deadline;
+        b.limit_seconds = seconds;
     }
+}
+
+CommandWallClock::~CommandWallClock() {
+    WallClockBudget& b = detail::wall_clock_budget();
+    b.deadline = saved_.deadline;
+    b.limit_seconds = saved_.limit_seconds;
+}
+
+WallClockAdoption::WallClockAdoption(const WallClockBudget& budget) noexcept : saved_(detail::wall_clock_budget()) {
+    WallClockBudget& b = detail::wall_clock_budget();
+    b.deadline = budget.deadline;
+    b.limit_seconds = budget.limit_seconds;
+}
+
+WallClockAdoption::~WallClockAdoption() {
+    WallClockBudget& b = detail::wall_clock_budget();
+    b.deadline = saved_.deadline;
+    b.limit_seconds = saved_.limit_seconds;
 }
 
 }  // namespace orvanel

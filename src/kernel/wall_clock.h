@@ -17,6 +17,10 @@ struct WallClockBudget {
 /// the deadline has passed.
 void check_wall_clock();
 
+/// The same check with the clock read on every call: for loops whose every
+/// step is itself long (one derivative, one S-polynomial, one series term).
+void check_wall_clock_now();
+
 /// Arms the calling thread's budget for the life of the object: the deadline
 /// becomes `milliseconds` from now unless an armed deadline comes sooner (the
 /// error then names the limit in whole seconds, rounded up), and the thread's
@@ -27,6 +31,36 @@ public:
     ~ScopedWallClockLimit();
     ScopedWallClockLimit(const ScopedWallClockLimit&) = delete;
     ScopedWallClockLimit& operator=(const ScopedWallClockLimit&) = delete;
+
+private:
+    WallClockBudget saved_;
+};
+
+/// Arms the limit of one command (ORVANEL_MAX_WALL_CLOCK_SECONDS of
+/// resource_limits(); 0 arms none) for the life of the object. An armed sooner
+/// deadline stays; the previous budget is restored on destruction. The entry
+/// frames of the binding units and of the host class arm one around every
+/// command and operator, so an engine only polls.
+class CommandWallClock {
+public:
+    CommandWallClock();
+    ~CommandWallClock();
+    CommandWallClock(const CommandWallClock&) = delete;
+    CommandWallClock& operator=(const CommandWallClock&) = delete;
+
+private:
+    WallClockBudget saved_;
+};
+
+/// The calling thread's armed limit, to carry into work handed to another
+/// thread (ThreadPool::submit does): `adopt` arms the given budget on the
+/// current thread for the life of the object (the counter is kept).
+class WallClockAdoption {
+public:
+    explicit WallClockAdoption(const WallClockBudget& budget) noexcept;
+    ~WallClockAdoption();
+    WallClockAdoption(const WallClockAdoption&) = delete;
+    WallClockAdoption& operator=(const WallClockAdoption&) = delete;
 
 private:
     WallClockBudget saved_;

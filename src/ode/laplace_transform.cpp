@@ -48,8 +48,8 @@ Expr LaplaceRules::coefficient(const Expr& u) { return numeric_coefficient_of_va
 Expr LaplaceRules::transform(const Expr& f) {
     // A number c: c/s.
     if (f.is_number()) return ctx_.mul({f, reciprocal(ctx_, s_)});
-    // t^n: n!/s^(n+1).
-    if (f.kind() == ExprKind::Pow && is_time(f.children()[0])) {
+    // t^n: n!/s^(n+1), t itself being t^1.
+    if (is_time(f) || (f.kind() == ExprKind::Pow && is_time(f.children()[0]))) {
         if (const auto n = time_power_degree(f, 1))
             return ctx_.mul({ctx_.make_number(factorial(*n)), ctx_.pow(s_, ctx_.make_integer(-(*n + 1)))});
     }

@@ -6,6 +6,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/stack_guard.h"
 #include "simplify/exact_values.h"
 #include "simplify/simplify_rules_exp_log.h"
 #include "simplify/simplify_rules_trig.h"
@@ -43,6 +44,7 @@ constexpr std::size_t kQuadraticIdentityLimit = 32;
 class DepthGuard {
 public:
     explicit DepthGuard(std::uint64_t max_depth) {
+        check_stack_depth();
         if (max_depth == 0) return;
         ThreadLocalState& s = thread_local_state();
         if (s.simplify_depth + 1 > max_depth) throw_too_deep(max_depth);

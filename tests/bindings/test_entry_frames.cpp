@@ -152,7 +152,8 @@ std::string joined(const std::vector<std::string>& names) {
 
 TEST(Unit1Arguments, DerivativeNames) {
     bindings_test::init_plugin();
-    struct Case { std::vector<std::string> inputs; const char* names; };  // "#k": the number k
+    // "#k": the number k; "<invalid>": neither a variable name nor a whole count >= 0.
+    struct Case { std::vector<std::string> inputs; const char* names; };
     const Case cases[] = {
         {{"f", "x"}, "x;"},
         {{"f", "x", "#3"}, "x;x;x;"},
@@ -162,9 +163,19 @@ TEST(Unit1Arguments, DerivativeNames) {
         {{"f", "y", "#0"}, "y;"},
         {{"f", "x", "y"}, "x;y;"},
         {{"f", ""}, "x;"},
-        {{"f", "y", "#2", "z", "#2.9"}, "y;y;z;z;"},
-        {{"f", "#-5"}, "x;"},
-        {{"f", "#nan"}, "x;"},
+        {{"f", "y", "#2", "z", "#2"}, "y;y;z;z;"},
+        // A count given as text counts exactly as the number does.
+        {{"f", "2"}, "x;x;"},
+        {{"f", "y", " 3 "}, "y;y;y;"},
+        {{"f", "y", "#2", "z", "#2.9"}, "<invalid>"},
+        {{"f", "#-5"}, "<invalid>"},
+        {{"f", "#nan"}, "<invalid>"},
+        {{"f", "#inf"}, "<invalid>"},
+        {{"f", "x", "-1"}, "<invalid>"},
+        {{"f", "x", "2.5"}, "<invalid>"},
+        {{"f", "x", "Pi"}, "<invalid>"},
+        {{"f", "2*y"}, "<invalid>"},
+        {{"f", "x y"}, "<invalid>"},
         {{"f", "#1e300"}, "<too many>"},
         {{"f", "x", "#4096"}, "<too many>"},
     };
@@ -178,32 +189,53 @@ TEST(Unit1Arguments, DerivativeNames) {
             }
         }
         std::vector<HostValue> in = raw(values);
-        auto names = orvanel::derivative_names(EntryInputs(static_cast<int32_t>(in.size()), in.data()));
-        EXPECT_EQ(names ? joined(*names) : "<too many>", c.names) << c.inputs.size();
+        const auto d = orvanel::derivative_names(EntryInputs(static_cast<int32_t>(in.size()), in.data()));
+        const std::string got = d.status == orvanel::DerivativeNames::Status::Ok        ? joined(d.names)
+                                : d.status == orvanel::DerivativeNames::Status::Invalid ? "<invalid>"
+                                                                               : "<too many>";
+        EXPECT_EQ(got, c.names) << c.inputs[1];
     }
     hov::Value f = hov::make_char("f");
     hov::Value n = hov::make_scalar(4095);
     std::vector<HostValue> in = {f.get(), n.get()};
-    auto names = orvanel::derivative_names(EntryInputs(2, in.data()));
-    ASSERT_TRUE(names);
-    EXPECT_EQ(names->size(), 4095u);
+    const auto d = orvanel::derivative_names(EntryInputs(2, in.data()));
+    ASSERT_EQ(d.status, orvanel::DerivativeNames::Status::Ok);
+    EXPECT_EQ(d.names.size(), 4095u);
 }
 
 TEST(Unit1Arguments, IntegralArgumentsAndTaylorOrder) {
     bindings_test::init_plugin();
     hov::Value f = sym("f"), x = hov::make_char("x"), y = sym("y"), empty = hov::make_char("");
     hov::Value zero = hov::make_scalar(0), inf = hov::make_scalar(HUGE_VAL), pi = hov::make_scalar(3.14159265);
-    hov::Value big = hov::make_scalar(12345678), order = hov::make_scalar(4.7), word = hov::make_char("Order");
+    hov::Value big = hov::make_scalar(12345678), order = hov::make_scalar(4), word = hov::make_char("Order");
     std::vector<HostValue> in = {f.get(), x.get(), zero.get(), y.get(), inf.get(), empty.get(), pi.get(), big.get()};
     orvanel::IntegralArguments a = orvanel::integral_arguments(EntryInputs(8, in.data()));
+    EXPECT_TRUE(a.valid);
     EXPECT_EQ(joined(a.names), "x;y;x;");
     EXPECT_EQ(joined(a.bounds), "0;inf;3.14159265;12345678;");
+
+    // Bounds written as text are bounds, never variables named 0 or inf.
+    hov::Value t0 = hov::make_char("0"), tinf = hov::make_char("inf"), tpi = hov::make_char("Pi()");
+    hov::Value half = hov::make_char("pi/2"), e1 = hov::make_char("exp(1)"), bad = hov::make_char("x+");
+    std::vector<HostValue> texts = {f.get(), x.get(), t0.get(), tinf.get(), tpi.get(), half.get(), e1.get()};
+    a = orvanel::integral_arguments(EntryInputs(7, texts.data()));
+    EXPECT_TRUE(a.valid);
+    EXPECT_EQ(joined(a.names), "x;");
+    EXPECT_EQ(joined(a.bounds), "0;inf;Pi();pi/2;exp(1);");
+    texts[2] = bad.get();
+    EXPECT_FALSE(orvanel::integral_arguments(EntryInputs(3, texts.data())).valid);
 
     std::vector<HostValue> t = {f.get(), x.get(), zero.get(), word.get(), order.get()};
     EXPECT_EQ(orvanel::taylor_order(EntryInputs(5, t.data())), 4);
     EXPECT_EQ(orvanel::taylor_order(EntryInputs(4, t.data())), 6);
+    // Orders that are not whole numbers >= 0 are refused, not read as something else.
+    for (double refused : {4.7, -3.0, HUGE_VAL, NAN}) {
+        hov::Value v = hov::make_scalar(refused);
+        t[4] = v.get();
+        EXPECT_FALSE(orvanel::taylor_order(EntryInputs(5, t.data()))) << refused;
+    }
     t[4] = word.get();
-    EXPECT_EQ(orvanel::taylor_order(EntryInputs(5, t.data())), 6);
+    EXPECT_FALSE(orvanel::taylor_order(EntryInputs(5, t.data())));
 }
 
 TEST(Unit1Arguments, DsolveConditions) {

@@ -209,7 +209,7 @@ TEST(Parser, NestingLimit) {
     // The outer sum and the primary of x take two levels, each pair of parentheses two more.
     const std::size_t pairs = static_cast<std::size_t>((limit - 2) / 2);
     if (std::getenv("ORVANEL_MAX_DEPTH") == nullptr) {
-        EXPECT_EQ(pairs, 2047u);
+        EXPECT_EQ(pairs, 499u);
     }
     EXPECT_EQ(parse(nested(pairs)), parse("x"));
     EXPECT_EQ(parse_failure(nested(pairs + 1)), std::make_pair(300, too_deep));
@@ -234,7 +234,8 @@ TEST(Parser, NestingLimit) {
 }
 
 TEST(Parser, NestingLimitFromTheEnvironmentIsCapped) {
-    EXPECT_EQ(parser_nesting_limit(4096), 4096u);
+    EXPECT_EQ(parser_nesting_limit(4096), kParserNestingCap);
+    EXPECT_EQ(parser_nesting_limit(1000), 1000u);
     EXPECT_EQ(parser_nesting_limit(100), 100u);
     EXPECT_EQ(parser_nesting_limit(2147483647), kParserNestingCap);
 }

@@ -63,7 +63,7 @@ const FieldCase kFields[] = {
     {"ORVANEL_MAX_INTEGRATION_PARTS_DEPTH", &ResourceLimits::max_integration_parts_depth, 3},
     {"ORVANEL_MAX_LHOPITAL_DEPTH", &ResourceLimits::max_lhopital_depth, 10},
     {"ORVANEL_MAX_RECURSION_DEPTH", &ResourceLimits::max_recursion_depth, 256},
-    {"ORVANEL_MAX_WALL_CLOCK_SECONDS", &ResourceLimits::max_wall_clock_seconds, 0},
+    {"ORVANEL_MAX_WALL_CLOCK_SECONDS", &ResourceLimits::max_wall_clock_seconds, 60},
     {"ORVANEL_MAX_VIRTUAL_MEMORY_MB", &ResourceLimits::max_virtual_memory_mb, 0},
     {"ORVANEL_COEFFICIENT_WARN_BITS", &ResourceLimits::coefficient_warn_bits, 4096},
     {"ORVANEL_COEFFICIENT_STRICT_BITS", &ResourceLimits::coefficient_strict_bits, 8192},

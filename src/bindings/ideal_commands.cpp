@@ -104,7 +104,12 @@ std::string ideal_membership_text(const Unit2Call& call) {
     if (!f) return error_text("IdealMembership: the element is not a polynomial");
     // The zero ideal holds 0 alone.
     if (I.empty()) return f->is_zero() ? "1" : "0";
-    return guarded([&] { return std::string(reduces_to_zero(*f, basis_of(I)) ? "1" : "0"); });
+    return guarded([&] {
+        // The graded basis is the cheap one; f is reduced under the same order.
+        PolyQ g = *f;
+        g.set_order_code(2);
+        return std::string(reduces_to_zero(g, graded_basis(I, "IdealMembership")) ? "1" : "0");
+    });
 }
 
 using ElementRoutine = IdealGenerators (*)(const IdealGenerators&, const PolyQ&);

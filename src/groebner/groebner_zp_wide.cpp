@@ -157,7 +157,7 @@ std::vector<PolyP> groebner_basis_zp_wide(std::vector<PolyP> generators) {
         reduced.push_back(monic(normal_form(minimal[i], others)));
     }
     std::sort(reduced.begin(), reduced.end(), [](const PolyP& a, const PolyP& b) {
-        return monomial_lex_less(lead(a).exponents, lead(b).exponents);
+        return monomial_lex_less(lead(b).exponents, lead(a).exponents);
     });
     // Check: every S-pair reduces to zero.
     for (std::size_t j = 1; j < reduced.size(); ++j)

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxPairs = 200000;
 constexpr std::size_t kMaxTerms = std::size_t{1} << 20;
+constexpr int kMaxExponent = 65535;
 
 // Under the lexicographic order the leading term is the last stored one.
 const Term<ModularIntRT>& lead(const PolyP& f) { return f.terms().back(); }
@@ -44,6 +45,8 @@ PolyP subtract_multiple(const PolyP& f, const ModularIntRT& c, const Monomial& m
             continue;
         }
         Term<ModularIntRT> t{b[j].exponents * m, -(c * b[j].coefficient)};
+        for (std::size_t k = 0; k < t.exponents.size(); ++k)
+            if (t.exponents[k] > kMaxExponent) throw Error(kErrLimit, "gbp: exponent exceeds 65535");
         if (i < a.size() && monomial_lex_less(a[i].exponents, t.exponents)) {
             out.push_back(a[i++]);
         } else if (i < a.size() && a[i].exponents == t.exponents) {

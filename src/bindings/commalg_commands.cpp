@@ -90,49 +90,101 @@ std::string one_ideal(const Unit2Call& call, const char* empty_answer, IdealRout
     return guarded([&] { return routine(ctx, I, ideal_variable_count(I)); });
 }
 
-#define ORVANEL_ONE_IDEAL(name, empty, body)                                                    \
-    std::string name(const Unit2Call& call) {                                                   \
-        return one_ideal(call, empty,                                                           \
-                         [](Context& ctx, const IdealGenerators& I, std::uint64_t n) -> std::string { \
-                             (void)ctx;                                                         \
-                             (void)n;                                                           \
-                             body                                                               \
-                         });                                                                    \
-    }
+std::string associated_primes_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+        return print_ideal_list(ctx, associated_primes(I, n));
+    });
+}
 
-ORVANEL_ONE_IDEAL(associated_primes_text, "[]", return print_ideal_list(ctx, associated_primes(I, n));)
-ORVANEL_ONE_IDEAL(minimal_primes_text, "[]", return print_ideal_list(ctx, minimal_primes(I, n));)
-ORVANEL_ONE_IDEAL(primary_decomposition_text, "[]", return print_ideal_list(ctx, primary_decomposition(I, n));)
-ORVANEL_ONE_IDEAL(equidimensional_text, "[]",
-                  return print_ideal_list(ctx, equidimensional_decomposition(I, n));)
-ORVANEL_ONE_IDEAL(radical_text, "[]", return print_polynomial_list(ctx, ideal_radical(I, n));)
-ORVANEL_ONE_IDEAL(betti_table_text, "[]", return betti_text(betti_table(I));)
-ORVANEL_ONE_IDEAL(pdim_text, "0", return std::to_string(projective_dimension(I));)
-ORVANEL_ONE_IDEAL(regularity_text, "0", return std::to_string(ideal_regularity(I));)
-ORVANEL_ONE_IDEAL(depth_text, "0", return std::to_string(ideal_depth(I, n));)
-ORVANEL_ONE_IDEAL(degree_text, "0", return std::to_string(ideal_degree(I, n));)
-ORVANEL_ONE_IDEAL(codim_text, "0",
-                  return std::to_string(ideal_codimension(I, static_cast<std::uint32_t>(n)));)
-ORVANEL_ONE_IDEAL(koszul_text, "[]", return unsigned_list(koszul_homology(I));)
-ORVANEL_ONE_IDEAL(hilbert_series_text, "[]", {
-    const HilbertNumerator h = hilbert_series_numerator(I, n);
-    std::string out = "[";
-    for (std::size_t i = 0; i < h.coefficients.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(h.coefficients[i]);
-    }
-    return out + "] / (1-t)^" + std::to_string(h.n);
-})
-ORVANEL_ONE_IDEAL(resolution_text, "[]", {
-    const FreeResolution F = free_resolution_shape(I);
-    std::string out = "[";
-    for (std::size_t i = 0; i < F.maps.size(); ++i) {
-        if (i) out += "; ";
-        out += "F" + std::to_string(i) + ": " + std::to_string(F.maps[i].size()) + " gen";
-    }
-    return out + "]";
-})
-#undef ORVANEL_ONE_IDEAL
+std::string minimal_primes_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+        return print_ideal_list(ctx, minimal_primes(I, n));
+    });
+}
+
+std::string primary_decomposition_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+        return print_ideal_list(ctx, primary_decomposition(I, n));
+    });
+}
+
+std::string equidimensional_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+        return print_ideal_list(ctx, equidimensional_decomposition(I, n));
+    });
+}
+
+std::string radical_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+        return print_polynomial_list(ctx, ideal_radical(I, n));
+    });
+}
+
+std::string betti_table_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+        return betti_text(betti_table(I));
+    });
+}
+
+std::string pdim_text(const Unit2Call& call) {
+    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t) {
+        return std::to_string(projective_dimension(I));
+    });
+}
+
+std::string regularity_text(const Unit2Call& call) {
+    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t) {
+        return std::to_string(ideal_regularity(I));
+    });
+}
+
+std::string depth_text(const Unit2Call& call) {
+    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+        return std::to_string(ideal_depth(I, n));
+    });
+}
+
+std::string degree_text(const Unit2Call& call) {
+    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+        return std::to_string(ideal_degree(I, n));
+    });
+}
+
+std::string codim_text(const Unit2Call& call) {
+    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+        return std::to_string(ideal_codimension(I, static_cast<std::uint32_t>(n)));
+    });
+}
+
+std::string koszul_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+        return unsigned_list(koszul_homology(I));
+    });
+}
+
+std::string hilbert_series_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+        const HilbertNumerator h = hilbert_series_numerator(I, n);
+        std::string out = "[";
+        for (std::size_t i = 0; i < h.coefficients.size(); ++i) {
+            if (i) out += ", ";
+            out += std::to_string(h.coefficients[i]);
+        }
+        return out + "] / (1-t)^" + std::to_string(h.n);
+    });
+}
+
+std::string resolution_text(const Unit2Call& call) {
+    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+        const FreeResolution F = free_resolution_shape(I);
+        std::string out = "[";
+        for (std::size_t i = 0; i < F.maps.size(); ++i) {
+            if (i) out += "; ";
+            out += "F" + std::to_string(i) + ": " + std::to_string(F.maps[i].size()) + " gen";
+        }
+        return out + "]";
+    });
+}
 
 std::string ext_text(const Unit2Call& call) {
     const std::uint32_t index = read_index(call.text(1));

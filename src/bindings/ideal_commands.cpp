@@ -29,7 +29,8 @@ std::string guarded(Body&& body) {
     }
 }
 
-/// The reduced basis; an engine that cannot give one raises.
+/// The reduced lexicographic basis; an engine that cannot give one raises.
+/// (Dimension questions read the cheaper graded basis.)
 std::vector<PolyQ> basis_of(IdealGenerators I) { return compute_groebner_basis(std::move(I)); }
 
 std::string number_list(const std::vector<std::uint64_t>& values) {
@@ -66,7 +67,7 @@ std::string minimal_primes_text(const Unit2Call& call) {
 std::string ideal_dimension_text(const Unit2Call& call) {
     return one_ideal(call, "0", [](Context&, const IdealGenerators& I) {
         const std::uint64_t n = ideal_variable_count(I);
-        return std::to_string(ideal_dimension(basis_of(I), static_cast<std::uint32_t>(n)));
+        return std::to_string(ideal_dimension(graded_basis(I, "IdealDimension"), static_cast<std::uint32_t>(n)));
     });
 }
 
@@ -84,7 +85,7 @@ std::string minimal_generators_text(const Unit2Call& call) {
 
 std::string is_zero_dimensional_text(const Unit2Call& call) {
     return one_ideal(call, "0", [](Context&, const IdealGenerators& I) {
-        return std::string(is_zero_dimensional(basis_of(I)) ? "1" : "0");
+        return std::string(is_zero_dimensional(graded_basis(I, "IsZeroDimensional")) ? "1" : "0");
     });
 }
 
@@ -103,7 +104,12 @@ std::string ideal_membership_text(const Unit2Call& call) {
     if (!f) return error_text("IdealMembership: the element is not a polynomial");
     // The zero ideal holds 0 alone.
     if (I.empty()) return f->is_zero() ? "1" : "0";
-    return guarded([&] { return std::string(reduces_to_zero(*f, basis_of(I)) ? "1" : "0"); });
+    return guarded([&] {
+        // The graded basis is the cheap one; f is reduced under the same order.
+        PolyQ g = *f;
+        g.set_order_code(2);
+        return std::string(reduces_to_zero(g, graded_basis(I, "IdealMembership")) ? "1" : "0");
+    });
 }
 
 using ElementRoutine = IdealGenerators (*)(const IdealGenerators&, const PolyQ&);

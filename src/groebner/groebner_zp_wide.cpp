@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kMaxPairs = 200000;
 constexpr std::size_t kMaxTerms = std::size_t{1} << 20;
+constexpr int kMaxExponent = 65535;
 
 // Under the lexicographic order the leading term is the last stored one.
 const Term<ModularIntRT>& lead(const PolyP& f) { return f.terms().back(); }
@@ -44,6 +45,8 @@ PolyP subtract_multiple(const PolyP& f, const ModularIntRT& c, const Monomial& m
             continue;
         }
         Term<ModularIntRT> t{b[j].exponents * m, -(c * b[j].coefficient)};
+        for (std::size_t k = 0; k < t.exponents.size(); ++k)
+            if (t.exponents[k] > kMaxExponent) throw Error(kErrLimit, "gbp: exponent exceeds 65535");
         if (i < a.size() && monomial_lex_less(a[i].exponents, t.exponents)) {
             out.push_back(a[i++]);
         } else if (i < a.size() && a[i].exponents == t.exponents) {
@@ -157,7 +160,7 @@ std::vector<PolyP> groebner_basis_zp_wide(std::vector<PolyP> generators) {
         reduced.push_back(monic(normal_form(minimal[i], others)));
     }
     std::sort(reduced.begin(), reduced.end(), [](const PolyP& a, const PolyP& b) {
-        return monomial_lex_less(lead(a).exponents, lead(b).exponents);
+        return monomial_lex_less(lead(b).exponents, lead(a).exponents);
     });
     // Check: every S-pair reduces to zero.
     for (std::size_t j = 1; j < reduced.size(); ++j)

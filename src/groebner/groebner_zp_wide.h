@@ -13,13 +13,13 @@ namespace orvanel {
 /// Largest prime the wide path accepts (exclusive).
 inline constexpr std::int64_t kWidePrimeBound = std::int64_t{1} << 62;
 
-/// The reduced lexicographic Gröbner basis (monic elements, ascending leading
-/// monomials) of the ideal of `generators`, all over one variable list and
+/// The reduced lexicographic Gröbner basis (monic elements, the largest leading
+/// monomial first, as every basis result) of the ideal of `generators`, all over one variable list and
 /// one modulus p; zero generators are ignored, the zero ideal gives the empty
 /// basis. Every S-pair of the answer is checked to reduce to zero before it is
 /// returned. Errors: 100 for a modulus that is not a prime below 2^62; 102
-/// for different variable lists or moduli; 300 past 200000 pairs or 2^20
-/// terms in one polynomial; 304 past the wall-clock limit.
+/// for different variable lists or moduli; 300 past 200000 pairs, 2^20
+/// terms in one polynomial or an exponent of 65536; 304 past the wall-clock limit.
 std::vector<PolyP> groebner_basis_zp_wide(std::vector<PolyP> generators);
 
 }  // namespace orvanel

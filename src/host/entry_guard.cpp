@@ -11,7 +11,7 @@ thread_local char t_failure[4096];
 }  // namespace
 
 const char* entry_failure_text(const char* what) noexcept {
-    std::snprintf(t_failure, sizeof t_failure, "error: %s", what != nullptr ? what : "");
+    std::snprintf(t_failure, sizeof t_failure, "%s", what != nullptr ? what : "");
     return t_failure;
 }
 

@@ -9,8 +9,9 @@
 
 namespace orvanel {
 
-/// "error: " followed by what, kept in a per-thread buffer (cut at 4095 bytes)
-/// that outlives the exception; the text handed to hvErrMsgTxt.
+/// what, kept in a per-thread buffer (cut at 4095 bytes) that outlives the
+/// exception; the text handed to hvErrMsgTxt (the host puts "error: " before
+/// it).
 const char* entry_failure_text(const char* what) noexcept;
 
 /// Runs body(); an exception that leaves it is reported through hvErrMsgTxt

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <gmpxx.h>
+
+#include "gb_test_util.h"
+#include "groebner/buchberger_zp.h"
+#include "groebner/groebner.h"
+#include "groebner/groebner_zp_wide.h"
+#include "kernel/error.h"
+
+namespace orvanel {
+namespace {
+
+using namespace gbtest;
+
+// The rational basis read modulo p: for a prime that divides no coefficient
+// of it and no leading coefficient met on the way, it is the basis mod p.
+std::vector<PolyP> image_mod(const std::vector<PolyQ>& basis, std::int64_t p) {
+    const mpz_class pm(std::to_string(p));
+    std::vector<PolyP> out;
+    for (const PolyQ& g : basis) {
+        PolyP h(g.variables(), 0, g.parameter());
+        for (const auto& t : g.terms()) {
+            mpz_class inv;
+            EXPECT_NE(mpz_invert(inv.get_mpz_t(), t.coefficient.den().get_mpz_t(), pm.get_mpz_t()), 0);
+            mpz_class r = t.coefficient.num() * inv % pm;
+            if (r < 0) r += pm;
+            ModularIntRT::current_modulus() = p;
+            h.add_term(t.exponents, ModularIntRT(std::stoll(r.get_str()), p));
+        }
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
+struct IdealCase {
+    std::vector<std::string> gens;
+    std::vector<std::string> vars;
+};
+
+const IdealCase kIdeals[] = {
+    {{"x^2 + y", "x*y - 1"}, {"x", "y"}},
+    {{"x^2 - 2", "x*y - 3"}, {"x", "y"}},
+    {{"x^3 - 2*x*y", "x^2*y - 2*y^2 + x"}, {"x", "y"}},
+    {{"x*y - z", "y*z - x", "x*z - y"}, {"x", "y", "z"}},
+    {{"2*x + 3*y - 5*z + 1", "x - y + 7*z", "x + y + z - 4"}, {"x", "y", "z"}},
+};
+
+TEST(GroebnerZpWide, AgreesWithTheWordPrimeEngineAndWithTheRationalBasis) {
+    for (const IdealCase& c : kIdeals) {
+        SCOPED_TRACE(c.gens[0]);
+        const auto& texts = c.gens;
+        const auto& vs = c.vars;
+        // A word prime: the word-prime engine is the oracle.
+        const auto small = parse_list<ModularIntRT>(texts, vs, 0, 32003);
+        const auto word = groebner_basis_zp(small);
+        ASSERT_TRUE(word.verified);
+        EXPECT_TRUE(same_basis(groebner_basis_zp_wide(small), word.basis));
+        // Primes past 2^31 and up to 2^62: the rational basis read mod p.
+        const auto over_q = compute_groebner_basis(parse_list<Rational>(texts, vs, 0));
+        for (std::int64_t p : {std::int64_t{2147483659}, std::int64_t{2305843009213693951},
+                               std::int64_t{4611686018427387847}}) {
+            SCOPED_TRACE(p);
+            EXPECT_TRUE(same_basis(groebner_basis_zp_wide(parse_list<ModularIntRT>(texts, vs, 0, p)),
+                                   image_mod(over_q, p)));
+        }
+    }
+}
+
+TEST(GroebnerZpWide, RefusesModuliThatAreNotPrimesBelowTheBound) {
+    const std::vector<std::string> vs{"x", "y"};
+    for (std::int64_t m : {std::int64_t{15}, std::int64_t{2305843009213693953},  // 2^61 + 1 = 3 * ...
+                           std::int64_t{4611686018427388039}}) {                  // a prime past 2^62
+        SCOPED_TRACE(m);
+        EXPECT_THROW(groebner_basis_zp_wide(parse_list<ModularIntRT>({"x + y", "x*y"}, vs, 0, m)), Error);
+    }
+    auto mixed = parse_list<ModularIntRT>({"x + y"}, vs, 0, 7);
+    mixed.push_back(parse<ModularIntRT>("x - y", vs, 0, 11));
+    EXPECT_THROW(groebner_basis_zp_wide(mixed), Error);
+    EXPECT_TRUE(groebner_basis_zp_wide(parse_list<ModularIntRT>({"0"}, vs, 0, 7)).empty());
+}
+
+}  // namespace
+}  // namespace orvanel

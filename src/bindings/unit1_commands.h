@@ -14,10 +14,7 @@
 //     and answers its failure text (given with its declaration below) for
 //     any std::exception: wrap its body in text_or(fallback, ...) from
 //     bindings/entry_frame.h.
-//  2. Delete the routine's stub line from pending_routines.cpp; until then the
-//     stub makes the command answer "<name>: not available in this build"
-//     (the e2e rows that expect that answer change with it).
-//  3. Add end-to-end rows under a "# <family> commands" heading of your own at
+//  2. Add end-to-end rows under a "# <family> commands" heading of your own at
 //     the end of tests/host/e2e_cases.txt, and unit tests under tests/bindings/
 //     (bindings_test_util.h calls entries with host values).
 // Lists given as one text ('f, g', 'x, y') are cut with split_expression_list

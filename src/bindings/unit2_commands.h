@@ -18,8 +18,7 @@
 //             run_unit2_entry(Unit2::Order, group_order_text, out, n, in);
 //         }
 //     (overload-only handlers are overload_isprime and overload_nchoosek; the
-//     numeric ODE commands use run_unit2_points_entry), and delete the
-//     command's line from unit2_pending.cpp.
+//     numeric ODE commands use run_unit2_points_entry).
 //  3. Add end-to-end rows under a "# <family> commands" heading of your own at
 //     the end of tests/host/e2e_cases.txt, and unit tests under tests/bindings/.
 // Routine names share the namespace with the first unit's (unit1_commands.h):

@@ -4,12 +4,11 @@
 // EulerGamma, logarithms and trigonometric values. The definite-integral driver asks it first.
 //
 // How a rule family plugs in. The chain calls the families below in order; each family tries
-// its own rules in its own order and returns the first value one of them builds. A family that
-// is not built yet is defined in known_integrals_pending.cpp as declining everything. To build
-// one, define it (same name, KnownIntegralFamily signature) in its own file
-// src/integrate/known_integrals_<family>.cpp, delete its line from the pending file, and give
-// it a table of cases in tests/integrate/test_known_integrals.cpp (every value is compared with
-// numeric quadrature there). A rule
+// its own rules in its own order and returns the first value one of them builds. Each family is
+// defined (same name, KnownIntegralFamily signature) in its own file
+// src/integrate/known_integrals_<family>.cpp, with a table of cases in
+// tests/integrate/test_known_integrals.cpp (every value is compared with numeric quadrature
+// there). A rule
 //  - reads the query: the integrand, the variable, the bounds with their kinds and classes,
 //    and the shared values (sqrt(Pi) always, Pi and Pi^2 on first use);
 //  - declines (returns nothing) unless every test passes; it builds its value with the

@@ -3,13 +3,10 @@
 //
 // How a rule family plugs in: every rule of the table is declared below and
 // referenced by the table in rule_table.cpp, so the table never changes shape.
-// A rule that is not built yet is defined in pending_rules.cpp as a rule that
-// declines everything. To build one, define it (same name, IntegrationRule
-// signature) in the family's own file, src/integrate/rules_<family>.cpp, and
-// delete its line from pending_rules.cpp; matchers shared by several rules go
-// to rule_matchers.h. Then give the family its table of cases in
-// tests/integrate/test_rule_families.cpp and move its integrands out of the
-// RuleTable.PendingRulesDecline test. The index is the priority: a lower entry
+// Each rule is defined (same name, IntegrationRule signature) in its family's
+// own file, src/integrate/rules_<family>.cpp; matchers shared by several rules
+// go to rule_matchers.h, and each family has its table of cases under
+// tests/integrate/. The index is the priority: a lower entry
 // answers first, and an engaged result of any kind ends the walk. Rules return
 // their closed forms unsimplified (the driver tidies them); the entry checks
 // every answer by differentiation, so a faulty closed form ends as Int(f, x).

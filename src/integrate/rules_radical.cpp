@@ -141,6 +141,7 @@ std::optional<IntegrationResult> integrate_inverse_power_times_sqrt_quadratic(Co
         }
     }
     if (!a || !b || a->is_zero() || b->is_zero()) return std::nullopt;
+    if (sgn(a->num()) < 0 && sgn(b->num()) < 0) return std::nullopt;  // no real point at all
     const Expr x = ctx.make_symbol(var);
     const Expr t = power(ctx, x, -1);
     const Expr root = call(ctx, "sqrt", u);

@@ -84,7 +84,7 @@ std::optional<IntegrationResult> integrate_trig_product_over_x(Context& ctx, con
         return IntegrationResult::answer(
             sum(ctx, {product(ctx, {num(ctx, c / Rational(2)), call(ctx, "log", x)}),
                       product(ctx, {num(ctx, sine ? -c / Rational(2) : c / Rational(2)), call(ctx, "Ci", scaled(Rational(2)))})}),
-            sine ? "∫sin²(x)/x dx = log(x)/2 ∓ Ci(2x)/2" : "∫cos²(x)/x dx = log(x)/2 ∓ Ci(2x)/2");
+            "∫sin²(x)/x dx = log(x)/2 ∓ Ci(2x)/2");
     }
     std::optional<Rational> b = numeric_multiple_of_var(trig[0].children()[0], var);
     if (!b || b->is_zero()) return std::nullopt;

@@ -258,6 +258,7 @@ TEST(RuleFamiliesAlgebraic, Radicals) {
            {inv, "1/(x*sqrt(x^2 - 4))", yes},
            {inv, "1/(x^3*sqrt(-2 + 3*x^2))", yes},
            {inv, "1/(x*sqrt(-1 - x^2))", no},
+           {inv, "1/(x^2*sqrt(-1 - x^2))", no},
            {inv, "1/(x^7*sqrt(1 + x^2))", no},
            {inv, "1/(x^2*sqrt(1 + 3*x))", no},
            {inv, "1/(x^2*sqrt(x^2))", no},

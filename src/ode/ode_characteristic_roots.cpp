@@ -65,11 +65,12 @@ void cubic_roots(Context& ctx, const Rational& p, const Rational& q, const Ratio
     if (sgn(disc.num()) > 0) {
         // Three real roots: 2*sqrt(-p/3)*cos(acos(3q/(2p)*sqrt(-3/p))/3 - 2*pi*k/3).
         const Expr m = ctx.mul({num(ctx, Rational(2)), call(ctx, "sqrt", num(ctx, -p / Rational(3)))});
-        const Expr angle = call(ctx, "acos", ctx.mul({num(ctx, Rational(3) * q / (Rational(2) * p)),
-                                                      call(ctx, "sqrt", num(ctx, Rational(-3) / p))}));
+        const Expr angle = call(
+            ctx, "acos",
+            ctx.mul({num(ctx, Rational(3) * q / (Rational(2) * p)), call(ctx, "sqrt", num(ctx, Rational(-3) / p))}));
         for (std::int32_t k = 0; k < 3; ++k) {
-            const Expr theta = ctx.add({ctx.mul({num(ctx, Rational(1, 3)), angle}),
-                                        ctx.mul({num(ctx, Rational(-2 * k, 3)), pi(ctx)})});
+            const Expr theta = ctx.add(
+                {ctx.mul({num(ctx, Rational(1, 3)), angle}), ctx.mul({num(ctx, Rational(-2 * k, 3)), pi(ctx)})});
             out.push_back({shifted(ctx.mul({m, call(ctx, "cos", theta)})), Expr()});
         }
         return;
@@ -82,9 +83,10 @@ void cubic_roots(Context& ctx, const Rational& p, const Rational& q, const Ratio
     out.push_back({shifted(t1), Expr()});
     const Expr re = shifted(ctx.mul({num(ctx, Rational(-1, 2)), t1}));
     // Imaginary part sqrt(3*t1^2 + 4p)/2.
-    const Expr im = sqrt_of(ctx, simp(ctx, ctx.mul({num(ctx, Rational(1, 4)),
-                                                    ctx.add({ctx.mul({num(ctx, Rational(3)), ctx.pow(t1, num(ctx, Rational(2)))}),
-                                                             num(ctx, Rational(4) * p)})})));
+    const Expr im =
+        sqrt_of(ctx, simp(ctx, ctx.mul({num(ctx, Rational(1, 4)),
+                                        ctx.add({ctx.mul({num(ctx, Rational(3)), ctx.pow(t1, num(ctx, Rational(2)))}),
+                                                 num(ctx, Rational(4) * p)})})));
     out.push_back({re, im});
 }
 
@@ -129,7 +131,8 @@ void biquadratic_roots(Context& ctx, const Rational& a, const Rational& b, const
     const Expr alpha = num(ctx, -b / (Rational(2) * a));
     const Expr modulus = call(ctx, "sqrt", num(ctx, c / a));
     const Expr p = sqrt_of(ctx, simp(ctx, ctx.mul({num(ctx, Rational(1, 2)), ctx.add({modulus, alpha})})));
-    const Expr q = sqrt_of(ctx, simp(ctx, ctx.mul({num(ctx, Rational(1, 2)), ctx.add({modulus, negated(ctx, alpha)})})));
+    const Expr q =
+        sqrt_of(ctx, simp(ctx, ctx.mul({num(ctx, Rational(1, 2)), ctx.add({modulus, negated(ctx, alpha)})})));
     out.push_back({p, q});
     out.push_back({simp(ctx, negated(ctx, p)), q});
 }
@@ -273,7 +276,8 @@ bool roots_verified(const std::vector<CharacteristicRoot>& roots, const std::vec
                 const double value = (sqrt(vr * vr + vi * vi) / (size + BigFloat(1, bits))).to_double();
                 if (!std::isfinite(value) || value > 1e-40) return false;
                 std::vector<Rational> next;
-                for (std::size_t k = 1; k < d.size(); ++k) next.push_back(d[k] * Rational(static_cast<std::int32_t>(k)));
+                for (std::size_t k = 1; k < d.size(); ++k)
+                    next.push_back(d[k] * Rational(static_cast<std::int32_t>(k)));
                 d = std::move(next);
                 if (d.empty()) return false;
             }

@@ -76,7 +76,7 @@ OdeResult exact_solve(Context& ctx, const Expr& M, const Expr& N, const std::str
         r.implicit = true;
         r.solutions.push_back(P);
         r.detail = is_number_equal(mu, 1) ? "exact equation: potential F(x, y) = C"
-                                           : "exact after an integrating factor: potential F(x, y) = C";
+                                          : "exact after an integrating factor: potential F(x, y) = C";
         return r;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;

@@ -36,7 +36,9 @@ std::vector<Expr> quadratic_candidates(Context& ctx, const Expr& lhs, const Expr
     for (const Expr& t : terms) {
         bool placed = false;
         for (std::int32_t k = kMaxExplicitDegree; k >= 0 && !placed; --k) {
-            const Expr target = k == 0 ? Expr() : k == 1 ? ctx.make_symbol(y) : ctx.pow(ctx.make_symbol(y), ctx.make_integer(k));
+            const Expr target = k == 0   ? Expr()
+                                : k == 1 ? ctx.make_symbol(y)
+                                         : ctx.pow(ctx.make_symbol(y), ctx.make_integer(k));
             if (k == 0) {
                 if (depends_on_symbol(t, y)) return {};
                 parts[0].push_back(t);
@@ -77,7 +79,8 @@ std::vector<Expr> explicit_candidates(Context& ctx, const Expr& lhs_in, const Ex
             if (with.size() != 1) return quadratic_candidates(ctx, lhs, rhs, y);
             if (!without.empty()) {
                 const Expr rest = lhs.kind() == ExprKind::Add ? ctx.add(without) : ctx.mul(without);
-                rhs = lhs.kind() == ExprKind::Add ? difference(ctx, rhs, rest) : ctx.mul({rhs, ctx.pow(rest, ctx.minus_one())});
+                rhs = lhs.kind() == ExprKind::Add ? difference(ctx, rhs, rest)
+                                                  : ctx.mul({rhs, ctx.pow(rest, ctx.minus_one())});
             }
             lhs = with[0];
             continue;

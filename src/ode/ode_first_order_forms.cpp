@@ -4,9 +4,9 @@
 
 #include "calculus/differentiate.h"
 #include "kernel/bigfloat.h"
-#include "kernel/expr_symbols.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "ode/ode_explicit.h"
 #include "ode/ode_integral.h"
 #include "ode/ode_nonlinear.h"
@@ -46,7 +46,8 @@ bool vanishes_precisely(const Expr& residual, const std::string& x) {
         std::vector<std::string> names;
         append_symbol_names(residual, names);
         for (const std::string& s : names)
-            if (s != x) values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, bits);
+            if (s != x)
+                values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, bits);
         int finite = 0;
         for (const Rational& p : {Rational(37, 100), Rational(83, 100), Rational(141, 100), Rational(223, 100)}) {
             values[x] = BigFloat(p, bits);
@@ -99,8 +100,8 @@ OdeResult clairaut_solve(Context& ctx, const Expr& E, const std::string& x) {
     if (is_zero_number(alpha) || depends_on_symbol(alpha, "y")) return r;
     const Expr beta = full_simplify(ctx, substitute_symbol(ctx, E, "y", ctx.zero()));
     const Expr xs = ctx.make_symbol(x), p = ctx.make_symbol("__p");
-    const Expr g = full_simplify(
-        ctx, ctx.add({ctx.mul({ctx.minus_one(), beta, ctx.pow(alpha, ctx.minus_one())}), ctx.mul({ctx.minus_one(), xs, p})}));
+    const Expr g = full_simplify(ctx, ctx.add({ctx.mul({ctx.minus_one(), beta, ctx.pow(alpha, ctx.minus_one())}),
+                                               ctx.mul({ctx.minus_one(), xs, p})}));
     if (depends_on_symbol(g, x) || !depends_on_symbol(g, "__p")) return r;
     const Expr C = ctx.make_symbol("C");
     const Expr y = auto_simplify(ctx, ctx.add({ctx.mul({C, xs}), substitute_symbol(ctx, g, "__p", C)}));

@@ -71,11 +71,11 @@ OdeResult solve_higher_order_constant(Context& ctx, const std::vector<Expr>& coe
     // derivatives of the basis grow too large: each root checked against the characteristic
     // polynomial (the substitution check of its basis functions) and the particular part
     // substituted back on its own.
-    const bool checked = n <= kMaxSymbolicCheckOrder
-                             ? verify_linear_answer(ctx, y, coefficients, f, x)
-                             : roots_verified(*roots, a) &&
-                                   (particular ? verify_linear_answer(ctx, particular, coefficients, f, x)
-                                               : is_zero_number(f));
+    const bool checked =
+        n <= kMaxSymbolicCheckOrder
+            ? verify_linear_answer(ctx, y, coefficients, f, x)
+            : roots_verified(*roots, a) &&
+                  (particular ? verify_linear_answer(ctx, particular, coefficients, f, x) : is_zero_number(f));
     if (!checked) {
         r.detail = "constant-coefficient solution failed the substitution check";
         return r;

@@ -94,7 +94,9 @@ struct Fraction {
     Dense num, den;
 };
 
-Fraction fadd(const Fraction& a, const Fraction& b) { return {add(mul(a.num, b.den), mul(b.num, a.den)), mul(a.den, b.den)}; }
+Fraction fadd(const Fraction& a, const Fraction& b) {
+    return {add(mul(a.num, b.den), mul(b.num, a.den)), mul(a.den, b.den)};
+}
 Fraction fmul(const Fraction& a, const Fraction& b) { return {mul(a.num, b.num), mul(a.den, b.den)}; }
 
 std::optional<Fraction> to_fraction(const Expr& e, const std::string& x, std::int32_t depth = 0) {
@@ -121,7 +123,8 @@ std::optional<Fraction> to_fraction(const Expr& e, const std::string& x, std::in
     if (e.kind() == ExprKind::Pow && e.children()[1].kind() == ExprKind::Integer &&
         e.children()[1].integer_value().fits_sint_p()) {
         const long k = e.children()[1].integer_value().get_si();
-        if (k > static_cast<long>(kMaxRationalDegree) || k < -static_cast<long>(kMaxRationalDegree)) return std::nullopt;
+        if (k > static_cast<long>(kMaxRationalDegree) || k < -static_cast<long>(kMaxRationalDegree))
+            return std::nullopt;
         const auto base = to_fraction(e.children()[0], x, depth + 1);
         if (!base) return std::nullopt;
         Fraction acc{{Rational(1)}, {Rational(1)}};
@@ -136,7 +139,9 @@ std::optional<Fraction> to_fraction(const Expr& e, const std::string& x, std::in
 Expr to_expr(Context& ctx, const Dense& a, const Expr& xs) {
     std::vector<Expr> terms;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!a[i].is_zero()) terms.push_back(ctx.mul({ctx.make_number(a[i]), ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(i)))}));
+        if (!a[i].is_zero())
+            terms.push_back(
+                ctx.mul({ctx.make_number(a[i]), ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(i)))}));
     return terms.empty() ? ctx.zero() : auto_simplify(ctx, ctx.add(std::move(terms)));
 }
 
@@ -179,7 +184,8 @@ std::optional<std::vector<AtInfinity>> infinity_choices(const Fraction& r) {
     std::vector<Rational> u;
     for (std::int64_t k = 0; k <= v + 1; ++k) {
         Rational t = k <= n ? r.num[static_cast<std::size_t>(n - k)] : Rational(0);
-        for (std::int64_t i = 1; i <= k && i <= m; ++i) t = t - r.den[static_cast<std::size_t>(m - i)] * u[static_cast<std::size_t>(k - i)];
+        for (std::int64_t i = 1; i <= k && i <= m; ++i)
+            t = t - r.den[static_cast<std::size_t>(m - i)] * u[static_cast<std::size_t>(k - i)];
         u.push_back(t / r.den.back());
     }
     const auto s0 = rational_sqrt(u[0]);
@@ -187,11 +193,13 @@ std::optional<std::vector<AtInfinity>> infinity_choices(const Fraction& r) {
     std::vector<Rational> s{*s0};
     for (std::int64_t k = 1; k <= v; ++k) {
         Rational t = u[static_cast<std::size_t>(k)];
-        for (std::int64_t i = 1; i < k; ++i) t = t - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(k - i)];
+        for (std::int64_t i = 1; i < k; ++i)
+            t = t - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(k - i)];
         s.push_back(t / (Rational(2) * *s0));
     }
     Rational b = u[static_cast<std::size_t>(v + 1)];
-    for (std::int64_t i = 1; i <= v; ++i) b = b - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(v + 1 - i)];
+    for (std::int64_t i = 1; i <= v; ++i)
+        b = b - s[static_cast<std::size_t>(i)] * s[static_cast<std::size_t>(v + 1 - i)];
     Dense part(static_cast<std::size_t>(v + 1), Rational(0));
     for (std::int64_t k = 0; k <= v; ++k) part[static_cast<std::size_t>(v - k)] = s[static_cast<std::size_t>(k)];
     const Rational vq(static_cast<std::int32_t>(v));
@@ -204,8 +212,9 @@ std::optional<Dense> polynomial_factor(const Fraction& r, const Dense& T, const 
     const Dense E2 = mul(E, E);
     const Dense M2 = mul(E2, r.den);
     const Dense M1 = scale(mul(mul(T, E), r.den), Rational(2));
-    const Dense M0 = add(mul(add(add(mul(derivative(T), E), scale(mul(T, derivative(E)), Rational(-1))), mul(T, T)), r.den),
-                         scale(mul(r.num, E2), Rational(-1)));
+    const Dense M0 =
+        add(mul(add(add(mul(derivative(T), E), scale(mul(T, derivative(E)), Rational(-1))), mul(T, T)), r.den),
+            scale(mul(r.num, E2), Rational(-1)));
     std::vector<Dense> columns;
     std::size_t rows = 1;
     for (std::int64_t i = 0; i <= d; ++i) {
@@ -267,8 +276,9 @@ std::optional<Expr> gaussian_power_integral(Context& ctx, const Expr& f, const s
     for (const Expr& factor : f.children()) {
         if (factor.is_number()) {
             c = c * factor.to_rational();
-        } else if (factor.kind() == ExprKind::Pow && factor.children()[0].is_symbol() && factor.children()[0].name() == x &&
-                   factor.children()[1].kind() == ExprKind::Integer && factor.children()[1].integer_value().fits_slong_p()) {
+        } else if (factor.kind() == ExprKind::Pow && factor.children()[0].is_symbol() &&
+                   factor.children()[0].name() == x && factor.children()[1].kind() == ExprKind::Integer &&
+                   factor.children()[1].integer_value().fits_slong_p()) {
             k += factor.children()[1].integer_value().get_si();
         } else if (factor.kind() == ExprKind::Function && factor.name() == "exp" && !e) {
             e = factor;
@@ -283,9 +293,10 @@ std::optional<Expr> gaussian_power_integral(Context& ctx, const Expr& f, const s
     const Expr xs = ctx.make_symbol(x);
     const Rational k1(static_cast<std::int32_t>(k + 1));
     const Expr first = ctx.mul({ctx.make_number(c / k1), ctx.pow(xs, ctx.make_integer(k + 1)), e});
-    const Expr rest_integrand = auto_simplify(ctx, ctx.mul({ctx.make_number(c), ctx.pow(xs, ctx.make_integer(k + 2)), e}));
-    std::optional<Expr> rest = k + 2 == 0 ? gaussian_integral(ctx, c, a, e, x)
-                                          : gaussian_power_integral(ctx, rest_integrand, x, depth + 1);
+    const Expr rest_integrand =
+        auto_simplify(ctx, ctx.mul({ctx.make_number(c), ctx.pow(xs, ctx.make_integer(k + 2)), e}));
+    std::optional<Expr> rest =
+        k + 2 == 0 ? gaussian_integral(ctx, c, a, e, x) : gaussian_power_integral(ctx, rest_integrand, x, depth + 1);
     if (!rest) return std::nullopt;
     return auto_simplify(ctx, ctx.add({first, ctx.mul({ctx.make_number(Rational(-2) * a / k1), *rest})}));
 }
@@ -307,13 +318,17 @@ Expr exp_with_logs(Context& ctx, const Expr& e_in) {
     for (const Expr& t : terms) {
         Rational c(1);
         Expr log_call;
-        const std::vector<Expr> parts =
-            t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end()) : std::vector<Expr>{t};
+        const std::vector<Expr> parts = t.kind() == ExprKind::Mul
+                                            ? std::vector<Expr>(t.children().begin(), t.children().end())
+                                            : std::vector<Expr>{t};
         bool ok = true;
         for (const Expr& f : parts) {
-            if (f.is_number()) c = c * f.to_rational();
-            else if (f.kind() == ExprKind::Function && f.name() == "log" && !log_call) log_call = f;
-            else ok = false;
+            if (f.is_number())
+                c = c * f.to_rational();
+            else if (f.kind() == ExprKind::Function && f.name() == "log" && !log_call)
+                log_call = f;
+            else
+                ok = false;
         }
         if (ok && log_call)
             factors.push_back(ctx.pow(log_call.children()[0], ctx.make_number(c)));
@@ -408,7 +423,8 @@ std::optional<SecondOrderBasis> kovacic_case1_basis(Context& ctx, const Expr& r_
         for (const AtInfinity& inf : *infinity) {
             Rational d = inf.alpha;
             for (std::size_t i = 0; i < poles.size(); ++i) d = d - poles[i].exponents[choice[i]];
-            if (!d.is_integer() || sgn(d.num()) < 0 || d > Rational(static_cast<std::int32_t>(kMaxPolynomialFactorDegree)))
+            if (!d.is_integer() || sgn(d.num()) < 0 ||
+                d > Rational(static_cast<std::int32_t>(kMaxPolynomialFactorDegree)))
                 continue;
             Dense T = mul(inf.part, E);
             for (std::size_t i = 0; i < poles.size(); ++i)
@@ -448,9 +464,9 @@ std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vecto
     try {
         p = full_simplify(ctx, ctx.mul({c[1], inverse}));
         const Expr q = full_simplify(ctx, ctx.mul({c[0], inverse}));
-        r = full_simplify(ctx, ctx.add({ctx.mul({ctx.make_number(Rational(1, 4)), ctx.pow(p, ctx.make_integer(2))}),
-                                        ctx.mul({ctx.make_number(Rational(1, 2)), differentiate(ctx, p, x)}),
-                                        negated(ctx, q)}));
+        r = full_simplify(
+            ctx, ctx.add({ctx.mul({ctx.make_number(Rational(1, 4)), ctx.pow(p, ctx.make_integer(2))}),
+                          ctx.mul({ctx.make_number(Rational(1, 2)), differentiate(ctx, p, x)}), negated(ctx, q)}));
     } catch (const Error& e) {
         if (e.code() != kErrLimit) throw;
         return std::nullopt;
@@ -460,7 +476,8 @@ std::optional<SecondOrderBasis> normal_form_basis(Context& ctx, const std::vecto
     const std::vector<Expr> normal{negated(ctx, r), ctx.zero(), ctx.one()};
     std::optional<SecondOrderBasis> v;
     if (r.is_number()) {
-        if (auto b = constant_coefficient_basis(ctx, {-r.to_rational(), Rational(0), Rational(1)}, x); b && b->size() == 2)
+        if (auto b = constant_coefficient_basis(ctx, {-r.to_rational(), Rational(0), Rational(1)}, x);
+            b && b->size() == 2)
             v = SecondOrderBasis{(*b)[0], (*b)[1], "constant coefficients", ""};
     }
     if (!v) v = euler_cauchy_basis(ctx, normal, x);

@@ -20,8 +20,7 @@ namespace {
 
 bool holds_remnant(const Expr& e, const std::string& s) {
     if (e.is_symbol()) return e.name() == s;
-    if (e.kind() == ExprKind::Function &&
-        (e.name() == "InverseLaplaceTransform" || e.name() == "LaplaceTransform"))
+    if (e.kind() == ExprKind::Function && (e.name() == "InverseLaplaceTransform" || e.name() == "LaplaceTransform"))
         return true;
     for (const Expr& c : e.children())
         if (holds_remnant(c, s)) return true;
@@ -109,7 +108,9 @@ OdeResult solve_laplace_ivp(Context& ctx, const std::vector<Rational>& a, const 
         const Expr s = ctx.make_symbol(sname);
         std::vector<Expr> p;
         for (std::size_t k = 0; k < a.size(); ++k)
-            if (!a[k].is_zero()) p.push_back(ctx.mul({ctx.make_number(a[k]), ctx.pow(s, ctx.make_integer(static_cast<std::int64_t>(k)))}));
+            if (!a[k].is_zero())
+                p.push_back(
+                    ctx.mul({ctx.make_number(a[k]), ctx.pow(s, ctx.make_integer(static_cast<std::int64_t>(k)))}));
         const Expr P = auto_simplify(ctx, ctx.add(std::move(p)));
         SimplifyOptions transform_options;
         transform_options.expand = 0;
@@ -129,7 +130,8 @@ OdeResult solve_laplace_ivp(Context& ctx, const std::vector<Rational>& a, const 
         const Expr inverse_P = ctx.pow(P, ctx.minus_one());
         // Terms of Q(s) with equal denominators are inverted together.
         if (!terms.empty()) {
-            const Expr Q = auto_simplify(ctx, ctx.add(std::vector<Expr>(terms.begin(), terms.end() - (is_zero_number(F) ? 0 : 1))));
+            const Expr Q = auto_simplify(
+                ctx, ctx.add(std::vector<Expr>(terms.begin(), terms.end() - (is_zero_number(F) ? 0 : 1))));
             if (!is_zero_number(Q)) {
                 Expr y;
                 inverse_laplace_transform(y, ctx, auto_simplify(ctx, ctx.mul({Q, inverse_P})), x, sname);
@@ -168,7 +170,8 @@ OdeResult solve_laplace_ivp(Context& ctx, const std::vector<Rational>& a, const 
     }
 }
 
-std::optional<std::vector<Rational>> initial_values_at_zero(const std::vector<OdeCondition>& conditions, std::size_t n) {
+std::optional<std::vector<Rational>> initial_values_at_zero(const std::vector<OdeCondition>& conditions,
+                                                            std::size_t n) {
     if (conditions.size() != n || n == 0) return std::nullopt;
     std::vector<std::optional<Rational>> values(n);
     for (const OdeCondition& c : conditions) {
@@ -184,9 +187,6 @@ std::optional<std::vector<Rational>> initial_values_at_zero(const std::vector<Od
     return out;
 }
 
-}  // namespace orvanel
-
-namespace orvanel {
 
 std::optional<OdeResult> laplace_initial_value_answer(Context& ctx, const std::vector<Expr>& coefficients,
                                                       const Expr& forcing, const std::vector<OdeCondition>& conditions,

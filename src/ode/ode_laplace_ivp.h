@@ -26,9 +26,6 @@ OdeResult solve_laplace_ivp(Context& ctx, const std::vector<Rational>& coefficie
 /// condition per derivative order below n at the point 0, in any order; else empty.
 std::optional<std::vector<Rational>> initial_values_at_zero(const std::vector<OdeCondition>& conditions, std::size_t n);
 
-}  // namespace orvanel
-
-namespace orvanel {
 
 /// The driver's use of the method: for numeric coefficients and initial values at 0 for every
 /// order below the equation's, the Laplace answer when it satisfies the equation and the

@@ -97,9 +97,11 @@ OdeResult power_series_solve(Context& ctx, const std::vector<Expr>& coefficients
     const Expr xs = ctx.make_symbol(x), C1 = ctx.make_symbol("C1"), C2 = ctx.make_symbol("C2");
     std::vector<Expr> terms;
     for (std::size_t k = 0; k < c.size(); ++k) {
-        const Expr value = auto_simplify(ctx, ctx.add({ctx.mul({ctx.make_number(c[k][0]), C1}),
-                                                       ctx.mul({ctx.make_number(c[k][1]), C2}), ctx.make_number(c[k][2])}));
-        if (!is_zero_number(value)) terms.push_back(ctx.mul({value, ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(k)))}));
+        const Expr value =
+            auto_simplify(ctx, ctx.add({ctx.mul({ctx.make_number(c[k][0]), C1}),
+                                        ctx.mul({ctx.make_number(c[k][1]), C2}), ctx.make_number(c[k][2])}));
+        if (!is_zero_number(value))
+            terms.push_back(ctx.mul({value, ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(k)))}));
     }
     const Expr polynomial = auto_simplify(ctx, ctx.add(terms));
     // Check: the residual of the polynomial part vanishes to order x^(N-2) for both constants.

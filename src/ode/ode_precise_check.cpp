@@ -48,7 +48,8 @@ ResidualVerdict precise_residual_verdict(Context&, const std::vector<Expr>& coef
         append_symbol_names(forcing, names);
         for (const Expr& a : coefficients) append_symbol_names(a, names);
         for (const std::string& s : names)
-            if (s != x) values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, kBits);
+            if (s != x)
+                values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, kBits);
         const BigFloat h(Rational(mpz_class(1), mpz_class(1) << kStepExponent), kBits);
         const std::size_t n = coefficients.size() - 1;
         std::size_t finite_samples = 0;
@@ -76,8 +77,8 @@ ResidualVerdict precise_residual_verdict(Context&, const std::vector<Expr>& coef
                 // (k/2 - j)*h, that is at index n + k - 2j of the half-step table.
                 BigFloat d = big(0);
                 for (std::size_t j = 0; j <= k; ++j) {
-                    const BigFloat term =
-                        big(binomial(static_cast<std::int32_t>(k), static_cast<std::int32_t>(j))) * samples[n + k - 2 * j];
+                    const BigFloat term = big(binomial(static_cast<std::int32_t>(k), static_cast<std::int32_t>(j))) *
+                                          samples[n + k - 2 * j];
                     d = (j % 2 == 0) ? d + term : d - term;
                 }
                 d = d / hk;

@@ -54,8 +54,9 @@ std::int32_t lowest_power(const Expr& e, const std::string& x, std::int32_t star
     const std::vector<Expr> terms =
         e.kind() == ExprKind::Add ? std::vector<Expr>(e.children().begin(), e.children().end()) : std::vector<Expr>{e};
     for (const Expr& t : terms) {
-        const std::vector<Expr> factors =
-            t.kind() == ExprKind::Mul ? std::vector<Expr>(t.children().begin(), t.children().end()) : std::vector<Expr>{t};
+        const std::vector<Expr> factors = t.kind() == ExprKind::Mul
+                                              ? std::vector<Expr>(t.children().begin(), t.children().end())
+                                              : std::vector<Expr>{t};
         for (const Expr& f : factors)
             if (f.kind() == ExprKind::Pow && f.children()[0].is_symbol() && f.children()[0].name() == x &&
                 f.children()[1].kind() == ExprKind::Integer && f.children()[1].integer_value().fits_sint_p()) {
@@ -88,18 +89,22 @@ Expr constant_riccati(Context& ctx, const Rational& a, const Rational& b, const 
     const Rational D = b * b - Rational(4) * a * c;
     const Expr alpha = ctx.make_number(-b / (Rational(2) * a));
     if (D.is_zero())  // u = r - 1/(a*G + C)
-        return ctx.add({alpha, ctx.mul({ctx.minus_one(), ctx.pow(ctx.add({ctx.mul({ctx.make_number(a), G}), C}), ctx.minus_one())})});
+        return ctx.add({alpha, ctx.mul({ctx.minus_one(),
+                                        ctx.pow(ctx.add({ctx.mul({ctx.make_number(a), G}), C}), ctx.minus_one())})});
     const Expr root = auto_simplify(ctx, call(ctx, "sqrt", ctx.make_number(sgn(D.num()) > 0 ? D : -D)));
     const Rational abs_2a = sgn(a.num()) < 0 ? Rational(-2) * a : Rational(2) * a;
     if (sgn(D.num()) < 0) {  // u = alpha + beta*tan(a*beta*(G + C))
         const Expr beta = auto_simplify(ctx, ctx.mul({ctx.make_number(Rational(1) / abs_2a), root}));
-        return ctx.add({alpha, ctx.mul({beta, call(ctx, "tan", ctx.mul({ctx.make_number(a), beta, ctx.add({G, C})}))})});
+        return ctx.add(
+            {alpha, ctx.mul({beta, call(ctx, "tan", ctx.mul({ctx.make_number(a), beta, ctx.add({G, C})}))})});
     }
     // r1, r2 = alpha +- sqrt(D)/(2a); w = C*exp(a*(r1 - r2)*G); u = (r1 - r2*w)/(1 - w).
     const Expr delta = auto_simplify(ctx, ctx.mul({ctx.make_number(Rational(1) / (Rational(2) * a)), root}));
     const Expr r1 = ctx.add({alpha, delta}), r2 = ctx.add({alpha, negated(ctx, delta)});
-    const Expr w = ctx.mul({C, call(ctx, "exp", auto_simplify(ctx, ctx.mul({ctx.make_number(a), ctx.make_integer(2), delta, G})))});
-    return ctx.mul({ctx.add({r1, negated(ctx, ctx.mul({r2, w}))}), ctx.pow(ctx.add({ctx.one(), negated(ctx, w)}), ctx.minus_one())});
+    const Expr w = ctx.mul(
+        {C, call(ctx, "exp", auto_simplify(ctx, ctx.mul({ctx.make_number(a), ctx.make_integer(2), delta, G})))});
+    return ctx.mul({ctx.add({r1, negated(ctx, ctx.mul({r2, w}))}),
+                    ctx.pow(ctx.add({ctx.one(), negated(ctx, w)}), ctx.minus_one())});
 }
 
 /// slope as a product of factors free of y and factors free of x, exp(a + b) read as
@@ -107,9 +112,12 @@ Expr constant_riccati(Context& ctx, const Rational& a, const Rational& b, const 
 std::optional<std::pair<Expr, Expr>> separate_factors(Context& ctx, const Expr& slope, const std::string& x) {
     std::vector<Expr> gs, hs;
     auto place = [&](const Expr& f) {
-        if (!depends_on_symbol(f, "y")) gs.push_back(f);
-        else if (!depends_on_symbol(f, x)) hs.push_back(f);
-        else return false;
+        if (!depends_on_symbol(f, "y"))
+            gs.push_back(f);
+        else if (!depends_on_symbol(f, x))
+            hs.push_back(f);
+        else
+            return false;
         return true;
     };
     const std::vector<Expr> factors = slope.kind() == ExprKind::Mul
@@ -117,12 +125,16 @@ std::optional<std::pair<Expr, Expr>> separate_factors(Context& ctx, const Expr& 
                                           : std::vector<Expr>{slope};
     for (const Expr& f : factors) {
         if (place(f)) continue;
-        if (f.kind() != ExprKind::Function || f.name() != "exp" || f.children()[0].kind() != ExprKind::Add) return std::nullopt;
+        if (f.kind() != ExprKind::Function || f.name() != "exp" || f.children()[0].kind() != ExprKind::Add)
+            return std::nullopt;
         std::vector<Expr> xs, ys;
         for (const Expr& t : f.children()[0].children()) {
-            if (!depends_on_symbol(t, "y")) xs.push_back(t);
-            else if (!depends_on_symbol(t, x)) ys.push_back(t);
-            else return std::nullopt;
+            if (!depends_on_symbol(t, "y"))
+                xs.push_back(t);
+            else if (!depends_on_symbol(t, x))
+                ys.push_back(t);
+            else
+                return std::nullopt;
         }
         gs.push_back(call(ctx, "exp", ctx.add(xs)));
         hs.push_back(call(ctx, "exp", ctx.add(ys)));
@@ -134,7 +146,8 @@ std::optional<std::pair<Expr, Expr>> separate_factors(Context& ctx, const Expr& 
 /// slope = g(x)*h(y) (checked at generic values): {g, h}, or empty.
 std::optional<std::pair<Expr, Expr>> separate(Context& ctx, const Expr& slope, const std::string& x) {
     if (auto parts = separate_factors(ctx, slope, x)) return parts;
-    static const Rational kPoints[][2] = {{Rational(7, 5), Rational(3, 7)}, {Rational(13, 5), Rational(11, 7)}, {Rational(1), Rational(2)}};
+    static const Rational kPoints[][2] = {
+        {Rational(7, 5), Rational(3, 7)}, {Rational(13, 5), Rational(11, 7)}, {Rational(1), Rational(2)}};
     for (const auto& pt : kPoints) {
         const Expr x0 = ctx.make_number(pt[0]), y0 = ctx.make_number(pt[1]);
         const Expr at = auto_simplify(ctx, substitute_symbol(ctx, substitute_symbol(ctx, slope, x, x0), "y", y0));
@@ -147,11 +160,13 @@ std::optional<std::pair<Expr, Expr>> separate(Context& ctx, const Expr& slope, c
             continue;
         }
         if (!std::isfinite(value) || value == 0) continue;
-        const Expr g = tidy_solution(ctx, ctx.mul({substitute_symbol(ctx, slope, "y", y0), ctx.pow(at, ctx.minus_one())}));
+        const Expr g =
+            tidy_solution(ctx, ctx.mul({substitute_symbol(ctx, slope, "y", y0), ctx.pow(at, ctx.minus_one())}));
         const Expr h = full_simplify(ctx, substitute_symbol(ctx, slope, x, x0));
         if (depends_on_symbol(g, "y") || depends_on_symbol(h, x)) return std::nullopt;
         const Expr residual = auto_simplify(ctx, difference(ctx, slope, ctx.mul({g, h})));
-        if (!is_zero_number(residual) && residual_verdict(ctx, residual, x) != ResidualVerdict::Zero) return std::nullopt;
+        if (!is_zero_number(residual) && residual_verdict(ctx, residual, x) != ResidualVerdict::Zero)
+            return std::nullopt;
         return std::make_pair(g, h);
     }
     return std::nullopt;
@@ -161,9 +176,10 @@ std::optional<std::pair<Expr, Expr>> separate(Context& ctx, const Expr& slope, c
 Expr solve_separated(Context& ctx, const Expr& g, const Expr& h, const Expr& slope, const std::string& x) {
     const auto G = ode_antiderivative(ctx, g, x);
     if (!G) return Expr();
-    if (const auto q = quadratic_in(ctx, h, "y"); q && (*q)[0].is_number() && (*q)[1].is_number() &&
-                                                  (*q)[2].is_number() && !is_zero_number((*q)[2])) {
-        const Expr y = tidy_solution(ctx, constant_riccati(ctx, (*q)[2].to_rational(), (*q)[1].to_rational(), (*q)[0].to_rational(), *G));
+    if (const auto q = quadratic_in(ctx, h, "y");
+        q && (*q)[0].is_number() && (*q)[1].is_number() && (*q)[2].is_number() && !is_zero_number((*q)[2])) {
+        const Expr y = tidy_solution(
+            ctx, constant_riccati(ctx, (*q)[2].to_rational(), (*q)[1].to_rational(), (*q)[0].to_rational(), *G));
         if (verify_explicit_first_order(ctx, y, slope, x)) return y;
     }
     const Expr inverse = ctx.pow(h, ctx.minus_one());
@@ -212,12 +228,14 @@ OdeResult riccati_euler_solve(Context& ctx, const Expr& slope, const std::string
     r.method = "Riccati (Euler type)";
     const Expr xs = ctx.make_symbol(x);
     // x^2 * slope(x, u/x) must be a quadratic in u with numeric coefficients.
-    const Expr scaled = full_simplify(ctx, ctx.mul({ctx.pow(xs, ctx.make_integer(2)),
-                                                    substitute_symbol(ctx, slope, "y", ctx.mul({ctx.make_symbol("y"), ctx.pow(xs, ctx.minus_one())}))}));
+    const Expr scaled = full_simplify(
+        ctx,
+        ctx.mul({ctx.pow(xs, ctx.make_integer(2)),
+                 substitute_symbol(ctx, slope, "y", ctx.mul({ctx.make_symbol("y"), ctx.pow(xs, ctx.minus_one())}))}));
     const auto q = quadratic_in(ctx, scaled, "y");
     if (!q || !(*q)[0].is_number() || !(*q)[1].is_number() || !(*q)[2].is_number() || is_zero_number((*q)[2])) return r;
-    const Expr u = constant_riccati(ctx, (*q)[2].to_rational(), (*q)[1].to_rational() + Rational(1), (*q)[0].to_rational(),
-                                    call(ctx, "log", xs));
+    const Expr u = constant_riccati(ctx, (*q)[2].to_rational(), (*q)[1].to_rational() + Rational(1),
+                                    (*q)[0].to_rational(), call(ctx, "log", xs));
     return answer(ctx, ctx.mul({u, ctx.pow(xs, ctx.minus_one())}), slope, x, "Riccati (Euler type)",
                   "Riccati equation of Euler type: y = u/x");
 }
@@ -228,12 +246,14 @@ OdeResult riccati_linear_solve(Context& ctx, const Expr& slope, const std::strin
     const auto q = quadratic_in(ctx, slope, "y");
     if (!q || is_zero_number((*q)[2]) || depends_on_symbol((*q)[2], "y")) return r;
     const Expr a = (*q)[2], b = (*q)[1], c = (*q)[0];
-    const Expr p1 = full_simplify(ctx, negated(ctx, ctx.add({ctx.mul({differentiate(ctx, a, x), ctx.pow(a, ctx.minus_one())}), b})));
+    const Expr p1 = full_simplify(
+        ctx, negated(ctx, ctx.add({ctx.mul({differentiate(ctx, a, x), ctx.pow(a, ctx.minus_one())}), b})));
     const Expr p0 = full_simplify(ctx, ctx.mul({a, c}));
     const OdeResult w = ode_auto_solve(ctx, {p0, p1, ctx.one()}, ctx.zero(), x);
     if (!is_solved(w)) return r;
     // w = w1 + C*w2: C1 -> 1, C2 -> C.
-    const Expr ws = substitute_symbol(ctx, substitute_symbol(ctx, w.solutions[0], "C1", ctx.one()), "C2", ctx.make_symbol("C"));
+    const Expr ws =
+        substitute_symbol(ctx, substitute_symbol(ctx, w.solutions[0], "C1", ctx.one()), "C2", ctx.make_symbol("C"));
     // y = -N/D with N = w', D = a*w, both cleared of negative powers of x.
     Expr N = tidy_solution(ctx, differentiate(ctx, ws, x)), D = tidy_solution(ctx, ctx.mul({a, ws}));
     const std::int32_t k = lowest_power(N, x, lowest_power(D, x, 0));
@@ -243,7 +263,8 @@ OdeResult riccati_linear_solve(Context& ctx, const Expr& slope, const std::strin
         D = tidy_solution(ctx, ctx.mul({scale, D}));
     }
     const Expr y = ctx.mul({ctx.minus_one(), N, ctx.pow(D, ctx.minus_one())});
-    return answer(ctx, y, slope, x, "Riccati (linearisation)", "Riccati equation: y = -w'/(a*w), w from a linear equation");
+    return answer(ctx, y, slope, x, "Riccati (linearisation)",
+                  "Riccati equation: y = -w'/(a*w), w from a linear equation");
 }
 
 }  // namespace orvanel

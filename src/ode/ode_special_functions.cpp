@@ -86,8 +86,8 @@ std::optional<SecondOrderBasis> bessel_basis(Context& ctx, const std::vector<Exp
     const Expr prefactor = auto_simplify(ctx, ctx.pow(xs, ctx.make_number(a)));
     SecondOrderBasis basis;
     basis.method = "Bessel";
-    basis.detail = "Bessel ODE: y = x^a*(C1*J_nu(b*x^k) + C2*" + std::string(integer_order ? "Y_nu" : "J_-nu") +
-                   "(b*x^k))";
+    basis.detail =
+        "Bessel ODE: y = x^a*(C1*J_nu(b*x^k) + C2*" + std::string(integer_order ? "Y_nu" : "J_-nu") + "(b*x^k))";
     basis.y1 = auto_simplify(ctx, ctx.mul({prefactor, ctx.make_function("BesselJ", {nu, z})}));
     basis.y2 = integer_order
                    ? auto_simplify(ctx, ctx.mul({prefactor, ctx.make_function("BesselY", {nu, z})}))
@@ -104,8 +104,8 @@ std::optional<SecondOrderBasis> airy_basis(Context& ctx, const std::vector<Expr>
     const Rational lambda = -slope / c[2].to_rational();
     const Rational shift = intercept / slope;
     const bool negative = sgn(lambda.num()) < 0;
-    const Expr magnitude = auto_simplify(ctx, ctx.pow(ctx.make_number(negative ? -lambda : lambda),
-                                                      ctx.make_number(Rational(1, 3))));
+    const Expr magnitude =
+        auto_simplify(ctx, ctx.pow(ctx.make_number(negative ? -lambda : lambda), ctx.make_number(Rational(1, 3))));
     const Expr scale = negative ? auto_simplify(ctx, negated(ctx, magnitude)) : magnitude;
     const Expr t = auto_simplify(ctx, ctx.mul({scale, ctx.add({ctx.make_symbol(x), ctx.make_number(shift)})}));
     SecondOrderBasis b;
@@ -158,10 +158,12 @@ std::optional<SecondOrderBasis> hermite_basis(Context& ctx, const std::vector<Ex
     std::vector<Expr> qterms;
     for (std::int32_t j = 0; j < n; ++j)
         if (!qc[static_cast<std::size_t>(j)].is_zero())
-            qterms.push_back(ctx.mul({ctx.make_number(qc[static_cast<std::size_t>(j)]), ctx.pow(xs, ctx.make_integer(j))}));
+            qterms.push_back(
+                ctx.mul({ctx.make_number(qc[static_cast<std::size_t>(j)]), ctx.pow(xs, ctx.make_integer(j))}));
     const Expr Q = qterms.empty() ? ctx.zero() : ctx.add(std::move(qterms));
-    b.y2 = auto_simplify(ctx, ctx.add({ctx.mul({ctx.make_number(Rational(1, 2)), root_pi, H, erfi}),
-                                       ctx.mul({ctx.minus_one(), call(ctx, "exp", ctx.pow(xs, ctx.make_integer(2))), Q})}));
+    b.y2 = auto_simplify(ctx,
+                         ctx.add({ctx.mul({ctx.make_number(Rational(1, 2)), root_pi, H, erfi}),
+                                  ctx.mul({ctx.minus_one(), call(ctx, "exp", ctx.pow(xs, ctx.make_integer(2))), Q})}));
     return b;
 }
 

@@ -3,11 +3,11 @@
 #include "calculus/differentiate.h"
 #include "kernel/context.h"
 #include "linalg/matrix.h"
-#include "poly/expr_to_poly.h"
 #include "ode/ode_characteristic_roots.h"
 #include "ode/ode_integral.h"
 #include "ode/ode_particular.h"
 #include "ode/ode_support.h"
+#include "poly/expr_to_poly.h"
 #include "simplify/simplifier.h"
 
 namespace orvanel {
@@ -54,7 +54,8 @@ std::optional<Expr> polynomial_particular(Context& ctx, const std::vector<Expr>&
         Dense col;
         for (std::size_t k = 0; k < a.size() && static_cast<std::int64_t>(k) <= i; ++k) {
             Rational falling(1);
-            for (std::int64_t t = 0; t < static_cast<std::int64_t>(k); ++t) falling = falling * Rational(static_cast<std::int32_t>(i - t));
+            for (std::int64_t t = 0; t < static_cast<std::int64_t>(k); ++t)
+                falling = falling * Rational(static_cast<std::int32_t>(i - t));
             const std::size_t shift = static_cast<std::size_t>(i) - k;
             for (std::size_t j = 0; j < a[k].size(); ++j) {
                 if (col.size() < j + shift + 1) col.resize(j + shift + 1, Rational(0));
@@ -75,7 +76,8 @@ std::optional<Expr> polynomial_particular(Context& ctx, const std::vector<Expr>&
     const Expr xs = ctx.make_symbol(x);
     for (std::size_t i = 0; i < s.particular.size(); ++i)
         if (!s.particular[i].is_zero())
-            terms.push_back(ctx.mul({ctx.make_number(s.particular[i]), ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(i)))}));
+            terms.push_back(ctx.mul(
+                {ctx.make_number(s.particular[i]), ctx.pow(xs, ctx.make_integer(static_cast<std::int64_t>(i)))}));
     if (terms.empty()) return std::nullopt;
     return auto_simplify(ctx, ctx.add(std::move(terms)));
 }
@@ -102,7 +104,8 @@ OdeResult variation_of_parameters_solve(Context& ctx, const Expr& a2, const Expr
         r.detail = "variation of parameters: non-elementary VoP integrals";
         return r;
     }
-    r.solutions[0] = ctx.add({ctx.mul({ctx.make_symbol("C1"), (*basis)[0]}), ctx.mul({ctx.make_symbol("C2"), (*basis)[1]}), *yp});
+    r.solutions[0] =
+        ctx.add({ctx.mul({ctx.make_symbol("C1"), (*basis)[0]}), ctx.mul({ctx.make_symbol("C2"), (*basis)[1]}), *yp});
     r.ok = true;
     r.detail = "variation of parameters (Wronskian)";
     return r;

@@ -82,7 +82,7 @@ TEST(OdeMethods, LinearGeneralSolutionsCarryAllConstantsAndSolve) {
         {"y'''-y=0", 3},
         {"y'''-3*y'+1*y=0", 3},  // three real roots in trigonometric form
         {"y''''-2*y=0", 4},
-        {"y''''+y''+3*y=0", 4},  // biquadratic with complex squares
+        {"y''''+y''+3*y=0", 4},        // biquadratic with complex squares
         {"y''''+y'''+y''+y'+y=0", 4},  // roots of unity of an irreducible quartic
         {"y''''-y'=0", 4},
         // forcing by undetermined coefficients and resonance
@@ -139,10 +139,10 @@ TEST(OdeMethods, CharacteristicRootCheck) {
     const auto roots = characteristic_roots(ctx, p);
     ASSERT_TRUE(roots.has_value());
     EXPECT_TRUE(roots_verified(*roots, p));
-    EXPECT_FALSE(roots_verified({{ctx.one(), Expr(), 3}}, p));                       // multiplicity 2 only
-    EXPECT_FALSE(roots_verified({{ctx.parse("1 + 1/10^15"), Expr(), 1}}, p));        // near the double root, not on it
-    EXPECT_FALSE(roots_verified({{ctx.zero(), ctx.parse("sqrt(2)"), 1}}, p));        // i*sqrt(2) is not a root
-    EXPECT_TRUE(roots_verified({{ctx.zero(), ctx.one(), 1}}, p));                     // the pair +-i
+    EXPECT_FALSE(roots_verified({{ctx.one(), Expr(), 3}}, p));                 // multiplicity 2 only
+    EXPECT_FALSE(roots_verified({{ctx.parse("1 + 1/10^15"), Expr(), 1}}, p));  // near the double root, not on it
+    EXPECT_FALSE(roots_verified({{ctx.zero(), ctx.parse("sqrt(2)"), 1}}, p));  // i*sqrt(2) is not a root
+    EXPECT_TRUE(roots_verified({{ctx.zero(), ctx.one(), 1}}, p));              // the pair +-i
     // Order 30 and order 8 with forcing: every constant present, solved without delay.
     for (const auto& [text, n] : {std::pair{"diff(y,x,30)-y=0", 30u}, std::pair{"diff(y,x,8)+2*diff(y,x,4)+y=x", 8u}}) {
         SCOPED_TRACE(text);
@@ -240,12 +240,14 @@ TEST(OdeMethods, InitialValueProblems) {
     int real = 0;
     std::string why;
     for (double c : {-12.0, -3.0, -0.5, 0.5, 3.0, 12.0}) {
-        const Expr instance = ctx.substitute(y, ctx.make_symbol("C"), ctx.make_number(Rational(static_cast<std::int32_t>(c * 2), 2)));
+        const Expr instance =
+            ctx.substitute(y, ctx.make_symbol("C"), ctx.make_number(Rational(static_cast<std::int32_t>(c * 2), 2)));
         const ::testing::AssertionResult r = solves_equation(ctx, text, instance);
         why += std::string(" | ") + r.message();
         if (r) {
             ++real;
-        } else if (const std::string m = r.message(); m.find("leaves") != std::string::npos && m.find("nan") == std::string::npos) {
+        } else if (const std::string m = r.message();
+                   m.find("leaves") != std::string::npos && m.find("nan") == std::string::npos) {
             return r;
         }
     }
@@ -255,11 +257,11 @@ TEST(OdeMethods, InitialValueProblems) {
 
 TEST(OdeMethods, NonlinearFirstOrderExplicitAnswers) {
     const char* cases[] = {
-        "y=x*y'+y'^2",       "x*y'+1/y'=y",          "y'=y^2-1",          "y'=-y^2-1",
-        "y'=y^2-2/x^2",      "y'=x*y^2+2*x",         "y'=exp(x+y)",       "y'=x*exp(-y)",
-        "y'=(x^2+y^2)/(x*y)", "y'=y^2-2*y/x+1",      "y'=x*y^2-3/x^3",    "y'=x*y^3+3*x*y^2+(3*x+1)*y+x+1",
-        "y'=-2*y^2-3",       "y'=2*y^2-y/x-1/x^2",   "y'=sin(y)",         "y*y'=1",           "y'=y^2+x^2",
-        "y'=(x-y)/(x+y)",
+        "y=x*y'+y'^2",        "x*y'+1/y'=y",        "y'=y^2-1",       "y'=-y^2-1",
+        "y'=y^2-2/x^2",       "y'=x*y^2+2*x",       "y'=exp(x+y)",    "y'=x*exp(-y)",
+        "y'=(x^2+y^2)/(x*y)", "y'=y^2-2*y/x+1",     "y'=x*y^2-3/x^3", "y'=x*y^3+3*x*y^2+(3*x+1)*y+x+1",
+        "y'=-2*y^2-3",        "y'=2*y^2-y/x-1/x^2", "y'=sin(y)",      "y*y'=1",
+        "y'=y^2+x^2",         "y'=(x-y)/(x+y)",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
@@ -297,7 +299,8 @@ TEST(OdeMethods, ExactEquationsGivePotentialsWhoseDifferentialIsTheEquation) {
         for (double px : {0.4, 1.3, 2.2})
             for (double py : {0.6, 1.7}) {
                 const NumericBindings b{{"x", px}, {"y", py}};
-                const double gap = evaluate_numeric(Fx, b) * evaluate_numeric(N, b) - evaluate_numeric(Fy, b) * evaluate_numeric(M, b);
+                const double gap =
+                    evaluate_numeric(Fx, b) * evaluate_numeric(N, b) - evaluate_numeric(Fy, b) * evaluate_numeric(M, b);
                 EXPECT_NEAR(gap, 0, 1e-9);
                 const double ratio = evaluate_numeric(Fx, b) / evaluate_numeric(differentiate(ctx, want, "x"), b);
                 const double ratio_y = evaluate_numeric(Fy, b) / evaluate_numeric(differentiate(ctx, want, "y"), b);

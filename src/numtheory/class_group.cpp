@@ -8,6 +8,7 @@
 #include "numtheory/binary_quadratic_forms.h"
 #include "numtheory/embeddings.h"
 #include "numtheory/ideals.h"
+#include "numtheory/indefinite_forms.h"
 #include "numtheory/prime_decomposition.h"
 #include "numtheory/quadratic_field.h"
 #include "numtheory/small_elements.h"
@@ -149,9 +150,9 @@ ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo,
         res.method = "relations over the Minkowski bound span everything";
         return res;
     }
-    if (n == 2 && mo.discriminant < 0) {
-        const QuadraticField Q(mo.discriminant);
-        const mpz_class h(std::to_string(class_number_imag(Q)));
+    if (n == 2) {
+        const mpz_class h(std::to_string(mo.discriminant < 0 ? class_number_imag(QuadraticField(mo.discriminant))
+                                                             : class_number_real(mo.discriminant)));
         if (h == res.class_number) {
             res.ok = true;
             res.method = "relations over the Minkowski bound, order confirmed by reduced forms";

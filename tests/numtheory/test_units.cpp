@@ -96,7 +96,7 @@ TEST(UnitGroup, ClassGroupStructureOfImaginaryQuadraticFields) {
     for (const auto& c : std::vector<Case>{{14, {4}}, {21, {2, 2}}, {5, {2}}, {1, {}}}) {
         const nt::NumberField K = nt_test::field({c.c, 0, 1});
         const nt::ClassGroupResult cg = nt::class_group(K, nt::maximal_order(K), 1);
-        ASSERT_TRUE(cg.ok) << c.c << ": " << cg.method;
+        ASSERT_TRUE(cg.ok && cg.structure_known) << c.c << ": " << cg.method;
         ASSERT_EQ(cg.invariants.size(), c.invariants.size()) << c.c;
         for (std::size_t i = 0; i < c.invariants.size(); ++i) EXPECT_EQ(cg.invariants[i], c.invariants[i]);
     }

@@ -11,7 +11,7 @@
 #include "numtheory/indefinite_forms.h"
 #include "numtheory/units.h"
 #include "numtheory/zeta_residue.h"
-#include "numtheory_test_util.h"
+#include "number_field_test_util.h"
 
 namespace orvanel {
 namespace {

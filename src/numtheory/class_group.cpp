@@ -8,6 +8,7 @@
 #include "numtheory/binary_quadratic_forms.h"
 #include "numtheory/embeddings.h"
 #include "numtheory/ideals.h"
+#include "numtheory/indefinite_forms.h"
 #include "numtheory/prime_decomposition.h"
 #include "numtheory/quadratic_field.h"
 #include "numtheory/small_elements.h"
@@ -32,6 +33,14 @@ ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo,
     double mink = std::sqrt(std::abs(mo.discriminant.get_d())) * std::pow(4.0 / M_PI, double(r2));
     for (std::size_t k = 1; k <= n; ++k) mink *= double(k) / double(n);
     if (mink > kMaxMinkowskiBound) {
+        if (n == 2) {
+            res.class_number = mpz_class(std::to_string(mo.discriminant < 0
+                                                            ? class_number_imag(QuadraticField(mo.discriminant))
+                                                            : class_number_real(mo.discriminant)));
+            res.ok = true;
+            res.method = "reduced forms (structure not computed)";
+            return res;
+        }
         res.method = "Minkowski bound above " + std::to_string(int(kMaxMinkowskiBound));
         return res;
     }
@@ -53,6 +62,7 @@ ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo,
     }
     if (X == 0) {
         res.class_number = 1;
+        res.structure_known = true;
         res.ok = true;
         res.method = "Minkowski bound below 2: trivial class group";
         return res;
@@ -145,14 +155,16 @@ ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo,
     for (const auto& d : res.invariants) prod *= d;
     if (prod != res.class_number) throw Error(kErrInvalidArgument, "class_group: Smith form does not match the determinant");
     if (res.class_number == 1) {
+        res.structure_known = true;
         res.ok = true;
         res.method = "relations over the Minkowski bound span everything";
         return res;
     }
-    if (n == 2 && mo.discriminant < 0) {
-        const QuadraticField Q(mo.discriminant);
-        const mpz_class h(std::to_string(class_number_imag(Q)));
+    if (n == 2) {
+        const mpz_class h(std::to_string(mo.discriminant < 0 ? class_number_imag(QuadraticField(mo.discriminant))
+                                                             : class_number_real(mo.discriminant)));
         if (h == res.class_number) {
+            res.structure_known = true;
             res.ok = true;
             res.method = "relations over the Minkowski bound, order confirmed by reduced forms";
             return res;

@@ -18,11 +18,13 @@ inline constexpr double kMaxMinkowskiBound = 600;
 struct ClassGroupResult {
     mpz_class class_number = 0;
     ZVec invariants;  ///< cyclic factors other than 1, each dividing the next
+    bool structure_known = false;  ///< false: only the order is known (invariants empty)
     bool ok = false;
     std::string method;  ///< how it was proven, or why not
 };
 
-/// Pre: mo.ok for K. Limits and the wall clock raise their Errors.
+/// Pre: mo.ok for K. Limits and the wall clock raise their Errors. A quadratic
+/// field whose Minkowski bound is too large still gets its order from the forms.
 ClassGroupResult class_group(const NumberField& K, const MaximalOrderResult& mo, uint64_t r2);
 
 }  // namespace orvanel::nt

@@ -219,8 +219,11 @@ MaximalOrderResult maximal_order(const NumberField& K) {
                 w = std::move(nw);
             }
         }
-        const OrderBasis O(K, w);  // checks that the final lattice is a ring
-        const mpz_class d = K.discriminant_of(O.basis).get_num();
+        mpz_class d = d0;
+        if (index != 1) {
+            const OrderBasis O(K, w);  // checks that the final lattice is a ring
+            d = K.discriminant_of(O.basis).get_num();
+        }
         if (d * index * index != d0) throw Error(kErrInvalidArgument, "maximal_order: discriminant check failed");
         res.basis = std::move(w);
         res.index = index;

@@ -102,14 +102,21 @@ mpq_class NumberField::trace(const QVec& v) const {
 
 mpq_class NumberField::norm(const QVec& v) const { return determinant(multiplication_matrix(v)); }
 
+std::vector<mpq_class> NumberField::power_sums(std::size_t count) const {
+    // Newton's identities: s_k = Tr(a^k) from the coefficients of f.
+    std::vector<mpq_class> s(count);
+    if (count) s[0] = mpq_class(std::to_string(n));
+    for (std::size_t k = 1; k < count; ++k) {
+        mpq_class v = k <= n ? mpq_class(std::to_string(k)) * f[n - k] : mpq_class(0);
+        for (std::size_t i = 1; i < k && i <= n; ++i) v += f[n - i] * s[k - i];
+        s[k] = -v;
+    }
+    return s;
+}
+
 mpq_class NumberField::discriminant_of(const std::vector<QVec>& b) const {
     // Traces of the power basis, then Tr(b_i b_j) by bilinearity.
-    std::vector<mpq_class> tr(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        QVec ek(n);
-        ek[k] = 1;
-        tr[k] = trace(ek);
-    }
+    const std::vector<mpq_class> tr = power_sums(n);
     const std::size_t m = b.size();
     std::vector<QVec> t(m, QVec(m));
     for (std::size_t i = 0; i < m; ++i)
@@ -124,13 +131,12 @@ mpq_class NumberField::discriminant_of(const std::vector<QVec>& b) const {
 }
 
 mpq_class NumberField::discriminant() const {
-    std::vector<QVec> b;
-    for (std::size_t k = 0; k < n; ++k) {
-        QVec ek(n);
-        ek[k] = 1;
-        b.push_back(std::move(ek));
-    }
-    return discriminant_of(b);
+    // The trace form of the power basis is the Hankel matrix of the power sums.
+    const std::vector<mpq_class> s = power_sums(2 * n - 1);
+    std::vector<QVec> t(n, QVec(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) t[i][j] = s[i + j];
+    return determinant(std::move(t));
 }
 
 mpq_class determinant(std::vector<QVec> m) {

@@ -41,6 +41,8 @@ struct NumberField {
     std::vector<QVec> multiplication_matrix(const QVec& v) const;
     mpq_class trace(const QVec& v) const;
     mpq_class norm(const QVec& v) const;
+    /// Tr(a^k) for k = 0 .. count-1 (Newton's identities).
+    std::vector<mpq_class> power_sums(std::size_t count) const;
     /// Discriminant of the power basis (det of the trace form).
     mpq_class discriminant() const;
     /// Discriminant of the list of elements (det of their trace form).

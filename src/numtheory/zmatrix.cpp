@@ -197,6 +197,7 @@ uint64_t PrimeField::pow(uint64_t a, uint64_t e) const {
 }
 
 uint64_t PrimeField::from_mpz(const mpz_class& v) const {
+    if (p <= 0xffffffffu) return mpz_fdiv_ui(v.get_mpz_t(), static_cast<unsigned long>(p));
     mpz_class r;
     mpz_class m(static_cast<unsigned long>(0));
     mpz_import(m.get_mpz_t(), 1, 1, sizeof(p), 0, 0, &p);

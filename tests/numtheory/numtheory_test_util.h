@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "kernel/error.h"
-#include "numtheory/number_field.h"
 
 namespace orvanel::nt_test {
 
@@ -48,13 +47,6 @@ int error_code(F&& f) {
         return e.code();
     }
     return 0;
-}
-
-/// The field of x^n + ... from integer coefficients, constant first.
-inline nt::NumberField field(const std::vector<long long>& c) {
-    std::vector<mpq_class> q;
-    for (long long v : c) q.emplace_back(std::to_string(v));
-    return nt::NumberField::from_coefficients(std::move(q));
 }
 
 }  // namespace orvanel::nt_test

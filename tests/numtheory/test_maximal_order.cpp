@@ -7,7 +7,7 @@
 #include "kernel/error.h"
 #include "numtheory/maximal_order.h"
 #include "numtheory/prime_decomposition.h"
-#include "numtheory_test_util.h"
+#include "number_field_test_util.h"
 
 namespace orvanel {
 namespace {

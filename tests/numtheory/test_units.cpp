@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/error.h"
 #include "numtheory/class_group.h"
+#include "numtheory/indefinite_forms.h"
 #include "numtheory/units.h"
 #include "numtheory/zeta_residue.h"
-#include "numtheory_test_util.h"
+#include "number_field_test_util.h"
 
 namespace orvanel {
 namespace {
@@ -94,7 +96,7 @@ TEST(UnitGroup, ClassGroupStructureOfImaginaryQuadraticFields) {
     for (const auto& c : std::vector<Case>{{14, {4}}, {21, {2, 2}}, {5, {2}}, {1, {}}}) {
         const nt::NumberField K = nt_test::field({c.c, 0, 1});
         const nt::ClassGroupResult cg = nt::class_group(K, nt::maximal_order(K), 1);
-        ASSERT_TRUE(cg.ok) << c.c << ": " << cg.method;
+        ASSERT_TRUE(cg.ok && cg.structure_known) << c.c << ": " << cg.method;
         ASSERT_EQ(cg.invariants.size(), c.invariants.size()) << c.c;
         for (std::size_t i = 0; i < c.invariants.size(); ++i) EXPECT_EQ(cg.invariants[i], c.invariants[i]);
     }
@@ -111,6 +113,23 @@ TEST(IdealCounts, MatchTheDirichletCoefficientsOfZeta) {
         {{-8, -2, -1, 1}, {0, 1, 3, 0, 6, 1, 0, 0, 10, 0, 3, 0, 0, 0, 0, 0, 15, 1, 0, 1, 6, 0, 0, 0, 0, 2, 0, 1, 0, 1, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(nt::ideal_norm_counts(nt_test::field(c.f), 30), c.counts);
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+TEST(IndefiniteForms, ClassNumbersOfRealQuadraticFields) {
+    // PARI: quadclassunit(D).no for fundamental D > 0.
+    const std::vector<std::pair<long, long>> cases = {{5, 1},     {8, 1},     {12, 1},    {13, 1},   {40, 2},
+                                                      {60, 2},    {229, 3},   {316, 3},   {444, 2},  {892, 3},
+                                                      {904, 8},   {328, 4},   {2917, 3},  {1957, 3}};
+    for (const auto& [D, h] : cases) EXPECT_EQ(nt::class_number_real(D), h) << D;
+    EXPECT_THROW(nt::narrow_class_number_real(16), Error);          // a square
+    EXPECT_THROW(nt::narrow_class_number_real(7), Error);           // not 0, 1 mod 4
+    EXPECT_THROW(nt::narrow_class_number_real(100000001), Error);   // past the bound
 }
 
 }  // namespace

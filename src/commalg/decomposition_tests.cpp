@@ -1,9 +1,13 @@
 #include "commalg/decomposition_tests.h"
 
+#include <optional>
+
 #include "commalg/dimension_reduction.h"
+#include "commalg/hilbert.h"
 #include "commalg/ideal_ops.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -20,11 +24,65 @@ bool guarded(F&& test) {
     }
 }
 
+/// Number of monomials outside the ideal of the leading monomials of the
+/// polynomials (each under its own order); nothing when that number is
+/// infinite. On any generating set it bounds dim_Q R/I from above, on a
+/// Gröbner basis it is that dimension.
+std::optional<std::int64_t> standard_monomial_count(const std::vector<PolyQ>& polys) {
+    std::vector<Monomial> leads;
+    for (const PolyQ& p : polys)
+        if (!p.is_zero()) leads.push_back(p.leading_monomial());
+    const HilbertNumerator h =
+        reduce_hilbert_numerator(monomial_hilbert_numerator(leads, ideal_variables(polys).size()));
+    if (h.n != 0) return std::nullopt;
+    std::int64_t count = 0;
+    for (std::int64_t c : h.coefficients) count += c;
+    return count;
+}
+
+/// The intersection test of a zero-dimensional ideal without intersecting:
+/// when G lies in every component and the components are pairwise comaximal,
+/// R / (Q1 ∩ ... ∩ Qk) is the product of the R / Qi (Chinese remainders), so
+/// dim R/I >= the sum of the dim R/Qi, and the count of standard monomials of
+/// G's leading terms, an upper bound of dim R/I, meeting that sum proves
+/// I = Q1 ∩ ... ∩ Qk. Nothing when the shortcut does not apply.
+std::optional<bool> zero_dimensional_intersection_equals(const IdealGenerators& G,
+                                                         const std::vector<IdealGenerators>& components) {
+    const std::vector<std::string>& vars = ideal_variables(G);
+    if (has_unit(G)) return std::nullopt;
+    const std::optional<std::int64_t> bound = standard_monomial_count(G);
+    if (!bound) return std::nullopt;
+    std::vector<std::vector<PolyQ>> bases;
+    std::int64_t sum = 0;
+    for (const IdealGenerators& Q : components) {
+        if (Q.empty() || ideal_variables(Q) != vars) return std::nullopt;
+        bases.push_back(graded_basis(Q, "intersection_equals"));
+        const std::optional<std::int64_t> d = standard_monomial_count(bases.back());
+        if (has_unit(bases.back()) || !d) return std::nullopt;
+        sum += *d;
+        for (const PolyQ& g : G) {
+            PolyQ h = g;
+            h.set_order_code(2);
+            if (!reduces_to_zero(h, bases.back())) return false;
+        }
+    }
+    if (sum != *bound) return std::nullopt;
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        for (std::size_t j = i + 1; j < bases.size(); ++j) {
+            check_wall_clock();
+            IdealGenerators both = bases[i];
+            both.insert(both.end(), bases[j].begin(), bases[j].end());
+            if (!has_unit(graded_basis(both, "intersection_equals"))) return std::nullopt;
+        }
+    return true;
+}
+
 }  // namespace
 
 bool intersection_equals(const IdealGenerators& G, const std::vector<IdealGenerators>& components) {
     if (components.empty()) return false;
     return guarded([&] {
+        if (const std::optional<bool> quick = zero_dimensional_intersection_equals(G, components)) return *quick;
         IdealGenerators J = components.front();
         for (std::size_t k = 1; k < components.size(); ++k) J = ideal_intersection(J, components[k]);
         return ideals_equal(G, J);

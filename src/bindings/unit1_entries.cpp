@@ -165,6 +165,8 @@ void cmd_int(int32_t, HostValue* outputs, int32_t input_count, const HostValue* 
             for (const std::string& name : names) text = int_text(text, name);
             return EntryAnswer::sym(text);
         }
+        // One variable with a lone bound: the indefinite integral, as it always was.
+        if (names.size() == 1 && bounds.size() == 1) return EntryAnswer::sym(int_text(f.text, names[0]));
         // Bounds that do not pair with one variable: not an integral this command takes.
         return EntryAnswer::usage(kUsage_int);
     });

@@ -229,7 +229,7 @@ TEST(Unit1Arguments, IntegralArgumentsAndTaylorOrder) {
     EXPECT_EQ(orvanel::taylor_order(EntryInputs(5, t.data())), 4);
     EXPECT_EQ(orvanel::taylor_order(EntryInputs(4, t.data())), 6);
     // Orders that are not whole numbers >= 0 are refused, not read as something else.
-    for (double refused : {4.7, -3.0, HUGE_VAL, NAN}) {
+    for (double refused : {4.7, -3.0, HUGE_VAL, double(NAN)}) {
         hov::Value v = hov::make_scalar(refused);
         t[4] = v.get();
         EXPECT_FALSE(orvanel::taylor_order(EntryInputs(5, t.data()))) << refused;

@@ -213,8 +213,15 @@ TEST_F(EndToEnd, DeepestAcceptedInputRunsOnASmallStack) {
     EXPECT_EQ(r.output.rfind("error: error: expression nesting depth exceeds maximum", 0), 0u) << r.output.substr(0, 200);
     EXPECT_EQ(r.status, 1);
     // The deepest text is differentiated, not refused: the derivative starts with cos of the rest.
+    // (Sanitizer builds have larger frames; there the stack guard may refuse it instead.)
     const RunResult d = run({"--stack-kb", "1024", "-e", "diff('" + deepest + "', 'x')"});
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(d.output.rfind("cos(", 0) == 0 ||
+                d.output.rfind("error: error: expression nesting too deep for the stack", 0) == 0)
+        << d.output.substr(0, 200);
+#else
     EXPECT_EQ(d.output.rfind("cos(", 0), 0u) << d.output.substr(0, 200);
+#endif
 }
 
 // Every command runs under ORVANEL_MAX_WALL_CLOCK_SECONDS: work that would take minutes ends with

@@ -144,9 +144,12 @@ std::string factor_text(const std::string& expr) {
         const std::string s = to_string(r);
         mpz_class n;
         if (integer_literal(s, n)) {
-            if (n <= 1) return s;
-            std::string out;
-            for (const IntegerFactor& f : factor_integer(n)) {
+            if (n >= -1 && n <= 1) return s;
+            // A negative number: -1 times the factors of its absolute value.
+            std::string out = n < 0 ? "-1" : "";
+            for (const IntegerFactor& f : factor_integer(abs(n))) {
+                // A factor the factoriser could not split further is no answer unless it is prime.
+                if (!is_probable_prime(f.prime)) return failure;
                 if (!out.empty()) out += " * ";
                 out += f.prime.get_str();
                 if (f.exponent > 1) out += "^" + std::to_string(f.exponent);

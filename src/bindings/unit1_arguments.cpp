@@ -1,5 +1,7 @@
 #include "bindings/unit1_arguments.h"
 
+#include <cmath>
+
 #include "bindings/command_arguments.h"
 #include "bindings/unit1_commands.h"
 #include "host/host_value.h"
@@ -17,7 +19,10 @@ DerivativeNames derivative_names(const EntryInputs& in) {
         }
         const std::optional<std::int32_t> k = read_count(in[i], 0, INT32_MAX);
         if (a.kind == CommandArgument::Kind::Neither || !k) {
-            d.status = DerivativeNames::Status::Invalid;
+            // A whole count past 32 bits is a count, only far too many of them.
+            const double x = in.is_numeric(i) ? hvGetDoublesRO(in[i])[0] : 0.0;
+            const bool huge = std::isfinite(x) && x > INT32_MAX && std::floor(x) == x;
+            d.status = huge ? DerivativeNames::Status::TooMany : DerivativeNames::Status::Invalid;
             return d;
         }
         if (*k > kMaxDerivativeCount || static_cast<std::int64_t>(names.size()) + *k > kMaxDerivativeCount) {

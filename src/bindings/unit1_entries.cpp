@@ -26,6 +26,13 @@ ORVANEL_UNIT1_COMMANDS(ORVANEL_USAGE_CONSTANT)
 ORVANEL_UNIT1_COMMANDS(ORVANEL_MIN_CONSTANT)
 #undef ORVANEL_MIN_CONSTANT
 
+/// True when input v names a variable (or is an empty text, which the routines
+/// read as their default variable): a number or an expression there is refused.
+bool names_a_variable(HostValue v) {
+    const CommandArgument a = read_command_argument(v);
+    return a.kind == CommandArgument::Kind::Name || (a.kind == CommandArgument::Kind::Neither && a.text.empty());
+}
+
 /// Fewest inputs of an entry whose table minimum is 0: its first input is read.
 std::int32_t fewest(std::int32_t min) { return min > 0 ? min : 1; }
 
@@ -54,10 +61,12 @@ void one_argument_entry(const char* usage, std::int32_t min, Routine1 routine, H
 
 /// f read with argument_text and one further text read with text_from_host_value.
 void two_argument_entry(const char* usage, std::int32_t min, Routine2 routine, Result kind,
-                        HostValue* outputs, std::int32_t input_count, const HostValue* inputs) {
+                        HostValue* outputs, std::int32_t input_count, const HostValue* inputs,
+                        bool second_names_a_variable = false) {
     run_entry(outputs, [&] {
         EntryInputs in(input_count, inputs);
         if (in.count() < min) return EntryAnswer::usage(usage);
+        if (second_names_a_variable && !names_a_variable(in[1])) return EntryAnswer::usage(usage);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
         return answer(kind, routine(f.text, text_from_host_value(in[1])));
@@ -86,6 +95,7 @@ void transform_entry(const char* usage, const char* default_variable, Routine2 r
         if (in.count() < 1) return EntryAnswer::usage(usage);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
+        if (in.count() >= 2 && !names_a_variable(in[1])) return EntryAnswer::usage(usage);
         std::string variable = in.count() >= 2 ? text_from_host_value(in[1]) : default_variable;
         return EntryAnswer::sym(routine(f.text, variable));
     });
@@ -165,6 +175,8 @@ void cmd_int(int32_t, HostValue* outputs, int32_t input_count, const HostValue* 
             for (const std::string& name : names) text = int_text(text, name);
             return EntryAnswer::sym(text);
         }
+        // One variable with a lone bound: the indefinite integral, as it always was.
+        if (names.size() == 1 && bounds.size() == 1) return EntryAnswer::sym(int_text(f.text, names[0]));
         // Bounds that do not pair with one variable: not an integral this command takes.
         return EntryAnswer::usage(kUsage_int);
     });
@@ -245,7 +257,7 @@ void cmd_coeffs(int32_t, HostValue* outputs, int32_t input_count, const HostValu
 }
 
 void cmd_symdisc(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    two_argument_entry(kUsage_symdisc, kMin_symdisc, symdisc_text, Result::Sym, outputs, input_count, inputs);
+    two_argument_entry(kUsage_symdisc, kMin_symdisc, symdisc_text, Result::Sym, outputs, input_count, inputs, true);
 }
 
 void cmd_expand(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
@@ -262,6 +274,7 @@ void cmd_factor_over(int32_t, HostValue* outputs, int32_t input_count, const Hos
         if (in.count() < kMin_factor_over) return EntryAnswer::usage(kUsage_factor_over);
         ArgumentText f = argument_text(in[0]);
         if (!f.ok) return EntryAnswer::decline();
+        if (!names_a_variable(in[1])) return EntryAnswer::usage(kUsage_factor_over);
         return EntryAnswer::sym(factor_over_text(f.text, text_from_host_value(in[1]), text_from_host_value(in[2])));
     });
 }
@@ -300,16 +313,17 @@ void cmd_resultant(int32_t, HostValue* outputs, int32_t input_count, const HostV
         ArgumentText p = argument_text(in[0]);
         ArgumentText q = argument_text(in[1]);
         if (!p.ok || !q.ok) return EntryAnswer::decline();
+        if (!names_a_variable(in[2])) return EntryAnswer::usage(kUsage_resultant);
         return EntryAnswer::sym(resultant_text(p.text, q.text, text_from_host_value(in[2])));
     });
 }
 
 void cmd_roots(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    two_argument_entry(kUsage_roots, kMin_roots, roots_text, Result::HostString, outputs, input_count, inputs);
+    two_argument_entry(kUsage_roots, kMin_roots, roots_text, Result::HostString, outputs, input_count, inputs, true);
 }
 
 void cmd_solve(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    two_argument_entry(kUsage_solve, kMin_solve, solve_text, Result::Sym, outputs, input_count, inputs);
+    two_argument_entry(kUsage_solve, kMin_solve, solve_text, Result::Sym, outputs, input_count, inputs, true);
 }
 
 void cmd_groebner(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {

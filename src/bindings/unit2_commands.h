@@ -24,6 +24,7 @@
 // Routine names share the namespace with the first unit's (unit1_commands.h):
 // the text routine of Solve is solve_system_text, not solve_text.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -261,6 +262,12 @@ public:
     std::string optional_text(std::int32_t i, std::string fallback) const;
     /// The host value of input i (null past the last).
     HostValue input(std::int32_t i) const noexcept { return inputs_[i]; }
+    /// Input i as a count, order or precision (a number or a text of one): empty
+    /// when it is missing or not a whole number in [lowest, highest]; answer the
+    /// usage message then, never a reading of something else.
+    std::optional<std::int32_t> count(std::int32_t i, std::int32_t lowest, std::int32_t highest) const;
+    /// True when input i is a variable name (an identifier that is not a constant).
+    bool is_variable(std::int32_t i) const;
     /// The engine context of the command's unit.
     Context& context() const { return unit_context(command_.unit); }
 

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/command_arguments.h"
 #include "bindings/unit2_commands.h"
 #include "host/host_value.h"
 #include "host/integer_text.h"
@@ -121,6 +122,15 @@ std::string Unit2Call::optional_text(std::int32_t i, std::string fallback) const
     if (i >= inputs_.count()) return fallback;
     ArgumentText a = argument_text(inputs_[i]);
     return a.ok ? std::move(a.text) : fallback;
+}
+
+std::optional<std::int32_t> Unit2Call::count(std::int32_t i, std::int32_t lowest, std::int32_t highest) const {
+    if (i >= inputs_.count()) return std::nullopt;
+    return read_count(inputs_[i], lowest, highest);
+}
+
+bool Unit2Call::is_variable(std::int32_t i) const {
+    return i < inputs_.count() && read_command_argument(inputs_[i]).kind == CommandArgument::Kind::Name;
 }
 
 void run_unit2_entry(Unit2 id, Unit2Routine routine, HostValue* outputs, std::int32_t input_count,

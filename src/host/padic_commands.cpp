@@ -31,6 +31,7 @@ void padic_unary_entry(const char* usage, std::string (*f)(const std::string&), 
     });
 }
 
+const char kValueMessage[] = "padic: x must be an integer";
 const char kPrimeMessage[] = "padic: p must be a prime written in decimal digits";
 const char kFieldPrimeMessage[] =
     "pAdicField: p must be a prime written in decimal digits and r a whole number of digits";
@@ -84,7 +85,10 @@ void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue
                     "padic: precision must be a whole number from 1 to " + std::to_string(kMaxPAdicPrecision);
                 return precision_message.c_str();
             }
-            outputs[0] = make_handle(padic_from_parts(prime, precision, value));
+            std::string literal = padic_from_parts(prime, precision, value);
+            // The value comes back unchanged when it is no integer: that is no p-adic number.
+            if (literal == value) return kValueMessage;
+            outputs[0] = make_handle(literal);
             return nullptr;
         }();
         if (decline) {

@@ -60,7 +60,7 @@ mpz_class integer_determinant(const IntMatrix& b) {
     std::vector<std::uint32_t> table(n * n), residues;
     residues.reserve(primes.size());
     for (std::uint32_t p : primes) {
-        check_wall_clock();
+        check_wall_clock_now();
         const SmallPrime prime(p);
         source.reduce(prime, table.data());
         residues.push_back(ModularLU(table.data(), n, prime).determinant());
@@ -83,7 +83,7 @@ IntMatrix adjugate_times(const IntMatrix& b, const mpz_class& det, const IntMatr
     // residues[(i * k + j) * count + t]: entry (i, j) modulo prime t.
     std::vector<std::uint32_t> residues(n * k * count), table(n * n), rhs_table(n * k), column(n), x(n);
     for (std::size_t t = 0; t < count; ++t) {
-        check_wall_clock();
+        check_wall_clock_now();
         const SmallPrime prime(primes[t]);
         source.reduce(prime, table.data());
         rhs.reduce(prime, rhs_table.data());
@@ -99,6 +99,7 @@ IntMatrix adjugate_times(const IntMatrix& b, const mpz_class& det, const IntMatr
     IntMatrix out(n, k);
     mpz_class v;
     for (std::size_t e = 0; e < n * k; ++e) {
+        if (e % 16 == 0) check_wall_clock_now();
         crt.combine(residues.data() + e * count, v);
         mpz_swap(out.at(e / k, e % k), v.get_mpz_t());
     }

@@ -95,8 +95,9 @@ private:
         return ctx_.mul({ctx_.make_symbol("I"), w_, denominator});
     }
 
-    // x^n -> n!/(I w)^(n+1), written n! w^-(n+1) I^-(n+1).
+    // x^n -> n!/(I w)^(n+1), written n! w^-(n+1) I^-(n+1); x itself is x^1.
     std::optional<Expr> power(const Expr& f) {
+        if (is_x(f)) return ctx_.mul({ctx_.pow(w_, ctx_.make_integer(-2)), ctx_.pow(ctx_.make_symbol("I"), ctx_.make_integer(-2))});
         if (f.kind() != ExprKind::Pow || !is_x(f.children()[0])) return std::nullopt;
         const auto n = bounded_integer(f.children()[1], false);
         if (!n || *n < 1) return std::nullopt;

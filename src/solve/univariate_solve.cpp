@@ -78,6 +78,8 @@ private:
 /// Most halvings of one scan step where a sample fails (a pole or a point outside the domain)
 /// or where a sign change does not lead to a root (a pole between the samples).
 constexpr int kMaxSubdivisions = 24;
+/// Most halvings of a whole scan.
+constexpr int kMaxSplits = 2000;
 /// A point the refinement returns is a root only when f there is this small (a pole, where f
 /// also changes sign, leaves it huge).
 constexpr double kRootResidual = 1e-6;
@@ -109,8 +111,9 @@ public:
                 split(a, fa, b, fb, depth, roots);
                 return;
             }
-        } else if ((!fa || !fb) && depth < kMaxSubdivisions) {
-            // A failed sample: the step may hold a pole with a root beside it.
+        } else if (fa.has_value() != fb.has_value() && depth < kMaxSubdivisions) {
+            // One failed sample: the step may hold a pole with a root beside it. (Where both
+            // fail, the step lies outside the domain.)
             split(a, fa, b, fb, depth, roots);
             return;
         }
@@ -126,6 +129,7 @@ private:
 
     void split(double a, const std::optional<BigFloat>& fa, double b, const std::optional<BigFloat>& fb, int depth,
                std::vector<double>& roots) {
+        if (++splits_ > kMaxSplits) return;
         const double m = a + (b - a) / 2;
         const std::optional<BigFloat> fm = sample_(m);
         scan(a, fa, m, fm, depth + 1, roots);
@@ -136,6 +140,7 @@ private:
     const std::string& variable_;
     const SampleResidual& sample_;
     const BigFloat zero_, small_, residual_limit_;
+    int splits_ = 0;
 };
 
 SolveResult scan_for_roots(Context& ctx, const std::pair<Expr, Expr>& sides, const std::string& variable) {

@@ -46,12 +46,14 @@ TEST(IntegrateCommands, IndefiniteAndIterated) {
         {{"s:x*y", "c:x", "c:y"}, "1/4*x^2*y^2"},
         {{"s:x^2", "c:"}, "1/3*x^3"},                   // an empty name is x
         {{"s:x^2", "c:x", "#0"}, "1/3*x^3"},            // a lone bound is ignored
-        {{"s:x^2", "c:x", "c:y", "#0", "#1"}, "x^2"},   // two names with bounds: f unchanged
-        {{"s:x^2", "#0", "#1"}, "x^2"},
+        {{"s:x^2", "c:x", "c:y", "#0", "#1"}, "error: int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},  // two names with bounds: refused
+        {{"s:x^2", "#0", "#1"}, "error: int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},
+        {{"s:x^2", "c:x", "c:0", "c:1"}, "1/3"},        // bounds as text are bounds
+        {{"s:x^2", "c:x", "c:2*y", "c:1"}, "error: int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},  // neither a name nor a value
         {{"s:sin(sin(x))", "c:x"}, "Int(sin(sin(x)), x)"},
         {{"s:sin(sin(x))", "c:x", "c:y"}, "y*Int(sin(sin(x)), x)"},
         {{"s:exp(x^2)", "c:x"}, "1/2*sqrt(Pi())*Erfi(x)"},  // a special-function form that checks out
-        {{"s:(x", "c:x"}, "(x"},                        // no expression: the input text
+        {{"s:(x", "c:x"}, "Int((x, x)"},                // no expression: the unevaluated call
     };
     for (const Case& c : cases) EXPECT_EQ(run_int(c.inputs), c.shown) << c.inputs[0];
 }
@@ -71,9 +73,9 @@ TEST(IntegrateCommands, DefiniteBetweenHostNumbers) {
         {{"c:1/x", "c:x", "#1", "#2e6"}, "log(2000000)"},   // a large number stays finite
         {{"s:x", "c:x", "#0", "#0.1"}, "1/200"},            // the double 0.1 read exactly
         {{"s:t^-2", "c:t", "#-1", "#1"}, "inf"},             // never -2
-        {{"s:1/x", "c:x", "#-1", "#1"}, "1/x"},              // no value: the input text
-        {{"s:exp(-x^2)", "c:x", "#1", "#2"}, "exp(-x^2)"},   // no antiderivative
-        {{"s:x^2", "#0", "#3"}, "x^2"},                      // no variable name
+        {{"s:1/x", "c:x", "#-1", "#1"}, "Int(1/x, x, -1, 1)"},  // no value: the unevaluated call
+        {{"s:exp(-x^2)", "c:x", "#1", "#2"}, "Int(exp(-x^2), x, 1, 2)"},  // no antiderivative
+        {{"s:x^2", "#0", "#3"}, "error: int: usage: int(f, x) / int(f, x, a, b) / int(f, x, y, ...)"},  // no variable name
     };
     for (const Case& c : cases) EXPECT_EQ(run_int(c.inputs), c.shown) << c.inputs[0] << " " << c.inputs.back();
 }
@@ -86,17 +88,17 @@ TEST(IntegrateCommands, DefiniteBoundTexts) {
     for (const char* lower : {"-inf", "-infinity", "-infty", "-Inf"})
         EXPECT_EQ(orvanel::definite_int_text("exp(x)", "x", lower, "0"), "1") << lower;
     EXPECT_EQ(orvanel::definite_int_text("cos(x)", "x", "0", "pi/2"), "1");
-    // parse errors and bounds that are no numbers: the integrand's text
-    EXPECT_EQ(orvanel::definite_int_text("x +* 2", "x", "0", "1"), "x +* 2");
-    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "(1"), "x");
-    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "y*inf"), "x");
+    // parse errors and bounds that are no numbers: the unevaluated integral
+    EXPECT_EQ(orvanel::definite_int_text("x +* 2", "x", "0", "1"), "Int(x +* 2, x, 0, 1)");
+    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "(1"), "Int(x, x, 0, (1)");
+    EXPECT_EQ(orvanel::definite_int_text("x", "x", "0", "y*inf"), "Int(x, x, 0, y*inf)");
 }
 
-TEST(IntegrateCommands, RoutineFallsBackToItsInput) {
+TEST(IntegrateCommands, RoutineFallsBackToTheUnevaluatedIntegral) {
     EXPECT_EQ(orvanel::int_text("x^2", "x"), "1/3*x^3");
-    EXPECT_EQ(orvanel::int_text("x +* 2", "x"), "x +* 2");
+    EXPECT_EQ(orvanel::int_text("x +* 2", "x"), "Int(x +* 2, x)");
     // A derivative rule the check needs is missing: never an unchecked answer.
-    EXPECT_EQ(orvanel::int_text("FresnelS(x)^(-1)*x*y + sin(x)", "x"), "FresnelS(x)^(-1)*x*y + sin(x)");
+    EXPECT_EQ(orvanel::int_text("FresnelS(x)^(-1)*x*y + sin(x)", "x"), "Int(FresnelS(x)^(-1)*x*y + sin(x), x)");
 }
 
 }  // namespace

@@ -28,35 +28,35 @@ TEST(MatrixCommands, KnownAnswersAndRefusals) {
         {"det halves", orvanel::det_text("[1/2, 0; 0, 4]"), "2"},
         {"det 4x4 (peer)", orvanel::det_text("[3,1,4,1;5,9,2,6;5,3,5,8;9,7,9,3]"), "98"},
         {"det symbolic", orvanel::det_text("[a, b; c, d]"), "a*d - b*c"},
-        {"det not square", orvanel::det_text("[1, 2, 3; 4, 5, 6]"), "[1, 2, 3; 4, 5, 6]"},
-        {"det ragged", orvanel::det_text("[1, 2; 3]"), "[1, 2; 3]"},
-        {"det text", orvanel::det_text("1, 2"), "1, 2"},
+        {"det not square", orvanel::det_text("[1, 2, 3; 4, 5, 6]"), "det([1, 2, 3; 4, 5, 6])"},
+        {"det ragged", orvanel::det_text("[1, 2; 3]"), "det([1, 2; 3])"},
+        {"det text", orvanel::det_text("1, 2"), "det(1, 2)"},
         {"inv", orvanel::inv_text("[1, 2; 3, 4]"), "[-2, 1; 3/2, -1/2]"},
         {"inv 3x3 (peer)", orvanel::inv_text("[2,1,0;1,3,1;0,1,4]"), "[11/18, -2/9, 1/18; -2/9, 4/9, -1/9; 1/18, -1/9, 5/18]"},
-        {"inv singular", orvanel::inv_text("[1, 2; 2, 4]"), "[1, 2; 2, 4]"},
-        {"inv symbolic singular", orvanel::inv_text("[a, a; a, a]"), "[a, a; a, a]"},
+        {"inv singular", orvanel::inv_text("[1, 2; 2, 4]"), "inv([1, 2; 2, 4])"},
+        {"inv symbolic singular", orvanel::inv_text("[a, a; a, a]"), "inv([a, a; a, a])"},
         {"inv symbolic", orvanel::inv_text("[a, 0; 0, b]"), "[a^-1, 0; 0, b^-1]"},
         {"rank", orvanel::rank_text("[1, 2; 2, 4]"), "1"},
         {"rank (peer)", orvanel::rank_text("[1,2,3;4,5,6;7,8,9]"), "2"},
         {"rank polynomial", orvanel::rank_text("[x, 1; x^2, x]"), "1"},
         {"rank exact, not at a point", orvanel::rank_text("[x - 12345, 0; 0, 1]"), "2"},
         {"rank symbols", orvanel::rank_text("[a, 0; 0, b]"), "2"},
-        {"rank non-polynomial", orvanel::rank_text("[sqrt(2), 1; 1, 1]"), "[sqrt(2), 1; 1, 1]"},
+        {"rank non-polynomial", orvanel::rank_text("[sqrt(2), 1; 1, 1]"), "rank([sqrt(2), 1; 1, 1])"},
         {"rref", orvanel::rref_text("[x, 1; x^2, x]"), "[x, 1; 0, 0]"},
-        {"rref no matrix", orvanel::rref_text(""), ""},
-        {"rref no brackets", orvanel::rref_text("1, 2"), "1, 2"},
+        {"rref no matrix", orvanel::rref_text(""), "rref()"},
+        {"rref no brackets", orvanel::rref_text("1, 2"), "rref(1, 2)"},
         {"trace", orvanel::trace_text("[x, 1; 2, x^2]"), "x + x^2"},
         {"trace symbols", orvanel::trace_text("[a, 0; 0, b]"), orvanel::to_string(ctx().parse("a + b"))},
         {"trace functions", orvanel::trace_text("[sqrt(2), 1; 1, sqrt(3)]"), "sqrt(2) + sqrt(3)"},
-        {"trace not square", orvanel::trace_text("[1, 2]"), "[1, 2]"},
+        {"trace not square", orvanel::trace_text("[1, 2]"), "trace([1, 2])"},
         {"poly_det", orvanel::poly_det_text("[x, 1; 1, x]"), "-1 + x^2"},
         {"poly_det second symbol", orvanel::poly_det_text("[x^2, y; 1, 2]"), orvanel::to_string(ctx().parse("2*x^2 - y"))},
-        {"poly_det refused", orvanel::poly_det_text("[sin(x), 1; 1, 1]"), "[sin(x), 1; 1, 1]"},
+        {"poly_det refused", orvanel::poly_det_text("[sin(x), 1; 1, 1]"), "poly_det([sin(x), 1; 1, 1])"},
         {"eig numeric", orvanel::eigenvalues_exact("[2, 0; 0, 3]"), "[3, 2]"},
         {"eig 1x1", orvanel::eigenvalues_exact("[x]"), "[x]"},
-        {"eig symbolic waits", orvanel::eigenvalues_exact("[sqrt(2), 1; 1, 1]"), "[sqrt(2), 1; 1, 1]"},
-        {"eig not square", orvanel::eigenvalues_exact("[1, 2, 3; 4, 5, 6]"), "[1, 2, 3; 4, 5, 6]"},
-        {"eig bad element", orvanel::eigenvalues_exact("[1, (; 2, 3]"), "[1, (; 2, 3]"},
+        {"eig symbolic waits", orvanel::eigenvalues_exact("[sqrt(2), 1; 1, 1]"), "eig([sqrt(2), 1; 1, 1])"},
+        {"eig not square", orvanel::eigenvalues_exact("[1, 2, 3; 4, 5, 6]"), "eig([1, 2, 3; 4, 5, 6])"},
+        {"eig bad element", orvanel::eigenvalues_exact("[1, (; 2, 3]"), "eig([1, (; 2, 3])"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
@@ -103,7 +103,7 @@ TEST(MatrixCommands, CofactorAndPolynomialDeterminantsAgree) {
     EXPECT_EQ(orvanel::det_text(seven), orvanel::poly_det_text(seven));
     EXPECT_EQ(expanded(orvanel::det_text(seven)), expanded("x^7 - 6*x^5 + 10*x^3 - 4*x"));
     const std::string seven_sin = "[sin(x),1,0,0,0,0,0;1,1,1,0,0,0,0;0,1,1,1,0,0,0;0,0,1,1,1,0,0;0,0,0,1,1,1,0;0,0,0,0,1,1,1;0,0,0,0,0,1,1]";
-    EXPECT_EQ(orvanel::det_text(seven_sin), seven_sin);
+    EXPECT_EQ(orvanel::det_text(seven_sin), "det(" + seven_sin + ")");
 }
 
 TEST(MatrixCommands, EigenvaluesSumToTheTraceAndMultiplyToTheDeterminant) {
@@ -122,7 +122,7 @@ TEST(MatrixCommands, EigenvaluesSumToTheTraceAndMultiplyToTheDeterminant) {
     }
     // Orders beyond the closed forms give the input back, never a short list.
     const char* five = "[1,0,0,0,0;0,2,0,0,0;0,0,3,0,0;0,0,0,4,0;0,0,0,0,5]";
-    EXPECT_EQ(orvanel::eigenvalues_exact(five), five);
+    EXPECT_EQ(orvanel::eigenvalues_exact(five), std::string("eig(") + five + ")");
 }
 
 }  // namespace
@@ -141,13 +141,13 @@ std::string filled_matrix(int n, const std::string& entry) {
 TEST(MatrixCommands, SizesAreBounded) {
     // Past the documented orders and work limits the input comes back at once.
     const std::string big = filled_matrix(129, "2");
-    EXPECT_EQ(orvanel::inv_text(big), big);
-    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), filled_matrix(257, "2"));
+    EXPECT_EQ(orvanel::inv_text(big), "inv(" + big + ")");
+    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), "det(" + filled_matrix(257, "2") + ")");
     const std::string bivariate = filled_matrix(24, "x^2*y^2 + x*y + 1");
-    EXPECT_EQ(orvanel::poly_det_text(bivariate), bivariate);
-    EXPECT_EQ(orvanel::det_text(bivariate), bivariate);
+    EXPECT_EQ(orvanel::poly_det_text(bivariate), "poly_det(" + bivariate + ")");
+    EXPECT_EQ(orvanel::det_text(bivariate), "det(" + bivariate + ")");
     const std::string univariate = filled_matrix(33, "x");
-    EXPECT_EQ(orvanel::poly_det_text(univariate), univariate);
+    EXPECT_EQ(orvanel::poly_det_text(univariate), "poly_det(" + univariate + ")");
     // Within them the answer is exact: det of J - I + (x - 1) I style matrices.
     EXPECT_EQ(expanded(orvanel::poly_det_text(filled_matrix(3, "x"))), expanded("(x - 1)^2*(x + 2)"));
 }

@@ -31,8 +31,9 @@ TEST(PolyCommands, KnownAnswers) {
         {"factor 3628800", orvanel::factor_text("3628800"), "2^8 * 3^4 * 5^2 * 7"},
         {"factor 1", orvanel::factor_text("1"), "1"},
         {"factor 0", orvanel::factor_text("0"), "0"},
-        {"factor -12", orvanel::factor_text("-12"), "-12"},
-        {"factor sin", orvanel::factor_text("sin(x)"), "sin(x)"},
+        {"factor -12", orvanel::factor_text("-12"), "-1 * 2^2 * 3"},
+        {"factor -1", orvanel::factor_text("-1"), "-1"},
+        {"factor sin", orvanel::factor_text("sin(x)"), "factor(sin(x))"},
         {"factor (x-1)^2", orvanel::factor_text("x^2-2*x+1"), "(-1 + x)*(-1 + x)"},
         {"resultant", orvanel::resultant_text("x^3-2*x+5", "3*x^2+x-7", "x"), "452"},
         {"resultant rational", orvanel::resultant_text("2*x^4-x+1/3", "x^5+x^2-4", "x"), "2106046/243"},
@@ -41,7 +42,7 @@ TEST(PolyCommands, KnownAnswers) {
         {"resultant zero", orvanel::resultant_text("0", "x+1", "x"), "0"},
         {"symdisc cubic", orvanel::symdisc_text("x^3+x+1", "x"), "-31"},
         {"symdisc quintic", orvanel::symdisc_text("3*x^5-x^2+7*x-1", "x"), "102019824"},
-        {"symdisc refused", orvanel::symdisc_text("x^2+y", "x"), "x^2+y"},
+        {"symdisc refused", orvanel::symdisc_text("x^2+y", "x"), "symdisc(x^2+y, x)"},
         {"galois V4", orvanel::galois_group_text("x^4+1", "x"), "V4"},
         {"galois D4", orvanel::galois_group_text("x^4-2", "x"), "D4"},
         {"galois S5", orvanel::galois_group_text("x^5-x-1", "x"), "S5"},
@@ -57,20 +58,20 @@ TEST(PolyCommands, KnownAnswers) {
         {"lcm two variables", orvanel::lcm_text("x-1", "y"), orvanel::to_string(ctx().parse("x*y - y"))},
         {"lcm refused", orvanel::lcm_text("1/x", "x"), "lcm(1/x, x)"},
         {"roots", orvanel::roots_text("x^2-2", "x"), "[1.41421356237; -1.41421356237]"},
-        {"roots of 0", orvanel::roots_text("0", "x"), "[]"},
-        {"roots of sin", orvanel::roots_text("sin(x)", "x"), "[]"},
+        {"roots of 0", orvanel::roots_text("0", "x"), "roots(0, x)"},
+        {"roots of sin", orvanel::roots_text("sin(x)", "x"), "roots(sin(x), x)"},
         {"factor_over", orvanel::factor_over_text("x^2-2", "x", "2"), "(x - sqrt(2))*(x + sqrt(2))"},
         {"factor_over keeps the constant", orvanel::factor_over_text("2*x^2-4", "x", "2"),
          "(2)*(x - sqrt(2))*(x + sqrt(2))"},
         {"factor_over d not an integer", orvanel::factor_over_text("x^2-2", "x", "1/2"), "x^2-2"},
         {"expand", orvanel::expand_text("(x+1)^3"), "1 + x^3 + 3*x + 3*x^2"},
-        {"expand refused", orvanel::expand_text("(x+"), "(x+"},
+        {"expand refused", orvanel::expand_text("(x+"), "expand((x+)"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
     // The cubic's real root and its complex pair, to 12 digits.
     EXPECT_EQ(orvanel::roots_text("x^3-2*x-5", "x").find("2.09455148154"), 1u) << orvanel::roots_text("x^3-2*x-5", "x");
     EXPECT_NE(orvanel::roots_text("x^3-2*x-5", "x").find("-1.04727574077 - 1.13593988909i"), std::string::npos);
-    EXPECT_EQ(orvanel::roots_text("x^1001", "x"), "[]");
+    EXPECT_EQ(orvanel::roots_text("x^1001", "x"), "roots(x^1001, x)");
 }
 
 TEST(PolyCommands, FactorsMultiplyBack) {

@@ -185,6 +185,63 @@ TEST_F(EndToEnd, DeepNestingAndLongChainsDoNotCrashTheHost) {
     }
 }
 
+// Hosts run extensions on threads with small stacks. On a 1 MiB stack the deepest text the
+// parser accepts is worked through by every command, and deeper text is an error; no input
+// ends the host.
+TEST_F(EndToEnd, DeepestAcceptedInputRunsOnASmallStack) {
+    const auto calls = [](const char* f, int depth, const char* inner) {
+        std::string t;
+        for (int i = 0; i < depth; ++i) t += f;
+        return t + inner + std::string(static_cast<std::size_t>(depth), ')');
+    };
+    const std::string deepest = calls("sin(", 499, "x"), too_deep = calls("sin(", 2000, "x");
+    std::string tower = "x";
+    for (int i = 0; i < 990; ++i) tower += "^x";
+    const std::string statements[] = {
+        "diff('" + deepest + "', 'x')",   "int('" + deepest + "', 'x')",     "taylor('" + deepest + "', 'x', 0)",
+        "limit('" + deepest + "', 'x', 0)", "simplify('" + deepest + "')",    "latex(sym('" + deepest + "'))",
+        "subs('" + deepest + "', 'x', 'y')", "gradient('" + deepest + "', 'x, y')", "diff('" + tower + "', 'x')",
+        "dsolve('y'' = " + deepest + "', 'x')", "solve('" + deepest + " = 1/2', 'x')",
+    };
+    for (const std::string& st : statements) {
+        SCOPED_TRACE(st.substr(0, 24));
+        const RunResult r = run({"--stack-kb", "1024", "-e", st});
+        // An answer, or an error reported by the frame: never a crash.
+        EXPECT_TRUE(r.status == 0 || r.output.rfind("error: ", 0) == 0) << r.output.substr(0, 200);
+    }
+    const RunResult r = run({"--stack-kb", "1024", "-e", "diff('" + too_deep + "', 'x')"});
+    EXPECT_EQ(r.output.rfind("error: error: expression nesting depth exceeds maximum", 0), 0u) << r.output.substr(0, 200);
+    EXPECT_EQ(r.status, 1);
+    // The deepest text is differentiated, not refused: the derivative starts with cos of the rest.
+    // (Sanitizer builds have larger frames; there the stack guard may refuse it instead.)
+    const RunResult d = run({"--stack-kb", "1024", "-e", "diff('" + deepest + "', 'x')"});
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(d.output.rfind("cos(", 0) == 0 ||
+                d.output.rfind("error: error: expression nesting too deep for the stack", 0) == 0)
+        << d.output.substr(0, 200);
+#else
+    EXPECT_EQ(d.output.rfind("cos(", 0), 0u) << d.output.substr(0, 200);
+#endif
+}
+
+// Every command runs under ORVANEL_MAX_WALL_CLOCK_SECONDS: work that would take minutes ends with
+// the time-limit error, not with a failure answer that could be read as a result.
+TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
+    ::setenv("ORVANEL_MAX_WALL_CLOCK_SECONDS", "1", 1);
+    const char* statements[] = {
+        "diff('exp(x^2)', 'x', 4096)",
+        "int('x^100000*exp(x)', 'x')",
+        "std('7*x^2 - 9*x^4*y^2 + 3*x^3 + 1, y^2*z^3 - 9*y*z^3 - 3*x^6*y - 9*x*y^4')",
+    };
+    for (const char* st : statements) {
+        SCOPED_TRACE(st);
+        const RunResult r = run({"-e", st});
+        EXPECT_EQ(r.output, "error: error: computation exceeded wall-clock limit of 1 seconds\n");
+        EXPECT_EQ(r.status, 1);
+    }
+    ::unsetenv("ORVANEL_MAX_WALL_CLOCK_SECONDS");
+}
+
 TEST_F(EndToEnd, ListShowsEveryRecordWithItsHelp) {
     RunResult r = run({"--list"});
     ASSERT_EQ(r.status, 0);

@@ -111,11 +111,21 @@ TEST_F(Canonical, KnownForms) {
     for (const auto& c : cases) EXPECT_EQ(dump(c.result), c.expected) << c.what;
 }
 
-TEST_F(Canonical, NeighbourCancellationOnly) {
-    // y^2 sorts between x and -x (powers between symbols and products), so they stay.
-    Expr s = ctx.add({x, P(y, I(2)), neg(x)});
-    ASSERT_EQ(s.kind(), ExprKind::Add);
-    EXPECT_EQ(s.children().size(), 3u);
+// A term and its negation cancel wherever they stand in the sorted sum (y^2 sorts between x
+// and -x), however the sum is built: in one call, nested, or in pieces.
+TEST_F(Canonical, TermCancelsItsNegationAnywhere) {
+    const Expr a = ctx.make_symbol("a"), b = ctx.make_symbol("b");
+    const Expr y2 = P(y, I(2));
+    EXPECT_EQ(ctx.add({x, y2, neg(x)}).get(), y2.get());
+    EXPECT_EQ(ctx.add({x, a, b, neg(x)}).get(), ctx.add({a, b}).get());
+    EXPECT_EQ(ctx.add({ctx.add({x, a}), ctx.add({b, neg(x)})}).get(), ctx.add({a, b}).get());
+    EXPECT_EQ(ctx.add({neg(f("sin", {y})), x, f("sin", {y}), neg(x)}).get(), I(0).get());
+    // Each negation takes one occurrence: x + x - x keeps one x.
+    const Expr left = ctx.add({x, x, neg(x)});
+    EXPECT_EQ(left.get(), x.get());
+    // Parsed text goes through the same flat sum.
+    EXPECT_EQ(ctx.parse("x + a + b - x").get(), ctx.add({a, b}).get());
+    EXPECT_EQ(ctx.parse("-x + y^2 + sin(x) + x - sin(x)").get(), y2.get());
 }
 
 TEST_F(Canonical, OperandOrderDoesNotMatter) {

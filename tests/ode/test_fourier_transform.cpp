@@ -88,6 +88,7 @@ TEST(FourierTransform, DocumentedForms) {
         {"sin(3*x)", "3*(9 - w^2)^-1"},
         {"cos(x)", "I*w*(1 - w^2)^-1"},
         {"x^3", "6*I^-4*w^-4"},
+        {"x", "I^-2*w^-2"},
         {"exp(-x^2)", "sqrt(1)^-1*exp(-1/4*w^2)*sqrt(Pi())"},
         {"1/(x^2+4)", "sqrt(4)^-1*Pi()*exp(-sqrt(4)*abs(w))"},
         {"exp(-x) + 5", "(1 + w^2)^-1*(1 - I*w) + FourierTransform(5, x, w)"},
@@ -103,7 +104,7 @@ TEST(FourierTransform, UnevaluatedWithoutTransform) {
     Context ctx;
     // Numbers, shapes without a rule, functions that grow exponentially (the
     // integral diverges for every w), w as a parameter, powers past the bound.
-    const char* const functions[] = {"5",           "x",       "exp(x)",      "sinh(x)",      "cosh(2*x)",
+    const char* const functions[] = {"5",           "exp(x)",      "sinh(x)",      "cosh(2*x)",
                                      "exp(2*x)*sin(x)", "t*exp(x)", "exp(2*x^2)", "exp(x^2)", "3*exp(x^2)",
                                      "1/(x^2-4)",   "sin(x+1)", "exp(-w*x)",   "x^5000",      "exp(3*x)"};
     for (const char* text : functions) {

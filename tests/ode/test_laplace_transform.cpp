@@ -55,7 +55,9 @@ TEST(LaplaceTransform, DocumentedForms) {
         {"exp(t)*sin(2*t)*cos(2*t)", "2*(16 + (-1 + s)^2)^-1"},
         {"sin(t)*sin(3*t)", "1/2*(s*(4 + s^2)^-1 - s*(16 + s^2)^-1)"},
         {"exp(t^2) + 1", "s^-1 + LaplaceTransform(exp(t^2), t, s)"},
-        {"3*t", "3*LaplaceTransform(t, t, s)"},
+        {"3*t", "3*s^-2"},
+        {"t", "s^-2"},
+        {"t*exp(2*t)", "(-2 + s)^-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.f);
@@ -79,7 +81,7 @@ TEST(LaplaceTransform, ClosedFormsMatchQuadrature) {
 TEST(LaplaceTransform, ShapesWithoutRuleStayUnevaluated) {
     Context ctx;
     const char* const inputs[] = {
-        "t", "t^(1/2)", "t^(-1)", "exp(a*t)", "sin(t^2)", "exp(2*t + 1)", "sin(t)^3", "t^7*sin(t)",
+        "t^(1/2)", "t^(-1)", "exp(a*t)", "sin(t^2)", "exp(2*t + 1)", "sin(t)^3", "t^7*sin(t)",
         "sin(t)*sin(2*t)*sin(3*t)", "exp(t)*sin(t)*cos(2*t)", "t*exp(t^2)", "exp(t)*sin(a*t)", "t^(-1)*exp(t)",
         "t^5000", "t^5000*exp(t)", "Heaviside(t)", "a", "log(t)"};
     for (const char* f : inputs) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
+#include "simplify/eval_double.h"
 #include "solve/univariate_solve.h"
 
 namespace orvanel {
@@ -118,10 +120,12 @@ TEST(SolveUnivariate, ScanReportsNoFalseRoots) {
     const SolveResult tan_roots = solve_univariate(ctx, "tan(x) = 0", "x");
     for (double r : numeric_rows(tan_roots)) EXPECT_NEAR(std::remainder(r, M_PI), 0.0, 1e-12) << r;
     EXPECT_EQ(numeric_rows(tan_roots).size(), 7u);
-    for (const char* t : {"1/x = 0", "1/(x - 1/3) = 0", "abs(x) + 1/10^12 = 0"}) {
+    // Rational equations are decided exactly: their numerator has no root (kind 3).
+    for (const char* t : {"1/x = 0", "1/(x - 1/3) = 0"}) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(solve_univariate(ctx, t, "x").kind, 0);
+        EXPECT_EQ(solve_univariate(ctx, t, "x").kind, 3);
     }
+    EXPECT_EQ(solve_univariate(ctx, "abs(x) + 1/10^12 = 0", "x").kind, 0);
     // (x + 1)^200 is below 1e-10 at -1.5 and -0.5 without vanishing there.
     EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200", "x")), (std::vector<double>{-1}));
 }
@@ -138,6 +142,41 @@ TEST(SolveUnivariate, ScanFindsRootsOnSamplePoints) {
 TEST(SolveUnivariate, ParseErrorsPassThrough) {
     Context ctx;
     EXPECT_THROW(solve_univariate(ctx, "x^ = 2", "x"), Error);
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// Equations with a rational function: every real root, on both sides of a pole, with the roots
+// of the denominator dropped; each root is substituted back into the equation.
+TEST(SolveUnivariate, RationalEquationsKeepRootsBesidePoles) {
+    Context ctx;
+    struct Case { const char* equation; std::vector<double> roots; };
+    const Case cases[] = {
+        {"x + 1/x = 5", {0.20871215252208, 4.79128784747792}},
+        {"1/(x - 2) = x", {-0.41421356237310, 2.41421356237310}},
+        {"x/(x - 1) = 3", {1.5}},
+        {"x^2/(x + 1) = 2", {-0.73205080756888, 2.73205080756888}},
+        {"(x - 1)/(x^2 - 1) = 0", {}},
+        {"(x^2 - 1)/(x - 1) = 0", {-1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equation);
+        const SolveResult r = solve_univariate(ctx, c.equation, "x");
+        std::vector<double> got;
+        if (r.numeric) {
+            got = numeric_rows(r);
+        } else {
+            for (const auto& row : r.solutions) got.push_back(evaluate_numeric(row.front(), {}));
+        }
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), c.roots.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.roots[i], 1e-9);
+        EXPECT_EQ(r.kind, c.roots.empty() ? 3 : 1);
+    }
 }
 
 }  // namespace

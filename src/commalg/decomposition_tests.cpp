@@ -29,9 +29,14 @@ bool guarded(F&& test) {
 /// infinite. On any generating set it bounds dim_Q R/I from above, on a
 /// Gröbner basis it is that dimension.
 std::optional<std::int64_t> standard_monomial_count(const std::vector<PolyQ>& polys) {
+    // The bound needs one monomial order and one variable list for all.
     std::vector<Monomial> leads;
-    for (const PolyQ& p : polys)
+    for (const PolyQ& p : polys) {
+        if (p.variables() != polys[0].variables() || p.order_code() != polys[0].order_code() ||
+            p.block_size() != polys[0].block_size())
+            return std::nullopt;
         if (!p.is_zero()) leads.push_back(p.leading_monomial());
+    }
     const HilbertNumerator h =
         reduce_hilbert_numerator(monomial_hilbert_numerator(leads, ideal_variables(polys).size()));
     if (h.n != 0) return std::nullopt;
@@ -49,7 +54,7 @@ std::optional<std::int64_t> standard_monomial_count(const std::vector<PolyQ>& po
 std::optional<bool> zero_dimensional_intersection_equals(const IdealGenerators& G,
                                                          const std::vector<IdealGenerators>& components) {
     const std::vector<std::string>& vars = ideal_variables(G);
-    if (has_unit(G)) return std::nullopt;
+    if (G.empty() || has_unit(G)) return std::nullopt;
     const std::optional<std::int64_t> bound = standard_monomial_count(G);
     if (!bound) return std::nullopt;
     std::vector<std::vector<PolyQ>> bases;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "poly/dense_quotient.h"
 #include "poly/kronecker.h"
 
 namespace orvanel::poly_detail {
@@ -112,6 +113,20 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
     const mpz_class la = denominator_lcm(a), lb = denominator_lcm(b);
     std::vector<mpz_class> A = scaled_dense(a, la);
     const std::vector<mpz_class> B = scaled_dense(b, lb);
+    const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
+    // Large and with an integer quotient: divide and conquer with fast products.
+    if (n - m + 1 >= kDenseQuotientCrossover && m + 1 >= kDenseQuotientCrossover)
+        if (auto fast = integer_quotient(A, B)) {
+            const std::vector<mpz_class> R = low_remainder(A, *fast, B, m);
+            Poly<Rational>::TermList qt, rt;
+            for (std::size_t k = 0; k < fast->size(); ++k)
+                if (sgn((*fast)[k]) != 0)
+                    qt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Rational(std::move((*fast)[k]), mpz_class(1)) * q_scale});
+            for (std::size_t k = 0; k < m; ++k)
+                if (sgn(R[k]) != 0) rt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Rational(R[k], mpz_class(1)) * r_scale});
+            return std::pair{Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(qt)),
+                             Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt))};
+        }
     const mpz_class& beta = B[m];
     std::vector<Rational> Q(n - m + 1);  // quo(A, B), lowest degree first
     // Integers while every quotient coefficient is one: degrees top down to
@@ -152,7 +167,6 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
         R.reserve(m);
         for (std::size_t k = 0; k < m; ++k) R.emplace_back(std::move(A[k]), mpz_class(1));
     }
-    const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
     Poly<Rational>::TermList qt, rt;
     for (std::size_t k = 0; k < Q.size(); ++k)
         if (!Q[k].is_zero()) qt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Q[k] * q_scale});

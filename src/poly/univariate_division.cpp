@@ -117,13 +117,19 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
     // Large and with an integer quotient: divide and conquer with fast products.
     if (n - m + 1 >= kDenseQuotientCrossover && m + 1 >= kDenseQuotientCrossover)
         if (auto fast = integer_quotient(A, B)) {
-            const std::vector<mpz_class> R = low_remainder(A, *fast, B, m);
+            std::vector<mpz_class> R = low_remainder(A, *fast, B, m);
+            // Integer inputs (the usual case) need no scaling.
+            const bool unscaled = la == 1 && lb == 1;
+            const auto term = [&](std::size_t k, mpz_class& v, const Rational& scale) {
+                Rational c(std::move(v), mpz_class(1));
+                if (!unscaled) c *= scale;
+                return Term<Rational>{Monomial{static_cast<int>(k)}, std::move(c)};
+            };
             Poly<Rational>::TermList qt, rt;
             for (std::size_t k = 0; k < fast->size(); ++k)
-                if (sgn((*fast)[k]) != 0)
-                    qt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Rational(std::move((*fast)[k]), mpz_class(1)) * q_scale});
+                if (sgn((*fast)[k]) != 0) qt.push_back(term(k, (*fast)[k], q_scale));
             for (std::size_t k = 0; k < m; ++k)
-                if (sgn(R[k]) != 0) rt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Rational(R[k], mpz_class(1)) * r_scale});
+                if (sgn(R[k]) != 0) rt.push_back(term(k, R[k], r_scale));
             return std::pair{Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(qt)),
                              Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt))};
         }

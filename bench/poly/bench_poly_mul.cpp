@@ -129,7 +129,7 @@ void BM_DenseDivmod(benchmark::State& state) {
     }
     state.counters["terms"] = static_cast<double>(terms);
 }
-BENCHMARK(BM_DenseDivmod)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DenseDivmod)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

@@ -13,7 +13,7 @@
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
-#include "linalg/eigen.h"
+#include "solve/matrix_eigenvalues.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/parse_simplify_cached.h"
 #include "simplify/simplifier.h"

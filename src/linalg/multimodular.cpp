@@ -1,10 +1,13 @@
 #include "linalg/multimodular.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "linalg/determinant_divisor.h"
 #include "linalg/modular_matrix.h"
 
 namespace orvanel {
@@ -50,12 +53,19 @@ std::vector<std::uint32_t> primes_for(double bits, Skip skip) {
     return out;
 }
 
-// det B for an integer matrix B by determinants modulo primes and Chinese remaindering.
+// det B for an integer matrix B by determinants modulo primes and Chinese
+// remaindering. Large matrices first look for a divisor d of det B; then only
+// e = det B / d is remaindered, with |e| below the Hadamard bound over |d|,
+// from primes not dividing d.
 mpz_class integer_determinant(const IntMatrix& b) {
     const std::size_t n = b.rows();
     const ResidueSource source(b);
-    const std::vector<std::uint32_t> primes = primes_for(detail::hadamard_log2(b, false) + 1, [](std::size_t) {
-        return false;
+    std::optional<mpz_class> divisor;
+    if (n >= detail::kDeterminantDivisorMinDimension) divisor = detail::determinant_divisor(b, 0x9e3779b97f4a7c15ULL ^ n);
+    const mpz_class d = divisor.value_or(mpz_class(1));
+    const double bits = detail::hadamard_log2(b, false) + 1 - (d == 1 ? 0.0 : static_cast<double>(mpz_sizeinbase(d.get_mpz_t(), 2) - 1));
+    const std::vector<std::uint32_t> primes = primes_for(std::max(bits, 1.0), [&](std::size_t k) {
+        return d != 1 && mpz_divisible_ui_p(d.get_mpz_t(), detail::small_prime(k)) != 0;
     });
     std::vector<std::uint32_t> table(n * n), residues;
     residues.reserve(primes.size());
@@ -63,11 +73,13 @@ mpz_class integer_determinant(const IntMatrix& b) {
         check_wall_clock_now();
         const SmallPrime prime(p);
         source.reduce(prime, table.data());
-        residues.push_back(ModularLU(table.data(), n, prime).determinant());
+        std::uint32_t r = ModularLU(table.data(), n, prime).determinant();
+        if (d != 1) r = prime.mul(r, prime.inverse(static_cast<std::uint32_t>(mpz_fdiv_ui(d.get_mpz_t(), p))));
+        residues.push_back(r);
     }
     mpz_class det;
     CrtBasis(primes).combine(residues.data(), det);
-    return det;
+    return det * d;
 }
 
 // adj(B) c for an integer matrix B with det B != 0 and integer columns c (n x k,

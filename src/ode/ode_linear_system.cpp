@@ -5,7 +5,7 @@
 
 #include "calculus/differentiate.h"
 #include "kernel/context.h"
-#include "linalg/eigen.h"
+#include "solve/matrix_eigenvalues.h"
 #include "ode/ode_residual_test.h"
 #include "ode/ode_support.h"
 #include "simplify/simplifier.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "poly/dense_quotient.h"
 #include "poly/kronecker.h"
 
 namespace orvanel::poly_detail {
@@ -112,6 +113,26 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
     const mpz_class la = denominator_lcm(a), lb = denominator_lcm(b);
     std::vector<mpz_class> A = scaled_dense(a, la);
     const std::vector<mpz_class> B = scaled_dense(b, lb);
+    const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
+    // Large and with an integer quotient: divide and conquer with fast products.
+    if (n - m + 1 >= kDenseQuotientCrossover && m + 1 >= kDenseQuotientCrossover)
+        if (auto fast = integer_quotient(A, B)) {
+            std::vector<mpz_class> R = low_remainder(A, *fast, B, m);
+            // Integer inputs (the usual case) need no scaling.
+            const bool unscaled = la == 1 && lb == 1;
+            const auto term = [&](std::size_t k, mpz_class& v, const Rational& scale) {
+                Rational c(std::move(v), mpz_class(1));
+                if (!unscaled) c *= scale;
+                return Term<Rational>{Monomial{static_cast<int>(k)}, std::move(c)};
+            };
+            Poly<Rational>::TermList qt, rt;
+            for (std::size_t k = 0; k < fast->size(); ++k)
+                if (sgn((*fast)[k]) != 0) qt.push_back(term(k, (*fast)[k], q_scale));
+            for (std::size_t k = 0; k < m; ++k)
+                if (sgn(R[k]) != 0) rt.push_back(term(k, R[k], r_scale));
+            return std::pair{Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(qt)),
+                             Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(rt))};
+        }
     const mpz_class& beta = B[m];
     std::vector<Rational> Q(n - m + 1);  // quo(A, B), lowest degree first
     // Integers while every quotient coefficient is one: degrees top down to
@@ -152,7 +173,6 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
         R.reserve(m);
         for (std::size_t k = 0; k < m; ++k) R.emplace_back(std::move(A[k]), mpz_class(1));
     }
-    const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
     Poly<Rational>::TermList qt, rt;
     for (std::size_t k = 0; k < Q.size(); ++k)
         if (!Q[k].is_zero()) qt.push_back(Term<Rational>{Monomial{static_cast<int>(k)}, Q[k] * q_scale});

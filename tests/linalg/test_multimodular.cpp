@@ -6,6 +6,7 @@
 #include <iostream>
 #include <random>
 
+#include "linalg/determinant_divisor.h"
 #include "linalg/matrix_solve.h"
 #include "linalg/modular_matrix.h"
 #include "linalg/multimodular.h"
@@ -64,6 +65,60 @@ TEST(Multimodular, AgreesWithFractionFreeMethods) {
                 } else {
                     EXPECT_EQ(text_of(a.inverse()), text_of(detail::inverse_gauss_jordan(a)));
                 }
+            }
+        }
+    }
+}
+
+// L S U with unit triangular L, U of small entries and S diagonal: det = prod S,
+// with invariant factors chosen by S (a divisor short of det when several
+// entries of S exceed 1).
+Matrix smith_product(std::mt19937_64& rng, std::uint64_t n, const std::vector<int>& s) {
+    Matrix l = Matrix::identity(n), u = Matrix::identity(n), d = Matrix::identity(n);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        if (i < s.size()) d.at(i, i) = Rational(s[i]);
+        for (std::uint64_t j = 0; j < i; ++j) {
+            l.at(i, j) = Rational(static_cast<int>(rng() % 5) - 2);
+            u.at(j, i) = Rational(static_cast<int>(rng() % 5) - 2);
+        }
+    }
+    return l * d * u;
+}
+
+// From the order where a divisor of det is sought first: against Bareiss for
+// entries on and off the lifting's word path, singular matrices, invariant
+// factors that leave a cofactor to remainder, det divisible by the lifting's
+// first prime, and det = +-1. Every divisor found divides det.
+TEST(Multimodular, DeterminantWithDivisorAgreesWithFractionFree) {
+    const unsigned seed = ::orvanel::test::fixed_seed();
+    std::cout << "seed " << seed << "\n";
+    std::mt19937_64 rng(seed);
+    const std::uint64_t n = detail::kDeterminantDivisorMinDimension;
+    const int p0 = static_cast<int>(detail::small_prime(0));
+    for (int it = 0; it < test::iterations(); ++it) {
+        std::vector<Matrix> cases = {random_matrix(rng, n, n, 99), random_wide_matrix(rng, n, n, 30),
+                                     random_wide_matrix(rng, n, n, 45), random_matrix(rng, n, n, 20, 7),
+                                     low_rank(rng, n, n - 1, 5), smith_product(rng, n, {6, 10, 45, 1 << 12}),
+                                     smith_product(rng, n, {p0, 3}), smith_product(rng, n + 3, {-1})};
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const Matrix& a = cases[k];
+            SCOPED_TRACE(text_of(a));
+            const Rational det = detail::determinant_bareiss(a);
+            EXPECT_EQ(determinant_multimodular(a), det);
+            detail::IntMatrix b(a.rows, a.cols);
+            bool integer = true;
+            for (std::uint64_t e = 0; e < a.entries.size(); ++e) {
+                integer = integer && a.entries[e].is_integer();
+                mpz_set(b.at(e / a.cols, e % a.cols), a.entries[e].num().get_mpz_t());
+            }
+            if (!integer) continue;
+            const auto d = detail::determinant_divisor(b, rng());
+            // Word-sized and invertible modulo one of the first primes: found.
+            const bool expected = k == 0 || k == 1 || k >= 5;
+            EXPECT_EQ(d.has_value(), expected);
+            if (d) {
+                EXPECT_GT(*d, 0);
+                EXPECT_TRUE(mpz_divisible_p(det.num().get_mpz_t(), d->get_mpz_t()));
             }
         }
     }

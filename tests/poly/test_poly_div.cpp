@@ -241,6 +241,56 @@ TEST(DivisionWithRemainder, DivisionIdentity) {
     }
 }
 
+// Dense divisions large enough for divide and conquer: quotients of every
+// shape against the divisor's length (shorter, equal, longer, several halvings),
+// integer quotients (the fast route, built as q0 b + r0 so q and r are known)
+// and others (a leading coefficient that does not divide, fractions), each
+// multiplied back.
+TEST(DivisionWithRemainder, LargeDenseQuotients) {
+    std::mt19937_64 rng(test::seed("DivisionWithRemainder.LargeDenseQuotients"));
+    const auto x = vars({"x"});
+    gmp_randclass bits(gmp_randinit_default);
+    bits.seed(static_cast<unsigned long>(rng()));
+    const auto dense = [&](int degree, int size, bool holes, const char* lead) {
+        Poly<Rational>::TermList terms;
+        for (int k = 0; k < degree; ++k) {
+            if (holes && rng() % 4 == 0) continue;
+            mpz_class c = bits.get_z_bits(size);
+            if (rng() & 1) c = -c;
+            if (sgn(c) != 0) terms.push_back(Term<Rational>{Monomial({k}), Rational(c, mpz_class(1))});
+        }
+        terms.push_back(Term<Rational>{Monomial({degree}), test::P(lead, x).terms()[0].coefficient});
+        return Poly<Rational>::from_sorted_terms(x, 0, 2, std::move(terms));
+    };
+    const struct {
+        int dq, db;
+    } shapes[] = {{63, 63}, {64, 64}, {80, 200}, {200, 80}, {131, 97}, {300, 301}, {257, 70}, {65, 400}};
+    const char* leads[] = {"1", "-1", "7", "123456789012345678901"};
+    for (const auto& s : shapes)
+        for (const char* lead : leads) {
+            SCOPED_TRACE(std::to_string(s.dq) + "/" + std::to_string(s.db) + " lead " + lead);
+            const bool holes = rng() & 1;
+            const auto b = dense(s.db, 40, holes, lead);
+            const auto q0 = dense(s.dq, 60, holes, "-3");
+            const auto r0 = dense(s.db - 1, 50, false, "5");
+            const auto a = q0 * b + r0;
+            const auto [q, r] = poly_divmod(a, b);
+            EXPECT_EQ(q, q0);
+            EXPECT_EQ(r, r0);
+            // A perturbed middle coefficient makes the quotient fractional from
+            // there down for a leading coefficient other than +-1 (after the fast
+            // route has done the top half); a fraction in the divisor too. Short
+            // quotients only: the rational loop's coefficients grow fast.
+            if (s.dq > 80) continue;
+            for (const auto& [a2, b2] : {std::pair{a + P("x^" + std::to_string(s.dq / 2 + s.db), x), b},
+                                         std::pair{a, b * Rational(mpz_class(2), mpz_class(3)) + P("1/5", x)}}) {
+                const auto [q2, r2] = poly_divmod(a2, b2);
+                EXPECT_EQ(q2 * b2 + r2, a2);
+                EXPECT_TRUE(r2.is_zero() || r2.total_degree() < b2.total_degree());
+            }
+        }
+}
+
 TEST(PseudoRemainder, KnownResultsAndLimits) {
     const auto x = vars({"x"});
     EXPECT_EQ(pseudo_remainder_multivariate(P("x^2 + 1", x), P("2*x + 1", x), 0), P("5", x));

@@ -81,6 +81,13 @@ void dense(int d, int bits) {
     ms = median_ms(10, [&] { fmpz_poly_div(Q, P, B); });
     const double ms2 = median_ms(10, [&] { fmpz_poly_divides(Q, P, B); });
     std::printf("flint dense_exact_division/%d %.3f %ld\n", d, std::min(ms, ms2), static_cast<long>(fmpz_poly_degree(Q)));
+    // Division with remainder of a * b + 1 by b, as BM_DenseDivmod does.
+    fmpz_poly_t R;
+    fmpz_poly_init(R);
+    fmpz_poly_add_si(P, P, 1);
+    ms = median_ms(10, [&] { fmpz_poly_divrem(Q, R, P, B); });
+    std::printf("flint dense_divmod/%d %.3f %ld\n", d, ms, static_cast<long>(fmpz_poly_degree(Q)));
+    fmpz_poly_clear(R);
     fmpz_poly_clear(A);
     fmpz_poly_clear(B);
     fmpz_poly_clear(P);

@@ -23,7 +23,7 @@ if command -v Singular > /dev/null; then
   Singular -q "$here/peer_singular.sing" >> "$tmp/peers.txt"
 fi
 
-"$build/bench/bench_poly" --benchmark_filter='FatemanProduct/20/(1|0)|DenseProduct|DenseExactDivision|GcdAuto' \
+"$build/bench/bench_poly" --benchmark_filter='FatemanProduct/20/(1|0)|DenseProduct|DenseExactDivision|DenseDivmod/1000|GcdAuto' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json 2> /dev/null > "$tmp/ours.json"
 
 # Our cases under the peers' names: the median of five repetitions, in
@@ -39,6 +39,7 @@ awk -v threads="$threads" '
     else if (name == "BM_FatemanProduct/20/0") c = "fateman20/" threads
     else if (name == "BM_DenseProduct/1000") c = "dense_product/1000"
     else if (name == "BM_DenseExactDivision/1000") c = "dense_exact_division/1000"
+    else if (name == "BM_DenseDivmod/1000") c = "dense_divmod/1000"
     else if (name ~ /^BM_GcdAuto\//) { c = name; sub(/^BM_GcdAuto/, "gcd", c) }
     else next
     print "orvanel", c, ms

@@ -1,8 +1,7 @@
 # Every engine area is a static library built from the .cpp files of its folder.
-# The areas call each other in both directions (the context replays its log
-# through the matrix language, conversions return rational functions, eigenvalues
-# call the equation solver, ...), so they are linked as one group that the linker
-# rescans: `orvanel_engine`. The plug-in, the tests and the benchmarks link it.
+# Some areas call each other in both directions (the context replays its log
+# through the matrix language, conversions return rational functions, ...), so
+# they are linked as one group that the linker rescans: `orvanel_engine`. The plug-in, the tests and the benchmarks link it.
 
 # orvanel_area(NAME): the static library orvanel_NAME from src/NAME/*.cpp.
 function(orvanel_area name)

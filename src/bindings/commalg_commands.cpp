@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/decimal_text.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
 #include "commalg/betti.h"
@@ -61,24 +62,13 @@ std::string module_text(const ModulePresentation& m) {
            ", relations=" + std::to_string(m.relations.size()) + " }";
 }
 
-/// The index of Ext and Tor read as an unsigned 32-bit decimal: leading white
-/// space, an optional sign (a minus negates modulo 2^32), digits up to the
-/// first other character; no digit or a magnitude past 2^32 - 1 gives 0.
+/// The index of Ext and Tor read as the C library's stoul reads it on 32 bits (a
+/// minus negates modulo 2^32); no digit or a magnitude past 2^32 - 1 gives 0.
 std::uint32_t read_index(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-    std::uint64_t v = 0;
-    bool digit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digit = true;
-        v = v * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (v > 0xFFFFFFFFull) return 0;
-    }
-    if (!digit) return 0;
-    const auto u = static_cast<std::uint32_t>(v);
-    return minus ? static_cast<std::uint32_t>(0u - u) : u;
+    const DecimalText d = scan_decimal(text, 0xFFFFFFFFull);
+    if (!d.has_digits || d.magnitude > 0xFFFFFFFFull) return 0;
+    const auto u = static_cast<std::uint32_t>(d.magnitude);
+    return d.negative ? static_cast<std::uint32_t>(0u - u) : u;
 }
 
 using IdealRoutine = std::string (*)(Context&, const IdealGenerators&, std::uint64_t n);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bindings/ideal_text.h"
+#include "bindings/decimal_text.h"
 #include "bindings/unit2_commands.h"
 #include "groebner/buchberger_zp.h"
 #include "groebner/groebner_zp_wide.h"
@@ -44,20 +45,12 @@ std::string basis_text(const std::vector<Poly<C>>& basis, Coefficient&& coeffici
     return out + "]";
 }
 
-/// The modulus as strtoll reads it; 0 when it does not read or leaves 64 bits.
+/// The modulus as strtoll reads it; 0 when it does not read, is negative or
+/// leaves 63 bits.
 std::int64_t read_modulus(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-    std::int64_t v = 0;
-    bool digit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digit = true;
-        if (v > (INT64_MAX - (text[i] - '0')) / 10) return 0;
-        v = v * 10 + (text[i] - '0');
-    }
-    return digit && !minus ? v : 0;
+    const DecimalText d = scan_decimal(text, INT64_MAX);
+    if (!d.has_digits || d.negative || d.magnitude > INT64_MAX) return 0;
+    return static_cast<std::int64_t>(d.magnitude);
 }
 
 bool is_prime_below_bound(std::int64_t p) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bindings/decimal_text.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
 #include "commalg/hilbert.h"
@@ -16,26 +17,6 @@
 namespace orvanel {
 
 namespace {
-
-/// An unsigned 32-bit decimal as the C library's stoul reads it: leading white
-/// space, an optional sign (a minus negates modulo 2^32), digits up to the
-/// first other character.
-std::uint32_t read_u32(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-    std::uint64_t v = 0;
-    bool digit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digit = true;
-        v = v * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (v > 0xFFFFFFFFull) throw std::out_of_range("stoul argument out of range");
-    }
-    if (!digit) throw std::invalid_argument("invalid stoul argument");
-    const auto u = static_cast<std::uint32_t>(v);
-    return minus ? static_cast<std::uint32_t>(0u - u) : u;
-}
 
 std::string hilbert_polynomial_text(const Unit2Call& call) {
     const IdealGenerators I = parse_ideal_text(call.context(), call.text(0));
@@ -50,18 +31,18 @@ std::string ideal_multiplicity_text(const Unit2Call& call) {
 }
 
 std::string symplectic_order_text(const Unit2Call& call) {
-    const std::uint32_t m = read_u32(call.text(0));
-    return symplectic_order(m, read_u32(call.text(1))).get_str();
+    const std::uint32_t m = read_stoul32(call.text(0));
+    return symplectic_order(m, read_stoul32(call.text(1))).get_str();
 }
 
 std::string orthogonal_order_text(const Unit2Call& call) {
-    const std::uint32_t n = read_u32(call.text(0));
-    return orthogonal_order(n, read_u32(call.text(1))).get_str();
+    const std::uint32_t n = read_stoul32(call.text(0));
+    return orthogonal_order(n, read_stoul32(call.text(1))).get_str();
 }
 
 std::string unitary_order_text(const Unit2Call& call) {
-    const std::uint32_t n = read_u32(call.text(0));
-    return unitary_order(n, read_u32(call.text(1))).get_str();
+    const std::uint32_t n = read_stoul32(call.text(0));
+    return unitary_order(n, read_stoul32(call.text(1))).get_str();
 }
 
 }  // namespace

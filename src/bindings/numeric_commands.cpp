@@ -10,6 +10,7 @@
 
 #include "bindings/comma_list.h"
 #include "bindings/ideal_text.h"
+#include "bindings/decimal_text.h"
 #include "bindings/unit2_commands.h"
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
@@ -58,19 +59,10 @@ std::string fzero_text(const Unit2Call& call) {
 /// The digit count of vpa: 32 when absent or without digits; a count below 1
 /// (a minus sign included) or above the limit is refused.
 std::uint64_t vpa_digits(const Unit2Call& call) {
-    const std::string text = call.optional_text(1, "");
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-    std::uint64_t v = 0;
-    bool digit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digit = true;
-        v = std::min<std::uint64_t>(v * 10 + static_cast<std::uint64_t>(text[i] - '0'), kMaxVpaDigits + 1);
-    }
-    if (!digit) return 32;
-    if (minus || v == 0) throw Error(kErrInvalidArgument, "vpa: the digit count must be a positive integer");
+    const DecimalText d = scan_decimal(call.optional_text(1, ""), kMaxVpaDigits);
+    if (!d.has_digits) return 32;
+    const std::uint64_t v = d.magnitude;
+    if (d.negative || v == 0) throw Error(kErrInvalidArgument, "vpa: the digit count must be a positive integer");
     if (v > kMaxVpaDigits)
         throw Error(kErrLimit, "vpa: more than " + std::to_string(kMaxVpaDigits) + " digits requested");
     return v;

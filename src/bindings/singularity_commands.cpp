@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/decimal_text.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
 #include "commalg/cohomology_formulas.h"
@@ -54,27 +55,6 @@ std::vector<std::string> comma_pieces(const std::string& text) {
     return out;
 }
 
-/// A decimal read as the C library's stol (or, with `unsigned_name`, stoul)
-/// reads it: leading white space, an optional sign, digits up to the first
-/// other character; the exception texts are the library's.
-std::int64_t read_signed(const std::string& text, std::int64_t lo, std::int64_t hi, bool unsigned_name = false) {
-    const std::string name = unsigned_name ? "stoul" : "stol";
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool minus = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
-    std::int64_t v = 0;
-    bool digit = false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        digit = true;
-        if (v > (hi + 1) / 10) throw std::out_of_range(name + " argument out of range");
-        v = v * 10 + (text[i] - '0');
-    }
-    if (!digit) throw std::invalid_argument("invalid " + name + " argument");
-    v = minus ? -v : v;
-    if (v < lo || v > hi) throw std::out_of_range(name + " argument out of range");
-    return v;
-}
 
 std::optional<PolyQ> polynomial_with(const Unit2Call& c, std::size_t variables) {
     auto f = parse_polynomial_text(c.context(), c.text(0));
@@ -115,9 +95,12 @@ std::string hypersurface_cohomology_text(const Unit2Call& c) {
 
 std::string line_bundle_cohomology_text(const Unit2Call& c) {
     // n counts dimensions: a negative n is refused by the engine, not wrapped.
-    const std::int64_t n = read_signed(c.text(0), INT32_MIN, UINT32_MAX, true);
-    const std::int64_t d = read_signed(c.text(1), INT32_MIN, INT32_MAX);
-    return u64_list(line_bundle_cohomology(n, d));
+    const DecimalText n = scan_decimal(c.text(0), 0xFFFFFFFFull);
+    if (!n.has_digits) throw std::invalid_argument("invalid stoul argument");
+    if (n.magnitude > 0xFFFFFFFFull) throw std::out_of_range("stoul argument out of range");
+    const std::int64_t d = read_stol(c.text(1), INT32_MIN, INT32_MAX);
+    const auto magnitude = static_cast<std::int64_t>(n.magnitude);
+    return u64_list(line_bundle_cohomology(n.negative ? -magnitude : magnitude, d));
 }
 
 std::string local_cohomology_text(const Unit2Call& c) {
@@ -143,7 +126,7 @@ std::string local_cohomology_text(const Unit2Call& c) {
     }
     std::vector<std::int32_t> a;
     for (const auto& piece : comma_pieces(c.text(1)))
-        a.push_back(static_cast<std::int32_t>(read_signed(trim_blanks(piece), INT32_MIN, INT32_MAX)));
+        a.push_back(static_cast<std::int32_t>(read_stol(trim_blanks(piece), INT32_MIN, INT32_MAX)));
     if (a.size() != names.size()) return "error: multidegree length mismatch";
     std::vector<std::uint64_t> out;
     for (std::int64_t v : local_cohomology(exponents, names.size(), a)) out.push_back(static_cast<std::uint64_t>(v));

@@ -1,6 +1,7 @@
 #include "commalg/normalization.h"
 
 #include "commalg/radical.h"
+#include "commalg/singularities.h"
 #include "commalg/zero_dimensional.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
@@ -11,26 +12,18 @@ namespace orvanel {
 
 namespace {
 
-std::vector<PolyQ> nonzero_partials(const PolyQ& f) {
-    std::vector<PolyQ> d;
-    for (std::size_t i = 0; i < f.num_variables(); ++i) {
-        PolyQ p = f.derivative(i);
-        if (!p.is_zero()) d.push_back(std::move(p));
-    }
-    return d;
-}
 
 /// Dimension of the singular locus (f, df/dx_i) in n variables; -1 when empty.
 std::int64_t singular_dimension(const PolyQ& f) {
     std::vector<PolyQ> ideal{f};
-    for (auto& p : nonzero_partials(f)) ideal.push_back(std::move(p));
+    for (auto& p : nonzero_partial_derivatives(f)) ideal.push_back(std::move(p));
     const auto basis = graded_basis(ideal, "Normalization");
     if (has_unit(basis)) return -1;
     return ideal_dimension(basis, static_cast<std::uint32_t>(f.num_variables()));
 }
 
 void hypersurface_fractions(const PolyQ& f, NormalizationResult& out) {
-    const std::vector<PolyQ> j = nonzero_partials(f);
+    const std::vector<PolyQ> j = nonzero_partial_derivatives(f);
     for (std::size_t d = 0; d < j.size(); ++d)
         for (std::size_t k = 0; k < j.size(); ++k) {
             if (k == d) continue;

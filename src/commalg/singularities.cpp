@@ -16,14 +16,6 @@ namespace orvanel {
 
 namespace {
 
-std::vector<PolyQ> nonzero_partials(const PolyQ& f) {
-    std::vector<PolyQ> d;
-    for (std::size_t i = 0; i < f.num_variables(); ++i) {
-        PolyQ p = f.derivative(i);
-        if (!p.is_zero()) d.push_back(std::move(p));
-    }
-    return d;
-}
 
 std::optional<std::uint64_t> local_length(const std::vector<PolyQ>& generators, std::size_t n) {
     if (generators.empty()) return n == 0 ? std::optional<std::uint64_t>(1) : std::nullopt;
@@ -38,6 +30,15 @@ std::vector<PolyQ> nonzero_only(const std::vector<PolyQ>& v) {
 }
 
 }  // namespace
+
+std::vector<PolyQ> nonzero_partial_derivatives(const PolyQ& f) {
+    std::vector<PolyQ> d;
+    for (std::size_t i = 0; i < f.num_variables(); ++i) {
+        PolyQ p = f.derivative(i);
+        if (!p.is_zero()) d.push_back(std::move(p));
+    }
+    return d;
+}
 
 std::vector<PolyQ> singular_locus(const IdealGenerators& generators, std::uint64_t n) {
     std::vector<PolyQ> g = nonzero_only(compute_groebner_basis(generators));
@@ -89,7 +90,7 @@ std::vector<PolyQ> tangent_cone(const IdealGenerators& generators) {
 std::optional<std::uint64_t> milnor_number(const PolyQ& f) {
     const std::size_t n = f.num_variables();
     if (n == 0 || f.is_constant()) return 0;
-    const auto d = nonzero_partials(f);
+    const auto d = nonzero_partial_derivatives(f);
     if (d.empty()) return 0;
     return local_length(d, n);
 }
@@ -99,7 +100,7 @@ std::optional<std::uint64_t> tjurina_number(const PolyQ& f) {
     if (f.is_zero()) return std::nullopt;  // every point is singular
     if (n == 0 || f.is_constant()) return 0;
     std::vector<PolyQ> g{f};
-    for (auto& p : nonzero_partials(f)) g.push_back(std::move(p));
+    for (auto& p : nonzero_partial_derivatives(f)) g.push_back(std::move(p));
     return local_length(g, n);
 }
 
@@ -176,7 +177,7 @@ SpectrumResult singularity_spectrum(const PolyQ& f, const QuasiHomogeneity& q) {
         r.message = "zero degree";
         return r;
     }
-    const auto d = nonzero_partials(f);
+    const auto d = nonzero_partial_derivatives(f);
     auto monomials = standard_monomials(local_algebra_leads(d, n), n);
     if (!monomials) {
         r.message = "the singularity is not isolated";

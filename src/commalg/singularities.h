@@ -14,6 +14,9 @@
 
 namespace orvanel {
 
+/// The partial derivatives of f that are not zero, in variable order.
+std::vector<PolyQ> nonzero_partial_derivatives(const PolyQ& f);
+
 /// The ideal plus the c x c minors of the Jacobian of its Gröbner basis, c its
 /// codimension in n variables: the reduced Gröbner basis of the singular locus
 /// (the unit ideal for a smooth variety). Errors of the bases pass through.

@@ -14,12 +14,6 @@ namespace orvanel {
 
 namespace {
 
-Expr full_simplify(Context& ctx, const Expr& e) {
-    SimplifyOptions options;
-    options.max_expand_terms = 10000;
-    return simplify_with_options(ctx, e, options);
-}
-
 bool is_zero_function(Context& ctx, const Expr& e, const std::string& x) {
     const Expr s = full_simplify(ctx, e);
     return is_zero_number(s) || residual_verdict(ctx, s, x) == ResidualVerdict::Zero;

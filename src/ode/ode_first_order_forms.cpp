@@ -21,12 +21,6 @@ namespace orvanel {
 
 namespace {
 
-Expr full_simplify(Context& ctx, const Expr& e) {
-    SimplifyOptions options;
-    options.max_expand_terms = 10000;
-    return simplify_with_options(ctx, e, options);
-}
-
 OdeResult solved(const Expr& y, const char* method, const char* detail) {
     OdeResult r;
     r.ok = true;

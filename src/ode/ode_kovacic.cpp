@@ -235,12 +235,6 @@ std::optional<Dense> polynomial_factor(const Fraction& r, const Dense& T, const 
     return P;
 }
 
-Expr full_simplify(Context& ctx, const Expr& e) {
-    SimplifyOptions options;
-    options.max_expand_terms = 10000;
-    return simplify_with_options(ctx, e, options);
-}
-
 /// c*exp(a*x^2 + b) integrated: sqrt(pi)/(2*sqrt(|a|)) times erf (a < 0) or erfi (a > 0) of
 /// sqrt(|a|)*x, times c*exp(b).
 std::optional<Expr> gaussian_integral(Context& ctx, const Rational& c, const Rational& a, const Expr& e,

@@ -24,12 +24,6 @@ namespace orvanel {
 
 namespace {
 
-Expr full_simplify(Context& ctx, const Expr& e) {
-    SimplifyOptions options;
-    options.max_expand_terms = 10000;
-    return simplify_with_options(ctx, e, options);
-}
-
 OdeResult answer(Context& ctx, const Expr& y, const Expr& slope, const std::string& x, const char* method,
                  const char* detail) {
     OdeResult r;

@@ -47,12 +47,6 @@ Expr sqrt_number(Context& ctx, const Rational& q) {
     return auto_simplify(ctx, call(ctx, "sqrt", ctx.make_number(q)));
 }
 
-Expr full_simplify(Context& ctx, const Expr& e) {
-    SimplifyOptions options;
-    options.max_expand_terms = 10000;
-    return simplify_with_options(ctx, e, options);
-}
-
 }  // namespace
 
 std::optional<SecondOrderBasis> bessel_basis(Context& ctx, const std::vector<Expr>& c, const std::string& x) {

@@ -10,6 +10,9 @@
 
 namespace orvanel {
 
+/// Simplification with room for the expansions the ODE methods produce (10000 terms).
+Expr full_simplify(Context& ctx, const Expr& e);
+
 /// e is an Integer or Rational node equal to 0.
 inline bool is_zero_number(const Expr& e) { return e.is_number() && e.to_rational().is_zero(); }
 

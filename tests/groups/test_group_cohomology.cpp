@@ -3,21 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "group_test_util.h"
 #include "groups/group_cohomology.h"
 #include "kernel/error.h"
 
 namespace orvanel {
 namespace {
 
-PermutationGroup named(const std::string& name) {
-    const std::uint64_t n = std::stoull(name.substr(1));
-    switch (name[0]) {
-        case 'S': return symmetric(n);
-        case 'A': return alternating(n);
-        case 'C': return cyclic(n, n);
-        default: return dihedral(n);
-    }
-}
 
 // By the universal coefficient theorem, dim H^1(G, F_p) = d_p(G^ab) and
 // dim H^2(G, F_p) = d_p(G^ab) + d_p(M(G)), with d_p the number of cyclic
@@ -37,7 +29,7 @@ TEST(GroupCohomology, AgreesWithUniversalCoefficients) {
              {"A4", 2, 0, 1}, {"A4", 3, 1, 1}, {"A5", 2, 0, 1}, {"A5", 3, 0, 0}, {"A5", 5, 0, 0},
              {"S4", 1000003, 0, 0}}) {
         SCOPED_TRACE(std::string(c.group) + " p=" + std::to_string(c.p));
-        const PermutationGroup g = named(c.group);
+        const PermutationGroup g = group_test::named_group(c.group);
         EXPECT_EQ(group_cohomology_h1(g, c.p), c.h1);
         EXPECT_EQ(group_cohomology_h2(g, c.p), c.h2);
     }

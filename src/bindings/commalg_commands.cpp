@@ -25,15 +25,6 @@ namespace orvanel {
 
 namespace {
 
-template <class Body>
-std::string guarded(Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        return error_text(e.what());
-    }
-}
-
 std::string unsigned_list(const std::vector<std::uint64_t>& values) {
     std::string out = "[";
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -77,7 +68,7 @@ std::string one_ideal(const Unit2Call& call, const char* empty_answer, IdealRout
     Context& ctx = call.context();
     const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
     if (I.empty()) return empty_answer;
-    return guarded([&] { return routine(ctx, I, ideal_variable_count(I)); });
+    return error_text_on_failure([&] { return routine(ctx, I, ideal_variable_count(I)); });
 }
 
 std::string associated_primes_text(const Unit2Call& call) {
@@ -181,7 +172,7 @@ std::string ext_text(const Unit2Call& call) {
     Context& ctx = call.context();
     const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
     if (I.empty()) return "{}";
-    return guarded([&] { return module_text(ext_module(I, index)); });
+    return error_text_on_failure([&] { return module_text(ext_module(I, index)); });
 }
 
 std::string tor_text(const Unit2Call& call) {
@@ -191,7 +182,7 @@ std::string tor_text(const Unit2Call& call) {
     IdealGenerators J = parse_ideal_text(ctx, call.text(1));
     if (I.empty() || J.empty()) return "{}";
     share_variables(I, J);
-    return guarded([&] { return module_text(tor_module(I, J, index)); });
+    return error_text_on_failure([&] { return module_text(tor_module(I, J, index)); });
 }
 
 }  // namespace

@@ -20,15 +20,6 @@ namespace orvanel {
 
 namespace {
 
-template <class Body>
-std::string guarded(Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        return error_text(e.what());
-    }
-}
-
 /// The reduced lexicographic basis; an engine that cannot give one raises.
 /// (Dimension questions read the cheaper graded basis.)
 std::vector<PolyQ> basis_of(IdealGenerators I) { return compute_groebner_basis(std::move(I)); }
@@ -49,7 +40,7 @@ std::string one_ideal(const Unit2Call& call, const char* empty_answer, IdealRout
     Context& ctx = call.context();
     const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
     if (I.empty()) return empty_answer;
-    return guarded([&] { return routine(ctx, I); });
+    return error_text_on_failure([&] { return routine(ctx, I); });
 }
 
 std::string associated_primes_text(const Unit2Call& call) {
@@ -94,7 +85,7 @@ std::string ideal_intersection_text(const Unit2Call& call) {
     const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
     const IdealGenerators J = parse_ideal_text(ctx, call.text(1));
     if (I.empty() || J.empty()) return "[]";
-    return guarded([&] { return print_polynomial_list(ctx, ideal_intersection(basis_of(I), basis_of(J))); });
+    return error_text_on_failure([&] { return print_polynomial_list(ctx, ideal_intersection(basis_of(I), basis_of(J))); });
 }
 
 std::string ideal_membership_text(const Unit2Call& call) {
@@ -104,7 +95,7 @@ std::string ideal_membership_text(const Unit2Call& call) {
     if (!f) return error_text("IdealMembership: the element is not a polynomial");
     // The zero ideal holds 0 alone.
     if (I.empty()) return f->is_zero() ? "1" : "0";
-    return guarded([&] {
+    return error_text_on_failure([&] {
         // The graded basis is the cheap one; f is reduced under the same order.
         PolyQ g = *f;
         g.set_order_code(2);
@@ -120,7 +111,7 @@ std::string ideal_and_element(const Unit2Call& call, const char* command, Elemen
     if (I.empty()) return "[]";
     const std::optional<PolyQ> f = read_ideal_element(ctx, call.text(1), I);
     if (!f) return error_text(std::string(command) + ": the element is not a polynomial");
-    return guarded([&] { return print_polynomial_list(ctx, routine(basis_of(I), *f)); });
+    return error_text_on_failure([&] { return print_polynomial_list(ctx, routine(basis_of(I), *f)); });
 }
 
 std::string ideal_quotient_text(const Unit2Call& call) {

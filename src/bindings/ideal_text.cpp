@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "bindings/entry_frame.h"
 #include "kernel/context.h"
 #include "kernel/printer_infix.h"
 #include "poly/expr_to_poly.h"
@@ -138,6 +139,15 @@ std::string poly_to_text(const PolyQ& p) {
 
 std::string error_text(const std::string& message) {
     return message.rfind("error: ", 0) == 0 ? message : "error: " + message;
+}
+
+std::string error_text_on_failure(const std::function<std::string()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+        return error_text(e.what());
+    }
 }
 
 }  // namespace orvanel

@@ -4,6 +4,7 @@
 // read against an ideal, and the printed forms of polynomial lists and lists
 // of ideals.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,5 +54,9 @@ std::string poly_to_text(const PolyQ& p);
 
 /// "error: " + the message, the prefix written once.
 std::string error_text(const std::string& message);
+
+/// body(), or error_text of the exception it throws; the time limit and the
+/// other exceptions that end a command pass on.
+std::string error_text_on_failure(const std::function<std::string()>& body);
 
 }  // namespace orvanel

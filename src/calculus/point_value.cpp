@@ -11,6 +11,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/stack_guard.h"
 #include "simplify/collect.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
@@ -198,6 +199,7 @@ Expr constant_as_rational(Context& ctx, int (*constant)(mpfr_ptr, mpfr_rnd_t)) {
 }  // namespace
 
 Expr numeric_evaluation_form(Context& ctx, const Expr& e) {
+    check_stack_depth();
     if (e.kind() == ExprKind::Function && e.children().empty()) {
         if (e.name() == "EulerGamma") return constant_as_rational(ctx, mpfr_const_euler);
         if (e.name() == "Catalan") return constant_as_rational(ctx, mpfr_const_catalan);

@@ -5,6 +5,7 @@
 
 #include "kernel/error.h"
 #include "kernel/int_util.h"
+#include "kernel/stack_guard.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -306,6 +307,7 @@ public:
         : var_(var), at_(at), n_(precision) {}
 
     Series run(const Expr& e) {
+        check_stack_depth();
         auto it = memo_.find(e.get());
         if (it != memo_.end()) return it->second;
         Series s = compute(e);

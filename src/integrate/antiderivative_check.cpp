@@ -14,6 +14,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_symbols.h"
+#include "kernel/stack_guard.h"
 #include "simplify/collect.h"
 #include "simplify/eval_bigfloat.h"
 
@@ -44,6 +45,7 @@ thread_local MpfrCacheRelease t_mpfr_cache_release;
 // sign (the derivative of abs) and logarithms to bases 2 and 10.
 Expr numeric_form(Context& ctx, const Expr& e) {
     if (e.is_number() || e.is_symbol()) return e;
+    check_stack_depth();
     std::vector<Expr> kids;
     bool changed = false;
     for (const Expr& c : e.children()) {

@@ -6,6 +6,7 @@
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/stack_guard.h"
 #include "simplify/bigfloat_constants.h"
 #include "simplify/bigfloat_mpfr.h"
 #include "simplify/bigfloat_series.h"
@@ -42,6 +43,7 @@ public:
     Evaluator(const BigFloatBindings& bindings, std::uint64_t precision) : bindings_(bindings), p_(precision) {}
 
     BigFloat eval(const Expr& e) {
+        check_stack_depth();
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational: return BigFloat(e.to_rational(), static_cast<std::size_t>(p_));

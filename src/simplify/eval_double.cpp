@@ -5,6 +5,7 @@
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/stack_guard.h"
 #include "simplify/special_double.h"
 
 namespace orvanel {
@@ -97,6 +98,7 @@ public:
     explicit Evaluator(const NumericBindings& bindings) : bindings_(bindings) {}
 
     double eval(const Expr& e) {
+        check_stack_depth();
         switch (e.kind()) {
             case ExprKind::Integer:
             case ExprKind::Rational: return e.to_rational().to_double();

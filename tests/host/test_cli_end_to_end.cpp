@@ -1,14 +1,17 @@
 // Drives the command-line host with the plug-in over the statement table in
 // e2e_cases.txt: each case runs in a fresh process in an empty directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hov_build_paths.h"
@@ -26,22 +29,22 @@ struct Child {
 };
 
 /// Starts the host with args in dir, its standard output and error on one pipe.
+/// Everything the child needs is prepared before fork, so that threads may
+/// start hosts concurrently (the child only calls async-signal-safe functions).
 Child start_host(const std::vector<std::string>& args, const std::string& dir) {
+    std::string program = HOV_HOST_PROGRAM;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    argv.push_back(program.data());
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
     int fds[2];
-    if (pipe(fds) != 0) return {};
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(fds[1], 1);
         dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
         if (chdir(dir.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        std::string program = HOV_HOST_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -119,16 +122,17 @@ protected:
 TEST_F(EndToEnd, StatementTable) {
     const std::vector<Case> cases = load_cases();
     ASSERT_FALSE(cases.empty());
-    // A few host processes at a time; outputs are small enough for the pipes.
-    constexpr std::size_t kBatch = 8;
-    std::vector<RunResult> results;
-    for (std::size_t first = 0; first < cases.size(); first += kBatch) {
-        std::vector<Child> children;
-        for (std::size_t k = first; k < std::min(cases.size(), first + kBatch); ++k) {
-            children.push_back(start({"-e", cases[k].statements}));
-        }
-        for (Child& child : children) results.push_back(finish_host(child));
-    }
+    // As many host processes at a time as there are processors, each worker
+    // taking the next case when its host has finished.
+    std::vector<RunResult> results(cases.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < cases.size();)
+            results[k] = finish_host(start({"-e", cases[k].statements}));
+    };
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::max(2u, std::thread::hardware_concurrency()); ++w) workers.emplace_back(work);
+    for (auto& t : workers) t.join();
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const Case& c = cases[k];
         const RunResult& r = results[k];

@@ -33,8 +33,6 @@ std::string solve_linear_system_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_SolveLinearSystem(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::SolveLinearSystem, solve_linear_system_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(SolveLinearSystem, solve_linear_system_text)
 
 }  // namespace orvanel

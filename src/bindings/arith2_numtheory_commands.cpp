@@ -140,18 +140,13 @@ std::string s_units_text(const Unit2Call& c) {
 
 }  // namespace
 
-#define ORVANEL_A2_ENTRY(entry, routine)                                                         \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_A2_ENTRY(DirichletCharacters, dirichlet_characters_text)
-ORVANEL_A2_ENTRY(DirichletL, dirichlet_l_text)
-ORVANEL_A2_ENTRY(EisensteinSeriesCharacter, eisenstein_series_character_text)
-ORVANEL_A2_ENTRY(HilbertClassPolynomial, hilbert_class_polynomial_text)
-ORVANEL_A2_ENTRY(TwoSquaresRepresentations, two_squares_text)
-ORVANEL_A2_ENTRY(EisensteinNormRepresentations, eisenstein_norm_text)
-ORVANEL_A2_ENTRY(RayClassNumber, ray_class_number_text)
-ORVANEL_A2_ENTRY(SUnits, s_units_text)
-#undef ORVANEL_A2_ENTRY
+ORVANEL_UNIT2_ENTRY(DirichletCharacters, dirichlet_characters_text)
+ORVANEL_UNIT2_ENTRY(DirichletL, dirichlet_l_text)
+ORVANEL_UNIT2_ENTRY(EisensteinSeriesCharacter, eisenstein_series_character_text)
+ORVANEL_UNIT2_ENTRY(HilbertClassPolynomial, hilbert_class_polynomial_text)
+ORVANEL_UNIT2_ENTRY(TwoSquaresRepresentations, two_squares_text)
+ORVANEL_UNIT2_ENTRY(EisensteinNormRepresentations, eisenstein_norm_text)
+ORVANEL_UNIT2_ENTRY(RayClassNumber, ray_class_number_text)
+ORVANEL_UNIT2_ENTRY(SUnits, s_units_text)
 
 }  // namespace orvanel

@@ -33,12 +33,8 @@ std::string matlab_function_text(const Unit2Call& call) {
 
 }  // namespace
 
-void cmd_ccode(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::ccode, ccode_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(ccode, ccode_text)
 
-void cmd_matlabFunction(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::matlabFunction, matlab_function_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(matlabFunction, matlab_function_text)
 
 }  // namespace orvanel

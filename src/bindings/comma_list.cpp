@@ -8,13 +8,25 @@ std::vector<std::string> split_comma_list(const std::string& text) {
     while (start < text.size()) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string::npos) comma = text.size();
-        std::size_t a = start, b = comma;
-        while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-        while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-        out.push_back(text.substr(a, b - a));
+        out.push_back(trim_blanks(text.substr(start, comma - start)));
         start = comma + 1;
     }
     return out;
+}
+
+std::string trim_blanks(const std::string& s) {
+    const std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+std::string unsigned_list_text(const std::vector<std::uint64_t>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ", ";
+        out += std::to_string(values[i]);
+    }
+    return out + "]";
 }
 
 }  // namespace orvanel

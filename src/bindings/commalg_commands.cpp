@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/comma_list.h"
 #include "bindings/decimal_text.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
@@ -24,15 +25,6 @@
 namespace orvanel {
 
 namespace {
-
-std::string unsigned_list(const std::vector<std::uint64_t>& values) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(values[i]);
-    }
-    return out + "]";
-}
 
 std::string betti_text(const std::vector<std::vector<std::uint32_t>>& table) {
     std::string out = "[";
@@ -139,7 +131,7 @@ std::string codim_text(const Unit2Call& call) {
 
 std::string koszul_text(const Unit2Call& call) {
     return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
-        return unsigned_list(koszul_homology(I));
+        return unsigned_list_text(koszul_homology(I));
     });
 }
 
@@ -187,26 +179,21 @@ std::string tor_text(const Unit2Call& call) {
 
 }  // namespace
 
-#define ORVANEL_COMMALG_ENTRY(entry, routine)                                                      \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_COMMALG_ENTRY(associatedPrimes, associated_primes_text)
-ORVANEL_COMMALG_ENTRY(betti, betti_table_text)
-ORVANEL_COMMALG_ENTRY(codim, codim_text)
-ORVANEL_COMMALG_ENTRY(degree, degree_text)
-ORVANEL_COMMALG_ENTRY(depth, depth_text)
-ORVANEL_COMMALG_ENTRY(equidimensionalDecomposition, equidimensional_text)
-ORVANEL_COMMALG_ENTRY(Ext, ext_text)
-ORVANEL_COMMALG_ENTRY(hilbertSeries, hilbert_series_text)
-ORVANEL_COMMALG_ENTRY(koszul, koszul_text)
-ORVANEL_COMMALG_ENTRY(minimalPrimes, minimal_primes_text)
-ORVANEL_COMMALG_ENTRY(pdim, pdim_text)
-ORVANEL_COMMALG_ENTRY(primaryDecomposition, primary_decomposition_text)
-ORVANEL_COMMALG_ENTRY(radical, radical_text)
-ORVANEL_COMMALG_ENTRY(regularity, regularity_text)
-ORVANEL_COMMALG_ENTRY(res, resolution_text)
-ORVANEL_COMMALG_ENTRY(Tor, tor_text)
-#undef ORVANEL_COMMALG_ENTRY
+ORVANEL_UNIT2_ENTRY(associatedPrimes, associated_primes_text)
+ORVANEL_UNIT2_ENTRY(betti, betti_table_text)
+ORVANEL_UNIT2_ENTRY(codim, codim_text)
+ORVANEL_UNIT2_ENTRY(degree, degree_text)
+ORVANEL_UNIT2_ENTRY(depth, depth_text)
+ORVANEL_UNIT2_ENTRY(equidimensionalDecomposition, equidimensional_text)
+ORVANEL_UNIT2_ENTRY(Ext, ext_text)
+ORVANEL_UNIT2_ENTRY(hilbertSeries, hilbert_series_text)
+ORVANEL_UNIT2_ENTRY(koszul, koszul_text)
+ORVANEL_UNIT2_ENTRY(minimalPrimes, minimal_primes_text)
+ORVANEL_UNIT2_ENTRY(pdim, pdim_text)
+ORVANEL_UNIT2_ENTRY(primaryDecomposition, primary_decomposition_text)
+ORVANEL_UNIT2_ENTRY(radical, radical_text)
+ORVANEL_UNIT2_ENTRY(regularity, regularity_text)
+ORVANEL_UNIT2_ENTRY(res, resolution_text)
+ORVANEL_UNIT2_ENTRY(Tor, tor_text)
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/comma_list.h"
 #include "bindings/unit2_commands.h"
 #include "elliptic/isogeny.h"
 #include "elliptic/mw_verify.h"
@@ -16,23 +17,17 @@ namespace orvanel {
 
 namespace {
 
-std::string trim(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 /// Comma-separated integers, one optional pair of brackets around them; empty
 /// pieces skipped, each piece read as its leading integer (0 when it has none).
 std::vector<long long> integer_list(const std::string& text, std::size_t at_most = 0) {
-    std::string t = trim(text);
+    std::string t = trim_blanks(text);
     if (!t.empty() && t.front() == '[') t.erase(0, 1);
     if (!t.empty() && t.back() == ']') t.pop_back();
     std::vector<long long> out;
     std::size_t start = 0;
     while (start <= t.size()) {
         const std::size_t comma = t.find(',', start);
-        const std::string piece = trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string piece = trim_blanks(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!piece.empty()) {
             out.push_back(std::strtoll(piece.c_str(), nullptr, 10));
             if (at_most && out.size() == at_most) break;
@@ -46,7 +41,7 @@ std::vector<long long> integer_list(const std::string& text, std::size_t at_most
 /// The text simplified in the unit's context, read as its leading integer.
 bool integer_argument(const Unit2Call& call, const std::string& text, long long& out) {
     try {
-        const std::string printed = to_string(parse_simplify_cached(call.context(), trim(text)));
+        const std::string printed = to_string(parse_simplify_cached(call.context(), trim_blanks(text)));
         out = std::strtoll(printed.c_str(), nullptr, 10);
         return true;
     } catch (const std::exception&) {
@@ -115,17 +110,9 @@ std::string mw_rank_verify_text(const Unit2Call& call) {
 
 }  // namespace
 
-void cmd_TwoIsogeny(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::TwoIsogeny, two_isogeny_text, outputs, input_count, inputs);
-}
-void cmd_IsogenyClass(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::IsogenyClass, isogeny_class_text, outputs, input_count, inputs);
-}
-void cmd_IsomorphicQ(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::IsomorphicQ, isomorphic_q_text, outputs, input_count, inputs);
-}
-void cmd_MWRankVerify(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::MWRankVerify, mw_rank_verify_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(TwoIsogeny, two_isogeny_text)
+ORVANEL_UNIT2_ENTRY(IsogenyClass, isogeny_class_text)
+ORVANEL_UNIT2_ENTRY(IsomorphicQ, isomorphic_q_text)
+ORVANEL_UNIT2_ENTRY(MWRankVerify, mw_rank_verify_text)
 
 }  // namespace orvanel

@@ -207,19 +207,14 @@ std::string modular_symbols_t2_text(const Unit2Call& call) {
 
 }  // namespace
 
-#define ORVANEL_ELLIPTIC_ENTRY(entry, routine)                                                  \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_ELLIPTIC_ENTRY(EllipticCurve, elliptic_curve_summary)
-ORVANEL_ELLIPTIC_ENTRY(EllipticConductor, elliptic_conductor_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticRank, elliptic_rank_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticRootNumber, elliptic_root_number_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticL1, elliptic_l1_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticRealPeriod, elliptic_real_period_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticHeight, elliptic_height_text)
-ORVANEL_ELLIPTIC_ENTRY(EllipticAp, elliptic_ap_text)
-ORVANEL_ELLIPTIC_ENTRY(ModularSymbolsT2, modular_symbols_t2_text)
-#undef ORVANEL_ELLIPTIC_ENTRY
+ORVANEL_UNIT2_ENTRY(EllipticCurve, elliptic_curve_summary)
+ORVANEL_UNIT2_ENTRY(EllipticConductor, elliptic_conductor_text)
+ORVANEL_UNIT2_ENTRY(EllipticRank, elliptic_rank_text)
+ORVANEL_UNIT2_ENTRY(EllipticRootNumber, elliptic_root_number_text)
+ORVANEL_UNIT2_ENTRY(EllipticL1, elliptic_l1_text)
+ORVANEL_UNIT2_ENTRY(EllipticRealPeriod, elliptic_real_period_text)
+ORVANEL_UNIT2_ENTRY(EllipticHeight, elliptic_height_text)
+ORVANEL_UNIT2_ENTRY(EllipticAp, elliptic_ap_text)
+ORVANEL_UNIT2_ENTRY(ModularSymbolsT2, modular_symbols_t2_text)
 
 }  // namespace orvanel

@@ -142,32 +142,14 @@ bool read_gmp_integer(const std::string& text, mpz_class& out) {
     return out.set_str(text, 0) == 0;
 }
 
-void cmd_FiniteField(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FiniteField, finite_field_text, out, n, in);
-}
-void cmd_FieldCharacteristic(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FieldCharacteristic, field_characteristic_guarded, out, n, in);
-}
-void cmd_FieldDegree(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FieldDegree, field_degree_guarded, out, n, in);
-}
-void cmd_FieldOrder(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FieldOrder, field_order_text, out, n, in);
-}
-void cmd_PrimitiveElement(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::PrimitiveElement, primitive_element_text, out, n, in);
-}
-void cmd_NumberField(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::NumberField, number_field_text, out, n, in);
-}
-void cmd_NumberFieldDegree(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::NumberFieldDegree, number_field_degree_guarded, out, n, in);
-}
-void cmd_FieldDiscriminant(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FieldDiscriminant, field_discriminant_guarded, out, n, in);
-}
-void cmd_PrimeIdealDecomposition(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::PrimeIdealDecomposition, prime_ideal_decomposition_text, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(FiniteField, finite_field_text)
+ORVANEL_UNIT2_ENTRY(FieldCharacteristic, field_characteristic_guarded)
+ORVANEL_UNIT2_ENTRY(FieldDegree, field_degree_guarded)
+ORVANEL_UNIT2_ENTRY(FieldOrder, field_order_text)
+ORVANEL_UNIT2_ENTRY(PrimitiveElement, primitive_element_text)
+ORVANEL_UNIT2_ENTRY(NumberField, number_field_text)
+ORVANEL_UNIT2_ENTRY(NumberFieldDegree, number_field_degree_guarded)
+ORVANEL_UNIT2_ENTRY(FieldDiscriminant, field_discriminant_guarded)
+ORVANEL_UNIT2_ENTRY(PrimeIdealDecomposition, prime_ideal_decomposition_text)
 
 }  // namespace orvanel

@@ -128,12 +128,8 @@ std::string gbz_text(const Unit2Call& call) {
 
 }  // namespace
 
-void cmd_gbp(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::gbp, gbp_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(gbp, gbp_text)
 
-void cmd_gbz(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::gbz, gbz_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(gbz, gbz_text)
 
 }  // namespace orvanel

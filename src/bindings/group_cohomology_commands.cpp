@@ -31,11 +31,7 @@ std::string group_cohomology_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_GroupCohomologyH1(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::GroupCohomologyH1, group_cohomology_text<group_cohomology_h1>, out, n, in);
-}
-void cmd_GroupCohomologyH2(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::GroupCohomologyH2, group_cohomology_text<group_cohomology_h2>, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(GroupCohomologyH1, group_cohomology_text<group_cohomology_h1>)
+ORVANEL_UNIT2_ENTRY(GroupCohomologyH2, group_cohomology_text<group_cohomology_h2>)
 
 }  // namespace orvanel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/comma_list.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
 #include "commalg/hilbert.h"
@@ -23,15 +24,6 @@ namespace {
 /// The reduced lexicographic basis; an engine that cannot give one raises.
 /// (Dimension questions read the cheaper graded basis.)
 std::vector<PolyQ> basis_of(IdealGenerators I) { return compute_groebner_basis(std::move(I)); }
-
-std::string number_list(const std::vector<std::uint64_t>& values) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ", ";
-        out += std::to_string(values[i]);
-    }
-    return out + "]";
-}
 
 using IdealRoutine = std::string (*)(Context&, const IdealGenerators&);
 
@@ -64,7 +56,7 @@ std::string ideal_dimension_text(const Unit2Call& call) {
 
 std::string hilbert_series_text(const Unit2Call& call) {
     return one_ideal(call, "[]", [](Context&, const IdealGenerators& I) {
-        return number_list(hilbert_function(I, ideal_variable_count(I), 20));
+        return unsigned_list_text(hilbert_function(I, ideal_variable_count(I), 20));
     });
 }
 
@@ -124,20 +116,15 @@ std::string ideal_saturation_text(const Unit2Call& call) {
 
 }  // namespace
 
-#define ORVANEL_IDEAL_ENTRY(entry, routine)                                                        \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_IDEAL_ENTRY(AssociatedPrimes, associated_primes_text)
-ORVANEL_IDEAL_ENTRY(IdealDimension, ideal_dimension_text)
-ORVANEL_IDEAL_ENTRY(HilbertSeries, hilbert_series_text)
-ORVANEL_IDEAL_ENTRY(IdealIntersection, ideal_intersection_text)
-ORVANEL_IDEAL_ENTRY(IdealMembership, ideal_membership_text)
-ORVANEL_IDEAL_ENTRY(MinimalGenerators, minimal_generators_text)
-ORVANEL_IDEAL_ENTRY(IdealQuotient, ideal_quotient_text)
-ORVANEL_IDEAL_ENTRY(IdealSaturation, ideal_saturation_text)
-ORVANEL_IDEAL_ENTRY(IsZeroDimensional, is_zero_dimensional_text)
-ORVANEL_IDEAL_ENTRY(MinimalPrimes, minimal_primes_text)
-#undef ORVANEL_IDEAL_ENTRY
+ORVANEL_UNIT2_ENTRY(AssociatedPrimes, associated_primes_text)
+ORVANEL_UNIT2_ENTRY(IdealDimension, ideal_dimension_text)
+ORVANEL_UNIT2_ENTRY(HilbertSeries, hilbert_series_text)
+ORVANEL_UNIT2_ENTRY(IdealIntersection, ideal_intersection_text)
+ORVANEL_UNIT2_ENTRY(IdealMembership, ideal_membership_text)
+ORVANEL_UNIT2_ENTRY(MinimalGenerators, minimal_generators_text)
+ORVANEL_UNIT2_ENTRY(IdealQuotient, ideal_quotient_text)
+ORVANEL_UNIT2_ENTRY(IdealSaturation, ideal_saturation_text)
+ORVANEL_UNIT2_ENTRY(IsZeroDimensional, is_zero_dimensional_text)
+ORVANEL_UNIT2_ENTRY(MinimalPrimes, minimal_primes_text)
 
 }  // namespace orvanel

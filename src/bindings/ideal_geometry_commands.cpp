@@ -47,15 +47,10 @@ std::string unitary_order_text(const Unit2Call& call) {
 
 }  // namespace
 
-#define ORVANEL_GEOMETRY_ENTRY(entry, routine)                                                     \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_GEOMETRY_ENTRY(HilbertPolynomial, hilbert_polynomial_text)
-ORVANEL_GEOMETRY_ENTRY(IdealMultiplicity, ideal_multiplicity_text)
-ORVANEL_GEOMETRY_ENTRY(SpOrder, symplectic_order_text)
-ORVANEL_GEOMETRY_ENTRY(OrthogonalOrder, orthogonal_order_text)
-ORVANEL_GEOMETRY_ENTRY(UnitaryOrder, unitary_order_text)
-#undef ORVANEL_GEOMETRY_ENTRY
+ORVANEL_UNIT2_ENTRY(HilbertPolynomial, hilbert_polynomial_text)
+ORVANEL_UNIT2_ENTRY(IdealMultiplicity, ideal_multiplicity_text)
+ORVANEL_UNIT2_ENTRY(SpOrder, symplectic_order_text)
+ORVANEL_UNIT2_ENTRY(OrthogonalOrder, orthogonal_order_text)
+ORVANEL_UNIT2_ENTRY(UnitaryOrder, unitary_order_text)
 
 }  // namespace orvanel

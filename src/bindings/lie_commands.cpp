@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/comma_list.h"
 #include "bindings/unit2_commands.h"
 #include "groups/lie_types.h"
 #include "groups/lie_weights.h"
@@ -15,41 +16,29 @@ namespace orvanel {
 
 namespace {
 
-std::string trim_blanks_tabs(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 /// "a1,a2,..." with optional brackets; empty pieces are skipped and each piece
 /// reads as its leading signed decimal digits (none reads as 0).
 std::vector<std::int64_t> read_labels(const std::string& text) {
-    std::string t = trim_blanks_tabs(text);
+    std::string t = trim_blanks(text);
     if (!t.empty() && t.front() == '[') t.erase(0, 1);
     if (!t.empty() && t.back() == ']') t.pop_back();
     std::vector<std::int64_t> labels;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = t.find(',', start);
-        const std::string piece = trim_blanks_tabs(t.substr(start, comma - start));
+    for (const std::string& piece : split_comma_list(t))
         if (!piece.empty()) labels.push_back(std::atoll(piece.c_str()));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
     return labels;
 }
 
 std::string representation_dimension_text(const Unit2Call& c) {
-    return weyl_dimension(trim_blanks_tabs(c.text(0)), read_labels(c.text(1)));
+    return weyl_dimension(trim_blanks(c.text(0)), read_labels(c.text(1)));
 }
 
 std::string root_system_text(const Unit2Call& c) {
-    const auto type = read_lie_type(trim_blanks_tabs(c.text(0)));
+    const auto type = read_lie_type(trim_blanks(c.text(0)));
     return type ? lie_root_count(*type).get_str() : "unknown Lie type";
 }
 
 std::string weight_multiplicities_text(const Unit2Call& c) {
-    const WeightMultiplicities w = freudenthal_multiplicities(trim_blanks_tabs(c.text(0)), read_labels(c.text(1)));
+    const WeightMultiplicities w = freudenthal_multiplicities(trim_blanks(c.text(0)), read_labels(c.text(1)));
     std::string out = "{dim=" + std::to_string(w.dim) + ", weights=[";
     for (std::size_t i = 0; i < w.weights.size(); ++i) {
         if (i) out += ", ";
@@ -64,23 +53,15 @@ std::string weight_multiplicities_text(const Unit2Call& c) {
 }
 
 std::string weyl_group_order_text(const Unit2Call& c) {
-    const mpz_class order = weyl_group_order(trim_blanks_tabs(c.text(0)));
+    const mpz_class order = weyl_group_order(trim_blanks(c.text(0)));
     return order < 0 ? "unknown Coxeter type" : order.get_str();
 }
 
 }  // namespace
 
-void cmd_LieRepresentationDimension(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::LieRepresentationDimension, representation_dimension_text, out, n, in);
-}
-void cmd_LieRootSystem(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::LieRootSystem, root_system_text, out, n, in);
-}
-void cmd_LieWeightMultiplicities(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::LieWeightMultiplicities, weight_multiplicities_text, out, n, in);
-}
-void cmd_WeylGroupOrder(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::WeylGroupOrder, weyl_group_order_text, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(LieRepresentationDimension, representation_dimension_text)
+ORVANEL_UNIT2_ENTRY(LieRootSystem, root_system_text)
+ORVANEL_UNIT2_ENTRY(LieWeightMultiplicities, weight_multiplicities_text)
+ORVANEL_UNIT2_ENTRY(WeylGroupOrder, weyl_group_order_text)
 
 }  // namespace orvanel

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "bindings/comma_list.h"
 #include "bindings/field_text.h"
 #include "bindings/unit2_commands.h"
 #include "kernel/error.h"
@@ -23,13 +24,6 @@ std::optional<PolyQ> univariate_polynomial_text(Context& ctx, const std::string&
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-std::string trim_blanks(const std::string& s) {
-    const std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    const std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
 }
 
 std::string maximal_order_text(const Unit2Call& c) {
@@ -56,11 +50,7 @@ std::string maximal_order_prime_decomposition_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_MaximalOrder(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::MaximalOrder, maximal_order_text, out, n, in);
-}
-void cmd_MaximalOrderPrimeDecomposition(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::MaximalOrderPrimeDecomposition, maximal_order_prime_decomposition_text, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(MaximalOrder, maximal_order_text)
+ORVANEL_UNIT2_ENTRY(MaximalOrderPrimeDecomposition, maximal_order_prime_decomposition_text)
 
 }  // namespace orvanel

@@ -118,16 +118,10 @@ std::string vpa_text(const Unit2Call& call) {
 
 }  // namespace
 
-void cmd_fsolve(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::fsolve, fsolve_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(fsolve, fsolve_text)
 
-void cmd_fzero(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::fzero, fzero_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(fzero, fzero_text)
 
-void cmd_vpa(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::vpa, vpa_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(vpa, vpa_text)
 
 }  // namespace orvanel

@@ -105,27 +105,22 @@ std::string riemann_zeta_text(const Unit2Call& c) {
 
 }  // namespace
 
-#define ORVANEL_NT_ENTRY(entry, routine)                                                         \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_NT_ENTRY(Binomial, binomial_text)
-ORVANEL_NT_ENTRY(CyclotomicPolynomial, cyclotomic_polynomial_text)
-ORVANEL_NT_ENTRY(DiscreteLog, discrete_log_text)
-ORVANEL_NT_ENTRY(DivisorSum, divisor_sum_text)
-ORVANEL_NT_ENTRY(EisensteinE4, e4_text)
-ORVANEL_NT_ENTRY(EisensteinE6, e6_text)
-ORVANEL_NT_ENTRY(EulerPhi, euler_phi_text)
-ORVANEL_NT_ENTRY(Factorization, factorization_text)
-ORVANEL_NT_ENTRY(IsPrime, is_prime_text)
-ORVANEL_NT_ENTRY(KroneckerSymbol, kronecker_symbol_text)
-ORVANEL_NT_ENTRY(MobiusMu, mobius_mu_text)
-ORVANEL_NT_ENTRY(ModularDiscriminant, tau_list_text)
-ORVANEL_NT_ENTRY(PartitionNumber, partition_number_text)
-ORVANEL_NT_ENTRY(RamanujanTau, ramanujan_tau_text)
-ORVANEL_NT_ENTRY(RamanujanTauSeries, tau_list_text)
-ORVANEL_NT_ENTRY(RiemannZeta, riemann_zeta_text)
-#undef ORVANEL_NT_ENTRY
+ORVANEL_UNIT2_ENTRY(Binomial, binomial_text)
+ORVANEL_UNIT2_ENTRY(CyclotomicPolynomial, cyclotomic_polynomial_text)
+ORVANEL_UNIT2_ENTRY(DiscreteLog, discrete_log_text)
+ORVANEL_UNIT2_ENTRY(DivisorSum, divisor_sum_text)
+ORVANEL_UNIT2_ENTRY(EisensteinE4, e4_text)
+ORVANEL_UNIT2_ENTRY(EisensteinE6, e6_text)
+ORVANEL_UNIT2_ENTRY(EulerPhi, euler_phi_text)
+ORVANEL_UNIT2_ENTRY(Factorization, factorization_text)
+ORVANEL_UNIT2_ENTRY(IsPrime, is_prime_text)
+ORVANEL_UNIT2_ENTRY(KroneckerSymbol, kronecker_symbol_text)
+ORVANEL_UNIT2_ENTRY(MobiusMu, mobius_mu_text)
+ORVANEL_UNIT2_ENTRY(ModularDiscriminant, tau_list_text)
+ORVANEL_UNIT2_ENTRY(PartitionNumber, partition_number_text)
+ORVANEL_UNIT2_ENTRY(RamanujanTau, ramanujan_tau_text)
+ORVANEL_UNIT2_ENTRY(RamanujanTauSeries, tau_list_text)
+ORVANEL_UNIT2_ENTRY(RiemannZeta, riemann_zeta_text)
 
 void overload_isprime(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
     run_unit2_entry(Unit2::isprime, is_prime_text, outputs, input_count, inputs);

@@ -43,17 +43,9 @@ std::string x0_genus_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_AnalyticClassNumber(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::AnalyticClassNumber, analytic_class_number_text, outputs, input_count, inputs);
-}
-void cmd_QuadraticL1(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::QuadraticL1, quadratic_l1_text, outputs, input_count, inputs);
-}
-void cmd_ModularFormsDimension(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::ModularFormsDimension, modular_forms_dimension_text, outputs, input_count, inputs);
-}
-void cmd_X0Genus(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::X0Genus, x0_genus_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(AnalyticClassNumber, analytic_class_number_text)
+ORVANEL_UNIT2_ENTRY(QuadraticL1, quadratic_l1_text)
+ORVANEL_UNIT2_ENTRY(ModularFormsDimension, modular_forms_dimension_text)
+ORVANEL_UNIT2_ENTRY(X0Genus, x0_genus_text)
 
 }  // namespace orvanel

@@ -43,17 +43,9 @@ std::string continued_fraction_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_ClassNumber(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::ClassNumber, class_number_text, out, n, in);
-}
-void cmd_UnitCount(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::UnitCount, unit_count_text, out, n, in);
-}
-void cmd_FundamentalUnit(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::FundamentalUnit, fundamental_unit_text, out, n, in);
-}
-void cmd_ContinuedFraction(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::ContinuedFraction, continued_fraction_text, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(ClassNumber, class_number_text)
+ORVANEL_UNIT2_ENTRY(UnitCount, unit_count_text)
+ORVANEL_UNIT2_ENTRY(FundamentalUnit, fundamental_unit_text)
+ORVANEL_UNIT2_ENTRY(ContinuedFraction, continued_fraction_text)
 
 }  // namespace orvanel

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/comma_list.h"
 #include "bindings/decimal_text.h"
 #include "bindings/ideal_text.h"
 #include "bindings/unit2_commands.h"
@@ -26,35 +27,6 @@
 namespace orvanel {
 
 namespace {
-
-std::string u64_list(const std::vector<std::uint64_t>& v) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + std::to_string(v[i]);
-    return out + "]";
-}
-
-std::string trim_blanks(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-/// Pieces between commas; an empty text gives none, a trailing comma no empty last piece.
-std::vector<std::string> comma_pieces(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t comma = text.find(',', start);
-        if (comma == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    return out;
-}
-
 
 std::optional<PolyQ> polynomial_with(const Unit2Call& c, std::size_t variables) {
     auto f = parse_polynomial_text(c.context(), c.text(0));
@@ -85,12 +57,12 @@ std::string local_count_text(const Unit2Call& c) {
 
 std::string curve_cohomology_text(const Unit2Call& c) {
     const auto f = polynomial_with(c, 2);
-    return f ? u64_list(curve_cohomology(*f)) : "parse error";
+    return f ? unsigned_list_text(curve_cohomology(*f)) : "parse error";
 }
 
 std::string hypersurface_cohomology_text(const Unit2Call& c) {
     const auto f = polynomial_with(c, 0);
-    return f ? u64_list(hypersurface_cohomology(*f)) : "parse error";
+    return f ? unsigned_list_text(hypersurface_cohomology(*f)) : "parse error";
 }
 
 std::string line_bundle_cohomology_text(const Unit2Call& c) {
@@ -100,17 +72,17 @@ std::string line_bundle_cohomology_text(const Unit2Call& c) {
     if (n.magnitude > 0xFFFFFFFFull) throw std::out_of_range("stoul argument out of range");
     const std::int64_t d = read_stol(c.text(1), INT32_MIN, INT32_MAX);
     const auto magnitude = static_cast<std::int64_t>(n.magnitude);
-    return u64_list(line_bundle_cohomology(n.negative ? -magnitude : magnitude, d));
+    return unsigned_list_text(line_bundle_cohomology(n.negative ? -magnitude : magnitude, d));
 }
 
 std::string local_cohomology_text(const Unit2Call& c) {
     Context& ctx = c.context();
     std::vector<std::string> names;
     std::vector<PolyQ> monomials;
-    const auto pieces = comma_pieces(c.text(0));
+    const auto pieces = split_comma_list(c.text(0));
     if (pieces.empty()) return "parse error";
     for (const auto& piece : pieces) {
-        const auto p = expr_to_poly_auto(ctx, ctx.parse(trim_blanks(piece)));
+        const auto p = expr_to_poly_auto(ctx, ctx.parse(piece));
         if (!p || p->size() != 1 || p->terms().front().coefficient.is_zero()) return "parse error";
         for (const auto& v : p->variables())
             if (std::find(names.begin(), names.end(), v) == names.end()) names.push_back(v);
@@ -125,12 +97,12 @@ std::string local_cohomology_text(const Unit2Call& c) {
         exponents.push_back(std::move(e));
     }
     std::vector<std::int32_t> a;
-    for (const auto& piece : comma_pieces(c.text(1)))
-        a.push_back(static_cast<std::int32_t>(read_stol(trim_blanks(piece), INT32_MIN, INT32_MAX)));
+    for (const auto& piece : split_comma_list(c.text(1)))
+        a.push_back(static_cast<std::int32_t>(read_stol(piece, INT32_MIN, INT32_MAX)));
     if (a.size() != names.size()) return "error: multidegree length mismatch";
     std::vector<std::uint64_t> out;
     for (std::int64_t v : local_cohomology(exponents, names.size(), a)) out.push_back(static_cast<std::uint64_t>(v));
-    return u64_list(out);
+    return unsigned_list_text(out);
 }
 
 std::string normalization_text(const Unit2Call& c) {
@@ -176,22 +148,17 @@ std::string singularity_spectrum_text(const Unit2Call& c) {
 
 }  // namespace
 
-#define ORVANEL_SINGULARITY_ENTRY(entry, routine)                                                  \
-    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
-        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
-    }
-ORVANEL_SINGULARITY_ENTRY(singularLocus, singular_locus_text)
-ORVANEL_SINGULARITY_ENTRY(tangentCone, tangent_cone_text)
-ORVANEL_SINGULARITY_ENTRY(MilnorNumber, local_count_text<milnor_number>)
-ORVANEL_SINGULARITY_ENTRY(TjurinaNumber, local_count_text<tjurina_number>)
-ORVANEL_SINGULARITY_ENTRY(CurveCohomology, curve_cohomology_text)
-ORVANEL_SINGULARITY_ENTRY(HypersurfaceCohomology, hypersurface_cohomology_text)
-ORVANEL_SINGULARITY_ENTRY(LineBundleCohomology, line_bundle_cohomology_text)
-ORVANEL_SINGULARITY_ENTRY(LocalCohomology, local_cohomology_text)
-ORVANEL_SINGULARITY_ENTRY(Normalization, normalization_text)
-ORVANEL_SINGULARITY_ENTRY(PlaneCurveGenus, plane_curve_genus_text)
-ORVANEL_SINGULARITY_ENTRY(ResolveSingularity, resolve_singularity_text)
-ORVANEL_SINGULARITY_ENTRY(SingularitySpectrum, singularity_spectrum_text)
-#undef ORVANEL_SINGULARITY_ENTRY
+ORVANEL_UNIT2_ENTRY(singularLocus, singular_locus_text)
+ORVANEL_UNIT2_ENTRY(tangentCone, tangent_cone_text)
+ORVANEL_UNIT2_ENTRY(MilnorNumber, local_count_text<milnor_number>)
+ORVANEL_UNIT2_ENTRY(TjurinaNumber, local_count_text<tjurina_number>)
+ORVANEL_UNIT2_ENTRY(CurveCohomology, curve_cohomology_text)
+ORVANEL_UNIT2_ENTRY(HypersurfaceCohomology, hypersurface_cohomology_text)
+ORVANEL_UNIT2_ENTRY(LineBundleCohomology, line_bundle_cohomology_text)
+ORVANEL_UNIT2_ENTRY(LocalCohomology, local_cohomology_text)
+ORVANEL_UNIT2_ENTRY(Normalization, normalization_text)
+ORVANEL_UNIT2_ENTRY(PlaneCurveGenus, plane_curve_genus_text)
+ORVANEL_UNIT2_ENTRY(ResolveSingularity, resolve_singularity_text)
+ORVANEL_UNIT2_ENTRY(SingularitySpectrum, singularity_spectrum_text)
 
 }  // namespace orvanel

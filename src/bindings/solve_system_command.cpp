@@ -55,8 +55,6 @@ std::string solve_system_text(const Unit2Call& call) {
 
 }  // namespace
 
-void cmd_Solve(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
-    run_unit2_entry(Unit2::Solve, solve_system_text, outputs, input_count, inputs);
-}
+ORVANEL_UNIT2_ENTRY(Solve, solve_system_text)
 
 }  // namespace orvanel

@@ -13,10 +13,8 @@
 //     and converted), call.optional_text(i, default) an optional one,
 //     call.context() the unit's engine context. An exception that leaves the
 //     routine gets the command's failure answer from the table.
-//  2. Define the entry in that file:
-//         void cmd_Order(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-//             run_unit2_entry(Unit2::Order, group_order_text, out, n, in);
-//         }
+//  2. Define the entry in that file with ORVANEL_UNIT2_ENTRY(Order,
+//     group_order_text), which runs the routine in run_unit2_entry
 //     (overload-only handlers are overload_isprime and overload_nchoosek; the
 //     numeric ODE commands use run_unit2_points_entry).
 //  3. Add end-to-end rows under a "# <family> commands" heading of your own at
@@ -287,6 +285,12 @@ using Unit2PointsRoutine = std::vector<std::pair<double, double>> (*)(const Unit
 /// and failure answer of the command's row.
 void run_unit2_entry(Unit2 command, Unit2Routine routine, HostValue* outputs, std::int32_t input_count,
                      const HostValue* inputs) noexcept;
+/// Defines the entry cmd_<entry> that runs `routine` in the frame above.
+#define ORVANEL_UNIT2_ENTRY(entry, routine)                                                          \
+    void cmd_##entry(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) { \
+        run_unit2_entry(Unit2::entry, routine, outputs, input_count, inputs);                    \
+    }
+
 /// The same for the commands whose result is a two-row double matrix.
 void run_unit2_points_entry(Unit2 command, Unit2PointsRoutine routine, HostValue* outputs,
                             std::int32_t input_count, const HostValue* inputs) noexcept;

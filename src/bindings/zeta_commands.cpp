@@ -31,11 +31,7 @@ std::string number_field_regulator_text(const Unit2Call& c) {
 
 }  // namespace
 
-void cmd_DedekindZetaResidue(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::DedekindZetaResidue, dedekind_zeta_residue_text, out, n, in);
-}
-void cmd_NumberFieldRegulator(int32_t, HostValue* out, int32_t n, const HostValue* in) {
-    run_unit2_entry(Unit2::NumberFieldRegulator, number_field_regulator_text, out, n, in);
-}
+ORVANEL_UNIT2_ENTRY(DedekindZetaResidue, dedekind_zeta_residue_text)
+ORVANEL_UNIT2_ENTRY(NumberFieldRegulator, number_field_regulator_text)
 
 }  // namespace orvanel

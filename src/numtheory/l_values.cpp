@@ -6,19 +6,10 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "simplify/bernoulli.h"
+#include "simplify/bigfloat_mpfr.h"
 
 namespace orvanel {
 namespace {
-
-// RAII mpfr_t at a precision.
-struct Mpfr {
-    mpfr_t v;
-    explicit Mpfr(mpfr_prec_t p) { mpfr_init2(v, p); }
-    ~Mpfr() { mpfr_clear(v); }
-    Mpfr(const Mpfr&) = delete;
-    Mpfr& operator=(const Mpfr&) = delete;
-    operator mpfr_ptr() { return v; }
-};
 
 // zeta(s, x) for 0 < x <= 1 and s != 1 by Euler-Maclaurin:
 // sum_{k<N} (x+k)^-s + (x+N)^(1-s)/(s-1) + (x+N)^-s/2
@@ -28,7 +19,7 @@ void hurwitz_zeta(mpfr_ptr out, mpfr_srcptr s, mpfr_srcptr x, mpfr_prec_t prec) 
     const double sd = std::fabs(mpfr_get_d(s, MPFR_RNDN));
     const long n_terms = static_cast<long>(0.35 * static_cast<double>(prec) + sd) + 10;
     const long m_terms = n_terms;
-    Mpfr sum(prec), t(prec), y(prec), lny(prec), pw(prec), poch(prec), c(prec), tmp(prec);
+    MpfrNum sum(prec), t(prec), y(prec), lny(prec), pw(prec), poch(prec), c(prec), tmp(prec);
     mpfr_set_zero(sum, 1);
     for (long k = 0; k < n_terms; ++k) {
         check_wall_clock();
@@ -55,7 +46,7 @@ void hurwitz_zeta(mpfr_ptr out, mpfr_srcptr s, mpfr_srcptr x, mpfr_prec_t prec) 
     // poch = (s)_(2j-1) * y^(-s-2j+1), updated by (s+2j-1)(s+2j)/y^2
     mpfr_div(poch, pw, y, MPFR_RNDN);
     mpfr_mul(poch, poch, s, MPFR_RNDN);  // j = 1: s * y^(-s-1)
-    Mpfr y2(prec);
+    MpfrNum y2(prec);
     mpfr_sqr(y2, y, MPFR_RNDN);
     for (long j = 1; j <= m_terms; ++j) {
         check_wall_clock();
@@ -134,7 +125,7 @@ const BorweinTable& borwein_table(long n, mpfr_prec_t prec) {
 
 void zeta_borwein(mpfr_ptr out, mpfr_srcptr s, std::uint64_t precision) {
     // Guard bits for 1 - 2^(1-s) near s = 1.
-    Mpfr dist(64);
+    MpfrNum dist(64);
     mpfr_sub_ui(dist, s, 1, MPFR_RNDN);
     const double dd = std::fabs(mpfr_get_d(dist, MPFR_RNDN));
     const auto guard = static_cast<std::uint64_t>(dd < 1 ? -std::log2(dd) : 0.0) + 24;
@@ -143,7 +134,7 @@ void zeta_borwein(mpfr_ptr out, mpfr_srcptr s, std::uint64_t precision) {
     const BorweinTable& t = borwein_table(n, prec);
     std::vector<BigFloat> pw(static_cast<std::size_t>(n) + 1, BigFloat(static_cast<std::size_t>(prec)));
     mpfr_set_ui(pw[1].mpfr_value(), 1, MPFR_RNDN);
-    Mpfr sum(prec), term(prec), den(prec);
+    MpfrNum sum(prec), term(prec), den(prec);
     mpfr_set_zero(sum, 1);
     for (long k = 1; k <= n; ++k) {
         check_wall_clock();
@@ -198,7 +189,7 @@ BigFloat dirichlet_l(const BigFloat& s_in, std::uint32_t q, const std::vector<st
     const auto prec = static_cast<mpfr_prec_t>(precision + 16 + 2 * (64 - __builtin_clzll(q)) +
                                                static_cast<std::uint64_t>(cancel));
     BigFloat result(static_cast<std::size_t>(precision));
-    Mpfr s(prec), x(prec), z(prec), sum(prec), t(prec);
+    MpfrNum s(prec), x(prec), z(prec), sum(prec), t(prec);
     mpfr_set(s, s_in.mpfr_value(), MPFR_RNDN);
     mpfr_set_zero(sum, 1);
     const bool at_one = mpfr_cmp_ui(s, 1) == 0;

@@ -46,7 +46,9 @@ TEST(RamanujanTau, SeriesIsMultiplicative) {
     const auto t = ramanujan_tau_series(3000);
     for (std::size_t m = 2; m < 50; ++m)
         for (std::size_t n = m + 1; m * n <= 3000; ++n)
-            if (std::gcd(m, n) == 1) ASSERT_EQ(t[m * n - 1], t[m - 1] * t[n - 1]) << m << " " << n;
+            if (std::gcd(m, n) == 1) {
+                ASSERT_EQ(t[m * n - 1], t[m - 1] * t[n - 1]) << m << " " << n;
+            }
     for (std::size_t p : {2, 3, 5, 7, 11, 13, 53}) {
         mpz_class p11;
         mpz_ui_pow_ui(p11.get_mpz_t(), p, 11);

@@ -173,7 +173,7 @@ TEST(FactorInteger, SplittingMethods) {
     const mpz_class d = detail::brent_rho(p10 * p39, 1u << 20, deadline);
     EXPECT_TRUE(d == p10 || d == p39) << d;
     const mpz_class big = mpz_class("1000000000000000000117") * p39 * mpz_class("999999999989");
-    const mpz_class e = detail::ecm(big, deadline);
+    const mpz_class e = detail::ecm(big, deadline, 0);
     EXPECT_TRUE(e > 1 && e < big && mpz_divisible_p(big.get_mpz_t(), e.get_mpz_t())) << e;
 }
 

@@ -98,9 +98,9 @@ constexpr std::size_t kSieveBits = 200;
 // quadratic sieve: about a tenth of the sieve's time, so that a factor of up
 // to a dozen digits is still found early.
 int curves_before_sieve(std::size_t bits) {
-    if (bits < 100) return 0;
-    if (bits < 130) return 2;
-    if (bits < 160) return 8;
+    if (bits < 140) return 0;
+    if (bits < 160) return 2;
+    if (bits < 180) return 8;
     return 25;
 }
 

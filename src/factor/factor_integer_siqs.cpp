@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,6 +27,11 @@ using u64 = std::uint64_t;
 constexpr u32 kBlock = 32768;         // sieve block in bytes (level-1 cache)
 constexpr u32 kSmallPrime = 40;       // primes below are not sieved, only trial-divided
 constexpr u32 kExtraRelations = 48;   // relations beyond the factor-base size
+// Bits below the size a value needs to be a relation at which the sieve
+// reports it: covers the primes below kSmallPrime, the prime powers and the
+// rounded logarithms the sieve leaves out; lower values cost more trial
+// divisions, higher ones more sieving.
+constexpr double kThresholdSlack = 10.0;
 
 // Sizes by the bit length of k n: factor-base size, large-prime bound as a
 // multiple of the largest factor-base prime, blocks on each side of 0.
@@ -34,8 +40,8 @@ struct SieveSize {
 };
 constexpr SieveSize kSizes[] = {{64, 70, 20, 1},     {90, 120, 30, 1},    {110, 200, 40, 1},
                                 {130, 380, 50, 1},   {150, 700, 60, 1},   {170, 1200, 70, 2},
-                                {190, 2000, 80, 2},  {210, 3200, 100, 3}, {230, 4800, 120, 4},
-                                {260, 8000, 150, 6}};
+                                {190, 2600, 80, 2},  {210, 4200, 100, 3}, {230, 6000, 120, 4},
+                                {260, 10000, 150, 6}};
 
 u64 mulmod(u64 a, u64 b, u64 p) { return a * b % p; }
 
@@ -46,7 +52,38 @@ u64 powmod(u64 a, u64 e, u64 p) {
     return r;
 }
 
-u64 invmod(u64 a, u64 p) { return powmod(a, p - 2, p); }
+// a^-1 mod p for p prime, p does not divide a (extended Euclid).
+u64 invmod(u64 a, u64 p) {
+    std::int64_t r0 = static_cast<std::int64_t>(p), r1 = static_cast<std::int64_t>(a % p), s0 = 0, s1 = 1;
+    while (r1 != 0) {
+        const std::int64_t q = r0 / r1;
+        std::tie(r0, r1) = std::make_pair(r1, r0 - q * r1);
+        std::tie(s0, s1) = std::make_pair(s1, s0 - q * s1);
+    }
+    return static_cast<u64>(s0 < 0 ? s0 + static_cast<std::int64_t>(p) : s0);
+}
+
+// The Legendre symbol (a / p) for an odd prime p, as 1, -1 or 0.
+int legendre(u64 a, u64 p) {
+    a %= p;
+    int t = 1;
+    while (a != 0) {
+        while (a % 2 == 0) {
+            a /= 2;
+            if (p % 8 == 3 || p % 8 == 5) t = -t;
+        }
+        std::swap(a, p);
+        if (a % 4 == 3 && p % 4 == 3) t = -t;
+        a %= p;
+    }
+    return p == 1 ? t : 0;
+}
+
+// x mod d for 32-bit x and d by two products (Lemire's remainder), with
+// magic = 2^64 / d rounded up.
+inline u32 fast_mod(u32 x, u32 d, u64 magic) {
+    return static_cast<u32>((static_cast<unsigned __int128>(magic * x) * d) >> 64);
+}
 
 // Square root of the quadratic residue a modulo the odd prime p (Tonelli-Shanks).
 u64 sqrtmod(u64 a, u64 p) {
@@ -73,15 +110,21 @@ u64 sqrtmod(u64 a, u64 p) {
     return r;
 }
 
-std::vector<u32> odd_primes_below(u32 bound) {
-    std::vector<char> composite(bound, 0);
-    std::vector<u32> out;
-    for (u32 p = 3; p < bound; p += 2) {
-        if (composite[p]) continue;
-        out.push_back(p);
-        for (u64 q = u64{p} * p; q < bound; q += 2 * p) composite[q] = 1;
-    }
-    return out;
+// The odd primes below 2^21, built once: enough for a factor base of about
+// 75000 primes.
+const std::vector<u32>& odd_primes() {
+    static const std::vector<u32> primes = [] {
+        constexpr u32 kBound = 1u << 21;
+        std::vector<char> composite(kBound, 0);
+        std::vector<u32> out;
+        for (u32 p = 3; p < kBound; p += 2) {
+            if (composite[p]) continue;
+            out.push_back(p);
+            for (u64 q = u64{p} * p; q < kBound; q += 2 * p) composite[q] = 1;
+        }
+        return out;
+    }();
+    return primes;
 }
 
 // Knuth and Schroeppel's choice of k: the expected contribution of the small
@@ -92,22 +135,36 @@ u32 choose_multiplier(const mpz_class& n, const std::vector<u32>& primes) {
     u32 best = 1;
     double best_score = -1e300;
     const double ln2 = std::log(2.0);
-    for (u32 k : kCandidates) {
+    // (n / p) and log p for the odd primes below 1000, once.
+    std::vector<int> symbol;
+    std::vector<double> logs;
+    for (std::size_t i = 0; i < primes.size() && primes[i] < 1000; ++i) {
+        symbol.push_back(legendre(mpz_fdiv_ui(n.get_mpz_t(), primes[i]), primes[i]));
+        logs.push_back(std::log(static_cast<double>(primes[i])));
+    }
+    // (k / p) for every candidate k and odd prime p below 1000, once.
+    static const std::vector<std::vector<int>> k_symbol = [&] {
+        std::vector<std::vector<int>> out;
+        for (u32 k : kCandidates) {
+            out.emplace_back();
+            for (std::size_t i = 0; primes[i] < 1000; ++i) out.back().push_back(legendre(k, primes[i]));
+        }
+        return out;
+    }();
+    for (std::size_t c = 0; c < std::size(kCandidates); ++c) {
+        const u32 k = kCandidates[c];
         double score = -0.5 * std::log(static_cast<double>(k));
         switch (static_cast<u32>((k * mpz_fdiv_ui(n.get_mpz_t(), 8)) % 8)) {
         case 1: score += 2 * ln2; break;
         case 5: score += ln2; break;
         default: score += 0.5 * ln2; break;
         }
-        for (std::size_t i = 0; i < primes.size() && primes[i] < 1000; ++i) {
+        for (std::size_t i = 0; i < symbol.size(); ++i) {
             const u32 p = primes[i];
-            const double lp = std::log(static_cast<double>(p));
-            if (k % p == 0) {
-                score += lp / p;
-                continue;
-            }
-            const u64 kn = mulmod(k, mpz_fdiv_ui(n.get_mpz_t(), p), p);
-            if (kn != 0 && powmod(kn, (p - 1) / 2, p) == 1) score += 2 * lp / (p - 1);
+            if (k % p == 0)
+                score += logs[i] / p;
+            else if (symbol[i] * k_symbol[c][i] == 1)
+                score += 2 * logs[i] / (p - 1);
         }
         if (score > best_score) best_score = score, best = k;
     }
@@ -155,6 +212,7 @@ private:
     std::mt19937_64 rng_{12345};
 
     // Sieved primes of the family (factor base less A's and k's primes).
+    std::vector<u64> sp_magic_;
     std::vector<u32> sp_index_, sp_prime_, sp_ainv_, sp_root1_, sp_root2_, sp_next1_, sp_next2_;
     std::vector<std::uint8_t> sp_log_;
     std::vector<std::vector<u32>> sp_delta_;  // 2 B_l / A mod p
@@ -177,11 +235,12 @@ bool Siqs::build_factor_base() {
         target += static_cast<u32>(u64{hi.primes - lo.primes} * std::min(bits - lo.bits, hi.bits - lo.bits) /
                                    (hi.bits - lo.bits));
     m_ = lo.blocks * kBlock;
+    const u32 large_multiple = lo.large_multiple;
 
-    std::vector<u32> primes = odd_primes_below(1u << 16);
-    for (u32 p : primes)
-        if (p < 1000 && mpz_divisible_ui_p(n_.get_mpz_t(), p)) {
-            factor_ = p;
+    const std::vector<u32>& primes = odd_primes();
+    for (std::size_t i = 0; primes[i] < 1000; ++i)
+        if (mpz_divisible_ui_p(n_.get_mpz_t(), primes[i])) {
+            factor_ = primes[i];
             return false;
         }
     k_ = choose_multiplier(n_, primes);
@@ -189,34 +248,29 @@ bool Siqs::build_factor_base() {
     prime_ = {1, 2};
     root_ = {0, 1};
     log_ = {0, 1};
-    for (u32 bound = 1u << 16;; bound *= 2) {
-        for (u32 p : primes) {
-            if (prime_.size() >= target) break;
-            if (p <= prime_.back()) continue;
-            const u64 r = mpz_fdiv_ui(kn_.get_mpz_t(), p);
-            if (r == 0) {
-                if (k_ % p != 0) {  // p divides n
-                    factor_ = p;
-                    return false;
-                }
-            } else if (powmod(r, (p - 1) / 2, p) != 1) {
-                continue;
+    for (u32 p : primes) {
+        if (prime_.size() >= target) break;
+        const u64 r = mpz_fdiv_ui(kn_.get_mpz_t(), p);
+        if (r == 0) {
+            if (k_ % p != 0) {  // p divides n
+                factor_ = p;
+                return false;
             }
-            prime_.push_back(p);
-            root_.push_back(static_cast<u32>(sqrtmod(r, p)));
-            log_.push_back(static_cast<std::uint8_t>(std::lround(std::log2(static_cast<double>(p)))));
+        } else if (legendre(r, p) != 1) {
+            continue;
         }
-        if (prime_.size() >= target || bound >= (1u << 26)) break;
-        primes = odd_primes_below(bound * 2);
+        prime_.push_back(p);
+        root_.push_back(static_cast<u32>(sqrtmod(r, p)));
+        log_.push_back(static_cast<std::uint8_t>(std::lround(std::log2(static_cast<double>(p)))));
     }
     while (first_sieved_ < prime_.size() && prime_[first_sieved_] < kSmallPrime) ++first_sieved_;
     const u64 pmax = prime_.back();
-    large_bound_ = std::min<u64>(pmax * lo.large_multiple, pmax * pmax);
+    large_bound_ = std::min<u64>(pmax * large_multiple, pmax * pmax);
     // Sieve values reach about M sqrt(k n / 2); a value that leaves at most a
     // large prime after the factor base sums to at least this many bits, less
     // the small primes and prime powers the sieve leaves out.
     const double value_bits = std::log2(static_cast<double>(m_)) + 0.5 * mpz_sizeinbase(kn_.get_mpz_t(), 2) - 0.5;
-    const double t = value_bits - std::log2(static_cast<double>(large_bound_)) - 2.0;
+    const double t = value_bits - std::log2(static_cast<double>(large_bound_)) - kThresholdSlack;
     threshold_ = static_cast<u32>(std::clamp(t, 10.0, 120.0));
     return prime_.size() > first_sieved_ + 20;
 }
@@ -292,12 +346,13 @@ void Siqs::first_b() {
             sp_index_.push_back(i);
     const std::size_t count = sp_index_.size();
     sp_prime_.resize(count), sp_ainv_.resize(count), sp_root1_.resize(count), sp_root2_.resize(count);
-    sp_next1_.resize(count), sp_next2_.resize(count), sp_log_.resize(count);
+    sp_next1_.resize(count), sp_next2_.resize(count), sp_log_.resize(count), sp_magic_.resize(count);
     sp_delta_.resize(s);
     for (auto& d : sp_delta_) d.resize(count);
     for (std::size_t j = 0; j < count; ++j) {
         const u32 i = sp_index_[j], p = prime_[i];
         sp_prime_[j] = p;
+        sp_magic_[j] = ~u64{0} / p + 1;
         sp_log_[j] = log_[i];
         const u64 ainv = invmod(mpz_fdiv_ui(a_.get_mpz_t(), p), p);
         sp_ainv_[j] = static_cast<u32>(ainv);
@@ -416,7 +471,7 @@ void Siqs::check_candidate(u32 position) {
     }
     const std::size_t count = sp_index_.size();
     for (std::size_t j = 0; j < count; ++j) {
-        const u32 p = sp_prime_[j], r = position % p;
+        const u32 r = fast_mod(position, sp_prime_[j], sp_magic_[j]);
         if (r == sp_root1_[j] || r == sp_root2_[j]) divide_out(sp_index_[j]);
     }
     if (g_ == 1) {

@@ -292,7 +292,9 @@ bool Siqs::next_a() {
         if (lo > first_sieved_) --lo;
         if (hi < prime_.size()) ++hi;
     }
-    if (hi - lo < s + 2) return false;
+    u32 eligible = 0;
+    for (u32 i = lo; i < hi; ++i) eligible += k_ % prime_[i] != 0;
+    if (eligible < s + 2) return false;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         a_index_.clear();
         double log_a = 0;
@@ -423,12 +425,13 @@ void Siqs::sieve_polynomial() {
             sp_next1_[j] = r1 - kBlock;
             sp_next2_[j] = r2 - kBlock;
         }
-        const std::uint64_t* words = reinterpret_cast<const std::uint64_t*>(s);
         constexpr std::uint64_t kTop = 0x8080808080808080ULL;
-        for (u32 w = 0; w < kBlock / 8; w += 4) {
-            if (((words[w] | words[w + 1] | words[w + 2] | words[w + 3]) & kTop) == 0) continue;
-            for (u32 b = 8 * w; b < 8 * w + 32; ++b)
-                if (s[b] & 0x80) check_candidate(block * kBlock + b);
+        for (u32 b = 0; b < kBlock; b += 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, s + b, sizeof w);
+            if (((w[0] | w[1] | w[2] | w[3]) & kTop) == 0) continue;
+            for (u32 i = b; i < b + 32; ++i)
+                if (s[i] & 0x80) check_candidate(block * kBlock + i);
         }
     }
 }

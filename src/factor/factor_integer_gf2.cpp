@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "factor/factor_integer_internal.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel::detail {
 
@@ -55,6 +56,7 @@ std::vector<std::vector<std::uint32_t>> gf2_dependencies(const std::vector<std::
     }
     std::vector<char> pivot(n, 0);
     for (std::uint32_t c = 0; c < live_columns; ++c) {
+        check_wall_clock();
         const std::size_t word = c / 64;
         const std::uint64_t mask = std::uint64_t{1} << (c % 64);
         std::size_t p = n;

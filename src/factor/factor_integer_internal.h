@@ -119,7 +119,8 @@ mpz_class siqs(const mpz_class& n, const FactorDeadline& deadline);
 /// Sets of rows whose sum over GF(2) is zero, at most max_dependencies of them,
 /// each as increasing row numbers. rows[i] lists the columns (< columns) where
 /// row i holds a one, each column at most once. Dense Gaussian elimination on
-/// 64-bit words after the rows with a column of weight one are removed.
+/// 64-bit words after the rows with a column of weight one are removed. Polls
+/// the thread's wall-clock budget (Error 304).
 std::vector<std::vector<std::uint32_t>> gf2_dependencies(const std::vector<std::vector<std::uint32_t>>& rows,
                                                          std::uint32_t columns, std::size_t max_dependencies);
 

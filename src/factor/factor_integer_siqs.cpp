@@ -573,6 +573,7 @@ mpz_class Siqs::run() {
             first_b();
             const u32 polys = 1u << (a_index_.size() - 1);
             for (u32 i = 0; i < polys; ++i) {
+                if (i > 0 && deadline_.passed()) return 0;
                 if (i > 0) next_b(i);
                 sieve_polynomial();
             }

@@ -47,7 +47,7 @@ TEST(FactorInteger, KnownFactorizations) {
          "(3,2)(4099,1)(4611686018427388039,2)"},
         // 2^128 + 1 = 59649589127497217 * 5704689200685129054721.
         {pow2(128) + 1, "(59649589127497217,1)(5704689200685129054721,1)"},
-        // Two 15-digit primes: beyond rho, found by the elliptic-curve method.
+        // Two 15-digit primes: beyond rho, split by the quadratic sieve.
         {mpz_class("273689889095899") * mpz_class("434648524945069"), "(273689889095899,1)(434648524945069,1)"},
     };
     for (const auto& c : cases) {

@@ -47,7 +47,7 @@ BENCHMARK(BM_FactorSemiprime)->Arg(16)->Arg(22)->Arg(28)->Unit(benchmark::kMilli
 
 // Twenty products of two primes of range(0) digits each: the peers' inputs
 // (bench/peer_inputs.h, bench/peers). 9 digits: one word, rho; 15 and 20
-// digits: two words, the elliptic-curve method.
+// digits: two and three words, the quadratic sieve.
 void BM_FactorSemiprimeDigits(benchmark::State& state) {
     const auto digits = static_cast<unsigned>(state.range(0));
     const auto inputs = bench::semiprimes(digits, 20, 9001u + digits);

@@ -90,15 +90,36 @@ std::uint64_t perfect_power(mpz_class& m) {
     return k;
 }
 
+// Composites up to this many bits (about 60 digits) go to the quadratic sieve
+// after a short search for small factors.
+constexpr std::size_t kSieveBits = 200;
+
+// Elliptic curves (at B1 = 2000) tried on a composite of `bits` bits before the
+// quadratic sieve: about a tenth of the sieve's time, so that a factor of up
+// to a dozen digits is still found early.
+int curves_before_sieve(std::size_t bits) {
+    if (bits < 140) return 0;
+    if (bits < 160) return 2;
+    if (bits < 180) return 8;
+    return 25;
+}
+
 // A proper factor of the composite m (no prime factor below the trial bound,
 // no perfect power), or 0 at the deadline.
 mpz_class split(const mpz_class& m, const FactorDeadline& deadline) {
     if (fits_word(m)) return mpz_class(static_cast<unsigned long>(detail::split_word(to_word(m), deadline)));
+    const std::size_t bits = mpz_sizeinbase(m.get_mpz_t(), 2);
     // Rho catches factors up to about ten digits cheaply; the elliptic-curve
-    // method reaches much further.
-    mpz_class d = detail::brent_rho(m, std::uint64_t{1} << 14, deadline);
+    // method reaches much further, but the sieve's time depends on the size of
+    // m alone and beats it on balanced factors of numbers up to 60 digits.
+    mpz_class d = detail::brent_rho(m, std::uint64_t{1} << (bits <= kSieveBits ? 12 : 14), deadline);
     if (d != 0) return d;
-    return detail::ecm(m, deadline);
+    if (bits > kSieveBits) return detail::ecm(m, deadline, 0);
+    if (const int curves = curves_before_sieve(bits); curves > 0) {
+        d = detail::ecm(m, deadline, curves);
+        if (d != 0) return d;
+    }
+    return detail::siqs(m, deadline);
 }
 
 std::string describe(const mpz_class& m) {
@@ -150,7 +171,7 @@ void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes, do
             continue;
         }
         mpz_class d = split(m, deadline);
-        if (d == 0 || d == 1 || d == m)
+        if (d <= 1 || d >= m || !mpz_divisible_p(m.get_mpz_t(), d.get_mpz_t()))
             throw Error(kErrUnsupported,
                         "factor_integer: no factor of " + describe(m) + " found within " + seconds_text(seconds) +
                             " seconds",

@@ -36,8 +36,10 @@ bool is_probable_prime(const mpz_class& n);
 /// Prime powers of |n| in increasing order of prime, one entry per distinct
 /// prime; 1 and -1 give []. Trial division, a perfect-power test, then each
 /// composite left over is split: one-word numbers by Brent's rho in Montgomery
-/// arithmetic and SQUFOF, larger ones by Brent's rho for small factors and the
-/// elliptic-curve method. Works from an explicit list (no recursion per factor).
+/// arithmetic and SQUFOF, larger ones by Brent's rho for small factors, then
+/// up to about 60 digits a few elliptic curves and the self-initialising
+/// quadratic sieve, beyond that the elliptic-curve method. Every factor found
+/// is checked by division. Works from an explicit list (no recursion per factor).
 /// A composite is never reported as prime. Errors: 100 "factor_integer: cannot
 /// factor zero"; 400 "factor_integer: no factor of <m> found within <s>
 /// seconds" when a composite resists past the time bound; 304 when an armed

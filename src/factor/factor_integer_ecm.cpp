@@ -559,7 +559,7 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
 
 }  // namespace
 
-mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline) {
+mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline, int max_curves) {
     const MontMpn m(n);
     std::mt19937_64 rng(mpz_get_ui(n.get_mpz_t()) ^ 0x9e3779b97f4a7c15ULL);
     // (B1, curves) at the levels suited to factors of about 15, 20, 25, 30, 35 digits.
@@ -568,6 +568,7 @@ mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline) {
         int curves;
     };
     static constexpr Level kLevels[] = {{2000, 25}, {11000, 90}, {50000, 300}, {250000, 700}, {1000000, 1800}};
+    int tried = 0;
     for (std::size_t l = 0;; l = std::min(l + 1, std::size(kLevels) - 1)) {
         const Level level = kLevels[l];
         // Plans are kept per thread: every factorization reuses them.
@@ -575,7 +576,8 @@ mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline) {
         if (!plans[l]) plans[l] = std::make_unique<EcmPlan>(make_plan(level.b1));
         const EcmPlan& plan = *plans[l];
         for (int c = 0; c < level.curves; ++c) {
-            if (deadline.passed()) return 0;
+            if (deadline.passed() || (max_curves > 0 && tried == max_curves)) return 0;
+            ++tried;
             const unsigned long sigma = 6 + static_cast<unsigned long>(rng() % 4000000000ULL);
             mpz_class d = ecm_curve(m, n, sigma, plan, deadline);
             if (d != 0) return d;

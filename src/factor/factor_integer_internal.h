@@ -1,7 +1,8 @@
 #pragma once
 // Building blocks of integer factorization: Montgomery arithmetic in one word
 // and in n limbs, a deadline, and the splitting methods the driver in
-// factor_integer.cpp calls in turn (Brent's rho, SQUFOF, ECM).
+// factor_integer.cpp calls in turn (Brent's rho, SQUFOF, ECM, the quadratic
+// sieve).
 
 #include <gmp.h>
 #include <gmpxx.h>
@@ -104,7 +105,23 @@ mpz_class brent_rho(const mpz_class& n, std::uint64_t max_steps, const FactorDea
 /// Lenstra's elliptic-curve method on Montgomery curves (Suyama's family):
 /// stage 1 to B1 by the Montgomery ladder, stage 2 to 100 B1 by baby and giant
 /// steps with D = 2310. B1 grows from 2000 as curves fail. A factor 1 < d < n of
-/// the odd composite n, or 0 at the deadline.
-mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline);
+/// the odd composite n, or 0 at the deadline or after max_curves curves
+/// (0: no such bound).
+mpz_class ecm(const mpz_class& n, const FactorDeadline& deadline, int max_curves);
+
+/// The self-initialising quadratic sieve (Knuth-Schroeppel multiplier,
+/// polynomial families A x^2 + 2 B x + C with Gray-code switching of B, byte
+/// sieve over 32 KiB blocks, one large prime). A factor 1 < d < n of the odd
+/// composite n > 1 (any size, meant for 20 to 60 digits), or 0 at the deadline
+/// or when no dependency splits n.
+mpz_class siqs(const mpz_class& n, const FactorDeadline& deadline);
+
+/// Sets of rows whose sum over GF(2) is zero, at most max_dependencies of them,
+/// each as increasing row numbers. rows[i] lists the columns (< columns) where
+/// row i holds a one, each column at most once. Dense Gaussian elimination on
+/// 64-bit words after the rows with a column of weight one are removed. Polls
+/// the thread's wall-clock budget (Error 304).
+std::vector<std::vector<std::uint32_t>> gf2_dependencies(const std::vector<std::vector<std::uint32_t>>& rows,
+                                                         std::uint32_t columns, std::size_t max_dependencies);
 
 }  // namespace orvanel::detail

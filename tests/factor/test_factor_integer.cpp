@@ -47,7 +47,7 @@ TEST(FactorInteger, KnownFactorizations) {
          "(3,2)(4099,1)(4611686018427388039,2)"},
         // 2^128 + 1 = 59649589127497217 * 5704689200685129054721.
         {pow2(128) + 1, "(59649589127497217,1)(5704689200685129054721,1)"},
-        // Two 15-digit primes: beyond rho, found by the elliptic-curve method.
+        // Two 15-digit primes: beyond rho, split by the quadratic sieve.
         {mpz_class("273689889095899") * mpz_class("434648524945069"), "(273689889095899,1)(434648524945069,1)"},
     };
     for (const auto& c : cases) {
@@ -173,7 +173,7 @@ TEST(FactorInteger, SplittingMethods) {
     const mpz_class d = detail::brent_rho(p10 * p39, 1u << 20, deadline);
     EXPECT_TRUE(d == p10 || d == p39) << d;
     const mpz_class big = mpz_class("1000000000000000000117") * p39 * mpz_class("999999999989");
-    const mpz_class e = detail::ecm(big, deadline);
+    const mpz_class e = detail::ecm(big, deadline, 0);
     EXPECT_TRUE(e > 1 && e < big && mpz_divisible_p(big.get_mpz_t(), e.get_mpz_t())) << e;
 }
 

@@ -7,6 +7,7 @@
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
 #include "groebner/gb_ring.h"
+#include "groebner/homogenization_check.h"
 #include "groebner/modular_lift.h"
 #include "groebner/parallel.h"
 #include "kernel/thread_pool.h"
@@ -80,52 +81,6 @@ bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table
     return true;
 }
 
-// Under graded reverse lex with a new last variable t: the homogenized
-// generators modulo p, their basis up to the largest degree of the lift, and
-// whether its leading monomials divide every leading monomial of the lift.
-bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
-                            const MonomialTable& master, std::uint32_t p, std::uint64_t max_pairs) {
-    const std::size_t n = master.nvars();
-    MonomialTable table(n + 1, Order::degrevlex);
-    std::vector<Exponent> e(n + 1);
-    std::vector<ModpPoly> hom;
-    for (const auto& g : gens) {
-        const std::uint32_t d = g.total_degree();
-        ModpPoly f;
-        for (const auto& t : g.terms()) {
-            const auto den = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p));
-            if (den == 0) return false;
-            const auto num = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p));
-            if (num == 0) continue;
-            for (std::size_t i = 0; i < n; ++i) e[i] = static_cast<Exponent>(t.exponents.get(i));
-            e[n] = static_cast<Exponent>(d - t.exponents.total_degree());
-            f.mons.push_back(table.insert(e.data()));
-            f.coefs.push_back(mulmod(num, invmod(den, p), p));
-        }
-        normalize(f, table, p);
-        hom.push_back(std::move(f));
-    }
-    std::uint32_t top = 0;
-    for (const MonId l : leads) top = std::max(top, master.degree(l));
-    F4Options options;
-    options.max_degree = top;
-    options.max_pairs = max_pairs;
-    options.parallel = false;
-    GbStats stats;
-    const auto basis = f4_modp(table, std::move(hom), p, options, stats);
-    if (stats.pair_limit_reached) return false;
-    for (const MonId l : leads) {
-        const Exponent* x = master.exponents(l);
-        for (std::size_t i = 0; i < n; ++i) e[i] = x[i];
-        e[n] = 0;
-        const MonId m = table.insert(e.data());
-        bool reached = false;
-        for (const auto& b : basis) reached = reached || table.divides(b.mons[0], m);
-        if (!reached) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b) {
@@ -154,7 +109,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // inputs are left to the algorithms over Q.
     const bool homogeneous = all_homogeneous(members, master);
     if (!homogeneous && order != Order::degrevlex) return std::nullopt;
-    std::vector<MonId> checked_leads;  // leading monomials the homogenization reached
+    std::vector<MonId> checked_leads;  // leading monomials the homogenization test proved
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -163,8 +118,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image only serves the homogenization
-        // test, which may end the run: compute it alone.
-        const std::size_t count = std::min(tried == 0 && !homogeneous ? 1 : batch, options.max_primes - tried);
+        // test, which may end the run: compute it alone. Then the rounds grow
+        // from two images (enough for a first lift with a held-out image) to
+        // the worker count, so that small ideals cost a few images only.
+        const std::size_t want = homogeneous ? batch : tried == 0 ? 1 : std::min(batch, std::max<std::size_t>(2, tried));
+        const std::size_t count = std::min(want, options.max_primes - tried);
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
         tried += count;
@@ -192,7 +150,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (!homogeneous) {
             const std::vector<MonId> leads = groups.lead_key();
             if (leads != checked_leads) {
-                if (!homogenization_reaches(gens, leads, master, primes.next(), options.max_pairs)) {
+                if (!homogenization_proves(gens, leads, master, primes.next(), options.max_pairs)) {
                     report.unproven_lift = true;
                     return std::nullopt;
                 }

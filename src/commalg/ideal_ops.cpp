@@ -1,9 +1,13 @@
 #include "commalg/ideal_ops.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
+#include "groebner/multimodular.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/resource_limits.h"
 #include "poly/poly_div.h"
 
 namespace orvanel {
@@ -61,6 +65,59 @@ std::vector<PolyQ> eliminate_first(const std::vector<PolyQ>& basis, const std::v
     return out;
 }
 
+// Normal forms modulo the ideal of `gens` (over vars) through its graded
+// basis, computed on first use.
+class GradedReducer {
+public:
+    GradedReducer(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars) {
+        for (const PolyQ& g : gens) gens_.push_back(graded(over(g, vars)));
+    }
+    PolyQ reduce(const PolyQ& f) {
+        if (basis_.empty()) basis_ = graded_basis(gens_, "ideal_ops");
+        return normal_form(graded(f), basis_);
+    }
+    bool contains(const PolyQ& f) { return reduce(f).is_zero(); }
+
+private:
+    static PolyQ graded(PolyQ p) {
+        p.set_order_code(MonomialOrder::graded_reverse_lex);
+        return p;
+    }
+    std::vector<PolyQ> gens_, basis_;
+};
+
+// The elimination of the first variable from the ideal of `system` by the
+// modular method. A lift that is a lexicographic Gröbner basis of an ideal
+// containing the system has as its part free of that variable a Gröbner basis
+// of an ideal containing the elimination ideal E; once `in_target` shows each
+// of those elements to lie in E, that part is the reduced basis of E. Empty
+// when the method gives no lift or the check fails.
+std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& system,
+                                                      const std::vector<std::string>& vars,
+                                                      const std::function<bool(const PolyQ&)>& in_target) {
+    gb::MultimodularOptions options;
+    options.max_pairs = resource_limits().max_groebner_pairs;
+    options.accept_lift = [&](const std::vector<PolyQ>& lift) {
+        try {
+            for (const PolyQ& h : eliminate_first(lift, vars))
+                if (!in_target(h)) return false;
+            return true;
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return false;
+        }
+    };
+    gb::MultimodularReport report;
+    std::vector<PolyQ> monic;
+    for (const PolyQ& g : system) monic.push_back(g.monic());
+    auto lift = gb::groebner_multimodular(monic, options, report);
+    if (!lift) return std::nullopt;
+    return eliminate_first(*lift, vars);
+}
+
+// Multiplications by f tried before h·f^k ∈ I is given up in the saturation check.
+constexpr int kMaxSaturationPower = 32;
+
 }  // namespace
 
 IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J) {
@@ -76,6 +133,10 @@ IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerato
     std::vector<PolyQ> system;
     for (const PolyQ& g : a) system.push_back(t * over(g, ext));
     for (const PolyQ& h : b) system.push_back(one_minus_t * over(h, ext));
+    // I ∩ J is the elimination ideal: its elements are those of I and of J.
+    GradedReducer in_a(a, vars), in_b(b, vars);
+    const auto in_both = [&](const PolyQ& h) { return in_a.contains(h) && in_b.contains(h); };
+    if (auto meet = modular_elimination(system, vars, in_both)) return std::move(*meet);
     return eliminate_first(lex_basis(system, "ideal_intersection"), vars);
 }
 
@@ -116,6 +177,16 @@ IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f) {
     std::vector<PolyQ> system;
     for (const PolyQ& g : a) system.push_back(over(g, ext));
     system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
+    // The elimination ideal is I : f^∞: h lies in it when h·f^k reduces to 0
+    // modulo I for some k (the normal form multiplied by f each time).
+    GradedReducer in_a(a, vars);
+    const PolyQ fv = over(f, vars);
+    const auto saturates = [&](const PolyQ& h) {
+        PolyQ r = in_a.reduce(h);
+        for (int k = 0; k < kMaxSaturationPower && !r.is_zero(); ++k) r = in_a.reduce(over(r, vars) * fv);
+        return r.is_zero();
+    };
+    if (auto sat = modular_elimination(system, vars, saturates)) return std::move(*sat);
     return eliminate_first(lex_basis(system, "ideal_saturation"), vars);
 }
 

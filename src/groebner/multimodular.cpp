@@ -106,9 +106,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
 
     // Equality of the lifted ideal with the input is provable for homogeneous
     // input, and under graded reverse lex through the homogenization; other
-    // inputs are left to the algorithms over Q.
+    // inputs are left to the algorithms over Q unless the caller checks.
     const bool homogeneous = all_homogeneous(members, master);
-    if (!homogeneous && order != Order::degrevlex) return std::nullopt;
+    const bool by_count = !homogeneous && order == Order::degrevlex;
+    if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
     std::vector<MonId> checked_leads;  // leading monomials the homogenization test proved
     PrimeSource primes;
     ImageGroups groups;
@@ -117,11 +118,13 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
     while (tried < options.max_primes) {
         check_wall_clock();
-        // Without homogeneity the first image only serves the homogenization
+        // Without homogeneity the first image may only serve the homogenization
         // test, which may end the run: compute it alone. Then the rounds grow
         // from two images (enough for a first lift with a held-out image) to
         // the worker count, so that small ideals cost a few images only.
-        const std::size_t want = homogeneous ? batch : tried == 0 ? 1 : std::min(batch, std::max<std::size_t>(2, tried));
+        const std::size_t want = homogeneous             ? batch
+                                 : by_count && tried == 0 ? 1
+                                                          : std::min(batch, std::max<std::size_t>(2, tried));
         const std::size_t count = std::min(want, options.max_primes - tried);
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
@@ -147,7 +150,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         }
         // The homogenization test needs only the leading monomials: run it on
         // the largest group before lifting, and stop when it fails.
-        if (!homogeneous) {
+        if (by_count) {
             const std::vector<MonId> leads = groups.lead_key();
             if (leads != checked_leads) {
                 if (!homogenization_proves(gens, leads, master, primes.next(), options.max_pairs)) {
@@ -165,11 +168,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             failed_lift = std::move(*lift);
             continue;
         }
+        std::vector<PolyQ> out;
+        for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+        if (!homogeneous && !by_count && !options.accept_lift(out)) {
+            report.unproven_lift = true;
+            return std::nullopt;
+        }
         report.proven = true;
         report.primes_used = groups.lead_members();
         report.bad_primes = unusable + groups.other_members();
-        std::vector<PolyQ> out;
-        for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
         return out;
     }
     return std::nullopt;

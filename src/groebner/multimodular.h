@@ -6,6 +6,7 @@
 // over Q (Buchberger's criterion and membership of every generator).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct MultimodularOptions {
     std::uint64_t max_pairs = 2000;  // per image
     std::size_t max_primes = 256;
     bool parallel = true;
+    /// For input whose lift the method cannot prove to generate the input
+    /// ideal itself (neither homogeneous nor under graded reverse lex): when
+    /// set, a lift verified to be a Gröbner basis of an ideal containing the
+    /// input is returned once this accepts it, the caller's own check (for
+    /// instance membership of the elements it needs through bases it knows)
+    /// deciding what the basis means; a refusal ends the run.
+    std::function<bool(const std::vector<PolyQ>&)> accept_lift;
 };
 
 struct MultimodularReport {
@@ -44,7 +52,7 @@ struct MultimodularReport {
 /// before the lift. Other inputs (neither homogeneous nor under graded reverse
 /// lex, or failing the test, as when the homogenized generators have zeros at
 /// infinity that the input ideal has not) give the empty optional, and the
-/// caller computes over Q directly.
+/// caller computes over Q directly, unless options.accept_lift is set.
 ///
 /// Pre: at least one non-zero generator, all over one variable list (Error 102
 /// otherwise); the order a well-ordering (Error 400 otherwise). Primes are drawn

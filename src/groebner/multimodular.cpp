@@ -110,7 +110,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     const bool homogeneous = all_homogeneous(members, master);
     const bool by_count = !homogeneous && order == Order::degrevlex;
     if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
-    std::vector<MonId> checked_leads;  // leading monomials the homogenization test proved
+    std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
+    std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -129,10 +130,19 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
         tried += count;
+        // A homogenization test left from the last round runs beside the images.
+        const bool test_alongside = !deferred_leads.empty();
+        const std::uint32_t test_prime = test_alongside ? primes.next() : 0;
+        bool test_passed = false;
         std::vector<Image> images(count);
-        run_tasks(count > 1 ? count : 0, [&](std::size_t t, std::size_t step) {
-            for (std::size_t i = t; i < count; i += step)
-                images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, count == 1);
+        const std::size_t tasks = count + (test_alongside ? 1 : 0);
+        run_tasks(tasks > 1 ? tasks : 0, [&](std::size_t t, std::size_t step) {
+            for (std::size_t i = t; i < tasks; i += step) {
+                if (i == count)
+                    test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
+                else
+                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, tasks == 1);
+            }
         });
         for (auto& image : images) {
             if (!image.usable) {
@@ -148,16 +158,24 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             report.pair_limit_reached = true;
             continue;
         }
-        // The homogenization test needs only the leading monomials: run it on
-        // the largest group before lifting, and stop when it fails.
+        // The homogenization test needs only the leading monomials: it runs on
+        // the largest group before lifting (beside the next round's images
+        // while the group is too small to lift), and a failure ends the run.
         if (by_count) {
-            const std::vector<MonId> leads = groups.lead_key();
+            std::vector<MonId> leads = groups.lead_key();
+            const bool tested = test_alongside && leads == deferred_leads;
+            deferred_leads.clear();
             if (leads != checked_leads) {
-                if (!homogenization_proves(gens, leads, master, primes.next(), options.max_pairs)) {
+                if (!tested && groups.lead_members() < 2) {
+                    deferred_leads = std::move(leads);
+                    continue;
+                }
+                if (tested ? !test_passed
+                           : !homogenization_proves(gens, leads, master, primes.next(), options.max_pairs)) {
                     report.unproven_lift = true;
                     return std::nullopt;
                 }
-                checked_leads = leads;
+                checked_leads = std::move(leads);
             }
         }
         auto lift = groups.try_lift(master);

@@ -38,6 +38,7 @@ namespace {
 struct Image {
     std::uint32_t p = 0;
     bool usable = false;  // no denominator divisible by p, pair limit not reached
+    bool pair_limit = false;
     std::unique_ptr<MonomialTable> table;
     std::vector<ModpPoly> basis;
 };
@@ -60,6 +61,7 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     options.parallel = parallel;
     out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
+    out.pair_limit = stats.pair_limit_reached;
     return out;
 }
 
@@ -144,9 +146,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                     images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, tasks == 1);
             }
         });
+        bool over_limit = false;
         for (auto& image : images) {
             if (!image.usable) {
                 ++unusable;
+                over_limit = over_limit || image.pair_limit;
                 continue;
             }
             std::vector<ModpPoly> basis = to_master(image, master);
@@ -155,7 +159,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             groups.add(std::move(key), std::move(basis), image.p);
         }
         if (groups.empty()) {
-            report.pair_limit_reached = true;
+            // The pair count does not depend on the prime (but for the rare
+            // unlucky one): a limit reached with no image to show ends the run.
+            report.pair_limit_reached = over_limit;
+            if (over_limit) return std::nullopt;
             continue;
         }
         // The homogenization test needs only the leading monomials: it runs on

@@ -133,8 +133,19 @@ bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<Mon
         top = std::max(top, table.degree(l));
     }
     const std::uint32_t first = std::max(top, gen_degree);
+    // How many more standard monomials the homogenization has in degree D
+    // than the lift up to D (proof when not positive); empty past the caps.
+    auto excess = [&](const std::vector<std::vector<Exponent>>& reached, std::uint32_t D) -> std::optional<std::int64_t> {
+        const auto outside_lift = count_standard_monomials(lifted, n, D, false, kMaxStandardCount);
+        if (!outside_lift) return std::nullopt;
+        const auto outside_hom = count_standard_monomials(reached, n + 1, D, true, kMaxStandardCount);
+        if (!outside_hom) return std::nullopt;
+        return static_cast<std::int64_t>(*outside_hom) - static_cast<std::int64_t>(*outside_lift);
+    };
     // The basis modulo p up to degree D is one up to every lower degree too:
-    // the first run tries D = first, the second the few degrees above it.
+    // the first run tries D = first, the second the few degrees above it, but
+    // only while the excess shrinks from first - 1 to first (where it grows,
+    // zeros at infinity the ideal has not keep it growing).
     for (const auto& [low, high] : {std::pair{first, first}, std::pair{first + 1, first + kExtraDegrees}}) {
         MonomialTable run_table = htable;
         F4Options options;
@@ -147,10 +158,13 @@ bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<Mon
         std::vector<std::vector<Exponent>> reached;
         for (const auto& b : basis) reached.push_back(exponents_of(run_table, b.mons[0]));
         for (std::uint32_t D = low; D <= high; ++D) {
-            const auto outside_lift = count_standard_monomials(lifted, n, D, false, kMaxStandardCount);
-            if (!outside_lift) return false;
-            // At most as many standard monomials in degree D as the lift has up to D.
-            if (count_standard_monomials(reached, n + 1, D, true, *outside_lift)) return true;
+            const auto e = excess(reached, D);
+            if (!e) return false;
+            if (*e <= 0) return true;
+            if (D == first) {
+                const auto before = first > 0 ? excess(reached, first - 1) : std::nullopt;
+                if (!before || *e > *before) return false;
+            }
         }
     }
     return false;

@@ -114,6 +114,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
     std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
     std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
+    // Running the test beside the next images pays when it is likely to pass,
+    // as for ideals with more generators than variables (a basis and an extra
+    // element, say); square systems such as cyclic ones often have zeros at
+    // infinity, fail, and are better off without the images.
+    const bool defer_test = gens.size() > shape.vars.size();
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -173,7 +178,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             const bool tested = test_alongside && leads == deferred_leads;
             deferred_leads.clear();
             if (leads != checked_leads) {
-                if (!tested && groups.lead_members() < 2) {
+                if (!tested && defer_test && groups.lead_members() < 2) {
                     deferred_leads = std::move(leads);
                     continue;
                 }

@@ -9,6 +9,10 @@ namespace orvanel::gb {
 
 namespace {
 
+// Steps of one enumeration of standard monomials before it is given up (with
+// `last_fills`, monomials visited need not be counted).
+constexpr std::uint64_t kMaxVisits = std::uint64_t{1} << 22;
+
 // Standard monomials of a down-closed set, built one variable at a time: the
 // exponent of variable i grows while the monomial stays outside the ideal, so
 // every standard monomial is reached once, through standard divisors only.
@@ -51,6 +55,10 @@ private:
 
     void visit(std::size_t i, std::uint32_t d) {
         if (over_) return;
+        if (++visits_ > kMaxVisits) {
+            over_ = true;
+            return;
+        }
         if (i + 1 == n_ && last_fills_) {
             e_[i] = static_cast<Exponent>(degree_ - d);
             if (standard_at(i)) bump();
@@ -82,6 +90,7 @@ private:
     bool constant_ = false;
     bool over_ = false;
     std::uint64_t count_ = 0;
+    std::uint64_t visits_ = 0;
 };
 
 // Standard monomials counted before a degree is given up.

@@ -32,7 +32,8 @@ namespace orvanel::gb {
 /// monomials of a candidate basis in `table`, under graded reverse lex), the
 /// homogenized `gens` modulo p have at least as many monomials of degree D in
 /// their leading ideal as `leads` generate in degrees up to D. Degrees are
-/// tried from max(deg leads, deg gens) up a few steps; false when none works,
+/// tried from max(deg leads, deg gens) up a few steps (the steps only while
+/// the excess of the homogenization's count shrinks); false when none works,
 /// when p divides a denominator, or when a count or the pair limit is passed.
 bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
                            const MonomialTable& table, std::uint32_t p, std::uint64_t max_pairs);
@@ -40,7 +41,8 @@ bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<Mon
 /// Standard monomials (outside the ideal of `leads`, each given by `nvars`
 /// exponents) of total degree at most `degree`; with `last_fills` the last
 /// variable takes the degree left over, so only the monomials of degree
-/// exactly `degree` are counted. Empty when more than `cap` would be counted.
+/// exactly `degree` are counted. Empty when more than `cap` would be counted
+/// or the enumeration passes 2^22 steps.
 std::optional<std::uint64_t> count_standard_monomials(const std::vector<std::vector<Exponent>>& leads,
                                                       std::size_t nvars, std::uint32_t degree, bool last_fills,
                                                       std::uint64_t cap);

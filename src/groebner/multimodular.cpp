@@ -114,11 +114,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
     std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
     std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
-    // Running the test beside the next images pays when it is likely to pass,
-    // as for ideals with more generators than variables (a basis and an extra
-    // element, say); square systems such as cyclic ones often have zeros at
-    // infinity, fail, and are better off without the images.
-    const bool defer_test = gens.size() > shape.vars.size();
+    // Ideals with more generators than variables (a basis and an extra
+    // element, say) are mostly small and pass the homogenization test: their
+    // images come a few at a time, the test beside the next images. Square
+    // systems (cyclic, katsura) take the worker count at once after the first
+    // image, and the test alone, as it often fails on zeros at infinity.
+    const bool overdetermined = gens.size() > shape.vars.size();
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -127,12 +128,14 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
-        // test, which may end the run: compute it alone. Then the rounds grow
-        // from two images (enough for a first lift with a held-out image) to
-        // the worker count, so that small ideals cost a few images only.
+        // test, which may end the run: compute it alone. Then the rounds of
+        // overdetermined input grow from two images (enough for a first lift
+        // with a held-out image) to the worker count.
+        const std::size_t gradual = std::min(batch, std::max<std::size_t>(2, tried));
         const std::size_t want = homogeneous             ? batch
                                  : by_count && tried == 0 ? 1
-                                                          : std::min(batch, std::max<std::size_t>(2, tried));
+                                 : overdetermined         ? gradual
+                                                          : batch;
         const std::size_t count = std::min(want, options.max_primes - tried);
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
@@ -178,7 +181,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             const bool tested = test_alongside && leads == deferred_leads;
             deferred_leads.clear();
             if (leads != checked_leads) {
-                if (!tested && defer_test && groups.lead_members() < 2) {
+                if (!tested && overdetermined && groups.lead_members() < 2) {
                     deferred_leads = std::move(leads);
                     continue;
                 }

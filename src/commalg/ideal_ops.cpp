@@ -1,9 +1,14 @@
 #include "commalg/ideal_ops.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
+#include "commalg/decomposition_util.h"
+#include "groebner/multimodular.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/resource_limits.h"
 #include "poly/poly_div.h"
 
 namespace orvanel {
@@ -61,13 +66,87 @@ std::vector<PolyQ> eliminate_first(const std::vector<PolyQ>& basis, const std::v
     return out;
 }
 
-}  // namespace
+// Normal forms modulo the ideal of `gens` (over vars) through its graded
+// basis, computed on first use.
+class GradedReducer {
+public:
+    GradedReducer(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars) {
+        for (const PolyQ& g : gens) gens_.push_back(graded(over(g, vars)));
+    }
+    PolyQ reduce(const PolyQ& f) {
+        if (basis_.empty()) basis_ = graded_basis(gens_, "ideal_ops");
+        return normal_form(graded(f), basis_);
+    }
+    bool contains(const PolyQ& f) { return reduce(f).is_zero(); }
 
-IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J) {
+private:
+    static PolyQ graded(PolyQ p) {
+        p.set_order_code(MonomialOrder::graded_reverse_lex);
+        return p;
+    }
+    std::vector<PolyQ> gens_, basis_;
+};
+
+// Pairs per image of the modular elimination.
+constexpr std::uint64_t kMaxEliminationPairs = 100;
+
+// The elimination of the first variable from the ideal of `system` by the
+// modular method. A lift that is a lexicographic Gröbner basis of an ideal
+// containing the system has as its part free of that variable a Gröbner basis
+// of an ideal containing the elimination ideal E; once `in_target` shows each
+// of those elements to lie in E, that part is the reduced basis of E. Empty
+// when the method gives no lift or the check fails.
+std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& system,
+                                                      const std::vector<std::string>& vars,
+                                                      const std::function<bool(const PolyQ&)>& in_target) {
+    gb::MultimodularOptions options;
+    // Images that need many pairs under lex are where F5 over Q is the faster
+    // way: past this many the caller eliminates over Q.
+    options.max_pairs = std::min<std::uint64_t>(kMaxEliminationPairs, resource_limits().max_groebner_pairs);
+    options.accept_lift = [&](const std::vector<PolyQ>& lift) {
+        try {
+            for (const PolyQ& h : eliminate_first(lift, vars))
+                if (!in_target(h)) return false;
+            return true;
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return false;
+        }
+    };
+    gb::MultimodularReport report;
+    std::vector<PolyQ> monic;
+    for (const PolyQ& g : system) monic.push_back(g.monic());
+    auto lift = gb::groebner_multimodular(monic, options, report);
+    if (!lift) return std::nullopt;
+    return eliminate_first(*lift, vars);
+}
+
+// Milliseconds the elimination over Q gets before the modular method is tried:
+// on small systems (most of those of the decompositions) it is the faster.
+constexpr std::uint64_t kOverQFirstMs = 20;
+
+// The reduced lex basis of the elimination ideal E of `system` (the first
+// variable eliminated): over Q under a short budget, then by the modular
+// method with `in_target` deciding membership in E, then over Q unbounded.
+// With `by_primes_only` the modular method alone (empty when it declines).
+std::optional<std::vector<PolyQ>> eliminate(const std::vector<PolyQ>& system, const std::vector<std::string>& vars,
+                                            const std::function<bool(const PolyQ&)>& in_target, const char* routine,
+                                            bool by_primes_only) {
+    if (by_primes_only) return modular_elimination(system, vars, in_target);
+    std::vector<PolyQ> out;
+    if (run_within_budget(kOverQFirstMs, [&] { out = eliminate_first(lex_basis(system, routine), vars); })) return out;
+    if (auto e = modular_elimination(system, vars, in_target)) return e;
+    return eliminate_first(lex_basis(system, routine), vars);
+}
+
+// Multiplications by f tried before h·f^k ∈ I is given up in the saturation check.
+constexpr int kMaxSaturationPower = 32;
+
+std::optional<IdealGenerators> intersection(const IdealGenerators& I, const IdealGenerators& J, bool by_primes_only) {
     const std::vector<PolyQ> a = nonzero(I), b = nonzero(J);
     require_one_list(a);
     require_one_list(b);
-    if (a.empty() || b.empty()) return {};
+    if (a.empty() || b.empty()) return IdealGenerators{};
     const std::vector<std::string> vars = merged_variables(a, b);
     std::vector<std::string> ext{fresh_name(vars, "t")};
     ext.insert(ext.end(), vars.begin(), vars.end());
@@ -76,7 +155,43 @@ IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerato
     std::vector<PolyQ> system;
     for (const PolyQ& g : a) system.push_back(t * over(g, ext));
     for (const PolyQ& h : b) system.push_back(one_minus_t * over(h, ext));
-    return eliminate_first(lex_basis(system, "ideal_intersection"), vars);
+    // I ∩ J is the elimination ideal: its elements are those of I and of J.
+    GradedReducer in_a(a, vars), in_b(b, vars);
+    const auto in_both = [&](const PolyQ& h) { return in_a.contains(h) && in_b.contains(h); };
+    return eliminate(system, vars, in_both, "ideal_intersection", by_primes_only);
+}
+
+std::optional<IdealGenerators> saturation(const IdealGenerators& I, const PolyQ& f, bool by_primes_only) {
+    const std::vector<PolyQ> a = nonzero(I);
+    require_one_list(a);
+    const std::vector<std::string> vars = merged_variables(a, {f});
+    if (f.is_zero()) return unit_ideal(vars);
+    if (a.empty()) return IdealGenerators{};
+    std::vector<std::string> ext{fresh_name(vars, "y")};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    std::vector<PolyQ> system;
+    for (const PolyQ& g : a) system.push_back(over(g, ext));
+    system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
+    // The elimination ideal is I : f^∞: h lies in it when h·f^k reduces to 0
+    // modulo I for some k (the normal form multiplied by f each time).
+    GradedReducer in_a(a, vars);
+    const PolyQ fv = over(f, vars);
+    const auto saturates = [&](const PolyQ& h) {
+        PolyQ r = in_a.reduce(h);
+        for (int k = 0; k < kMaxSaturationPower && !r.is_zero(); ++k) r = in_a.reduce(over(r, vars) * fv);
+        return r.is_zero();
+    };
+    return eliminate(system, vars, saturates, "ideal_saturation", by_primes_only);
+}
+
+}  // namespace
+
+IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J) {
+    return *intersection(I, J, false);
+}
+
+std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerators& I, const IdealGenerators& J) {
+    return intersection(I, J, true);
 }
 
 IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {
@@ -105,18 +220,10 @@ IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGen
     return q;
 }
 
-IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f) {
-    const std::vector<PolyQ> a = nonzero(I);
-    require_one_list(a);
-    const std::vector<std::string> vars = merged_variables(a, {f});
-    if (f.is_zero()) return unit_ideal(vars);
-    if (a.empty()) return {};
-    std::vector<std::string> ext{fresh_name(vars, "y")};
-    ext.insert(ext.end(), vars.begin(), vars.end());
-    std::vector<PolyQ> system;
-    for (const PolyQ& g : a) system.push_back(over(g, ext));
-    system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
-    return eliminate_first(lex_basis(system, "ideal_saturation"), vars);
+IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f) { return *saturation(I, f, false); }
+
+std::optional<IdealGenerators> ideal_saturation_by_primes(const IdealGenerators& I, const PolyQ& f) {
+    return saturation(I, f, true);
 }
 
 IdealGenerators ideal_saturation_by_ideal(const IdealGenerators& I, const IdealGenerators& J) {

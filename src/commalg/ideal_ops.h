@@ -1,6 +1,8 @@
 #pragma once
 // Intersection, quotient and saturation of ideals, by elimination.
 
+#include <optional>
+
 #include "commalg/ideal.h"
 
 namespace orvanel {
@@ -9,10 +11,16 @@ namespace orvanel {
 /// name of J's generators not yet present), as its reduced lexicographic
 /// Gröbner basis (order code 0; empty for the zero ideal). Algorithm:
 /// elimination of an auxiliary variable t from t·I + (1 - t)·J, t a name that
-/// neither ideal uses. The zero ideal (an empty I or J) gives the zero ideal.
+/// neither ideal uses: over Q under a short budget of its own (the fastest on
+/// small systems), then by the modular method (a lifted lex basis whose t-free
+/// elements are shown to lie in I and in J), then over Q. The zero ideal (an empty I or J) gives the zero ideal.
 /// Errors: 102 for generators of one ideal over different lists; those of
 /// lex_basis (300 when no verified basis is found, 304 past the wall clock).
 IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J);
+
+/// ideal_intersection by the modular method alone: empty when it declines
+/// (for instance when its images need many pairs); otherwise the same basis.
+std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerators& I, const IdealGenerators& J);
 
 /// I : f = { g : g·f ∈ I }, as a reduced lexicographic Gröbner basis over I's
 /// variable list (merged with f's): (I ∩ (f)) / f. Conventions: I : 0 is the
@@ -26,9 +34,15 @@ IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f);
 IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGenerators& J);
 
 /// I : f^∞ = ∪ I : f^k, exactly, by elimination of y from I + (1 - y·f)
-/// (Rabinowitsch), as a reduced lexicographic basis. f = 0 gives {1}; a nonzero
+/// (Rabinowitsch), as a reduced lexicographic basis, by the same portfolio as
+/// ideal_intersection (the check: h·f^k reduces to 0 modulo I for some
+/// k <= 32). f = 0 gives {1}; a nonzero
 /// constant f gives I's basis.
 IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f);
+
+/// ideal_saturation by the modular method alone: empty when it declines;
+/// otherwise the same basis.
+std::optional<IdealGenerators> ideal_saturation_by_primes(const IdealGenerators& I, const PolyQ& f);
 
 /// I : J^∞ = ∩ over the generators f of J of I : f^∞. The zero ideal J gives {1}.
 IdealGenerators ideal_saturation_by_ideal(const IdealGenerators& I, const IdealGenerators& J);

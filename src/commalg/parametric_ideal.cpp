@@ -4,6 +4,7 @@
 #include <random>
 
 #include "commalg/ideal_ops.h"
+#include "commalg/modular_dependency.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "groebner/groebner.h"
@@ -225,7 +226,11 @@ PolyQ linear_form(const ParametricIdeal& I, const std::vector<Rational>& form) {
     return over(lambda, I.vars, I.order);
 }
 
-// Without parameters: the normal forms of λ^k modulo the basis, reduced
+// Dimensions from which the dependency among the powers is found modulo primes.
+constexpr std::uint64_t kModularDependencyFrom = 8;
+
+// Without parameters: the normal forms of λ^k modulo the basis (the
+// dependency found modulo primes and checked, from a few dimensions on), reduced
 // against the earlier ones (each row remembers, as a polynomial in t, which
 // combination of powers it is) until one reduces to zero.
 PolyQ dependency_of_powers(const ParametricIdeal& I, const std::vector<Rational>& form, const std::string& tname) {
@@ -240,6 +245,21 @@ PolyQ dependency_of_powers(const ParametricIdeal& I, const std::vector<Rational>
     std::vector<Row> rows;
     PolyQ power = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
     PolyQ tpower(tvars, Rational::one());
+    if (D >= kModularDependencyFrom) {
+        const auto next = [&](std::size_t k) {
+            if (k > 0) power = over(normal_form(power * lambda, I.basis), I.vars, I.order);
+            return power;
+        };
+        if (const auto c = first_dependency_modular(next, D)) {
+            PolyQ h(tvars, Rational::zero());
+            for (const Rational& ck : *c) {
+                if (!ck.is_zero()) h = h + tpower * ck;
+                tpower = tpower * t;
+            }
+            return h + tpower;
+        }
+        power = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
+    }
     for (std::uint64_t k = 0; k <= D; ++k) {
         check_wall_clock();
         PolyQ w = power, h = tpower;

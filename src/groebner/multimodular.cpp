@@ -7,6 +7,7 @@
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
 #include "groebner/gb_ring.h"
+#include "groebner/homogenization_check.h"
 #include "groebner/modular_lift.h"
 #include "groebner/parallel.h"
 #include "kernel/thread_pool.h"
@@ -37,6 +38,7 @@ namespace {
 struct Image {
     std::uint32_t p = 0;
     bool usable = false;  // no denominator divisible by p, pair limit not reached
+    bool pair_limit = false;
     std::unique_ptr<MonomialTable> table;
     std::vector<ModpPoly> basis;
 };
@@ -59,6 +61,7 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     options.parallel = parallel;
     out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
+    out.pair_limit = stats.pair_limit_reached;
     return out;
 }
 
@@ -77,52 +80,6 @@ std::vector<ModpPoly> to_master(const Image& image, MonomialTable& master) {
 bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table) {
     for (const auto& f : polys)
         if (!is_homogeneous(f.mons, table)) return false;
-    return true;
-}
-
-// Under graded reverse lex with a new last variable t: the homogenized
-// generators modulo p, their basis up to the largest degree of the lift, and
-// whether its leading monomials divide every leading monomial of the lift.
-bool homogenization_reaches(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
-                            const MonomialTable& master, std::uint32_t p, std::uint64_t max_pairs) {
-    const std::size_t n = master.nvars();
-    MonomialTable table(n + 1, Order::degrevlex);
-    std::vector<Exponent> e(n + 1);
-    std::vector<ModpPoly> hom;
-    for (const auto& g : gens) {
-        const std::uint32_t d = g.total_degree();
-        ModpPoly f;
-        for (const auto& t : g.terms()) {
-            const auto den = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p));
-            if (den == 0) return false;
-            const auto num = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p));
-            if (num == 0) continue;
-            for (std::size_t i = 0; i < n; ++i) e[i] = static_cast<Exponent>(t.exponents.get(i));
-            e[n] = static_cast<Exponent>(d - t.exponents.total_degree());
-            f.mons.push_back(table.insert(e.data()));
-            f.coefs.push_back(mulmod(num, invmod(den, p), p));
-        }
-        normalize(f, table, p);
-        hom.push_back(std::move(f));
-    }
-    std::uint32_t top = 0;
-    for (const MonId l : leads) top = std::max(top, master.degree(l));
-    F4Options options;
-    options.max_degree = top;
-    options.max_pairs = max_pairs;
-    options.parallel = false;
-    GbStats stats;
-    const auto basis = f4_modp(table, std::move(hom), p, options, stats);
-    if (stats.pair_limit_reached) return false;
-    for (const MonId l : leads) {
-        const Exponent* x = master.exponents(l);
-        for (std::size_t i = 0; i < n; ++i) e[i] = x[i];
-        e[n] = 0;
-        const MonId m = table.insert(e.data());
-        bool reached = false;
-        for (const auto& b : basis) reached = reached || table.divides(b.mons[0], m);
-        if (!reached) return false;
-    }
     return true;
 }
 
@@ -151,10 +108,18 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
 
     // Equality of the lifted ideal with the input is provable for homogeneous
     // input, and under graded reverse lex through the homogenization; other
-    // inputs are left to the algorithms over Q.
+    // inputs are left to the algorithms over Q unless the caller checks.
     const bool homogeneous = all_homogeneous(members, master);
-    if (!homogeneous && order != Order::degrevlex) return std::nullopt;
-    std::vector<MonId> checked_leads;  // leading monomials the homogenization reached
+    const bool by_count = !homogeneous && order == Order::degrevlex;
+    if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
+    std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
+    std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
+    // Ideals with more generators than variables (a basis and an extra
+    // element, say) are mostly small and pass the homogenization test: their
+    // images come a few at a time, the test beside the next images. Square
+    // systems (cyclic, katsura) take the worker count at once after the first
+    // image, and the test alone, as it often fails on zeros at infinity.
+    const bool overdetermined = gens.size() > shape.vars.size();
     PrimeSource primes;
     ImageGroups groups;
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
@@ -162,20 +127,38 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
     while (tried < options.max_primes) {
         check_wall_clock();
-        // Without homogeneity the first image only serves the homogenization
-        // test, which may end the run: compute it alone.
-        const std::size_t count = std::min(tried == 0 && !homogeneous ? 1 : batch, options.max_primes - tried);
+        // Without homogeneity the first image may only serve the homogenization
+        // test, which may end the run: compute it alone. Then the rounds of
+        // overdetermined input grow from two images (enough for a first lift
+        // with a held-out image) to the worker count.
+        const std::size_t gradual = std::min(batch, std::max<std::size_t>(2, tried));
+        const std::size_t want = homogeneous             ? batch
+                                 : by_count && tried == 0 ? 1
+                                 : overdetermined         ? gradual
+                                                          : batch;
+        const std::size_t count = std::min(want, options.max_primes - tried);
         std::vector<std::uint32_t> ps(count);
         for (auto& p : ps) p = primes.next();
         tried += count;
+        // A homogenization test left from the last round runs beside the images.
+        const bool test_alongside = !deferred_leads.empty();
+        const std::uint32_t test_prime = test_alongside ? primes.next() : 0;
+        bool test_passed = false;
         std::vector<Image> images(count);
-        run_tasks(count > 1 ? count : 0, [&](std::size_t t, std::size_t step) {
-            for (std::size_t i = t; i < count; i += step)
-                images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, count == 1);
+        const std::size_t tasks = count + (test_alongside ? 1 : 0);
+        run_tasks(tasks > 1 ? tasks : 0, [&](std::size_t t, std::size_t step) {
+            for (std::size_t i = t; i < tasks; i += step) {
+                if (i == count)
+                    test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
+                else
+                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, tasks == 1);
+            }
         });
+        bool over_limit = false;
         for (auto& image : images) {
             if (!image.usable) {
                 ++unusable;
+                over_limit = over_limit || image.pair_limit;
                 continue;
             }
             std::vector<ModpPoly> basis = to_master(image, master);
@@ -184,19 +167,30 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             groups.add(std::move(key), std::move(basis), image.p);
         }
         if (groups.empty()) {
-            report.pair_limit_reached = true;
+            // The pair count does not depend on the prime (but for the rare
+            // unlucky one): a limit reached with no image to show ends the run.
+            report.pair_limit_reached = over_limit;
+            if (over_limit) return std::nullopt;
             continue;
         }
-        // The homogenization test needs only the leading monomials: run it on
-        // the largest group before lifting, and stop when it fails.
-        if (!homogeneous) {
-            const std::vector<MonId> leads = groups.lead_key();
+        // The homogenization test needs only the leading monomials: it runs on
+        // the largest group before lifting (beside the next round's images
+        // while the group is too small to lift), and a failure ends the run.
+        if (by_count) {
+            std::vector<MonId> leads = groups.lead_key();
+            const bool tested = test_alongside && leads == deferred_leads;
+            deferred_leads.clear();
             if (leads != checked_leads) {
-                if (!homogenization_reaches(gens, leads, master, primes.next(), options.max_pairs)) {
+                if (!tested && overdetermined && groups.lead_members() < 2) {
+                    deferred_leads = std::move(leads);
+                    continue;
+                }
+                if (tested ? !test_passed
+                           : !homogenization_proves(gens, leads, master, primes.next(), options.max_pairs)) {
                     report.unproven_lift = true;
                     return std::nullopt;
                 }
-                checked_leads = leads;
+                checked_leads = std::move(leads);
             }
         }
         auto lift = groups.try_lift(master);
@@ -207,11 +201,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             failed_lift = std::move(*lift);
             continue;
         }
+        std::vector<PolyQ> out;
+        for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+        if (!homogeneous && !by_count && !options.accept_lift(out)) {
+            report.unproven_lift = true;
+            return std::nullopt;
+        }
         report.proven = true;
         report.primes_used = groups.lead_members();
         report.bad_primes = unusable + groups.other_members();
-        std::vector<PolyQ> out;
-        for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
         return out;
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 // over Q (Buchberger's criterion and membership of every generator).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,13 @@ struct MultimodularOptions {
     std::uint64_t max_pairs = 2000;  // per image
     std::size_t max_primes = 256;
     bool parallel = true;
+    /// For input whose lift the method cannot prove to generate the input
+    /// ideal itself (neither homogeneous nor under graded reverse lex): when
+    /// set, a lift verified to be a Gröbner basis of an ideal containing the
+    /// input is returned once this accepts it, the caller's own check (for
+    /// instance membership of the elements it needs through bases it knows)
+    /// deciding what the basis means; a refusal ends the run.
+    std::function<bool(const std::vector<PolyQ>&)> accept_lift;
 };
 
 struct MultimodularReport {
@@ -26,8 +34,8 @@ struct MultimodularReport {
     bool pair_limit_reached = false;
     /// A verified lift was proven to generate the input ideal (see below).
     bool proven = false;
-    /// The input was left to the algorithms over Q: the images' leading
-    /// monomials could not be reached through the homogenization.
+    /// The input was left to the algorithms over Q: the dimension count
+    /// through the homogenization did not prove the lift.
     bool unproven_lift = false;
 };
 
@@ -38,12 +46,13 @@ struct MultimodularReport {
 /// The exact check proves that the lift is a Gröbner basis of an ideal that
 /// contains the input. That the two ideals are equal is proven for homogeneous
 /// input (equal Hilbert functions, through a prime of the lifted group) and,
-/// under graded reverse lex, when the homogenized generators modulo a further
-/// prime reach every leading monomial of the lift by its degree (then the
-/// Hilbert functions of the homogenizations agree as well); that test needs
-/// only leading monomials and runs before the lift. Other inputs (neither
-/// homogeneous nor under graded reverse lex, or failing the test) give the
-/// empty optional at once, and the caller computes over Q directly.
+/// under graded reverse lex, by comparing dimensions of the elements up to
+/// some degree D through the homogenized generators modulo a further prime
+/// (homogenization_check.h); that test needs only leading monomials and runs
+/// before the lift. Other inputs (neither homogeneous nor under graded reverse
+/// lex, or failing the test, as when the homogenized generators have zeros at
+/// infinity that the input ideal has not) give the empty optional, and the
+/// caller computes over Q directly, unless options.accept_lift is set.
 ///
 /// Pre: at least one non-zero generator, all over one variable list (Error 102
 /// otherwise); the order a well-ordering (Error 400 otherwise). Primes are drawn

@@ -35,7 +35,9 @@ TEST(Multimodular, ClassicIdealsAgreeWithReference) {
         EXPECT_EQ(report.proven, c.proven);
         // Without a proof the method declines.
         EXPECT_EQ(got.has_value(), c.proven);
-        if (got) EXPECT_TRUE(same_basis(*got, want));
+        if (got) {
+            EXPECT_TRUE(same_basis(*got, want));
+        }
     }
 }
 

@@ -132,10 +132,15 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
         const auto lex_standard = standard_monomials(table, leads, dimension);
         bool ok = tails_standard(table, *lift, leads) && lex_standard && lex_standard->size() == dimension;
         if (ok) {
-            std::vector<ZPoly> members;
-            for (const auto& f : *lift) members.push_back(to_primitive(f));
-            for (const auto& r : normal_forms_exact(table, gz, members))
-                if (!r.empty()) ok = false;
+            // The lift generates an ideal containing the input's and, being a
+            // Gröbner basis, has a quotient of the same dimension as the
+            // input's (the graded basis's count): the two ideals are equal.
+            MonomialTable lex_table(shape.vars.size(), Order::lex);
+            std::vector<ZPoly> lz, inputs;
+            for (const auto& f : *lift) lz.push_back(to_zpoly(to_poly(f, table, shape), lex_table));
+            for (const auto& g : gens)
+                if (!g.is_zero()) inputs.push_back(to_zpoly(g, lex_table));
+            ok = verify_exact(lex_table, lz, inputs);
         }
         if (!ok) {
             failed = std::move(*lift);

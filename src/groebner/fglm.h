@@ -51,10 +51,12 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
 /// reverse lexicographic basis over Q (modular and proven, else by F5 over Q)
 /// and lexicographic bases modulo
 /// random primes (FGLM), lifted by Chinese remaindering and rational
-/// reconstruction, and accepted only when every element reduces to zero by the
-/// graded basis and the lifted leading monomials leave exactly as many
-/// standard monomials as the graded basis does (then the lift is a Gröbner
-/// basis of the same ideal). Empty optional when this does not apply (other
+/// reconstruction, and accepted only when the lift is reduced, is a
+/// lexicographic Gröbner basis over Q (Buchberger's criterion, exactly), every
+/// generator reduces to zero by it, and its leading monomials leave exactly as
+/// many standard monomials as the graded basis does (then the ideal of the
+/// lift contains the input's with a quotient of the same finite dimension, so
+/// the two are equal). Empty optional when this does not apply (other
 /// orders, one variable, positive dimension, a quotient above
 /// kMaxFglmDimension) or no lift passed; the caller then computes directly.
 std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<PolyQ>& gens);

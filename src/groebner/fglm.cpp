@@ -100,13 +100,13 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
     // Few primes suffice for small coefficients: the first batch is small and
     // runs on the calling thread; later ones double up to one per worker.
     const std::size_t workers = std::max<std::size_t>(2, thread_pool().worker_count());
-    std::size_t batch = 2;
+    std::size_t batch = 3;
     for (std::size_t tried = 0; tried < 512; tried += batch, batch = std::min(2 * batch, workers)) {
         check_wall_clock();
         std::vector<std::uint32_t> ps(batch);
         for (auto& p : ps) p = primes.next();
         std::vector<LexImage> images(batch);
-        run_tasks(batch > 2 ? batch : 1, [&](std::size_t t, std::size_t step) {
+        run_tasks(tried ? batch : 1, [&](std::size_t t, std::size_t step) {
             for (std::size_t i = t; i < batch; i += step) images[i] = lex_image(table, gz, ps[i]);
         });
         for (auto& image : images) {

@@ -99,7 +99,10 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
     std::vector<QPoly> failed;
     // Few primes suffice for small coefficients: the first batch is small and
     // runs on the calling thread; later ones double up to one per worker.
-    const std::size_t workers = std::max<std::size_t>(2, thread_pool().worker_count());
+    // An image keeps about three D x D residue matrices: at most 512 MiB of them at once.
+    const std::size_t per_image = 12 * dimension * dimension;
+    const std::size_t workers = std::clamp<std::size_t>((std::size_t{1} << 29) / per_image, 2,
+                                                        std::max<std::size_t>(2, thread_pool().worker_count()));
     std::size_t batch = 3;
     for (std::size_t tried = 0; tried < 512; tried += batch, batch = std::min(2 * batch, workers)) {
         check_wall_clock();

@@ -285,6 +285,28 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
     const auto quotient = quotient_of(table, basis, p);
     if (!quotient) return std::nullopt;
     if (quotient->B.empty()) return std::vector<ModpPoly>{ModpPoly{{0}, {1}}};
+    // When every element keeps its leading monomial under lex, the basis is
+    // already the lexicographic one: its lex leading monomials leave the same
+    // standard monomials, as many as the quotient's dimension.
+    bool same_leads = true;
+    for (const auto& g : basis)
+        for (std::size_t t = 1; t < g.size() && same_leads; ++t) same_leads = lex_less(table, g.mons[t], g.mons[0]);
+    if (same_leads) {
+        std::vector<ModpPoly> out = basis;
+        for (auto& g : out) {
+            std::vector<std::size_t> order(g.size());
+            for (std::size_t t = 0; t < order.size(); ++t) order[t] = t;
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return lex_less(table, g.mons[b], g.mons[a]); });
+            ModpPoly h;
+            for (const std::size_t t : order) {
+                h.mons.push_back(g.mons[t]);
+                h.coefs.push_back(g.coefs[t]);
+            }
+            g = std::move(h);
+        }
+        return out;
+    }
     const std::unordered_map<MonId, std::uint32_t>& index = quotient->index;
     const std::vector<MonId>& vars = quotient->vars;
     const std::size_t D = quotient->B.size(), n = vars.size();
@@ -292,13 +314,14 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
 
     // Monomials in increasing lexicographic order: each either extends the
     // lexicographic staircase S or gives a basis element. The normal-form
-    // vectors of S are kept in reduced echelon form (rows `echelon`, pivot
-    // columns `pivot`), with each row's combination of S in `trans`; a new
-    // vector w then reduces to w - sum_j w[pivot_j] * echelon_j at once.
+    // vectors of S are kept in reduced echelon form (rows `echelon`, the row
+    // of each pivot column in `row_of`), with each row's combination of S in
+    // `trans`; a new vector w then reduces to w - sum_j w[pivot_j] * echelon_j
+    // at once, over the nonzero entries of w.
     std::vector<MonId> s_mon;
     std::vector<std::vector<std::uint32_t>> s_vec;            // normal forms of S, over B
     std::vector<std::vector<std::uint32_t>> echelon, trans;
-    std::vector<std::uint32_t> pivot;
+    std::vector<std::int32_t> row_of(D, -1);  // echelon row of each pivot column
     std::vector<ModpPoly> out;
     std::vector<MonId> out_leads;
     struct Pred {
@@ -312,9 +335,10 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
         const std::size_t r = s_mon.size();
         for (std::size_t t = 0; t < D; ++t) acc[t] = v[t];
         beta_acc.assign(r + 1, 0);
-        for (std::size_t j = 0; j < echelon.size(); ++j) {
-            const std::uint32_t a = v[pivot[j]];
-            if (!a) continue;
+        for (std::size_t col = 0; col < D; ++col) {
+            const std::uint32_t a = v[col];
+            if (!a || row_of[col] < 0) continue;
+            const std::size_t j = static_cast<std::size_t>(row_of[col]);
             const std::uint32_t neg = p - a;
             const std::vector<std::uint32_t>& row = echelon[j];
             for (std::size_t t = 0; t < D; ++t) field.add(acc[t], neg, row[t]);
@@ -357,9 +381,9 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
             for (std::size_t x = 0; x <= r; ++x)
                 if (t[x]) tr[x] = static_cast<std::uint32_t>((tr[x] + std::uint64_t{neg} * t[x]) % p);
         }
+        row_of[q] = static_cast<std::int32_t>(echelon.size());
         echelon.push_back(std::move(w));
         trans.push_back(std::move(t));
-        pivot.push_back(static_cast<std::uint32_t>(q));
         s_mon.push_back(c);
         s_vec.push_back(std::move(v));
         for (std::size_t i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include "groebner/gb_ring.h"
 #include "groebner/groebner_result.h"
 #include "groebner/zp_input.h"
+#include "kernel/error.h"
 #include "kernel/resource_limits.h"
 
 namespace orvanel::gb {
@@ -32,22 +33,11 @@ bool reduced_with_dimension(MonomialTable& table, const std::vector<ModpPoly>& l
     return standard && standard->size() == dimension;
 }
 
-}  // namespace
-
-// The graded basis G is a checked Gröbner basis of the ideal I, with D
-// standard monomials. Each converted element reducing to zero by G (its normal
-// form computed independently of the conversion's linear algebra) lies in I,
-// so the ideal J they generate is inside I; its leading monomials leave at
-// least dim R/J >= dim R/I = D standard monomials, and exactly D forces J = I
-// with those leading monomials generating the initial ideal: a Gröbner basis,
-// reduced by the tail test.
-std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<PolyP>& gens) {
-    auto in = prepare_zp(gens);
-    if (!in || in->shape.vars.size() < 2 || engine_order(in->shape) != Order::lex) return std::nullopt;
-    const std::uint32_t p = in->p;
-    MonomialTable table(in->shape.vars.size(), Order::degrevlex);
+std::optional<std::vector<PolyP>> convert(ZpInput& in) {
+    const std::uint32_t p = in.p;
+    MonomialTable table(in.shape.vars.size(), Order::degrevlex);
     std::vector<ModpPoly> images;
-    for (const auto& g : in->gens) images.push_back(to_modp(g, table, p));
+    for (const auto& g : in.gens) images.push_back(to_modp(g, table, p));
     F4Options options;
     options.max_pairs = resource_limits().max_groebner_pairs;
     GbStats stats;
@@ -64,10 +54,32 @@ std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<P
     if (!reduce_to_zero_in_quotient_modp(table, graded, *lex, p)) return std::nullopt;
 
     std::vector<PolyP> out;
-    for (const auto& f : *lex) out.push_back(to_poly(f, table, in->shape, p));
+    for (const auto& f : *lex) out.push_back(to_poly(f, table, in.shape, p));
     sort_basis_lex(out);
     ModularIntRT::current_modulus() = p;
     return out;
+}
+
+}  // namespace
+
+// The graded basis G is a checked Gröbner basis of the ideal I, with D
+// standard monomials. Each converted element reducing to zero by G (its normal
+// form computed independently of the conversion's linear algebra) lies in I,
+// so the ideal J they generate is inside I; its leading monomials leave at
+// least dim R/J >= dim R/I = D standard monomials, and exactly D forces J = I
+// with those leading monomials generating the initial ideal: a Gröbner basis,
+// reduced by the tail test.
+std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<PolyP>& gens) {
+    auto in = prepare_zp(gens);
+    if (!in || in->shape.vars.size() < 2 || engine_order(in->shape) != Order::lex) return std::nullopt;
+    try {
+        return convert(*in);
+    } catch (const Error& e) {
+        // A size limit met under the graded order (degrees of critical pairs
+        // there can pass those the direct computation meets): compute directly.
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
 }
 
 }  // namespace orvanel::gb

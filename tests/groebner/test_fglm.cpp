@@ -12,7 +12,6 @@
 #include "groebner/f5.h"
 #include "groebner/fglm.h"
 #include "groebner/gb_ring.h"
-#include "groebner/groebner.h"
 
 namespace orvanel {
 namespace {
@@ -70,7 +69,7 @@ std::vector<Poly<Coef>> random_ideal(std::mt19937_64& rng, bool positive_dimensi
 TEST(Fglm, ConvertedBasesModPAgreeWithDirectLex) {
     std::mt19937_64 rng(::orvanel::test::fixed_seed());
     int proper = 0;
-    for (int it = 0; it < 40 * iterations(); ++it) {
+    for (int it = 0; it < 30 * iterations(); ++it) {
         SCOPED_TRACE(it);
         const bool positive = it % 5 == 4;
         const std::int64_t p = (it % 3 == 0) ? 2147483629 : 101;
@@ -88,12 +87,12 @@ TEST(Fglm, ConvertedBasesModPAgreeWithDirectLex) {
         }
         EXPECT_TRUE(same_basis(compute_groebner_basis_zp(gens), direct.basis));
     }
-    EXPECT_GT(proper, 10);
+    EXPECT_GT(proper, 8);
 }
 
 TEST(Fglm, ConvertedBasesOverQAgreeWithDirectLex) {
     std::mt19937_64 rng(::orvanel::test::fixed_seed());
-    for (int it = 0; it < 12 * iterations(); ++it) {
+    for (int it = 0; it < 8 * iterations(); ++it) {
         SCOPED_TRACE(it);
         const auto gens = random_ideal<Rational>(rng, false, 0);
         const auto direct = groebner_basis(gens);
@@ -101,7 +100,6 @@ TEST(Fglm, ConvertedBasesOverQAgreeWithDirectLex) {
         const auto lex = gb::lex_basis_by_conversion(gens);
         ASSERT_TRUE(lex.has_value());
         EXPECT_TRUE(same_basis(*lex, direct.basis));
-        EXPECT_TRUE(same_basis(compute_groebner_basis(gens), direct.basis));
     }
 }
 

@@ -1,6 +1,7 @@
 // Gröbner bases of the classic systems (cyclic-5, cyclic-6, katsura-6,
 // katsura-7) in graded reverse lexicographic order, over Q and modulo 32003,
-// through the dispatching entry and through each algorithm. Each benchmark
+// through the dispatching entry and through each algorithm, and the first
+// three in lexicographic order through the dispatching entries. Each benchmark
 // reports the basis size and a fingerprint of the basis, so that a fast wrong
 // answer shows. The peer script peer_singular.sing times the same systems.
 #include <benchmark/benchmark.h>
@@ -22,17 +23,18 @@ namespace {
 using namespace gbtest;
 
 // System 0..3: cyclic-5, cyclic-6, katsura-6, katsura-7.
-std::vector<PolyQ> system_q(std::int64_t which) {
+// Order code 2 is graded reverse lex, 0 lex.
+std::vector<PolyQ> system_q(std::int64_t which, std::int32_t order = 2) {
     switch (which) {
-    case 0: return parse_list(cyclic_texts(5), cyclic_vars(5), 2);
-    case 1: return parse_list(cyclic_texts(6), cyclic_vars(6), 2);
-    case 2: return parse_list(katsura_texts(6), katsura_vars(6), 2);
-    default: return parse_list(katsura_texts(7), katsura_vars(7), 2);
+    case 0: return parse_list(cyclic_texts(5), cyclic_vars(5), order);
+    case 1: return parse_list(cyclic_texts(6), cyclic_vars(6), order);
+    case 2: return parse_list(katsura_texts(6), katsura_vars(6), order);
+    default: return parse_list(katsura_texts(7), katsura_vars(7), order);
     }
 }
 
-std::vector<PolyP> system_p(std::int64_t which) {
-    const auto q = system_q(which);
+std::vector<PolyP> system_p(std::int64_t which, std::int32_t order = 2) {
+    const auto q = system_q(which, order);
     std::vector<PolyP> out;
     for (const auto& f : q) {
         PolyP g(f.variables(), f.order_code(), f.parameter());
@@ -92,6 +94,8 @@ void BM_P_Dispatch(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](
 void BM_P_F4(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](auto& g) { return verified(groebner_f4_zp(g)); }); }
 void BM_P_F5(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](auto& g) { return verified(groebner_f5_zp(g)); }); }
 void BM_P_Buchberger(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](auto& g) { return verified(groebner_basis_zp(g)); }); }
+void BM_Q_Lex(benchmark::State& s) { run_bench(s, system_q(s.range(0), 0), [](auto& g) { return compute_groebner_basis(g); }); }
+void BM_P_Lex(benchmark::State& s) { run_bench(s, system_p(s.range(0), 0), [](auto& g) { return compute_groebner_basis_zp(g); }); }
 
 #define SYSTEMS ArgNames({"system"})->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Q_Dispatch)->SYSTEMS;
@@ -103,6 +107,10 @@ BENCHMARK(BM_P_Dispatch)->SYSTEMS;
 BENCHMARK(BM_P_F4)->SYSTEMS;
 BENCHMARK(BM_P_F5)->SYSTEMS;
 BENCHMARK(BM_P_Buchberger)->SYSTEMS;
+// Lexicographic: cyclic-5, cyclic-6, katsura-6.
+#define LEX_SYSTEMS ArgNames({"system"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Q_Lex)->LEX_SYSTEMS;
+BENCHMARK(BM_P_Lex)->LEX_SYSTEMS;
 
 }  // namespace
 }  // namespace orvanel

@@ -10,6 +10,7 @@
 #include "bindings/decimal_text.h"
 #include "bindings/unit2_commands.h"
 #include "groebner/buchberger_zp.h"
+#include "groebner/fglm.h"
 #include "groebner/groebner_zp_wide.h"
 #include "groebner/strong_gb_z.h"
 #include "kernel/context.h"
@@ -71,6 +72,10 @@ ModularIntRT residue(const Rational& c, std::int64_t p) {
     return ModularIntRT(std::stoll(a.get_str()), p);
 }
 
+std::string modular_text(const ModularIntRT& c) {
+    return std::to_string(c.value) + " mod " + std::to_string(c.modulus);
+}
+
 std::string gbp_text(const Unit2Call& call) {
     Context& ctx = call.context();
     const IdealGenerators I = parse_ideal_text(ctx, call.text(1));
@@ -91,6 +96,9 @@ std::string gbp_text(const Unit2Call& call) {
         }
         std::vector<PolyP> basis;
         if (p < (std::int64_t{1} << 31)) {
+            // Zero-dimensional ideals by change of order from a graded basis;
+            // the others by Buchberger's algorithm.
+            if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return basis_text(*lex, modular_text);
             GroebnerResultZp r = groebner_basis_zp(std::move(gens));
             if (!r.verified) return error_text("gbp: the basis could not be verified (" + r.note + ")");
             basis = std::move(r.basis);
@@ -98,9 +106,7 @@ std::string gbp_text(const Unit2Call& call) {
             basis = groebner_basis_zp_wide(std::move(gens));
             if (basis.empty()) basis.push_back(PolyP(I[0].variables(), 0, PolyP::kDefaultParameter));
         }
-        return basis_text(basis, [](const ModularIntRT& c) {
-            return std::to_string(c.value) + " mod " + std::to_string(c.modulus);
-        });
+        return basis_text(basis, modular_text);
     } catch (const std::exception& e) {
         return error_text(e.what());
     }

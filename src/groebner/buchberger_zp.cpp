@@ -7,6 +7,7 @@
 #include "groebner/buchberger_engine.h"
 #include "groebner/f5.h"
 #include "groebner/f4_modp.h"
+#include "groebner/fglm.h"
 #include "groebner/gb_ring.h"
 #include "groebner/zp_input.h"
 #include "groebner/reduction_impl.h"
@@ -40,12 +41,15 @@ GroebnerResultZp groebner_f4_zp(std::vector<PolyP> generators) {
 
 std::vector<PolyP> compute_groebner_basis_zp(std::vector<PolyP> generators) {
     // F4 is the fast path under graded orders; under lex its degrees run away
-    // far more often than the signature algorithm's, which goes first there.
+    // far more often than the signature algorithm's, which goes first there,
+    // after the change of order from a graded basis (zero-dimensional ideals).
     // Each answer is checked; the next algorithm runs when one gives up.
     using Algorithm = GroebnerResultZp (*)(std::vector<PolyP>);
     Algorithm order[] = {groebner_f4_zp, groebner_f5_zp, groebner_basis_zp};
-    if (!generators.empty() && gb::engine_order(gb::ring_shape_of(generators[0])) == gb::Order::lex)
+    if (!generators.empty() && gb::engine_order(gb::ring_shape_of(generators[0])) == gb::Order::lex) {
+        if (auto lex = gb::lex_basis_by_conversion_zp(generators)) return std::move(*lex);
         std::swap(order[0], order[1]);
+    }
     for (const Algorithm run : order) {
         GroebnerResultZp r = run(generators);
         if (r.verified) return std::move(r.basis);

@@ -24,8 +24,9 @@ GroebnerResultZp groebner_basis_zp(std::vector<PolyP> generators);
 /// The same basis computed by F4 in word arithmetic (the fast path over Z/p).
 GroebnerResultZp groebner_f4_zp(std::vector<PolyP> generators);
 
-/// The reduced Gröbner basis over Z/p (F4, F5, then Buchberger; F5 first
-/// under lex), each answer checked before it is returned; the empty
+/// The reduced Gröbner basis over Z/p (F4, F5, then Buchberger; under lex
+/// first the change of order from a graded basis for zero-dimensional ideals,
+/// then F5 first), each answer checked before it is returned; the empty
 /// vector when it could not be verified. The zero ideal gives one zero
 /// polynomial over ("x"). Errors as groebner_basis_zp.
 std::vector<PolyP> compute_groebner_basis_zp(std::vector<PolyP> generators);

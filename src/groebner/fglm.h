@@ -15,6 +15,16 @@ namespace orvanel::gb {
 /// Quotient rings larger than this are not converted.
 inline constexpr std::size_t kMaxFglmDimension = 4096;
 
+/// The monomials no element of `leads` divides, in breadth-first order from 1
+/// (1 first); empty vector when 1 is divisible (the unit ideal). Empty
+/// optional when some variable has no pure power among `leads` (positive
+/// dimension) or there are more than `limit`.
+std::optional<std::vector<MonId>> standard_monomials(MonomialTable& table, const std::vector<MonId>& leads,
+                                                     std::size_t limit);
+
+/// True when a precedes b in the lexicographic order (whatever the table's order).
+bool lex_less(const MonomialTable& table, MonId a, MonId b);
+
 /// The reduced lexicographic Gröbner basis modulo p of the ideal whose reduced
 /// Gröbner basis (any order of the table) is `basis`, by FGLM: monomials are
 /// visited in increasing lexicographic order and their normal forms, obtained
@@ -25,18 +35,41 @@ inline constexpr std::size_t kMaxFglmDimension = 4096;
 std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
                                                        std::uint32_t p);
 
+/// True when every polynomial of `polys` (terms in any order, residues in
+/// [1, p)) has normal form zero by `basis`, a reduced Gröbner basis modulo p
+/// (monic, normalized) of a zero-dimensional ideal whose quotient has at most
+/// kMaxFglmDimension monomials; false otherwise, and when the basis is not of
+/// that kind. The normal forms are computed in the quotient ring: the normal
+/// form of a monomial x_k m is the multiplication matrix of x_k applied to
+/// that of m.
+bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
+                                     const std::vector<ModpPoly>& polys, std::uint32_t p);
+
 /// For generators under the lexicographic order (code 0, or an unknown code)
 /// of a zero-dimensional ideal: the reduced lexicographic Gröbner basis, monic
 /// and sorted greatest leading monomial first. Computed from the graded
 /// reverse lexicographic basis over Q (modular and proven, else by F5 over Q)
 /// and lexicographic bases modulo
 /// random primes (FGLM), lifted by Chinese remaindering and rational
-/// reconstruction, and accepted only when every element reduces to zero by the
-/// graded basis and the lifted leading monomials leave exactly as many
-/// standard monomials as the graded basis does (then the lift is a Gröbner
-/// basis of the same ideal). Empty optional when this does not apply (other
+/// reconstruction, and accepted only when the lift is reduced, is a
+/// lexicographic Gröbner basis over Q (Buchberger's criterion, exactly), every
+/// generator reduces to zero by it, and its leading monomials leave exactly as
+/// many standard monomials as the graded basis does (then the ideal of the
+/// lift contains the input's with a quotient of the same finite dimension, so
+/// the two are equal). Empty optional when this does not apply (other
 /// orders, one variable, positive dimension, a quotient above
 /// kMaxFglmDimension) or no lift passed; the caller then computes directly.
 std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<PolyQ>& gens);
+
+/// The same over Z/p for generators under the lexicographic order: the
+/// graded reverse lexicographic basis by F4 modulo p (checked), then FGLM. The
+/// answer is accepted only when every element is monic, its tail standard, it
+/// reduces to zero by the graded basis, and its leading monomials leave
+/// exactly as many standard monomials as the graded basis does; it is then the
+/// reduced lexicographic basis of the ideal (monic, sorted greatest leading
+/// monomial first). Empty optional when this does not apply (other orders, one
+/// variable, positive dimension, a quotient above kMaxFglmDimension, the pair
+/// limit reached); the caller then computes directly. Errors as prepare_zp.
+std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<PolyP>& gens);
 
 }  // namespace orvanel::gb

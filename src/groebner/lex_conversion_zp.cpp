@@ -1,0 +1,85 @@
+// Lexicographic Gröbner bases over Z/p by change of order: F4 under graded
+// reverse lex, FGLM, and the check that makes the converted basis trustworthy.
+#include <algorithm>
+
+#include "groebner/f4_modp.h"
+#include "groebner/fglm.h"
+#include "groebner/gb_ring.h"
+#include "groebner/groebner_result.h"
+#include "groebner/zp_input.h"
+#include "kernel/error.h"
+#include "kernel/resource_limits.h"
+
+namespace orvanel::gb {
+
+namespace {
+
+// Every element monic with its leading (lexicographic) term first, no other
+// term divisible by a leading monomial, and the leading monomials leave exactly
+// `dimension` standard monomials.
+bool reduced_with_dimension(MonomialTable& table, const std::vector<ModpPoly>& lex, std::size_t dimension) {
+    std::vector<MonId> leads;
+    for (const auto& g : lex) {
+        if (g.empty() || g.coefs[0] != 1) return false;
+        leads.push_back(g.mons[0]);
+    }
+    for (const auto& g : lex)
+        for (std::size_t t = 1; t < g.size(); ++t) {
+            if (!lex_less(table, g.mons[t], g.mons[0])) return false;
+            for (const MonId l : leads)
+                if (table.divides(l, g.mons[t])) return false;
+        }
+    const auto standard = standard_monomials(table, leads, dimension);
+    return standard && standard->size() == dimension;
+}
+
+std::optional<std::vector<PolyP>> convert(ZpInput& in) {
+    const std::uint32_t p = in.p;
+    MonomialTable table(in.shape.vars.size(), Order::degrevlex);
+    std::vector<ModpPoly> images;
+    for (const auto& g : in.gens) images.push_back(to_modp(g, table, p));
+    F4Options options;
+    options.max_pairs = resource_limits().max_groebner_pairs;
+    GbStats stats;
+    const std::vector<ModpPoly> graded = f4_modp(table, images, p, options, stats);
+    if (stats.pair_limit_reached || graded.empty()) return std::nullopt;
+    std::vector<MonId> graded_leads;
+    for (const auto& g : graded) graded_leads.push_back(g.mons[0]);
+    const auto standard = standard_monomials(table, graded_leads, kMaxFglmDimension);
+    if (!standard) return std::nullopt;
+    if (!verify_modp(table, graded, images, p)) return std::nullopt;
+
+    auto lex = fglm_to_lex_modp(table, graded, p);
+    if (!lex || !reduced_with_dimension(table, *lex, standard->size())) return std::nullopt;
+    if (!reduce_to_zero_in_quotient_modp(table, graded, *lex, p)) return std::nullopt;
+
+    std::vector<PolyP> out;
+    for (const auto& f : *lex) out.push_back(to_poly(f, table, in.shape, p));
+    sort_basis_lex(out);
+    ModularIntRT::current_modulus() = p;
+    return out;
+}
+
+}  // namespace
+
+// The graded basis G is a checked Gröbner basis of the ideal I, with D
+// standard monomials. Each converted element reducing to zero by G (its normal
+// form computed independently of the conversion's linear algebra) lies in I,
+// so the ideal J they generate is inside I; its leading monomials leave at
+// least dim R/J >= dim R/I = D standard monomials, and exactly D forces J = I
+// with those leading monomials generating the initial ideal: a Gröbner basis,
+// reduced by the tail test.
+std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<PolyP>& gens) {
+    auto in = prepare_zp(gens);
+    if (!in || in->shape.vars.size() < 2 || engine_order(in->shape) != Order::lex) return std::nullopt;
+    try {
+        return convert(*in);
+    } catch (const Error& e) {
+        // A size limit met under the graded order (degrees of critical pairs
+        // there can pass those the direct computation meets): compute directly.
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
+}
+
+}  // namespace orvanel::gb

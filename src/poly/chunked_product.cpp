@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "kernel/thread_pool.h"
 #include "poly/kronecker.h"
 #include "poly/packed_exponents.h"
@@ -28,6 +32,26 @@ using u128 = unsigned __int128;
 constexpr std::uint64_t kDenseRatio = 4;
 // Dense products with at most this many possible terms reserve them all first.
 constexpr std::uint64_t kReserveFirst = 4096;
+
+// ---------------------------------------------------------------------------
+// Memory.
+
+// Asks the system to back the whole 2 MiB pages inside [p, p + bytes) with
+// huge pages: a large output is then faulted in by a few faults instead of one
+// per 4 KiB page, which dominates a first product in a fresh process. Only a
+// hint; blocks under 8 MiB are left alone.
+void prefer_huge_pages(void* p, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // Integer helpers.
@@ -562,7 +586,7 @@ public:
     void convert(const PackedTerms<Acc>& p, std::vector<Term<C>>& out) const {
         for (const auto& seg : p.segments())
             for (std::size_t t = 0; t < seg.keys.size(); ++t) {
-                out.push_back(Term<C>{Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]}});
+                out.emplace_back(Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]});
                 k_.codec.unpack(seg.keys[t], out.back().exponents);
             }
     }
@@ -664,6 +688,7 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
         PackedTerms<Acc> packed;
         runner.run(0, chunks, packed);
         terms.reserve(packed.size());
+        prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
         runner.convert(packed, terms);
     } else {
         // Several runs per worker, so that the pool can balance uneven ones.

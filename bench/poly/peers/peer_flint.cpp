@@ -66,6 +66,32 @@ void fateman(int threads) {
     flint_set_num_threads(1);
 }
 
+// The first product of the process into a new polynomial (the fresh-process
+// case of bench_poly's BM_FatemanFirstProduct): "flint fateman20_first <ms> <terms>".
+void fateman_first() {
+    fmpz_mpoly_ctx_t ctx;
+    fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
+    fmpz_mpoly_t s, f, g, p;
+    fmpz_mpoly_init(s, ctx);
+    fmpz_mpoly_init(f, ctx);
+    fmpz_mpoly_init(g, ctx);
+    fmpz_mpoly_init(p, ctx);
+    const char* vars[] = {"x", "y", "z", "t"};
+    fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
+    fmpz_mpoly_pow_ui(f, s, 20, ctx);
+    fmpz_mpoly_add_ui(g, f, 1, ctx);
+    const auto t0 = std::chrono::steady_clock::now();
+    fmpz_mpoly_mul(p, f, g, ctx);
+    const long terms = static_cast<long>(fmpz_mpoly_length(p, ctx));
+    fmpz_mpoly_clear(p, ctx);  // as the timed product of bench_poly, which frees its result
+    const auto t1 = std::chrono::steady_clock::now();
+    std::printf("flint fateman20_first %.3f %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(), terms);
+    fmpz_mpoly_clear(s, ctx);
+    fmpz_mpoly_clear(f, ctx);
+    fmpz_mpoly_clear(g, ctx);
+    fmpz_mpoly_ctx_clear(ctx);
+}
+
 void dense(int d, int bits) {
     std::mt19937_64 rng(42);
     const peer::Dense a = peer::product_input(rng, d, bits), b = peer::product_input(rng, d, bits);
@@ -129,6 +155,11 @@ void write_gp(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first") == 0) {
+        fateman_first();
+        flint_cleanup();
+        return 0;
+    }
     const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
     if (argc > 3 && std::strcmp(argv[2], "--gp") == 0) write_gp(argv[3]);
     fateman(1);

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Fateman's product n = 20 as the first product of a process: bench_poly's
+# BM_FatemanFirstProduct and FLINT's first fmpz_mpoly_mul, each run as a
+# process of its own, alternating, `runs` times (default 9); prints each side's
+# median, lowest and highest time in milliseconds and the ratio of the medians.
+# Also prints the warm (median of repeated products) times for comparison.
+# Needs a built bench_poly and FLINT's headers; never part of the tests.
+# Usage: bench/poly/peers/fresh_product.sh [build directory, default build/rel] [runs]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build/rel}
+runs=${2:-9}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+g++ -O2 -std=c++20 "$here/peer_flint.cpp" -o "$tmp/peer_flint" -lflint -lgmpxx -lgmp
+
+ours_ms() {  # the real time of one benchmark line, in milliseconds
+  "$build/bench/bench_poly" --benchmark_filter="$1" --benchmark_format=csv 2> /dev/null |
+    awk -F, '/^"BM_/ { t = $3; if ($5 == "us") t /= 1000; if ($5 == "ns") t /= 1e6; print t }'
+}
+for ((r = 0; r < runs; ++r)); do
+  ours_ms 'FatemanFirstProduct/20/1/' >> "$tmp/ours_first"
+  "$tmp/peer_flint" --first | awk '{ print $3 }' >> "$tmp/flint_first"
+done
+ours_ms 'FatemanProduct/20/1/' > "$tmp/ours_warm"
+"$tmp/peer_flint" 1 | awk '$2 == "fateman20/1" { print $3 }' > "$tmp/flint_warm"
+
+stats() { sort -g "$1" | awk '{ v[NR] = $1 } END { printf "%.1f %.1f %.1f", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+read -r of ol oh <<< "$(stats "$tmp/ours_first")"
+read -r ff fl fh <<< "$(stats "$tmp/flint_first")"
+read -r ow _ _ <<< "$(stats "$tmp/ours_warm")"
+read -r fw _ _ <<< "$(stats "$tmp/flint_warm")"
+printf '%-22s %10s %10s %10s\n' case orvanel_ms flint_ms ratio
+printf '%-22s %10s %10s %10.2f   (orvanel %s..%s, flint %s..%s over %d processes)\n' fateman20/1_first "$of" "$ff" \
+  "$(echo "$of / $ff" | bc -l)" "$ol" "$oh" "$fl" "$fh" "$runs"
+printf '%-22s %10s %10s %10.2f\n' fateman20/1_warm "$ow" "$fw" "$(echo "$ow / $fw" | bc -l)"

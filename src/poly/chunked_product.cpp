@@ -729,7 +729,7 @@ Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const Inte
     terms.reserve(count);
     for (std::size_t s = 0; s < digits.size(); ++s) {
         if (sgn(digits[s]) == 0) continue;
-        terms.push_back(Term<C>{Monomial(), integer_result<C>(std::move(digits[s]), in.den)});
+        terms.emplace_back(Monomial(), integer_result<C>(std::move(digits[s]), in.den));
         keys.codec.unpack(base_a + base_b + s, terms.back().exponents);
     }
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

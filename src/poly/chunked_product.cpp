@@ -404,7 +404,11 @@ ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
 
 // Output of a run: ascending keys with their non-zero sums, kept in segments
 // of bounded size so that growing never copies the whole output (and the
-// memory comes from the heap rather than fresh pages).
+// memory comes from the heap rather than fresh pages). Word-size sums give
+// their segments back to the thread's spares when the run's terms are made
+// (up to kSpares of them, about a megabyte), so that a sequence of products
+// does not allocate them again, nor make the allocator return that memory to
+// the system and fault it in anew.
 template <class Acc>
 class PackedTerms {
 public:
@@ -412,15 +416,22 @@ public:
         std::vector<std::uint64_t> keys;
         std::vector<Acc> sums;
     };
-    void push(std::uint64_t key, Acc&& sum) {
-        if (segments_.empty() || segments_.back().keys.size() == segments_.back().keys.capacity()) {
-            // Segments grow from 64 entries to kSegment, so that a small product
-            // takes little memory.
-            const std::size_t capacity = segments_.empty() ? 64 : std::min(kSegment, 2 * segments_.back().keys.capacity());
-            segments_.emplace_back();
-            segments_.back().keys.reserve(capacity);
-            segments_.back().sums.reserve(capacity);
+    PackedTerms() = default;
+    PackedTerms(const PackedTerms&) = delete;
+    PackedTerms& operator=(const PackedTerms&) = delete;
+    PackedTerms(PackedTerms&& o) noexcept : segments_(std::move(o.segments_)), size_(std::exchange(o.size_, 0)) {}
+    PackedTerms& operator=(PackedTerms&& o) noexcept {
+        if (this != &o) {
+            release();
+            segments_ = std::move(o.segments_);
+            size_ = std::exchange(o.size_, 0);
         }
+        return *this;
+    }
+    ~PackedTerms() { release(); }
+
+    void push(std::uint64_t key, Acc&& sum) {
+        if (segments_.empty() || segments_.back().keys.size() == segments_.back().keys.capacity()) add_segment();
         segments_.back().keys.push_back(key);
         segments_.back().sums.push_back(std::move(sum));
         ++size_;
@@ -430,6 +441,53 @@ public:
 
 private:
     static constexpr std::size_t kSegment = 2048;
+    static constexpr std::size_t kSpares = 32;
+    static constexpr bool kKeepSpares = std::is_trivially_destructible_v<Acc>;
+
+    // The thread's spares. Room for kSpares is reserved when the thread first
+    // adds a segment; giving segments back never allocates (a thread that has
+    // not reserved keeps nothing).
+    static std::vector<Segment>& spares() {
+        thread_local std::vector<Segment> kept;
+        return kept;
+    }
+
+    void add_segment() {
+        // Segments grow from 64 entries to kSegment, so that a small product
+        // takes little memory.
+        const std::size_t capacity = segments_.empty() ? 64 : std::min(kSegment, 2 * segments_.back().keys.capacity());
+        if constexpr (kKeepSpares) {
+            auto& kept = spares();
+            if (kept.capacity() < kSpares) kept.reserve(kSpares);
+            if (!kept.empty()) {
+                segments_.push_back(std::move(kept.back()));
+                kept.pop_back();
+                segments_.back().keys.reserve(capacity);
+                segments_.back().sums.reserve(capacity);
+                return;
+            }
+        }
+        segments_.emplace_back();
+        segments_.back().keys.reserve(capacity);
+        segments_.back().sums.reserve(capacity);
+    }
+
+    void release() noexcept {
+        if constexpr (kKeepSpares) {
+            if (!segments_.empty()) {
+                auto& kept = spares();
+                for (auto& seg : segments_) {
+                    if (kept.size() == kept.capacity()) break;
+                    seg.keys.clear();
+                    seg.sums.clear();
+                    kept.push_back(std::move(seg));
+                }
+            }
+        }
+        segments_.clear();
+        size_ = 0;
+    }
+
     std::vector<Segment> segments_;
     std::size_t size_ = 0;
 };
@@ -453,6 +511,7 @@ struct RunBuffers {
     std::vector<std::uint32_t> cursor;
     std::vector<Acc> acc;  // all zero between chunks
     std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> order;  // of a sparse chunk's keys
     KeyTable table;
     bool in_use = false;
     bool clean = true;  // false while a run that may leave sums behind is under way
@@ -481,6 +540,7 @@ public:
         constexpr std::size_t kKeep = std::size_t{1} << 17;
         if (buf_->acc.capacity() > kKeep) std::vector<Acc>().swap(buf_->acc);
         if (buf_->keys.capacity() > kKeep) std::vector<std::uint64_t>().swap(buf_->keys);
+        if (buf_->order.capacity() > kKeep) std::vector<std::uint32_t>().swap(buf_->order);
         if (buf_->cursor.capacity() > 4 * kKeep) std::vector<std::uint32_t>().swap(buf_->cursor);
         buf_->in_use = false;
     }
@@ -567,7 +627,8 @@ public:
                     }
                     cursor[i] = static_cast<std::uint32_t>(j);
                 }
-                std::vector<std::uint32_t> order(used);
+                std::vector<std::uint32_t>& order = buf.order;
+                order.resize(used);
                 std::iota(order.begin(), order.end(), 0u);
                 std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
                 for (std::uint32_t s : order) {
@@ -704,6 +765,8 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
         });
         std::vector<std::size_t> offset(runs + 1, 0);
         for (std::size_t r = 0; r < runs; ++r) offset[r + 1] = offset[r] + packed[r].size();
+        terms.reserve(offset[runs]);
+        prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
         terms.resize(offset[runs]);
         on_pool(runs, [&](std::size_t r) {
             ModularIntRT::current_modulus() = modulus;

@@ -790,6 +790,7 @@ Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const Inte
     for (const auto& d : digits) count += sgn(d) != 0;
     typename Poly<C>::TermList terms;
     terms.reserve(count);
+    prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
     for (std::size_t s = 0; s < digits.size(); ++s) {
         if (sgn(digits[s]) == 0) continue;
         terms.emplace_back(Monomial(), integer_result<C>(std::move(digits[s]), in.den));

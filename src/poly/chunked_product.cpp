@@ -406,7 +406,7 @@ ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
 // of bounded size so that growing never copies the whole output (and the
 // memory comes from the heap rather than fresh pages). Word-size sums give
 // their segments back to the thread's spares when the run's terms are made
-// (up to kSpares of them, about a megabyte), so that a sequence of products
+// (up to kSpares of them, one or two megabytes), so that a sequence of products
 // does not allocate them again, nor make the allocator return that memory to
 // the system and fault it in anew.
 template <class Acc>

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,7 +68,8 @@ void fateman(int threads) {
 }
 
 // The first product of the process into a new polynomial (the fresh-process
-// case of bench_poly's BM_FatemanFirstProduct): "flint fateman20_first <ms> <terms>".
+// case of bench_poly's BM_FatemanFirstProduct): "flint fateman20_first <ms>
+// <terms>", then the same for the process's CPU time (fateman20_first_cpu).
 void fateman_first() {
     fmpz_mpoly_ctx_t ctx;
     fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
@@ -80,12 +82,20 @@ void fateman_first() {
     fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
     fmpz_mpoly_pow_ui(f, s, 20, ctx);
     fmpz_mpoly_add_ui(g, f, 1, ctx);
+    const auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+    };
+    const double c0 = cpu_ms();
     const auto t0 = std::chrono::steady_clock::now();
     fmpz_mpoly_mul(p, f, g, ctx);
     const long terms = static_cast<long>(fmpz_mpoly_length(p, ctx));
     fmpz_mpoly_clear(p, ctx);  // as the timed product of bench_poly, which frees its result
     const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu_ms();
     std::printf("flint fateman20_first %.3f %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(), terms);
+    std::printf("flint fateman20_first_cpu %.3f %ld\n", c1 - c0, terms);
     fmpz_mpoly_clear(s, ctx);
     fmpz_mpoly_clear(f, ctx);
     fmpz_mpoly_clear(g, ctx);

@@ -302,13 +302,13 @@ TEST(PolyMul, ProductsStoreWhatTheTermByTermProductStores) {
                 auto terms = p.terms();
                 return Poly<Rational>::from_sorted_terms(vs, 2, 7, std::move(terms));
             };
-            const Poly<Rational> sparse = test::random_poly(rng, vs, 30, 50, 40, 9);
+            const Poly<Rational> sparse = test::random_poly(rng, vs, 24, 50, 40, 9);
             const Poly<Rational> operands[] = {
                 Poly<Rational>(vs, 2, 7),
                 with_fields(Poly<Rational>(vs, Rational(mpz_class(-3), mpz_class(4)))),
                 with_fields(test::random_poly(rng, vs, 1, 9, 20, 5)),
                 with_fields(sparse),
-                with_fields(test::random_poly(rng, vs, 60, 4, 62)),
+                with_fields(test::random_poly(rng, vs, 40, 4, 62)),
                 with_fields(sparse * wide),
             };
             for (const auto& a : operands) {

@@ -1,6 +1,8 @@
 // Sparse and dense polynomial products and exact division.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <random>
 #include <thread>
 
@@ -47,6 +49,36 @@ BENCHMARK(BM_FatemanProduct)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// The first product of a process, as a user meets it: the output's memory is
+// new to the process (no untimed product before). Run each case as a process
+// of its own (--benchmark_filter=FatemanFirstProduct/20/1) and take the median
+// over several processes; bench/poly/peers/fresh_product.sh does that.
+void BM_FatemanFirstProduct(benchmark::State& state) {
+    const auto f = fateman_base(static_cast<int>(state.range(0)));
+    const auto g = f + Poly<Rational>(f.variables(), Rational(1));
+    const unsigned h = threads_for(static_cast<int>(state.range(1)));
+    const auto minor_faults = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_minflt);
+    };
+    std::size_t terms = 0;
+    const double faults = minor_faults();
+    for (auto _ : state) {
+        const auto p = h == 1 ? poly_mul_serial(f, g) : poly_mul_parallel(f, g, h);
+        terms = p.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+    state.counters["threads"] = h;
+    state.counters["page_faults"] = minor_faults() - faults;
+}
+BENCHMARK(BM_FatemanFirstProduct)
+    ->ArgsProduct({{20}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Many small products, as Gröbner bases, factorization and gcds make them:
 // random factors of `terms` terms in three variables of degree below 6.

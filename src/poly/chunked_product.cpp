@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "kernel/thread_pool.h"
 #include "poly/kronecker.h"
 #include "poly/packed_exponents.h"
@@ -28,6 +32,26 @@ using u128 = unsigned __int128;
 constexpr std::uint64_t kDenseRatio = 4;
 // Dense products with at most this many possible terms reserve them all first.
 constexpr std::uint64_t kReserveFirst = 4096;
+
+// ---------------------------------------------------------------------------
+// Memory.
+
+// Asks the system to back the whole 2 MiB pages inside [p, p + bytes) with
+// huge pages: a large output is then faulted in by a few faults instead of one
+// per 4 KiB page, which dominates a first product in a fresh process. Only a
+// hint; blocks under 8 MiB are left alone.
+void prefer_huge_pages(void* p, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    if (bytes < 4 * kHuge) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // Integer helpers.
@@ -380,7 +404,11 @@ ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
 
 // Output of a run: ascending keys with their non-zero sums, kept in segments
 // of bounded size so that growing never copies the whole output (and the
-// memory comes from the heap rather than fresh pages).
+// memory comes from the heap rather than fresh pages). Word-size sums give
+// their segments back to the thread's spares when the run's terms are made
+// (up to kSpares of them, one or two megabytes), so that a sequence of products
+// does not allocate them again, nor make the allocator return that memory to
+// the system and fault it in anew.
 template <class Acc>
 class PackedTerms {
 public:
@@ -388,15 +416,22 @@ public:
         std::vector<std::uint64_t> keys;
         std::vector<Acc> sums;
     };
-    void push(std::uint64_t key, Acc&& sum) {
-        if (segments_.empty() || segments_.back().keys.size() == segments_.back().keys.capacity()) {
-            // Segments grow from 64 entries to kSegment, so that a small product
-            // takes little memory.
-            const std::size_t capacity = segments_.empty() ? 64 : std::min(kSegment, 2 * segments_.back().keys.capacity());
-            segments_.emplace_back();
-            segments_.back().keys.reserve(capacity);
-            segments_.back().sums.reserve(capacity);
+    PackedTerms() = default;
+    PackedTerms(const PackedTerms&) = delete;
+    PackedTerms& operator=(const PackedTerms&) = delete;
+    PackedTerms(PackedTerms&& o) noexcept : segments_(std::move(o.segments_)), size_(std::exchange(o.size_, 0)) {}
+    PackedTerms& operator=(PackedTerms&& o) noexcept {
+        if (this != &o) {
+            release();
+            segments_ = std::move(o.segments_);
+            size_ = std::exchange(o.size_, 0);
         }
+        return *this;
+    }
+    ~PackedTerms() { release(); }
+
+    void push(std::uint64_t key, Acc&& sum) {
+        if (segments_.empty() || segments_.back().keys.size() == segments_.back().keys.capacity()) add_segment();
         segments_.back().keys.push_back(key);
         segments_.back().sums.push_back(std::move(sum));
         ++size_;
@@ -406,6 +441,53 @@ public:
 
 private:
     static constexpr std::size_t kSegment = 2048;
+    static constexpr std::size_t kSpares = 32;
+    static constexpr bool kKeepSpares = std::is_trivially_destructible_v<Acc>;
+
+    // The thread's spares. Room for kSpares is reserved when the thread first
+    // adds a segment; giving segments back never allocates (a thread that has
+    // not reserved keeps nothing).
+    static std::vector<Segment>& spares() {
+        thread_local std::vector<Segment> kept;
+        return kept;
+    }
+
+    void add_segment() {
+        // Segments grow from 64 entries to kSegment, so that a small product
+        // takes little memory.
+        const std::size_t capacity = segments_.empty() ? 64 : std::min(kSegment, 2 * segments_.back().keys.capacity());
+        if constexpr (kKeepSpares) {
+            auto& kept = spares();
+            if (kept.capacity() < kSpares) kept.reserve(kSpares);
+            if (!kept.empty()) {
+                segments_.push_back(std::move(kept.back()));
+                kept.pop_back();
+                segments_.back().keys.reserve(capacity);
+                segments_.back().sums.reserve(capacity);
+                return;
+            }
+        }
+        segments_.emplace_back();
+        segments_.back().keys.reserve(capacity);
+        segments_.back().sums.reserve(capacity);
+    }
+
+    void release() noexcept {
+        if constexpr (kKeepSpares) {
+            if (!segments_.empty()) {
+                auto& kept = spares();
+                for (auto& seg : segments_) {
+                    if (kept.size() == kept.capacity()) break;
+                    seg.keys.clear();
+                    seg.sums.clear();
+                    kept.push_back(std::move(seg));
+                }
+            }
+        }
+        segments_.clear();
+        size_ = 0;
+    }
+
     std::vector<Segment> segments_;
     std::size_t size_ = 0;
 };
@@ -429,6 +511,7 @@ struct RunBuffers {
     std::vector<std::uint32_t> cursor;
     std::vector<Acc> acc;  // all zero between chunks
     std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> order;  // of a sparse chunk's keys
     KeyTable table;
     bool in_use = false;
     bool clean = true;  // false while a run that may leave sums behind is under way
@@ -457,6 +540,7 @@ public:
         constexpr std::size_t kKeep = std::size_t{1} << 17;
         if (buf_->acc.capacity() > kKeep) std::vector<Acc>().swap(buf_->acc);
         if (buf_->keys.capacity() > kKeep) std::vector<std::uint64_t>().swap(buf_->keys);
+        if (buf_->order.capacity() > kKeep) std::vector<std::uint32_t>().swap(buf_->order);
         if (buf_->cursor.capacity() > 4 * kKeep) std::vector<std::uint32_t>().swap(buf_->cursor);
         buf_->in_use = false;
     }
@@ -543,7 +627,8 @@ public:
                     }
                     cursor[i] = static_cast<std::uint32_t>(j);
                 }
-                std::vector<std::uint32_t> order(used);
+                std::vector<std::uint32_t>& order = buf.order;
+                order.resize(used);
                 std::iota(order.begin(), order.end(), 0u);
                 std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return keys[x] < keys[y]; });
                 for (std::uint32_t s : order) {
@@ -562,7 +647,7 @@ public:
     void convert(const PackedTerms<Acc>& p, std::vector<Term<C>>& out) const {
         for (const auto& seg : p.segments())
             for (std::size_t t = 0; t < seg.keys.size(); ++t) {
-                out.push_back(Term<C>{Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]}});
+                out.emplace_back(Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]});
                 k_.codec.unpack(seg.keys[t], out.back().exponents);
             }
     }
@@ -664,6 +749,7 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
         PackedTerms<Acc> packed;
         runner.run(0, chunks, packed);
         terms.reserve(packed.size());
+        prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
         runner.convert(packed, terms);
     } else {
         // Several runs per worker, so that the pool can balance uneven ones.
@@ -679,6 +765,8 @@ Poly<C> run_product(const Poly<C>& a, const KeyedFactors& keys, const Kernel& ke
         });
         std::vector<std::size_t> offset(runs + 1, 0);
         for (std::size_t r = 0; r < runs; ++r) offset[r + 1] = offset[r] + packed[r].size();
+        terms.reserve(offset[runs]);
+        prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
         terms.resize(offset[runs]);
         on_pool(runs, [&](std::size_t r) {
             ModularIntRT::current_modulus() = modulus;
@@ -702,9 +790,10 @@ Poly<C> kronecker_product(const Poly<C>& a, const KeyedFactors& keys, const Inte
     for (const auto& d : digits) count += sgn(d) != 0;
     typename Poly<C>::TermList terms;
     terms.reserve(count);
+    prefer_huge_pages(terms.data(), terms.capacity() * sizeof(Term<C>));
     for (std::size_t s = 0; s < digits.size(); ++s) {
         if (sgn(digits[s]) == 0) continue;
-        terms.push_back(Term<C>{Monomial(), integer_result<C>(std::move(digits[s]), in.den)});
+        terms.emplace_back(Monomial(), integer_result<C>(std::move(digits[s]), in.den));
         keys.codec.unpack(base_a + base_b + s, terms.back().exponents);
     }
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

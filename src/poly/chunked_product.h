@@ -13,6 +13,12 @@
 // Coefficients are summed in 128 or 192 bits while the inputs are words and the
 // sums provably fit, in GMP integers beyond; fractions are first scaled to
 // integers over a common denominator.
+// Memory: the sums of a run are staged as (key, sum) pairs, then every output
+// term is made once, in its place in the result's list (a moved coefficient
+// would cost an allocation); a list of 8 MiB or more asks the system for huge
+// pages, which a first product in a fresh process otherwise spends much of its
+// time faulting in. Accumulators, cursors and staging are kept per thread
+// between products, within a few megabytes.
 
 #include <cstddef>
 #include <optional>

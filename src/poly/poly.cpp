@@ -208,7 +208,7 @@ Poly<C> Poly<C>::with_variables(const std::vector<std::string>& vars) const {
         m.resize(vars.size(), 0);
         for (std::size_t i = 0; i < vars.size(); ++i)
             if (pos[i] != kMissing) m.set(i, t.exponents.get(pos[i]));
-        out.push_back(Term<C>{std::move(m), t.coefficient});
+        out.emplace_back(std::move(m), t.coefficient);
     }
     return from_terms(vars, order_, param_, std::move(out));
 }
@@ -269,9 +269,10 @@ Poly<C> operator*(const Poly<C>& a, const C& r) {
     typename Poly<C>::TermList terms;
     if (!RingTraits<C>::is_zero(r)) {
         terms.reserve(a.size());
+        // Terms are made in place: a moved coefficient would cost an allocation.
         for (const auto& t : a.terms()) {
-            C c = poly_detail::scaled(t.coefficient, r);
-            if (!RingTraits<C>::is_zero(c)) terms.push_back(Term<C>{t.exponents, std::move(c)});
+            terms.emplace_back(t.exponents, poly_detail::scaled(t.coefficient, r));
+            if (RingTraits<C>::is_zero(terms.back().coefficient)) terms.pop_back();
         }
     }
     return Poly<C>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));

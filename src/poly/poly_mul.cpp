@@ -59,7 +59,7 @@ Poly<C> generic_rows(const Poly<C>& a, const Poly<C>& b, std::size_t begin, std:
         terms.reserve((r1 - r0) * b.size());
         for (std::size_t i = r0; i < r1; ++i)
             for (const auto& t : b.terms())
-                terms.push_back(Term<C>{a.terms()[i].exponents * t.exponents, a.terms()[i].coefficient * t.coefficient});
+                terms.emplace_back(a.terms()[i].exponents * t.exponents, a.terms()[i].coefficient * t.coefficient);
         auto block = Poly<C>::from_terms(a.variables(), a.order_code(), a.parameter(), std::move(terms));
         acc = acc.is_zero() ? std::move(block) : acc + block;
     }
@@ -85,10 +85,11 @@ Poly<C> monomial_times(const Poly<C>& a, const Poly<C>& b) {
     const auto& single = a_single ? a.terms()[0] : b.terms()[0];
     const auto& many = a_single ? b : a;
     terms.reserve(many.size());
+    // Each term is made in place (a moved coefficient would cost an allocation).
     for (const auto& t : many.terms()) {
-        C c = a_single ? single.coefficient * t.coefficient : t.coefficient * single.coefficient;
-        if (RingTraits<C>::is_zero(c)) continue;
-        terms.push_back(Term<C>{a_single ? single.exponents * t.exponents : t.exponents * single.exponents, std::move(c)});
+        terms.emplace_back(a_single ? single.exponents * t.exponents : t.exponents * single.exponents,
+                           a_single ? single.coefficient * t.coefficient : t.coefficient * single.coefficient);
+        if (RingTraits<C>::is_zero(terms.back().coefficient)) terms.pop_back();
     }
     // Products keep lex order when every vector has the same length; otherwise sort.
     bool sorted = true;

@@ -265,5 +265,72 @@ TEST(PolyMul, ChunkedProductAgreesWithReference) {
     }
 }
 
+
+// Products store exactly what the term-by-term product stores: the same
+// fields, exponent vectors of the same length, and coefficients with the same
+// numerator, denominator and class flags, for every path (operator*, serial,
+// parallel, chunked with many chunks, Kronecker substitution), over 0 to 7
+// variables, with zero, constant, single-term, sparse, dense and wide operands.
+TEST(PolyMul, ProductsStoreWhatTheTermByTermProductStores) {
+    std::mt19937_64 rng(test::seed("PolyMul.ProductsStoreWhatTheTermByTermProductStores"));
+    using poly_detail::ProductTuning;
+    ProductTuning small;
+    small.dense_chunk = 32;
+    small.sparse_chunk_products = 64;
+    small.method = ProductTuning::Method::chunked;
+    ProductTuning kronecker = small;
+    kronecker.method = ProductTuning::Method::kronecker;
+    const auto same = [](const Poly<Rational>& p, const Poly<Rational>& ref) {
+        EXPECT_EQ(p.variables(), ref.variables());
+        EXPECT_EQ(p.order_code(), ref.order_code());
+        EXPECT_EQ(p.parameter(), ref.parameter());
+        EXPECT_EQ(p.block_size(), ref.block_size());
+        ASSERT_EQ(p.size(), ref.size());
+        for (std::size_t k = 0; k < p.size(); ++k) {
+            const auto& t = p.terms()[k];
+            const auto& r = ref.terms()[k];
+            EXPECT_TRUE(t.exponents == r.exponents) << k;
+            EXPECT_EQ(t.coefficient.num(), r.coefficient.num()) << k;
+            EXPECT_EQ(t.coefficient.den(), r.coefficient.den()) << k;
+            EXPECT_EQ(t.coefficient.flags(), r.coefficient.flags()) << k;
+        }
+    };
+    const Rational wide(mpz_class("340282366920938463463374607431768211507"), mpz_class(11));
+    for (int it = 0; it < test::iterations(); ++it) {
+        for (const auto& vs : {vars({}), vars({"x"}), vars({"x", "y", "z"}), vars({"a", "b", "c", "d", "e", "f", "g"})}) {
+            const auto with_fields = [&](const Poly<Rational>& p) {
+                auto terms = p.terms();
+                return Poly<Rational>::from_sorted_terms(vs, 2, 7, std::move(terms));
+            };
+            const Poly<Rational> sparse = test::random_poly(rng, vs, 24, 50, 40, 9);
+            const Poly<Rational> operands[] = {
+                Poly<Rational>(vs, 2, 7),
+                with_fields(Poly<Rational>(vs, Rational(mpz_class(-3), mpz_class(4)))),
+                with_fields(test::random_poly(rng, vs, 1, 9, 20, 5)),
+                with_fields(sparse),
+                with_fields(test::random_poly(rng, vs, 40, 4, 62)),
+                with_fields(sparse * wide),
+            };
+            for (const auto& a : operands) {
+                for (const auto& b : operands) {
+                    SCOPED_TRACE(std::to_string(vs.size()) + " variables: " + test::show(a) + " * " + test::show(b));
+                    const auto ref = poly_mul_schoolbook(a, b);
+                    same(a * b, ref);
+                    same(poly_mul_serial(a, b), ref);
+                    same(poly_mul_parallel(a, b, 3), ref);
+                    if (a.is_zero() || b.is_zero()) continue;
+                    for (unsigned tasks : {1u, 3u})
+                        if (const auto p = poly_detail::chunked_product(a, b, tasks, small)) same(*p, ref);
+                    // Kronecker substitution only where its integers stay small.
+                    double slots = 1;
+                    for (std::size_t v = 0; v < vs.size(); ++v) slots *= a.degree_in(v) + b.degree_in(v) + 1.0;
+                    if (slots <= 1e5)
+                        if (const auto p = poly_detail::chunked_product(a, b, 1, kronecker)) same(*p, ref);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -64,6 +65,41 @@ void fateman(int threads) {
     fmpz_mpoly_clear(p, ctx);
     fmpz_mpoly_ctx_clear(ctx);
     flint_set_num_threads(1);
+}
+
+// The first product of the process into a new polynomial (the fresh-process
+// case of bench_poly's BM_FatemanFirstProduct): "flint fateman20_first <ms>
+// <terms>", then the same for the process's CPU time (fateman20_first_cpu).
+void fateman_first() {
+    fmpz_mpoly_ctx_t ctx;
+    fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
+    fmpz_mpoly_t s, f, g, p;
+    fmpz_mpoly_init(s, ctx);
+    fmpz_mpoly_init(f, ctx);
+    fmpz_mpoly_init(g, ctx);
+    fmpz_mpoly_init(p, ctx);
+    const char* vars[] = {"x", "y", "z", "t"};
+    fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
+    fmpz_mpoly_pow_ui(f, s, 20, ctx);
+    fmpz_mpoly_add_ui(g, f, 1, ctx);
+    const auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+    };
+    const double c0 = cpu_ms();
+    const auto t0 = std::chrono::steady_clock::now();
+    fmpz_mpoly_mul(p, f, g, ctx);
+    const long terms = static_cast<long>(fmpz_mpoly_length(p, ctx));
+    fmpz_mpoly_clear(p, ctx);  // as the timed product of bench_poly, which frees its result
+    const auto t1 = std::chrono::steady_clock::now();
+    const double c1 = cpu_ms();
+    std::printf("flint fateman20_first %.3f %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(), terms);
+    std::printf("flint fateman20_first_cpu %.3f %ld\n", c1 - c0, terms);
+    fmpz_mpoly_clear(s, ctx);
+    fmpz_mpoly_clear(f, ctx);
+    fmpz_mpoly_clear(g, ctx);
+    fmpz_mpoly_ctx_clear(ctx);
 }
 
 void dense(int d, int bits) {
@@ -129,6 +165,11 @@ void write_gp(const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--first") == 0) {
+        fateman_first();
+        flint_cleanup();
+        return 0;
+    }
     const int threads = argc > 1 ? std::atoi(argv[1]) : 8;
     if (argc > 3 && std::strcmp(argv[2], "--gp") == 0) write_gp(argv[3]);
     fateman(1);

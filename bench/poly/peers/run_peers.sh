@@ -2,7 +2,8 @@
 # Runs the polynomial benchmarks of bench_poly and the same inputs on FLINT,
 # PARI/GP and Singular (each one that is installed) in one go, and prints every
 # case's times with the ratio to the fastest peer. Needs a built bench_poly;
-# never part of the tests.
+# never part of the tests. The first product of a fresh process is timed by
+# fresh_product.sh beside this script.
 # Usage: bench/poly/peers/run_peers.sh [build directory, default build/rel]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

@@ -3,6 +3,7 @@
 #include <random>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <thread>
 
 #include "kernel/thread_pool.h"
@@ -184,6 +185,19 @@ std::uint64_t eval_mod(const Poly<C>& p, const std::vector<std::uint64_t>& x, st
     return sum;
 }
 
+// Tunings with small chunks (many of them per product): the chunked method and
+// Kronecker substitution.
+std::pair<poly_detail::ProductTuning, poly_detail::ProductTuning> small_chunk_tunings(std::uint64_t dense_chunk) {
+    using poly_detail::ProductTuning;
+    ProductTuning small;
+    small.dense_chunk = dense_chunk;
+    small.sparse_chunk_products = 64;
+    small.method = ProductTuning::Method::chunked;
+    ProductTuning kronecker = small;
+    kronecker.method = ProductTuning::Method::kronecker;
+    return {small, kronecker};
+}
+
 // Every coefficient kernel (128-bit, 192-bit and GMP sums, fractions over a
 // common denominator, residues below and above 2^32), dense and sparse chunks
 // (small chunk sizes, so that there are many, in several runs), and Kronecker
@@ -193,12 +207,7 @@ TEST(PolyMul, ChunkedProductAgreesWithReference) {
     std::mt19937_64 rng(test::seed("PolyMul.ChunkedProductAgreesWithReference"));
     const std::uint64_t q = (std::uint64_t{1} << 61) - 1;
     using poly_detail::ProductTuning;
-    ProductTuning small;
-    small.dense_chunk = 16;
-    small.sparse_chunk_products = 64;
-    small.method = ProductTuning::Method::chunked;
-    ProductTuning kronecker = small;
-    kronecker.method = ProductTuning::Method::kronecker;
+    const auto [small, kronecker] = small_chunk_tunings(16);
     struct Shape {
         const char* name;
         std::vector<std::string> vs;
@@ -274,12 +283,7 @@ TEST(PolyMul, ChunkedProductAgreesWithReference) {
 TEST(PolyMul, ProductsStoreWhatTheTermByTermProductStores) {
     std::mt19937_64 rng(test::seed("PolyMul.ProductsStoreWhatTheTermByTermProductStores"));
     using poly_detail::ProductTuning;
-    ProductTuning small;
-    small.dense_chunk = 32;
-    small.sparse_chunk_products = 64;
-    small.method = ProductTuning::Method::chunked;
-    ProductTuning kronecker = small;
-    kronecker.method = ProductTuning::Method::kronecker;
+    const auto [small, kronecker] = small_chunk_tunings(32);
     const auto same = [](const Poly<Rational>& p, const Poly<Rational>& ref) {
         EXPECT_EQ(p.variables(), ref.variables());
         EXPECT_EQ(p.order_code(), ref.order_code());

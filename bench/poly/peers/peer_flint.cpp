@@ -38,19 +38,36 @@ void to_fmpz_poly(fmpz_poly_t p, const peer::Dense& c) {
     for (std::size_t k = 0; k < c.size(); ++k) fmpz_poly_set_coeff_mpz(p, static_cast<slong>(k), c[k].get_mpz_t());
 }
 
+// Fateman's operands f = (1 + x + y + z + t)^20 and g = f + 1, with room for
+// their product p.
+struct Fateman {
+    fmpz_mpoly_ctx_t ctx;
+    fmpz_mpoly_t f, g, p;
+    Fateman() {
+        fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
+        fmpz_mpoly_t s;
+        fmpz_mpoly_init(s, ctx);
+        fmpz_mpoly_init(f, ctx);
+        fmpz_mpoly_init(g, ctx);
+        fmpz_mpoly_init(p, ctx);
+        const char* vars[] = {"x", "y", "z", "t"};
+        fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
+        fmpz_mpoly_pow_ui(f, s, 20, ctx);
+        fmpz_mpoly_add_ui(g, f, 1, ctx);
+        fmpz_mpoly_clear(s, ctx);
+    }
+    ~Fateman() {
+        fmpz_mpoly_clear(f, ctx);
+        fmpz_mpoly_clear(g, ctx);
+        fmpz_mpoly_clear(p, ctx);
+        fmpz_mpoly_ctx_clear(ctx);
+    }
+};
+
 void fateman(int threads) {
     flint_set_num_threads(threads);
-    fmpz_mpoly_ctx_t ctx;
-    fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
-    fmpz_mpoly_t s, f, g, p;
-    fmpz_mpoly_init(s, ctx);
-    fmpz_mpoly_init(f, ctx);
-    fmpz_mpoly_init(g, ctx);
-    fmpz_mpoly_init(p, ctx);
-    const char* vars[] = {"x", "y", "z", "t"};
-    fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
-    fmpz_mpoly_pow_ui(f, s, 20, ctx);
-    fmpz_mpoly_add_ui(g, f, 1, ctx);
+    Fateman op;
+    auto& [ctx, f, g, p] = op;
     // The best of the general product and the two explicitly threaded ones.
     fmpz_mpoly_mul(p, f, g, ctx);  // once untimed, as bench_poly does
     double ms = median_ms(5, [&] { fmpz_mpoly_mul(p, f, g, ctx); });
@@ -59,11 +76,6 @@ void fateman(int threads) {
         ms = std::min(ms, median_ms(5, [&] { fmpz_mpoly_mul_array_threaded(p, f, g, ctx); }));
     }
     std::printf("flint fateman20/%d %.3f %ld\n", threads, ms, static_cast<long>(fmpz_mpoly_length(p, ctx)));
-    fmpz_mpoly_clear(s, ctx);
-    fmpz_mpoly_clear(f, ctx);
-    fmpz_mpoly_clear(g, ctx);
-    fmpz_mpoly_clear(p, ctx);
-    fmpz_mpoly_ctx_clear(ctx);
     flint_set_num_threads(1);
 }
 
@@ -71,17 +83,8 @@ void fateman(int threads) {
 // case of bench_poly's BM_FatemanFirstProduct): "flint fateman20_first <ms>
 // <terms>", then the same for the process's CPU time (fateman20_first_cpu).
 void fateman_first() {
-    fmpz_mpoly_ctx_t ctx;
-    fmpz_mpoly_ctx_init(ctx, 4, ORD_LEX);
-    fmpz_mpoly_t s, f, g, p;
-    fmpz_mpoly_init(s, ctx);
-    fmpz_mpoly_init(f, ctx);
-    fmpz_mpoly_init(g, ctx);
-    fmpz_mpoly_init(p, ctx);
-    const char* vars[] = {"x", "y", "z", "t"};
-    fmpz_mpoly_set_str_pretty(s, "1+x+y+z+t", vars, ctx);
-    fmpz_mpoly_pow_ui(f, s, 20, ctx);
-    fmpz_mpoly_add_ui(g, f, 1, ctx);
+    Fateman op;
+    auto& [ctx, f, g, p] = op;
     const auto cpu_ms = [] {
         timespec t{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -94,12 +97,9 @@ void fateman_first() {
     fmpz_mpoly_clear(p, ctx);  // as the timed product of bench_poly, which frees its result
     const auto t1 = std::chrono::steady_clock::now();
     const double c1 = cpu_ms();
+    fmpz_mpoly_init(p, ctx);  // for the operands' destructor
     std::printf("flint fateman20_first %.3f %ld\n", std::chrono::duration<double, std::milli>(t1 - t0).count(), terms);
     std::printf("flint fateman20_first_cpu %.3f %ld\n", c1 - c0, terms);
-    fmpz_mpoly_clear(s, ctx);
-    fmpz_mpoly_clear(f, ctx);
-    fmpz_mpoly_clear(g, ctx);
-    fmpz_mpoly_ctx_clear(ctx);
 }
 
 void dense(int d, int bits) {

@@ -1,7 +1,6 @@
 #include "commalg/decomposition_util.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
@@ -64,22 +63,5 @@ bool is_monomial_ideal(const std::vector<PolyQ>& G) {
 }
 
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i) { return PolyQ::from_variable(vars, i); }
-
-bool run_within_budget(std::uint64_t milliseconds, const std::function<void()>& body) {
-    try {
-        ScopedWallClockLimit budget(milliseconds);
-        body();
-        return true;
-    } catch (const Error& e) {
-        if (e.code() != kErrWallClock) throw;
-        // The scope is gone: the thread's budget is the caller's again.
-        const WallClockBudget& caller = detail::wall_clock_budget();
-        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-        if (caller.limit_seconds != 0 && now >= caller.deadline) throw;
-        return false;
-    }
-}
 
 }  // namespace orvanel

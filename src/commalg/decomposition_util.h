@@ -4,11 +4,11 @@
 // and equality of ideals given by reduced bases.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "commalg/ideal.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -41,13 +41,6 @@ bool is_monomial_ideal(const std::vector<PolyQ>& G);
 
 /// x_i over vars, order code 0.
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i);
-
-/// A method of a portfolio under a wall-clock budget of its own, so that one
-/// slow on an ideal can hand over to the next: runs `body` with a limit of
-/// `milliseconds` (or the caller's, when that comes sooner) and returns false
-/// when its own budget ran out. When the caller's limit is the one that
-/// passed, Error 304 propagates as usual.
-bool run_within_budget(std::uint64_t milliseconds, const std::function<void()>& body);
 
 /// The budget the portfolios give each method, in milliseconds.
 constexpr std::uint64_t kMethodBudgetMs = 2000;

@@ -1,11 +1,13 @@
 #include "groebner/f5.h"
 
 #include <string>
+#include <utility>
 
 #include "groebner/f5_engine.h"
 #include "groebner/q_input.h"
 #include "groebner/zp_input.h"
 #include "kernel/resource_limits.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -40,6 +42,13 @@ GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
                                     "F5: basis fails Groebner verification");
     f5_note(r, stats);
     return r;
+}
+
+std::optional<std::vector<PolyQ>> groebner_f5_within(const std::vector<PolyQ>& generators,
+                                                     std::uint64_t milliseconds) {
+    GroebnerResult r;
+    if (!run_within_budget(milliseconds, [&] { r = groebner_f5(generators); }) || !r.verified) return std::nullopt;
+    return std::move(r.basis);
 }
 
 GroebnerResultZp groebner_f5_zp(std::vector<PolyP> generators) {

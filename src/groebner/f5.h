@@ -1,6 +1,8 @@
 #pragma once
 // Signature-based Gröbner bases (F5) over Q and over Z/p.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "groebner/groebner_result.h"
@@ -15,6 +17,16 @@ namespace orvanel {
 /// <m> pairs skipped" (zero reductions; pairs dropped by the criteria).
 /// Errors: 102, 400, 304, 300 as groebner_basis.
 GroebnerResult groebner_f5(std::vector<PolyQ> generators, int option = 0);
+
+/// groebner_f5 under a wall-clock budget of `milliseconds`: the verified basis,
+/// or an empty optional when F5 did not finish within it or gave no verified
+/// basis. Small systems end here before a modular method has proven a lift.
+std::optional<std::vector<PolyQ>> groebner_f5_within(const std::vector<PolyQ>& generators,
+                                                     std::uint64_t milliseconds);
+
+/// The budget of that direct attempt ahead of the modular method, in
+/// milliseconds.
+inline constexpr std::uint64_t kDirectAttemptMs = 3;
 
 /// The same over Z/p (errors as groebner_basis_zp).
 GroebnerResultZp groebner_f5_zp(std::vector<PolyP> generators);

@@ -49,7 +49,7 @@ public:
         by_index_.resize(gens_.size());
         for (std::uint32_t i = 0; i < gens_.size(); ++i) queue_.push(Entry{{0, i}, -1, -1, 0, 0, i});
         while (!queue_.empty()) {
-            check_wall_clock();
+            check_wall_clock_now();
             const Entry top = queue_.top();
             // Of the entries of one signature only the canonical rewriter's is
             // reduced: the element whose multiple of that signature has the

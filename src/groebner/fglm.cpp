@@ -75,8 +75,9 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
         g.set_order_code(MonomialOrder::graded_reverse_lex);
         g.set_block_size(0);
     }
+    auto graded = groebner_f5_within(drl, kDirectAttemptMs);
     MultimodularReport report;
-    auto graded = groebner_multimodular(drl, MultimodularOptions{}, report);
+    if (!graded) graded = groebner_multimodular(drl, MultimodularOptions{}, report);
     if (!graded) {
         GroebnerResult direct = groebner_f5(drl);
         if (!direct.verified) return std::nullopt;

@@ -64,6 +64,9 @@ std::vector<PolyQ> compute_groebner_basis(std::vector<PolyQ> generators, int opt
         return {};
     } else {
         if (auto lex = gb::lex_basis_by_conversion(gens)) return std::move(*lex);
+        // A short direct attempt first: F5 over Q ends a small system before
+        // the modular method has proven its first lift.
+        if (auto direct = groebner_f5_within(gens, kDirectAttemptMs)) return std::move(*direct);
         // The modular method itself (its own fallback to Buchberger would come
         // before F5 here).
         gb::MultimodularOptions options;

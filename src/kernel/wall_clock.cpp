@@ -87,4 +87,18 @@ WallClockAdoption::~WallClockAdoption() {
     b.limit_seconds = saved_.limit_seconds;
 }
 
+bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body) {
+    try {
+        ScopedWallClockLimit budget(milliseconds);
+        body();
+        return true;
+    } catch (const Error& e) {
+        if (e.code() != kErrWallClock) throw;
+        // The scope is gone: the thread's budget is the caller's again.
+        const WallClockBudget& caller = detail::wall_clock_budget();
+        if (caller.limit_seconds != 0 && steady_now_ns() >= caller.deadline) throw;
+        return false;
+    }
+}
+
 }  // namespace orvanel

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace orvanel {
 
@@ -35,6 +36,13 @@ public:
 private:
     WallClockBudget saved_;
 };
+
+/// A method of a portfolio under a wall-clock budget of its own, so that one
+/// slow on an input can hand over to the next: runs `body` with a limit of
+/// `milliseconds` (or the caller's, when that comes sooner) and returns false
+/// when its own budget ran out. When the caller's limit is the one that
+/// passed, Error 304 propagates as usual.
+bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body);
 
 /// Arms the limit of one command (ORVANEL_MAX_WALL_CLOCK_SECONDS of
 /// resource_limits(); 0 arms none) for the life of the object. An armed sooner

@@ -124,6 +124,7 @@ void InternShard::rehash(std::uint64_t n) {
 void InternShard::insert(Expr node) {
     // Deleted positions count toward the load, so an empty position always remains and every
     // probe ends; a table full of deleted positions is rebuilt at its present size.
+    if (capacity_ == 0) reset(32);
     if ((count_ + deleted_) * 8 > capacity_ * 7) rehash(count_ * 8 > capacity_ * 7 ? capacity_ * 2 : capacity_);
     std::uint64_t h = node.get()->hash;
     place(h, std::move(node));

@@ -41,7 +41,7 @@ TokenList tokenize(const std::string& text) {
     const std::string_view s = text;  // text ends in a NUL byte, where strtod stops at the latest
     TokenList list;
     std::vector<Token>& out = list.tokens;
-    out.reserve(s.size() / 3 + 2);
+    out.reserve(s.size() / 2 + 2);  // about one token for every two characters of a script
     std::size_t i = 0;
     bool space = false;
     while (i < s.size()) {

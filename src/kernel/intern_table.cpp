@@ -1,5 +1,6 @@
 #include "kernel/intern_table.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -188,9 +189,11 @@ void ExprManager::maybe_purge() {
     std::uint64_t blocks = a.block_count();
     if (blocks == 0) return;
     // A purge scans the whole table, so it waits until a quarter of the last survivors' count
-    // has been allocated since: building a large expression then costs amortised constant
-    // time per node instead of a full scan every 256 nodes.
-    if (a.allocated_since_purge() < survivors_.load(std::memory_order_relaxed) / 4) return;
+    // has been allocated since, and a quarter of the shard count when few nodes survive (a
+    // session of small commands): building an expression then costs amortised constant time
+    // per node instead of a scan of every shard every 256 nodes.
+    const std::uint64_t wait = std::max<std::uint64_t>(survivors_.load(std::memory_order_relaxed) / 4, kShards / 4);
+    if (a.allocated_since_purge() < wait) return;
     // Looked at once per value of the allocation count: lookups that allocate nothing do not
     // purge again and again.
     if (last_purge_check_.exchange(total, std::memory_order_acq_rel) == total) return;

@@ -100,6 +100,41 @@ TEST(PolyCommands, FactorsMultiplyBack) {
     }
 }
 
+// factor skips the simplifier for numbers and for polynomials already in expanded form; its
+// answers must be those of the whole simplifier run first, for texts of every shape: integers,
+// fractions, expanded and unexpanded polynomials, terms that cancel, and non-polynomials.
+TEST(PolyCommands, FactorFastPathMatchesSimplifiedPath) {
+    const char* fixed[] = {"0", "1", "-1", "13", "-360", "2/3", "-4/6", "1e3", "0.5", "x", "-x", "x - x",
+                           "x^2 - x^2 + 3", "(x+1)^2 - x^2 - 2*x", "x^2 - 49", "49 - x^2", "2*x^2 - 8",
+                           "x^2/4 - 1", "x*y - y*x + y^2 - 1", "x^3 + 0*x", "sin(x)^2 - 1", "x^(1/2) - 1",
+                           "1/x - 1", "(x - 1)*(x + 1)", "a^2 + 2*a*b + b^2", "x^2 + 1.5*x", "x^-1",
+                           "123456789012345678901234567890", "-2^4", "2^10 - 1", "-0", "007", "-007",
+                           "999999999999999989", "-1000000000000000000", "", "-", "12a"};
+    for (const char* in : fixed) EXPECT_EQ(orvanel::factor_text(in), orvanel::factor_text_simplified(in)) << in;
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> coef(-12, 12), expo(0, 4), shape(0, 3), nvars(1, 3);
+    const char* names[] = {"x", "y", "z"};
+    for (int round = 0; round < 200 * iterations(); ++round) {
+        std::string in;
+        const int vars = nvars(rng);
+        const int terms = 1 + expo(rng);
+        for (int t = 0; t < terms; ++t) {
+            const int c = coef(rng);
+            std::string term = std::to_string(c);
+            if (shape(rng) == 0) term += "/" + std::to_string(1 + expo(rng));
+            for (int v = 0; v < vars; ++v) {
+                const int e = expo(rng);
+                if (e > 0) term += "*" + std::string(names[v]) + (e > 1 ? "^" + std::to_string(e) : "");
+            }
+            in += (t > 0 ? " + " : "") + std::string(shape(rng) == 1 ? "(" + term + ")" : term);
+        }
+        if (shape(rng) == 2) in = "(" + in + ")*(" + names[0] + " - " + std::to_string(coef(rng)) + ")";
+        if (round % 7 == 0) in = std::to_string(coef(rng) * 1000003 + coef(rng));
+        if (round % 11 == 0) in = std::to_string(static_cast<long long>(rng()) * coef(rng));
+        EXPECT_EQ(orvanel::factor_text(in), orvanel::factor_text_simplified(in)) << in;
+    }
+}
+
 TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
     EXPECT_EQ(expanded(orvanel::gcd_text("x^4-y^4", "x^3*y-x*y^3+x^2-y^2")), expanded("x^2-y^2"));  // peer value
     EXPECT_EQ(expanded(orvanel::lcm_text("x^2-y^2", "x^2+2*x*y+y^2")), expanded("x^3+y*x^2-y^2*x-y^3"));

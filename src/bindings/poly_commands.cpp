@@ -133,6 +133,23 @@ std::string symdisc_text(const std::string& f, const std::string& var) {
 std::string expand_text(const std::string& expr) {
     return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
+        const Expr parsed = ctx.parse(expr);
+        // A polynomial with rational coefficients expands as a polynomial: the canonical sum
+        // of its terms is the expression the general expansion collects to.
+        std::optional<PolyQ> p;
+        try {
+            p = expr_to_poly_auto(ctx, parsed);
+        } catch (const std::exception& e) {
+            if (ends_command(e)) throw;  // past the polynomial reader's own term limit: the general way
+        }
+        if (p && p->terms().size() <= kExpandTermLimit / 4) return to_string(poly_to_expr(ctx, *p));
+        return to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
+    });
+}
+
+std::string expand_text_general(const std::string& expr) {
+    return text_or(unevaluated("expand", {&expr}), [&] {
+        Context& ctx = unit_context();
         return to_string(expand_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
     });
 }

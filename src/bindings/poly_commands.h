@@ -33,6 +33,10 @@ std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, co
 /// skips for numbers and polynomials already in expanded form: the reference for that path.
 std::string factor_text_simplified(const std::string& expr);
 
+/// expand_text's answer by the general expansion, which expand_text skips for polynomials with
+/// rational coefficients: the reference for that path.
+std::string expand_text_general(const std::string& expr);
+
 /// Largest degree roots takes (the numeric root finder's work grows with its square).
 inline constexpr std::uint32_t kMaxRootsDegree = 1000;
 

@@ -5,7 +5,7 @@ Each program runs the script of COUNT statements and an empty script RUNS times;
 the time per call is (median whole-process time - median start-up) / COUNT, by
 wall clock and by processor time (user + system: steadier on a shared machine).
 
-usage: run_host_calls.py BUILD_DIR [COUNT=3000] [RUNS=7]"""
+usage: run_host_calls.py BUILD_DIR [COUNT=3000] [RUNS=21]"""
 import os
 import statistics
 import subprocess
@@ -18,21 +18,29 @@ sys.path.insert(0, HERE)
 import host_calls_script  # noqa: E402
 
 
-def times(cmd, runs):
-    """Whole-process wall-clock and processor (user + system) seconds of each run."""
-    wall, cpu = [], []
+def run_once(cmd):
+    """Whole-process wall-clock and processor (user + system) seconds of one run."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - t0
+    err = p.stderr.read()
+    p.stderr.close()
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{cmd[0]} failed: {err.decode()[:400]}")
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def times(commands, runs):
+    """For each command, its (wall, cpu) lists over runs rounds; the commands take turns
+    within a round, so that a change of the machine's load falls on all of them."""
+    out = [([], []) for _ in commands]
     for _ in range(runs):
-        t0 = time.perf_counter()
-        p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(p.pid, 0)
-        wall.append(time.perf_counter() - t0)
-        cpu.append(usage.ru_utime + usage.ru_stime)
-        err = p.stderr.read()
-        p.stderr.close()
-        p.returncode = os.waitstatus_to_exitcode(status)
-        if p.returncode != 0:
-            sys.exit(f"{cmd[0]} failed: {err.decode()[:400]}")
-    return wall, cpu
+        for k, cmd in enumerate(commands):
+            wall, cpu = run_once(cmd)
+            out[k][0].append(wall)
+            out[k][1].append(cpu)
+    return out
 
 
 def describe(name, full, empty, count):
@@ -54,7 +62,7 @@ def main():
         sys.exit(__doc__)
     build = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
     host = [os.path.join(build, "hov", "orvanel-host"), "--plugin", os.path.join(build, "src", "liborvanel.so")]
     with tempfile.TemporaryDirectory() as tmp:
         paths = {}
@@ -67,10 +75,9 @@ def main():
                     g.write(b + "\n")
                 g.write("quit\n")
             paths[n] = (hs, gs)
-        host_full = times(host + [paths[count][0]], runs)
-        host_empty = times(host + [paths[0][0]], runs)
-        gp_full = times(["gp", "-q", "-f", paths[count][1]], runs)
-        gp_empty = times(["gp", "-q", "-f", paths[0][1]], runs)
+        host_full, host_empty, gp_full, gp_empty = times(
+            [host + [paths[count][0]], host + [paths[0][0]], ["gp", "-q", "-f", paths[count][1]],
+             ["gp", "-q", "-f", paths[0][1]]], runs)
     h = describe("host", host_full, host_empty, count)
     g = describe("gp", gp_full, gp_empty, count)
     print(f"ratio host/gp per call: wall {h[0] / g[0]:.2f}, cpu {h[1] / g[1]:.2f}")

@@ -1,7 +1,7 @@
 #include "interpreter.h"
 
-#include <deque>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <ostream>
@@ -16,20 +16,30 @@ namespace {
 
 enum class Tok : std::uint8_t { Number, String, Ident, Op, Newline, End };
 
-// A token's text views the statement text, or for a string with doubled quotes
-// the unescaped copy kept in TokenList::strings; tokens are plain data, so the
-// list of a long script grows by plain copies.
+// Tokens are small plain records (a long script holds one for every two or three
+// of its characters): kind, place and length of the text in the script, or for a
+// string with doubled quotes in TokenList::unescaped. A number's value is read
+// from its text when the parser meets it.
 struct Token {
+    std::uint32_t begin = 0;
+    std::uint32_t length = 0;
     Tok kind = Tok::End;
     bool space_before = false;
-    double number = 0;
-    std::string_view text;
+    bool unescaped = false;  // text in TokenList::unescaped
 };
 
 struct TokenList {
+    const std::string* source = nullptr;
+    std::string unescaped;
     std::vector<Token> tokens;
-    std::deque<std::string> strings;  // stable addresses
+
+    std::string_view text(const Token& t) const {
+        return std::string_view(t.unescaped ? unescaped : *source).substr(t.begin, t.length);
+    }
 };
+
+/// Longest script text: token places are 32-bit.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 31;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
@@ -38,8 +48,10 @@ bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 // The whole text is read before any statement runs, so that a text that cannot
 // be read runs none of its statements.
 TokenList tokenize(const std::string& text) {
+    if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
     const std::string_view s = text;  // text ends in a NUL byte, where strtod stops at the latest
     TokenList list;
+    list.source = &text;
     std::vector<Token>& out = list.tokens;
     out.reserve(s.size() / 2 + 2);  // about one token for every two characters of a script
     std::size_t i = 0;
@@ -57,63 +69,69 @@ TokenList tokenize(const std::string& text) {
         }
         Token t;
         t.space_before = space;
+        t.begin = static_cast<std::uint32_t>(i);
         space = false;
+        std::size_t length = 0;
         if (c == '\n') {
             t.kind = Tok::Newline;
-            ++i;
+            length = 1;
         } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
-            const char* begin = s.data() + i;
             char* end = nullptr;
             t.kind = Tok::Number;
-            t.number = std::strtod(begin, &end);
-            t.text = s.substr(i, static_cast<std::size_t>(end - begin));
-            i += t.text.size();
+            std::strtod(s.data() + i, &end);
+            length = static_cast<std::size_t>(end - (s.data() + i));
         } else if (is_name_start(c)) {
             std::size_t j = i;
             while (j < s.size() && is_name_char(s[j])) ++j;
             t.kind = Tok::Ident;
-            t.text = s.substr(i, j - i);
-            i = j;
+            length = j - i;
         } else if (c == '\'' || c == '"') {
             t.kind = Tok::String;
-            const std::size_t begin = ++i;
+            std::size_t j = i + 1;
             bool doubled = false;
             for (;;) {
-                if (i >= s.size() || s[i] == '\n') throw ScriptError("unterminated string");
-                if (s[i] == c) {
-                    if (i + 1 < s.size() && s[i + 1] == c) {
+                if (j >= s.size() || s[j] == '\n') throw ScriptError("unterminated string");
+                if (s[j] == c) {
+                    if (j + 1 < s.size() && s[j + 1] == c) {
                         doubled = true;
-                        i += 2;
+                        j += 2;
                         continue;
                     }
                     break;
                 }
-                ++i;
+                ++j;
             }
-            t.text = s.substr(begin, i - begin);
-            ++i;
+            const std::string_view body = s.substr(i + 1, j - i - 1);
             if (doubled) {
-                std::string unescaped;
-                for (std::size_t k = 0; k < t.text.size(); ++k) {
-                    unescaped += t.text[k];
-                    if (t.text[k] == c) ++k;
+                t.unescaped = true;
+                t.begin = static_cast<std::uint32_t>(list.unescaped.size());
+                for (std::size_t k = 0; k < body.size(); ++k) {
+                    list.unescaped += body[k];
+                    if (body[k] == c) ++k;
                 }
-                t.text = list.strings.emplace_back(std::move(unescaped));
+                t.length = static_cast<std::uint32_t>(list.unescaped.size() - t.begin);
+            } else {
+                t.begin = static_cast<std::uint32_t>(i + 1);
+                t.length = static_cast<std::uint32_t>(body.size());
             }
+            i = j + 1;
+            out.push_back(t);
+            continue;
         } else {
             static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
             t.kind = Tok::Op;
             for (const char* op : two) {
-                if (s.compare(i, 2, op) == 0) t.text = s.substr(i, 2);
+                if (s.compare(i, 2, op) == 0) length = 2;
             }
-            if (t.text.empty()) {
+            if (length == 0) {
                 if (std::string_view("+-*/^=()[]{},;").find(c) == std::string_view::npos) {
                     throw ScriptError(std::string("unexpected character '") + c + "'");
                 }
-                t.text = s.substr(i, 1);
+                length = 1;
             }
-            i += t.text.size();
         }
+        t.length = t.kind == Tok::Newline ? 0 : static_cast<std::uint32_t>(length);
+        i += length;
         out.push_back(t);
     }
     out.push_back(Token{});
@@ -154,6 +172,8 @@ class Parser {
 public:
     explicit Parser(TokenList toks) : list_(std::move(toks)), t_(list_.tokens) {}
 
+    std::string_view text(const Token& t) const { return list_.text(t); }
+
     bool at_end() {
         while (is(Tok::Newline) || is_op(";") || is_op(",")) ++p_;
         return is(Tok::End);
@@ -161,8 +181,8 @@ public:
 
     Statement statement() {
         Statement st;
-        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && t_[p_ + 1].text == "=") {
-            st.target = std::string(t_[p_].text);
+        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && text(t_[p_ + 1]) == "=") {
+            st.target = std::string(text(t_[p_]));
             p_ += 2;
         }
         st.expr = expression();
@@ -172,14 +192,14 @@ public:
         } else if (is_op(",") || is(Tok::Newline)) {
             ++p_;
         } else if (!is(Tok::End)) {
-            throw ScriptError("unexpected '" + std::string(t_[p_].text) + "'");
+            throw ScriptError("unexpected '" + std::string(text(t_[p_])) + "'");
         }
         return st;
     }
 
 private:
     bool is(Tok k) const { return t_[p_].kind == k; }
-    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && t_[p_].text == op; }
+    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && text(t_[p_]) == op; }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
         ++p_;
@@ -210,7 +230,7 @@ private:
     // starts a new element: [1 -2] has two elements, [1 - 2] one.
     bool starts_element() const {
         const Token& tk = t_[p_];
-        return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (tk.text == "+" || tk.text == "-") &&
+        return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (text(tk) == "+" || text(tk) == "-") &&
                !t_[p_ + 1].space_before;
     }
 
@@ -222,7 +242,7 @@ private:
         NodePtr n = make(NodeKind::Chain);
         n->args.push_back(std::move(a));
         while (accept()) {
-            n->ops.emplace_back(t_[p_++].text);
+            n->ops.emplace_back(text(t_[p_++]));
             n->args.push_back((this->*operand)());
         }
         return n;
@@ -239,7 +259,7 @@ private:
     NodePtr unary() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr n = make(NodeKind::Unary, std::string(t_[p_++].text));
+            NodePtr n = make(NodeKind::Unary, std::string(text(t_[p_++])));
             n->args.push_back(unary());
             return n;
         }
@@ -250,7 +270,7 @@ private:
     NodePtr exponent() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr b = make(NodeKind::Unary, std::string(t_[p_++].text));
+            NodePtr b = make(NodeKind::Unary, std::string(text(t_[p_++])));
             b->args.push_back(primary());
             return b;
         }
@@ -261,22 +281,22 @@ private:
         const Token& tk = t_[p_];
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
-            n->number = tk.number;
+            n->number = std::strtod(list_.source->c_str() + tk.begin, nullptr);
             ++p_;
             return n;
         }
         if (tk.kind == Tok::String) {
             ++p_;
-            return make(NodeKind::String, std::string(tk.text));
+            return make(NodeKind::String, std::string(text(tk)));
         }
         if (tk.kind == Tok::Ident) {
-            std::string name(tk.text);
+            std::string name(text(tk));
             ++p_;
             bool qualified = false;
             if (is_op("::")) {
                 ++p_;
                 if (!is(Tok::Ident)) throw ScriptError("expected a name after '::'");
-                name.append("::").append(t_[p_].text);
+                name.append("::").append(text(t_[p_]));
                 ++p_;
                 qualified = true;
             }
@@ -304,7 +324,7 @@ private:
             expect(")");
             return n;
         }
-        if (tk.kind == Tok::Op && tk.text == "(") {
+        if (tk.kind == Tok::Op && text(tk) == "(") {
             ++p_;
             int saved = depth_;
             depth_ = 0;
@@ -313,9 +333,9 @@ private:
             expect(")");
             return n;
         }
-        if (tk.kind == Tok::Op && (tk.text == "[" || tk.text == "{")) return bracket();
+        if (tk.kind == Tok::Op && (text(tk) == "[" || text(tk) == "{")) return bracket();
         if (tk.kind == Tok::End || tk.kind == Tok::Newline) throw ScriptError("unexpected end of input");
-        throw ScriptError("unexpected '" + std::string(tk.text) + "'");
+        throw ScriptError("unexpected '" + std::string(text(tk)) + "'");
     }
     static NodePtr call_node(const std::string& name, bool qualified) {
         NodePtr n = make(NodeKind::Call, name);
@@ -324,7 +344,7 @@ private:
         return n;
     }
     NodePtr bracket() {
-        bool cell = t_[p_].text == "{";
+        bool cell = text(t_[p_]) == "{";
         const char* close = cell ? "}" : "]";
         ++p_;
         NodePtr n = make(cell ? NodeKind::Cell : NodeKind::Matrix);

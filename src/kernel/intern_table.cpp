@@ -189,10 +189,10 @@ void ExprManager::maybe_purge() {
     std::uint64_t blocks = a.block_count();
     if (blocks == 0) return;
     // A purge scans the whole table, so it waits until a quarter of the last survivors' count
-    // has been allocated since, and a quarter of the shard count when few nodes survive (a
+    // has been allocated since, and as many nodes as there are shards when few survive (a
     // session of small commands): building an expression then costs amortised constant time
     // per node instead of a scan of every shard every 256 nodes.
-    const std::uint64_t wait = std::max<std::uint64_t>(survivors_.load(std::memory_order_relaxed) / 4, kShards / 4);
+    const std::uint64_t wait = std::max<std::uint64_t>(survivors_.load(std::memory_order_relaxed) / 4, kShards);
     if (a.allocated_since_purge() < wait) return;
     // Looked at once per value of the allocation count: lookups that allocate nothing do not
     // purge again and again.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <sstream>
 #include <string>
 
@@ -71,8 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const std::map<std::string, hvEntryFunc> table = [] {
-        std::map<std::string, hvEntryFunc> t;
+    static const hovcli::CommandTable table = [] {
+        hovcli::CommandTable t;
         if (hvPluginInit() != 0) std::abort();
         for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) t.emplace(r->name, r->entry);
         return t;

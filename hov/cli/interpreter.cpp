@@ -1,10 +1,11 @@
 #include "interpreter.h"
 
-#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 namespace hovcli {
@@ -13,21 +14,50 @@ namespace hovcli {
 
 namespace {
 
-enum class Tok { Number, String, Ident, Op, Newline, End };
+enum class Tok : std::uint8_t { Number, String, Ident, Op, Newline, End };
 
+// Tokens are small plain records (a long script holds one for every two or three
+// of its characters): kind, place and length of the text in the script, or for a
+// string with doubled quotes in TokenList::unescaped. A number's value is read
+// from its text when the parser meets it.
 struct Token {
+    std::uint32_t begin = 0;
+    std::uint32_t length = 0;
     Tok kind = Tok::End;
-    std::string text;
-    double number = 0;
     bool space_before = false;
+    bool unescaped = false;  // text in TokenList::unescaped
 };
 
-std::vector<Token> tokenize(const std::string& s) {
-    std::vector<Token> out;
+struct TokenList {
+    const std::string* source = nullptr;
+    std::string unescaped;
+    std::vector<Token> tokens;
+
+    std::string_view text(const Token& t) const {
+        return std::string_view(t.unescaped ? unescaped : *source).substr(t.begin, t.length);
+    }
+};
+
+/// Longest script text: token places are 32-bit.
+constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 31;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+
+// The whole text is read before any statement runs, so that a text that cannot
+// be read runs none of its statements.
+TokenList tokenize(const std::string& text) {
+    if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
+    const std::string_view s = text;  // text ends in a NUL byte, where strtod stops at the latest
+    TokenList list;
+    list.source = &text;
+    std::vector<Token>& out = list.tokens;
+    out.reserve(s.size() / 2 + 2);  // about one token for every two characters of a script
     std::size_t i = 0;
     bool space = false;
     while (i < s.size()) {
-        char c = s[i];
+        const char c = s[i];
         if (c == ' ' || c == '\t' || c == '\r') {
             space = true;
             ++i;
@@ -39,58 +69,73 @@ std::vector<Token> tokenize(const std::string& s) {
         }
         Token t;
         t.space_before = space;
+        t.begin = static_cast<std::uint32_t>(i);
         space = false;
+        std::size_t length = 0;
         if (c == '\n') {
             t.kind = Tok::Newline;
-            ++i;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                   (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-            const char* begin = s.c_str() + i;
+            length = 1;
+        } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
             char* end = nullptr;
             t.kind = Tok::Number;
-            t.number = std::strtod(begin, &end);
-            t.text.assign(begin, static_cast<std::size_t>(end - begin));
-            i += static_cast<std::size_t>(end - begin);
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::strtod(s.data() + i, &end);
+            length = static_cast<std::size_t>(end - (s.data() + i));
+        } else if (is_name_start(c)) {
             std::size_t j = i;
-            while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_')) ++j;
+            while (j < s.size() && is_name_char(s[j])) ++j;
             t.kind = Tok::Ident;
-            t.text = s.substr(i, j - i);
-            i = j;
+            length = j - i;
         } else if (c == '\'' || c == '"') {
             t.kind = Tok::String;
-            ++i;
+            std::size_t j = i + 1;
+            bool doubled = false;
             for (;;) {
-                if (i >= s.size() || s[i] == '\n') throw ScriptError("unterminated string");
-                if (s[i] == c) {
-                    if (i + 1 < s.size() && s[i + 1] == c) {
-                        t.text += c;
-                        i += 2;
+                if (j >= s.size() || s[j] == '\n') throw ScriptError("unterminated string");
+                if (s[j] == c) {
+                    if (j + 1 < s.size() && s[j + 1] == c) {
+                        doubled = true;
+                        j += 2;
                         continue;
                     }
-                    ++i;
                     break;
                 }
-                t.text += s[i++];
+                ++j;
             }
+            const std::string_view body = s.substr(i + 1, j - i - 1);
+            if (doubled) {
+                t.unescaped = true;
+                t.begin = static_cast<std::uint32_t>(list.unescaped.size());
+                for (std::size_t k = 0; k < body.size(); ++k) {
+                    list.unescaped += body[k];
+                    if (body[k] == c) ++k;
+                }
+                t.length = static_cast<std::uint32_t>(list.unescaped.size() - t.begin);
+            } else {
+                t.begin = static_cast<std::uint32_t>(i + 1);
+                t.length = static_cast<std::uint32_t>(body.size());
+            }
+            i = j + 1;
+            out.push_back(t);
+            continue;
         } else {
             static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
             t.kind = Tok::Op;
             for (const char* op : two) {
-                if (s.compare(i, 2, op) == 0) t.text = op;
+                if (s.compare(i, 2, op) == 0) length = 2;
             }
-            if (t.text.empty()) {
-                if (std::string("+-*/^=()[]{},;").find(c) == std::string::npos) {
+            if (length == 0) {
+                if (std::string_view("+-*/^=()[]{},;").find(c) == std::string_view::npos) {
                     throw ScriptError(std::string("unexpected character '") + c + "'");
                 }
-                t.text = std::string(1, c);
+                length = 1;
             }
-            i += t.text.size();
         }
-        out.push_back(std::move(t));
+        t.length = t.kind == Tok::Newline ? 0 : static_cast<std::uint32_t>(length);
+        i += length;
+        out.push_back(t);
     }
     out.push_back(Token{});
-    return out;
+    return list;
 }
 
 }  // namespace
@@ -107,6 +152,7 @@ struct Node {
     std::string text;  // name, operator or string
     double number = 0;
     bool qualified = false;  // orvanel::name(...)
+    std::string record;      // Var and Call: the command record the name would call
     std::vector<std::unique_ptr<Node>> args;
     std::vector<std::string> ops;  // Chain: the operator after each operand but the last
     std::vector<std::vector<std::unique_ptr<Node>>> rows;
@@ -124,7 +170,9 @@ struct Statement {
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> toks) : t_(std::move(toks)) {}
+    explicit Parser(TokenList toks) : list_(std::move(toks)), t_(list_.tokens) {}
+
+    std::string_view text(const Token& t) const { return list_.text(t); }
 
     bool at_end() {
         while (is(Tok::Newline) || is_op(";") || is_op(",")) ++p_;
@@ -133,8 +181,8 @@ public:
 
     Statement statement() {
         Statement st;
-        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && t_[p_ + 1].text == "=") {
-            st.target = t_[p_].text;
+        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && text(t_[p_ + 1]) == "=") {
+            st.target = std::string(text(t_[p_]));
             p_ += 2;
         }
         st.expr = expression();
@@ -144,14 +192,14 @@ public:
         } else if (is_op(",") || is(Tok::Newline)) {
             ++p_;
         } else if (!is(Tok::End)) {
-            throw ScriptError("unexpected '" + t_[p_].text + "'");
+            throw ScriptError("unexpected '" + std::string(text(t_[p_])) + "'");
         }
         return st;
     }
 
 private:
     bool is(Tok k) const { return t_[p_].kind == k; }
-    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && t_[p_].text == op; }
+    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && text(t_[p_]) == op; }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
         ++p_;
@@ -182,7 +230,7 @@ private:
     // starts a new element: [1 -2] has two elements, [1 - 2] one.
     bool starts_element() const {
         const Token& tk = t_[p_];
-        return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (tk.text == "+" || tk.text == "-") &&
+        return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (text(tk) == "+" || text(tk) == "-") &&
                !t_[p_ + 1].space_before;
     }
 
@@ -194,7 +242,7 @@ private:
         NodePtr n = make(NodeKind::Chain);
         n->args.push_back(std::move(a));
         while (accept()) {
-            n->ops.push_back(t_[p_++].text);
+            n->ops.emplace_back(text(t_[p_++]));
             n->args.push_back((this->*operand)());
         }
         return n;
@@ -211,7 +259,7 @@ private:
     NodePtr unary() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr n = make(NodeKind::Unary, t_[p_++].text);
+            NodePtr n = make(NodeKind::Unary, std::string(text(t_[p_++])));
             n->args.push_back(unary());
             return n;
         }
@@ -222,7 +270,7 @@ private:
     NodePtr exponent() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr b = make(NodeKind::Unary, t_[p_++].text);
+            NodePtr b = make(NodeKind::Unary, std::string(text(t_[p_++])));
             b->args.push_back(primary());
             return b;
         }
@@ -233,28 +281,30 @@ private:
         const Token& tk = t_[p_];
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
-            n->number = tk.number;
+            n->number = std::strtod(list_.source->c_str() + tk.begin, nullptr);
             ++p_;
             return n;
         }
         if (tk.kind == Tok::String) {
             ++p_;
-            return make(NodeKind::String, tk.text);
+            return make(NodeKind::String, std::string(text(tk)));
         }
         if (tk.kind == Tok::Ident) {
-            std::string name = tk.text;
+            std::string name(text(tk));
             ++p_;
             bool qualified = false;
             if (is_op("::")) {
                 ++p_;
                 if (!is(Tok::Ident)) throw ScriptError("expected a name after '::'");
-                name += "::" + t_[p_].text;
+                name.append("::").append(text(t_[p_]));
                 ++p_;
                 qualified = true;
             }
             if (!is_op("(") || (depth_ > 0 && t_[p_].space_before)) {
                 if (qualified) return call_node(name, true);
-                return make(NodeKind::Var, name);
+                NodePtr v = make(NodeKind::Var, name);
+                v->record = "orvanel::" + name;
+                return v;
             }
             ++p_;
             NodePtr n = call_node(name, qualified);
@@ -274,7 +324,7 @@ private:
             expect(")");
             return n;
         }
-        if (tk.kind == Tok::Op && tk.text == "(") {
+        if (tk.kind == Tok::Op && text(tk) == "(") {
             ++p_;
             int saved = depth_;
             depth_ = 0;
@@ -283,17 +333,18 @@ private:
             expect(")");
             return n;
         }
-        if (tk.kind == Tok::Op && (tk.text == "[" || tk.text == "{")) return bracket();
+        if (tk.kind == Tok::Op && (text(tk) == "[" || text(tk) == "{")) return bracket();
         if (tk.kind == Tok::End || tk.kind == Tok::Newline) throw ScriptError("unexpected end of input");
-        throw ScriptError("unexpected '" + tk.text + "'");
+        throw ScriptError("unexpected '" + std::string(text(tk)) + "'");
     }
     static NodePtr call_node(const std::string& name, bool qualified) {
         NodePtr n = make(NodeKind::Call, name);
         n->qualified = qualified;
+        n->record = qualified ? name : "orvanel::" + name;
         return n;
     }
     NodePtr bracket() {
-        bool cell = t_[p_].text == "{";
+        bool cell = text(t_[p_]) == "{";
         const char* close = cell ? "}" : "]";
         ++p_;
         NodePtr n = make(cell ? NodeKind::Cell : NodeKind::Matrix);
@@ -324,7 +375,8 @@ private:
 
     static constexpr int kMaxNesting = 512;
 
-    std::vector<Token> t_;
+    TokenList list_;
+    const std::vector<Token>& t_;
     std::size_t p_ = 0;
     int depth_ = 0;    // brackets open around the current token
     int nesting_ = 0;  // levels of the recursive reader
@@ -366,15 +418,26 @@ hov::Value numeric_elementwise(const std::string& op, HostValue a, HostValue b) 
 
 // ---------------------------------------------------------------- evaluation
 
-Interpreter::Interpreter(std::map<std::string, hvEntryFunc> table) : table_(std::move(table)) {}
+Interpreter::Interpreter(CommandTable table) : table_(std::move(table)) {}
 
 Interpreter::~Interpreter() = default;
 
-hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32_t want,
-                               const std::vector<hov::Value>& args, bool* declined) {
-    std::vector<HostValue> inputs;
-    for (const auto& a : args) inputs.push_back(a.get());
-    hov::CallResult r = hov::call(entry, want, inputs);
+hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32_t want, const Held* args,
+                               std::size_t count, bool* declined) {
+    // What the statements printed so far comes before anything the plug-in writes itself.
+    if (unflushed_) {
+        out_->flush();
+        unflushed_ = false;
+    }
+    HostValue inline_inputs[4];
+    std::vector<HostValue> more;
+    HostValue* inputs = inline_inputs;
+    if (count > 4) {
+        more.resize(count);
+        inputs = more.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) inputs[i] = args[i].get();
+    hov::CallResult r = hov::call(entry, want, inputs, count);
     if (r.outcome == hov::Outcome::Error) throw ScriptError(r.message);
     if (r.outcome == hov::Outcome::Declined) {
         if (declined != nullptr) {
@@ -391,40 +454,38 @@ hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32
     return std::move(r.outputs[0]);
 }
 
-hov::Value Interpreter::eval_call(const Node& n, int32_t want) {
+Held Interpreter::eval_call(const Node& n, int32_t want) {
     if (!n.qualified && variables_.count(n.text) != 0) {
         throw ScriptError("indexing of '" + n.text + "' is not supported");
     }
-    std::vector<hov::Value> args;
+    std::vector<Held> args;
+    args.reserve(n.args.size());
     for (const auto& a : n.args) args.push_back(eval(*a, 1));
-    std::string record = n.qualified ? n.text : "orvanel::" + n.text;
     bool any_object = false;
     for (const auto& a : args) any_object = any_object || is_object(a.get());
     bool declined = false;
     if (!n.qualified && any_object) {
         for (hvEntryFunc h : hov::find_overloads(n.text)) {
-            hov::Value v = invoke(h, n.text, want, args, &declined);
+            hov::Value v = invoke(h, n.text, want, args.data(), args.size(), &declined);
             if (!declined) return v;
         }
     }
-    auto it = table_.find(record);
+    auto it = table_.find(n.record);
     if (it == table_.end()) {
         if (declined) throw ScriptError(n.text + ": no handler accepts these arguments");
         throw ScriptError("undefined function '" + n.text + "'");
     }
-    return invoke(it->second, n.text, want, args, nullptr);
+    return invoke(it->second, n.text, want, args.data(), args.size(), nullptr);
 }
 
-hov::Value Interpreter::eval_binary(const std::string& op, hov::Value a, hov::Value b) {
+Held Interpreter::eval_binary(const std::string& op, Held a, Held b) {
     int32_t cls = hov::class_of(a.get());
     if (cls == 0) cls = hov::class_of(b.get());
     if (cls != 0) {
         hvEntryFunc h = hov::find_operator(cls, op);
         if (h == nullptr) throw ScriptError("operator " + op + " is not defined for these operands");
-        std::vector<hov::Value> args;
-        args.push_back(std::move(a));
-        args.push_back(std::move(b));
-        return invoke(h, "operator " + op, 1, args, nullptr);
+        Held args[2] = {std::move(a), std::move(b)};
+        return invoke(h, "operator " + op, 1, args, 2, nullptr);
     }
     if (hov::kind(a.get()) != hov::Kind::Numeric || hov::kind(b.get()) != hov::Kind::Numeric ||
         hov::numbers_of(a.get()).empty() || hov::numbers_of(b.get()).empty()) {
@@ -433,24 +494,22 @@ hov::Value Interpreter::eval_binary(const std::string& op, hov::Value a, hov::Va
     return numeric_elementwise(op, a.get(), b.get());
 }
 
-hov::Value Interpreter::eval_unary(const std::string& op, hov::Value a) {
+Held Interpreter::eval_unary(const std::string& op, Held a) {
     int32_t cls = hov::class_of(a.get());
     if (cls != 0) {
         hvEntryFunc h = hov::find_unary_operator_id(cls, op == "-" ? 21 : 22);
         if (h == nullptr) throw ScriptError("unary " + op + " is not defined for this operand");
-        std::vector<hov::Value> args;
-        args.push_back(std::move(a));
-        return invoke(h, "unary " + op, 1, args, nullptr);
+        return invoke(h, "unary " + op, 1, &a, 1, nullptr);
     }
     if (hov::kind(a.get()) != hov::Kind::Numeric) throw ScriptError("unary " + op + " is not defined for this operand");
-    if (op == "-") {
-        double* d = hvGetDoublesRW(a.get());
-        for (std::size_t i = 0; d != nullptr && i < hvGetNumberOfElements(a.get()); ++i) d[i] = -d[i];
-    }
-    return a;
+    if (op != "-") return a;
+    hov::Value v = a.take();  // a variable's value is negated in a copy
+    double* d = hvGetDoublesRW(v.get());
+    for (std::size_t i = 0; d != nullptr && i < hvGetNumberOfElements(v.get()); ++i) d[i] = -d[i];
+    return v;
 }
 
-hov::Value Interpreter::concat(int32_t operator_id, std::vector<hov::Value> parts) {
+Held Interpreter::concat(int32_t operator_id, std::vector<Held> parts) {
     if (parts.size() == 1) return std::move(parts[0]);
     int32_t cls = 0;
     bool all_char = true, all_numeric = true;
@@ -462,7 +521,7 @@ hov::Value Interpreter::concat(int32_t operator_id, std::vector<hov::Value> part
     if (cls != 0) {
         hvEntryFunc h = hov::find_operator_id(cls, operator_id);
         if (h == nullptr) throw ScriptError("concatenation is not defined for these operands");
-        return invoke(h, "concatenation", 1, parts, nullptr);
+        return invoke(h, "concatenation", 1, parts.data(), parts.size(), nullptr);
     }
     bool horizontal = operator_id == 19;
     if (all_char && horizontal) {
@@ -505,19 +564,19 @@ hov::Value Interpreter::concat(int32_t operator_id, std::vector<hov::Value> part
     return hov::make_numeric(m, n, std::move(data));
 }
 
-hov::Value Interpreter::eval_matrix(const Node& n) {
+Held Interpreter::eval_matrix(const Node& n) {
     if (n.kind == NodeKind::Cell) {
         std::size_t cols = n.rows.empty() ? 0 : n.rows[0].size();
         std::vector<hov::Value> elems(n.rows.size() * cols);
         for (std::size_t r = 0; r < n.rows.size(); ++r) {
             if (n.rows[r].size() != cols) throw ScriptError("cell rows differ in length");
-            for (std::size_t c = 0; c < cols; ++c) elems[r + c * n.rows.size()] = eval(*n.rows[r][c], 1);
+            for (std::size_t c = 0; c < cols; ++c) elems[r + c * n.rows.size()] = eval(*n.rows[r][c], 1).take();
         }
         return hov::make_cell(n.rows.size(), cols, std::move(elems));
     }
-    std::vector<hov::Value> rows;
+    std::vector<Held> rows;
     for (const auto& row : n.rows) {
-        std::vector<hov::Value> parts;
+        std::vector<Held> parts;
         for (const auto& e : row) parts.push_back(eval(*e, 1));
         rows.push_back(concat(19, std::move(parts)));
     }
@@ -525,25 +584,26 @@ hov::Value Interpreter::eval_matrix(const Node& n) {
     return concat(20, std::move(rows));
 }
 
-hov::Value Interpreter::eval(const Node& n, int32_t want) {
+Held Interpreter::eval(const Node& n, int32_t want) {
     switch (n.kind) {
         case NodeKind::Number:
             return hov::make_scalar(n.number);
         case NodeKind::String:
             return hov::make_char(n.text);
         case NodeKind::Var: {
+            // Read in place: variables change only between statements.
             auto it = variables_.find(n.text);
-            if (it != variables_.end()) return hov::copy(it->second.get());
+            if (it != variables_.end()) return Held::borrow(it->second.get());
             if (n.text == "Inf") return hov::make_scalar(HUGE_VAL);
             if (n.text == "NaN") return hov::make_scalar(std::nan(""));
             if (n.text == "pi") return hov::make_scalar(std::numbers::pi);
-            if (table_.count("orvanel::" + n.text) != 0) return eval_call(n, want);
+            if (table_.count(n.record) != 0) return eval_call(n, want);
             throw ScriptError("undefined variable or function '" + n.text + "'");
         }
         case NodeKind::Call:
             return eval_call(n, want);
         case NodeKind::Chain: {
-            hov::Value a = eval(*n.args[0], 1);
+            Held a = eval(*n.args[0], 1);
             for (std::size_t i = 0; i < n.ops.size(); ++i) a = eval_binary(n.ops[i], std::move(a), eval(*n.args[i + 1], 1));
             return a;
         }
@@ -553,25 +613,40 @@ hov::Value Interpreter::eval(const Node& n, int32_t want) {
         case NodeKind::Cell:
             return eval_matrix(n);
     }
-    return nullptr;
+    return Held();
 }
 
 bool Interpreter::run(const std::string& text, std::ostream& out, std::ostream& err) {
+    out_ = &out;
     try {
         Parser parser(tokenize(text));
         while (!parser.at_end()) {
             Statement st = parser.statement();
             bool bare_silent_call = st.target.empty() && st.silent;
-            hov::Value v = eval(*st.expr, bare_silent_call ? 0 : 1);
-            if (!st.silent && v) out << hov::display(v.get()) << std::endl;
-            if (!st.target.empty()) variables_[st.target] = std::move(v);
+            Held v = eval(*st.expr, bare_silent_call ? 0 : 1);
+            if (!st.silent && v) {
+                out << hov::display(v.get()) << '\n';
+                unflushed_ = true;
+            }
+            if (!st.target.empty()) {
+                hov::Value kept = v.take();  // a copy when v is another variable's value
+                auto it = variables_.find(st.target);
+                if (it != variables_.end()) {
+                    it->second = std::move(kept);
+                } else {
+                    variables_.emplace(std::move(st.target), std::move(kept));
+                }
+            }
         }
     } catch (const std::exception& e) {
         // The rest of the input is not run: its statements may depend on this one.
         out.flush();
+        unflushed_ = false;
         err << "error: " << e.what() << std::endl;
         return false;
     }
+    out.flush();
+    unflushed_ = false;
     return true;
 }
 

@@ -2,11 +2,12 @@
 // Statement interpreter of the command-line host: literals, variables,
 // assignment, calls, operators and concatenation, dispatched to what the
 // loaded plug-in registered.
-#include <map>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "hov_host.h"
@@ -21,10 +22,33 @@ public:
 
 struct Node;
 
+/// The command records of the plug-in, by stored name ("orvanel::sym").
+using CommandTable = std::unordered_map<std::string, hvEntryFunc>;
+
+/// What an expression evaluates to: a value it owns, or a variable's value it
+/// only reads (copied only when kept).
+class Held {
+public:
+    Held() = default;
+    Held(hov::Value v) noexcept : owned_(std::move(v)) {}  // NOLINT: a new value is held
+    static Held borrow(HostValue v) noexcept {
+        Held h;
+        h.borrowed_ = v;
+        return h;
+    }
+    HostValue get() const noexcept { return owned_ ? owned_.get() : borrowed_; }
+    explicit operator bool() const noexcept { return get() != nullptr; }
+    /// The value to keep: the owned one, or a copy of the one read.
+    hov::Value take() { return owned_ ? std::move(owned_) : hov::copy(borrowed_); }
+
+private:
+    hov::Value owned_;
+    HostValue borrowed_ = nullptr;
+};
+
 class Interpreter {
 public:
-    /// table: the plug-in's command records, by stored name ("orvanel::sym").
-    explicit Interpreter(std::map<std::string, hvEntryFunc> table);
+    explicit Interpreter(CommandTable table);
     ~Interpreter();
 
     /// Runs the statements of text in order, printing results to out. The first
@@ -33,17 +57,19 @@ public:
     bool run(const std::string& text, std::ostream& out, std::ostream& err);
 
 private:
-    hov::Value eval(const Node& n, int32_t want);
-    hov::Value eval_call(const Node& n, int32_t want);
-    hov::Value eval_binary(const std::string& op, hov::Value a, hov::Value b);
-    hov::Value eval_unary(const std::string& op, hov::Value a);
-    hov::Value eval_matrix(const Node& n);
-    hov::Value concat(int32_t operator_id, std::vector<hov::Value> parts);
-    hov::Value invoke(hvEntryFunc entry, const std::string& what, int32_t want,
-                      const std::vector<hov::Value>& args, bool* declined);
+    Held eval(const Node& n, int32_t want);
+    Held eval_call(const Node& n, int32_t want);
+    Held eval_binary(const std::string& op, Held a, Held b);
+    Held eval_unary(const std::string& op, Held a);
+    Held eval_matrix(const Node& n);
+    Held concat(int32_t operator_id, std::vector<Held> parts);
+    hov::Value invoke(hvEntryFunc entry, const std::string& what, int32_t want, const Held* args,
+                      std::size_t count, bool* declined);
 
-    std::map<std::string, hvEntryFunc> table_;
-    std::map<std::string, hov::Value> variables_;
+    CommandTable table_;
+    std::unordered_map<std::string, hov::Value> variables_;
+    std::ostream* out_ = nullptr;  // of the running text
+    bool unflushed_ = false;       // out_ holds printed results not yet flushed
 };
 
 }  // namespace hovcli

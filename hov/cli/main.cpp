@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +49,15 @@ int on_stack_of(std::size_t kib, Body& body) {
     }
     pthread_join(thread, nullptr);
     return call.status;
+}
+
+/// The whole of the file at path (a pipe too), read in large pieces.
+bool read_file(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    char buf[1 << 16];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) text.append(buf, static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
 }
 
 }  // namespace
@@ -95,7 +102,7 @@ int main(int argc, char** argv) {
         std::cerr << "orvanel-host: the plug-in failed to initialise\n";
         return 1;
     }
-    std::map<std::string, hvEntryFunc> table;
+    hovcli::CommandTable table;
     for (const hvCommandRecord* r = functions(); r->entry != nullptr; ++r) {
         if (list) std::cout << r->name << '\t' << (r->help != nullptr ? r->help : "") << '\n';
         table.emplace(r->name, r->entry);
@@ -112,14 +119,12 @@ int main(int argc, char** argv) {
                 }
             }
             if (status == 0 && !script.empty()) {
-                std::ifstream in(script);
-                if (!in) {
+                std::string text;
+                if (!read_file(script, text)) {
                     std::cerr << "orvanel-host: cannot read " << script << "\n";
                     status = 1;
-                } else {
-                    std::stringstream buf;
-                    buf << in.rdbuf();
-                    if (!interp.run(buf.str(), std::cout, std::cerr)) status = 1;
+                } else if (!interp.run(text, std::cout, std::cerr)) {
+                    status = 1;
                 }
             }
         } else if (!list) {

@@ -66,6 +66,8 @@ struct CallResult {
 /// offered) and the given inputs. Values the entry created and did not store in
 /// a slot are freed; on Error or Declined every output is dropped.
 HOV_API CallResult call(hvEntryFunc entry, int32_t output_count, const std::vector<HostValue>& inputs);
+/// The same for input_count inputs at inputs.
+HOV_API CallResult call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count);
 
 /// One registration call made by a plug-in, in the order made.
 struct Registration {

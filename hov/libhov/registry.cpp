@@ -20,6 +20,14 @@ bool class_info(int32_t class_id, ClassInfo& out) {
     return true;
 }
 
+bool class_callbacks(int32_t class_id, ClassCallbacks& out) {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (class_id < 1 || static_cast<std::size_t>(class_id) > r.classes.size()) return false;
+    out = r.classes[static_cast<std::size_t>(class_id) - 1].callbacks;
+    return true;
+}
+
 namespace {
 
 /// What the running call on this thread has reported so far.
@@ -34,6 +42,20 @@ thread_local CallState* current_call = nullptr;
 void log_registration(Registration reg) {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
+    if (reg.handler != nullptr) {
+        switch (reg.what) {
+            case Registration::What::Operator:
+            case Registration::What::OperatorId:
+            case Registration::What::UnaryOperatorId:
+                r.operators.push_back(reg);
+                break;
+            case Registration::What::Overload:
+                r.overloads[reg.token].push_back(reg.handler);
+                break;
+            default:
+                break;
+        }
+    }
     r.log.push_back(std::move(reg));
 }
 
@@ -63,15 +85,14 @@ hvEntryFunc find_registration(Registration::What what, int32_t class_id, std::st
                               int32_t operator_id) {
     Registry& r = detail::registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    hvEntryFunc found = nullptr;
-    for (const Registration& reg : r.log) {
-        if (reg.what != what || reg.class_id != class_id || reg.handler == nullptr) continue;
-        if (what == Registration::What::Operator ? reg.token == token
-                                                 : reg.operator_id == operator_id) {
-            found = reg.handler;  // a later registration replaces an earlier one
+    // A later registration replaces an earlier one.
+    for (auto it = r.operators.rbegin(); it != r.operators.rend(); ++it) {
+        if (it->what != what || it->class_id != class_id) continue;
+        if (what == Registration::What::Operator ? it->token == token : it->operator_id == operator_id) {
+            return it->handler;
         }
     }
-    return found;
+    return nullptr;
 }
 
 }  // namespace
@@ -91,25 +112,24 @@ hvEntryFunc find_unary_operator_id(int32_t class_id, int32_t operator_id) {
 std::vector<hvEntryFunc> find_overloads(std::string_view function_name) {
     Registry& r = detail::registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    std::vector<hvEntryFunc> out;
-    for (const Registration& reg : r.log) {
-        if (reg.what == Registration::What::Overload && reg.token == function_name &&
-            reg.handler != nullptr) {
-            out.push_back(reg.handler);
-        }
-    }
-    return out;
+    auto it = r.overloads.find(function_name);
+    return it != r.overloads.end() ? it->second : std::vector<hvEntryFunc>();
 }
 
 CallResult call(hvEntryFunc entry, int32_t output_count, const std::vector<HostValue>& inputs) {
+    return call(entry, output_count, inputs.data(), inputs.size());
+}
+
+CallResult call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count) {
     detail::CallState state;
     detail::CallState* outer = detail::current_call;
     detail::current_call = &state;
     std::vector<HostValue> slots(static_cast<std::size_t>(std::max<int32_t>(output_count, 1)),
                                  nullptr);
     CallResult result;
+    result.outputs.reserve(slots.size());
     try {
-        entry(output_count, slots.data(), static_cast<int32_t>(inputs.size()), inputs.data());
+        entry(output_count, slots.data(), static_cast<int32_t>(input_count), inputs);
     } catch (...) {
         state.outcome = Outcome::Error;
         state.message = "exception escaped from the plug-in";
@@ -153,8 +173,8 @@ int32_t hvRegisterCStruct(const char* class_name, hvCreateFunc create, hvFreeFun
             hov::detail::ClassInfo info;
             info.name = name;
             info.display = name;
-            info.create = create;
-            info.destroy = destroy;
+            info.callbacks.create = create;
+            info.callbacks.destroy = destroy;
             r.classes.push_back(info);
             id = static_cast<int32_t>(r.classes.size());
         }
@@ -181,8 +201,8 @@ void hvSetCStructToString(int32_t class_id, hvToStringFunc to_string, hvStringFr
         std::lock_guard<std::mutex> lock(r.mutex);
         if (class_id >= 1 && static_cast<std::size_t>(class_id) <= r.classes.size()) {
             auto& info = r.classes[static_cast<std::size_t>(class_id) - 1];
-            info.to_string = to_string;
-            info.release = release;
+            info.callbacks.to_string = to_string;
+            info.callbacks.release = release;
         }
     }
     hov::detail::log_registration({Registration::What::ToString, {}, {}, 0, class_id, nullptr});

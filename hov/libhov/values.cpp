@@ -20,8 +20,8 @@ void destroy_value(hvValue* v) noexcept {
     if (v == nullptr) return;
     for (hvValue* c : v->cells) destroy_value(c);
     if (v->kind == hov::Kind::Object && v->payload != nullptr) {
-        hov::detail::ClassInfo info;
-        if (hov::detail::class_info(v->class_id, info) && info.destroy != nullptr) {
+        hov::detail::ClassCallbacks info;
+        if (hov::detail::class_callbacks(v->class_id, info) && info.destroy != nullptr) {
             info.destroy(v->payload);
         }
     }
@@ -37,8 +37,8 @@ hvValue* copy_value(const hvValue* v) {
     try {
         for (const hvValue* c : v->cells) out->cells.push_back(copy_value(c));
         if (v->kind == hov::Kind::Object && v->payload != nullptr) {
-            hov::detail::ClassInfo info;
-            if (hov::detail::class_info(v->class_id, info) && info.create != nullptr) {
+            hov::detail::ClassCallbacks info;
+            if (hov::detail::class_callbacks(v->class_id, info) && info.create != nullptr) {
                 out->payload = info.create(v->payload);
             }
         }
@@ -155,12 +155,12 @@ std::string display(HostValue v) {
             return out + "}";
         }
         case Kind::Object: {
-            detail::ClassInfo info;
-            if (!detail::class_info(v->class_id, info) || info.to_string == nullptr) {
-                return "<" + info.display + " object>";
+            detail::ClassCallbacks info;
+            if (!detail::class_callbacks(v->class_id, info) || info.to_string == nullptr) {
+                return "<" + class_display_name(v->class_id) + " object>";
             }
             char* text = info.to_string(v->payload);
-            if (text == nullptr) return "<" + info.display + " object>";
+            if (text == nullptr) return "<" + class_display_name(v->class_id) + " object>";
             std::string out(text);
             if (info.release != nullptr) info.release(text);
             return out;

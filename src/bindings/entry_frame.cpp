@@ -92,7 +92,7 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
         check_wall_clock_now();
         switch (a.kind) {
             case EntryAnswer::Kind::Sym:
-                outputs[0] = make_handle(a.text);
+                outputs[0] = make_handle(std::move(a.text));
                 break;
             case EntryAnswer::Kind::HostString:
                 outputs[0] = make_host_string(a.text);

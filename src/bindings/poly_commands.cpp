@@ -32,6 +32,7 @@
 #include "poly/poly_div.h"
 #include "poly/poly_to_expr.h"
 #include "poly/resultant.h"
+#include "simplify/assumptions.h"
 #include "simplify/collect.h"
 #include "simplify/parse_simplify_cached.h"
 
@@ -132,43 +133,97 @@ std::string symdisc_text(const std::string& f, const std::string& var) {
 std::string expand_text(const std::string& expr) {
     return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
+        const Expr parsed = ctx.parse(expr);
+        // A polynomial with rational coefficients expands as a polynomial: the canonical sum
+        // of its terms is the expression the general expansion collects to.
+        std::optional<PolyQ> p;
+        try {
+            p = expr_to_poly_auto(ctx, parsed);
+        } catch (const std::exception& e) {
+            if (ends_command(e)) throw;  // past the polynomial reader's own term limit: the general way
+        }
+        if (p && p->terms().size() <= kExpandTermLimit / 4) return to_string(poly_to_expr(ctx, *p));
+        return to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
+    });
+}
+
+std::string expand_text_general(const std::string& expr) {
+    return text_or(unevaluated("expand", {&expr}), [&] {
+        Context& ctx = unit_context();
         return to_string(expand_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
     });
 }
+
+namespace {
+
+/// The prime factors of n as factor shows them, or failure.
+std::string factor_integer_text(const mpz_class& n, const std::string& failure) {
+    if (n >= -1 && n <= 1) return n.get_str();
+    // A negative number: -1 times the factors of its absolute value.
+    std::string out = n < 0 ? "-1" : "";
+    for (const IntegerFactor& f : factor_integer(abs(n))) {
+        // A factor the factoriser could not split further is no answer unless it is prime.
+        if (!is_probable_prime(f.prime)) return failure;
+        if (!out.empty()) out += " * ";
+        out += f.prime.get_str();
+        if (f.exponent > 1) out += "^" + std::to_string(f.exponent);
+    }
+    return out;
+}
+
+/// True for a text of at most 18 decimal digits after an optional minus sign, and nothing
+/// else: a number the parser reads as that integer.
+bool short_integer_text(const std::string& text) {
+    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18) return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The factorisation of r (the simplified input; p its polynomial when already known), or
+/// failure.
+std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> p, const std::string& failure) {
+    const std::string s = to_string(r);
+    mpz_class n;
+    if (integer_literal(s, n)) return factor_integer_text(n, failure);
+    if (!p) p = expr_to_poly_auto(ctx, r);
+    if (!p) return failure;
+    if (p->is_constant()) return s;
+    const std::vector<PolyQ> factors = factor_dispatch(*p);
+    PolyQ product(p->variables(), Rational(1));
+    std::string out;
+    for (const PolyQ& f : factors) {
+        product = product * f;
+        if (!out.empty()) out += "*";
+        out += "(" + print_poly(ctx, f) + ")";
+    }
+    if (!(product == *p)) return failure;
+    return out;
+}
+
+}  // namespace
 
 std::string factor_text(const std::string& expr) {
     const std::string failure = unevaluated("factor", {&expr});
     return text_or(failure, [&] {
         Context& ctx = unit_context();
-        const Expr r = parse_simplify_cached(ctx, expr);
-        const std::string s = to_string(r);
-        mpz_class n;
-        if (integer_literal(s, n)) {
-            if (n >= -1 && n <= 1) return s;
-            // A negative number: -1 times the factors of its absolute value.
-            std::string out = n < 0 ? "-1" : "";
-            for (const IntegerFactor& f : factor_integer(abs(n))) {
-                // A factor the factoriser could not split further is no answer unless it is prime.
-                if (!is_probable_prime(f.prime)) return failure;
-                if (!out.empty()) out += " * ";
-                out += f.prime.get_str();
-                if (f.exponent > 1) out += "^" + std::to_string(f.exponent);
-            }
-            return out;
+        // A text that reads as a number or a polynomial already in expanded form is what
+        // simplifying it gives back: the simplifier's passes are skipped for it.
+        if (assumptions_empty(ctx.assumptions())) {
+            if (short_integer_text(expr)) return factor_integer_text(mpz_class(expr, 10), failure);
+            const Expr parsed = ctx.parse(expr);
+            std::optional<PolyQ> p = expr_to_poly_auto(ctx, parsed);
+            if (p && poly_to_expr(ctx, *p) == parsed) return factor_expression(ctx, parsed, std::move(p), failure);
         }
-        std::optional<PolyQ> p = expr_to_poly_auto(ctx, r);
-        if (!p) return failure;
-        if (p->is_constant()) return s;
-        const std::vector<PolyQ> factors = factor_dispatch(*p);
-        PolyQ product(p->variables(), Rational(1));
-        std::string out;
-        for (const PolyQ& f : factors) {
-            product = product * f;
-            if (!out.empty()) out += "*";
-            out += "(" + print_poly(ctx, f) + ")";
-        }
-        if (!(product == *p)) return failure;
-        return out;
+        return factor_expression(ctx, parse_simplify_cached(ctx, expr), std::nullopt, failure);
+    });
+}
+
+std::string factor_text_simplified(const std::string& expr) {
+    const std::string failure = unevaluated("factor", {&expr});
+    return text_or(failure, [&] {
+        Context& ctx = unit_context();
+        return factor_expression(ctx, parse_simplify_cached(ctx, expr), std::nullopt, failure);
     });
 }
 

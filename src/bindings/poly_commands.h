@@ -29,6 +29,14 @@ std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::
 /// none), or empty when either is not such a polynomial.
 std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, const Expr& a, const Expr& b);
 
+/// factor_text's answer with the whole simplifier run on the text first, which factor_text
+/// skips for numbers and polynomials already in expanded form: the reference for that path.
+std::string factor_text_simplified(const std::string& expr);
+
+/// expand_text's answer by the general expansion, which expand_text skips for polynomials with
+/// rational coefficients: the reference for that path.
+std::string expand_text_general(const std::string& expr);
+
 /// Largest degree roots takes (the numeric root finder's work grows with its square).
 inline constexpr std::uint32_t kMaxRootsDegree = 1000;
 

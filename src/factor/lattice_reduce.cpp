@@ -1,12 +1,42 @@
 #include "factor/lattice_reduce.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <type_traits>
 
 #include <fplll.h>
 
 #include "kernel/error.h"
 
 namespace orvanel::factor_detail {
+
+namespace {
+
+// fplll is loaded at the first reduction, not with the plug-in: loading it costs more than the
+// rest of the plug-in's start-up (some 20000 relocations and its static tables), and most
+// sessions never reduce a lattice. Only the reduction itself lives in the library; the matrix
+// type is header code.
+using LllReduction = int (*)(fplll::ZZ_mat<mpz_t>&, double, double, fplll::LLLMethod, fplll::FloatType, int,
+                             int);
+static_assert(std::is_same_v<decltype(static_cast<LllReduction>(&fplll::lll_reduction)), LllReduction>,
+              "the reduction's signature is the header's");
+
+// fplll::lll_reduction(ZZ_mat<mpz_t>&, double, double, LLLMethod, FloatType, int, int)
+constexpr const char kLllSymbol[] =
+    "_ZN5fplll13lll_reductionERNS_6ZZ_matIA1_12__mpz_structEEddNS_9LLLMethodENS_9FloatTypeEii";
+
+LllReduction lll_reduction_function() {
+    static const LllReduction function = []() -> LllReduction {
+        void* library = dlopen(ORVANEL_FPLLL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) return nullptr;
+        return reinterpret_cast<LllReduction>(dlsym(library, kLllSymbol));
+    }();
+    if (function == nullptr) throw Error(kErrUnsupported, "lll_reduce: the lattice library " ORVANEL_FPLLL_SONAME " cannot be loaded");
+    return function;
+}
+
+}  // namespace
 
 void lll_reduce(std::vector<IntRow>& rows) {
     if (rows.empty()) return;
@@ -15,7 +45,7 @@ void lll_reduce(std::vector<IntRow>& rows) {
     fplll::ZZ_mat<mpz_t> B(n, m);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < m; ++j) mpz_set(B(i, j).get_data(), rows[i][j].get_mpz_t());
-    const int status = fplll::lll_reduction(B, 0.99, 0.51);
+    const int status = lll_reduction_function()(B, 0.99, 0.51, fplll::LM_WRAPPER, fplll::FT_DEFAULT, 0, fplll::LLL_DEFAULT);
     if (status != fplll::RED_SUCCESS) throw Error(kErrDomain, "lll_reduce: lattice reduction failed");
     rows.clear();
     for (int i = 0; i < n; ++i) {

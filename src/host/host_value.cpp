@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace orvanel {
 
@@ -54,8 +55,10 @@ const std::string* handle_payload(HostValue v) {
     return static_cast<const std::string*>(hvGetCStruct(g_class_id, v));
 }
 
-HostValue make_handle(const std::string& text) {
-    auto payload = std::make_unique<std::string>(text);
+HostValue make_handle(const std::string& text) { return make_handle(std::string(text)); }
+
+HostValue make_handle(std::string&& text) {
+    auto payload = std::make_unique<std::string>(std::move(text));
     HostValue v = hvCreateCStruct(g_class_id, payload.get());
     payload.release();  // the value owns it now
     return v;

@@ -29,6 +29,8 @@ void payload_string_free(char* text);
 const std::string* handle_payload(HostValue v);
 /// New class value holding a copy of text.
 HostValue make_handle(const std::string& text);
+/// New class value taking text over.
+HostValue make_handle(std::string&& text);
 /// New host string of text up to its first NUL byte.
 HostValue make_host_string(const std::string& text);
 

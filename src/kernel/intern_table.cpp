@@ -1,5 +1,6 @@
 #include "kernel/intern_table.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -124,6 +125,7 @@ void InternShard::rehash(std::uint64_t n) {
 void InternShard::insert(Expr node) {
     // Deleted positions count toward the load, so an empty position always remains and every
     // probe ends; a table full of deleted positions is rebuilt at its present size.
+    if (capacity_ == 0) reset(32);
     if ((count_ + deleted_) * 8 > capacity_ * 7) rehash(count_ * 8 > capacity_ * 7 ? capacity_ * 2 : capacity_);
     std::uint64_t h = node.get()->hash;
     place(h, std::move(node));
@@ -187,9 +189,11 @@ void ExprManager::maybe_purge() {
     std::uint64_t blocks = a.block_count();
     if (blocks == 0) return;
     // A purge scans the whole table, so it waits until a quarter of the last survivors' count
-    // has been allocated since: building a large expression then costs amortised constant
-    // time per node instead of a full scan every 256 nodes.
-    if (a.allocated_since_purge() < survivors_.load(std::memory_order_relaxed) / 4) return;
+    // has been allocated since, and as many nodes as there are shards when few survive (a
+    // session of small commands): building an expression then costs amortised constant time
+    // per node instead of a scan of every shard every 256 nodes.
+    const std::uint64_t wait = std::max<std::uint64_t>(survivors_.load(std::memory_order_relaxed) / 4, kShards);
+    if (a.allocated_since_purge() < wait) return;
     // Looked at once per value of the allocation count: lookups that allocate nothing do not
     // purge again and again.
     if (last_purge_check_.exchange(total, std::memory_order_acq_rel) == total) return;

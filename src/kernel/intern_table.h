@@ -13,10 +13,11 @@ namespace orvanel {
 /// One open-addressing shard of the intern table: one control byte per position (0xFF empty,
 /// 0xFE deleted, else a 7-bit tag of the hash) in groups of 16, and the table's counted
 /// reference of each node. Deleted positions count toward the growth test, so every probe meets
-/// an empty position.
+/// an empty position. A shard takes no memory until its first insertion (most of a context's
+/// 4096 shards stay empty in a short session).
 class InternShard {
 public:
-    InternShard() { reset(32); }
+    InternShard() = default;
     /// The node equal to key (one more reference), or null. Aborts on a node with a bad magic.
     Expr find(std::uint64_t hash, const ExprNode& key) const;
     /// Inserts a node known to be absent (the table's reference is taken over).

@@ -100,6 +100,79 @@ TEST(PolyCommands, FactorsMultiplyBack) {
     }
 }
 
+// factor skips the simplifier for numbers and for polynomials already in expanded form; its
+// answers must be those of the whole simplifier run first, for texts of every shape: integers,
+// fractions, expanded and unexpanded polynomials, terms that cancel, and non-polynomials.
+TEST(PolyCommands, FactorFastPathMatchesSimplifiedPath) {
+    const char* fixed[] = {"0", "1", "-1", "13", "-360", "2/3", "-4/6", "1e3", "0.5", "x", "-x", "x - x",
+                           "x^2 - x^2 + 3", "(x+1)^2 - x^2 - 2*x", "x^2 - 49", "49 - x^2", "2*x^2 - 8",
+                           "x^2/4 - 1", "x*y - y*x + y^2 - 1", "x^3 + 0*x", "sin(x)^2 - 1", "x^(1/2) - 1",
+                           "1/x - 1", "(x - 1)*(x + 1)", "a^2 + 2*a*b + b^2", "x^2 + 1.5*x", "x^-1",
+                           "123456789012345678901234567890", "-2^4", "2^10 - 1", "-0", "007", "-007",
+                           "999999999999999989", "-1000000000000000000", "", "-", "12a"};
+    for (const char* in : fixed) EXPECT_EQ(orvanel::factor_text(in), orvanel::factor_text_simplified(in)) << in;
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> coef(-12, 12), expo(0, 4), shape(0, 3), nvars(1, 3);
+    const char* names[] = {"x", "y", "z"};
+    for (int round = 0; round < 200 * iterations(); ++round) {
+        std::string in;
+        const int vars = nvars(rng);
+        const int terms = 1 + expo(rng);
+        for (int t = 0; t < terms; ++t) {
+            const int c = coef(rng);
+            std::string term = std::to_string(c);
+            if (shape(rng) == 0) term += "/" + std::to_string(1 + expo(rng));
+            for (int v = 0; v < vars; ++v) {
+                const int e = expo(rng);
+                if (e > 0) term += "*" + std::string(names[v]) + (e > 1 ? "^" + std::to_string(e) : "");
+            }
+            in += (t > 0 ? " + " : "") + std::string(shape(rng) == 1 ? "(" + term + ")" : term);
+        }
+        if (shape(rng) == 2) in = "(" + in + ")*(" + names[0] + " - " + std::to_string(coef(rng)) + ")";
+        if (round % 7 == 0) in = std::to_string(coef(rng) * 1000003 + coef(rng));
+        if (round % 11 == 0) in = std::to_string(static_cast<long long>(rng()) * coef(rng));
+        EXPECT_EQ(orvanel::factor_text(in), orvanel::factor_text_simplified(in)) << in;
+    }
+}
+
+// expand reads polynomials with rational coefficients as polynomials; its answers must be those
+// of the general expansion.
+TEST(PolyCommands, ExpandPolynomialPathMatchesGeneralExpansion) {
+    const char* fixed[] = {"0", "13", "-2/3", "x", "x - x", "(x+1)^2 - x^2 - 2*x", "(a+b)^2", "(a+1)^2",
+                           "(x - 1/2)*(2*x + 3)", "(x+y+z)^5", "(x^2 - y)*(x^2 + y)", "x*(y*(z + 1) - 1)",
+                           "(1 + x)^20", "-(a - b)^3", "(2*x)^3/8", "x^-1*(x + 1)", "sin(x)*(x + 1)",
+                           "(x + 0.5)^2", "(x + 1)^(1/2)", "((a+b)^2 + c)^2", "3*(x+1) - 3*x"};
+    for (const char* in : fixed) EXPECT_EQ(orvanel::expand_text(in), orvanel::expand_text_general(in)) << in;
+    std::mt19937 rng(20261215);
+    std::uniform_int_distribution<int> coef(-9, 9), expo(0, 3), shape(0, 4), nvars(1, 3);
+    const char* names[] = {"x", "y", "z"};
+    auto random_sum = [&] {
+        std::string out;
+        const int vars = nvars(rng), terms = 1 + expo(rng);
+        for (int t = 0; t < terms; ++t) {
+            std::string term = std::to_string(coef(rng));
+            if (shape(rng) == 0) term += "/" + std::to_string(1 + expo(rng));
+            for (int v = 0; v < vars; ++v) {
+                const int e = expo(rng);
+                if (e > 0) term += "*" + std::string(names[v]) + (e > 1 ? "^" + std::to_string(e) : "");
+            }
+            out += (t > 0 ? " + " : "") + term;
+        }
+        return "(" + out + ")";
+    };
+    for (int round = 0; round < 200 * iterations(); ++round) {
+        std::string in = random_sum();
+        switch (shape(rng)) {
+            case 0: in += "^" + std::to_string(2 + expo(rng)); break;
+            case 1: in += "*" + random_sum(); break;
+            case 2: in = "-" + in + "*" + random_sum() + " + " + random_sum(); break;
+            case 3: in += "^2 - " + random_sum() + "^2"; break;
+            default: break;
+        }
+        EXPECT_EQ(orvanel::expand_text(in), orvanel::expand_text_general(in)) << in;
+    }
+}
+
 TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
     EXPECT_EQ(expanded(orvanel::gcd_text("x^4-y^4", "x^3*y-x*y^3+x^2-y^2")), expanded("x^2-y^2"));  // peer value
     EXPECT_EQ(expanded(orvanel::lcm_text("x^2-y^2", "x^2+2*x*y+y^2")), expanded("x^3+y*x^2-y^2*x-y^3"));

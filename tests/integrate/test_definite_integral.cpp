@@ -150,7 +150,7 @@ TEST(DefiniteIntegral, AntiderivativesWithJumps) {
         const DefiniteIntegralResult r = definite_detail::evaluate_antiderivative(
             ctx, parse_text(ctx, c.f), parse_text(ctx, c.F), "x", parse_text(ctx, c.lower), parse_text(ctx, c.upper));
         ASSERT_TRUE(r.ok) << c.F << ": " << r.method;
-        if (c.value) EXPECT_EQ(to_string(r.value), c.value) << c.F;
+        if (c.value) { EXPECT_EQ(to_string(r.value), c.value) << c.F; }
         EXPECT_TRUE(testing::agrees_to_30_digits(ctx, r.value, testing::reference_integral(ctx, c.f, "x", c.points)))
             << c.F;
     }
@@ -229,7 +229,7 @@ TEST(DefiniteIntegral, FailuresGiveNoValue) {
         const DefiniteIntegralResult r = integral(ctx, c.f, c.lower, c.upper);
         const std::string where = std::string(c.f) + " over [" + c.lower + ", " + c.upper + "]";
         EXPECT_FALSE(r.ok) << where << " gave " << (r.value ? to_string(r.value) : "");
-        if (c.method) EXPECT_EQ(r.method, c.method) << where;
+        if (c.method) { EXPECT_EQ(r.method, c.method) << where; }
     }
 
     // The record: no antiderivative leaves both expressions empty; a failed infinite bound

@@ -47,7 +47,7 @@ TEST(OdeConditions, Reading) {
         OdeCondition condition;
         const bool ok = parse_ode_condition(ctx, c.text, "y", condition);
         EXPECT_EQ(ok, c.expected != nullptr);
-        if (ok && c.expected) EXPECT_EQ(condition_text(condition), c.expected);
+        if (ok && c.expected) { EXPECT_EQ(condition_text(condition), c.expected); }
     }
     // Orders beyond the largest read are refused, not differentiated thousands of times.
     OdeCondition deep;

@@ -38,7 +38,7 @@ TEST(NonlinearFirstOrder, FrontAndRecognition) {
         const OdeResult r = solve_nonlinear_first_order(ctx, c.text, "x");
         EXPECT_EQ(is_solved(r), c.solved);
         EXPECT_EQ(r.detail, c.detail);
-        if (c.solved) EXPECT_TRUE(test::solves_equation(ctx, c.text, r.solutions[0]));
+        if (c.solved) { EXPECT_TRUE(test::solves_equation(ctx, c.text, r.solutions[0])); }
     }
 }
 

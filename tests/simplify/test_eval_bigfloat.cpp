@@ -204,7 +204,7 @@ TEST(EvalBigFloat, DomainEdgesGiveNanOrInfinity) {
     Context ctx;
     for (const Case& c : cases) {
         const double got = eval_text(ctx, c.text, 100).to_double();
-        if (std::isnan(c.want)) EXPECT_TRUE(std::isnan(got)) << c.text << " gave " << got;
+        if (std::isnan(c.want)) { EXPECT_TRUE(std::isnan(got)) << c.text << " gave " << got; }
         else EXPECT_EQ(got, c.want) << c.text;
     }
     EXPECT_NEAR(eval_text(ctx, "LambertW(-exp(-1))", 100).to_double(), -1.0, 1e-12);

@@ -73,7 +73,7 @@ TEST(EvalDouble, KnownValues) {
     Context ctx;
     for (const Case& c : cases) {
         const double got = eval_text(ctx, c.text);
-        if (c.tol == 0) EXPECT_EQ(got, c.want) << c.text;
+        if (c.tol == 0) { EXPECT_EQ(got, c.want) << c.text; }
         else EXPECT_NEAR(got, c.want, c.tol * std::fmax(1.0, std::fabs(c.want))) << c.text;
     }
 }

@@ -78,7 +78,7 @@ TEST(NumericOde, DegenerateGridsAndFailures) {
         const NumericOdeResult r = rk4_integrate(rhs, "x", c.names, init, bf(0), bf(3), c.steps, 128);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message.rfind(c.message_start, 0), 0u) << r.message;
-        if (c.rows != 0) EXPECT_EQ(r.y_values.size(), c.rows);
+        if (c.rows != 0) { EXPECT_EQ(r.y_values.size(), c.rows); }
     }
 }
 

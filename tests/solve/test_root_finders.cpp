@@ -67,7 +67,7 @@ TEST(Newton, Failures) {
         EXPECT_FALSE(r.converged);
         EXPECT_TRUE(r.x.empty());
         EXPECT_EQ(r.message, c.message);
-        if (c.iteration != 0) EXPECT_EQ(r.iterations, c.iteration);
+        if (c.iteration != 0) { EXPECT_EQ(r.iterations, c.iteration); }
     }
 }
 
@@ -120,7 +120,7 @@ TEST(Brent, EdgesAndFailures) {
         const FsolveResult r = fzero_brent(ctx.parse(c.f), "x", BigFloat(c.a, 256), BigFloat(c.b, 256), 256, c.iterations);
         EXPECT_EQ(r.converged, c.converged);
         EXPECT_EQ(r.message, c.message);
-        if (c.converged) EXPECT_EQ(r.x.front().to_double(), c.root);
+        if (c.converged) { EXPECT_EQ(r.x.front().to_double(), c.root); }
     }
 }
 

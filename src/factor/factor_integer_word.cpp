@@ -13,7 +13,7 @@ FactorDeadline::FactorDeadline(double seconds)
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds))) {}
 
 bool FactorDeadline::passed() const {
-    check_wall_clock();
+    check_wall_clock_now();  // callers read the deadline only every few thousand steps
     return std::chrono::steady_clock::now() >= end_;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -232,14 +233,19 @@ TEST_F(EndToEnd, DeepestAcceptedInputRunsOnASmallStack) {
 // the time-limit error, not with a failure answer that could be read as a result.
 TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     ::setenv("ORVANEL_MAX_WALL_CLOCK_SECONDS", "1", 1);
-    const char* statements[] = {
+    const std::string statements[] = {
         "diff('exp(x^2)', 'x', 4096)",
         "int('x^100000*exp(x)', 'x')",
         "std('7*x^2 - 9*x^4*y^2 + 3*x^3 + 1, y^2*z^3 - 9*y*z^3 - 3*x^6*y - 9*x*y^4')",
+        // 10^240 + 1: the integer factorization's own 30-second budget must not outlast the limit.
+        "factor(sym('1" + std::string(239, '0') + "1'))",
     };
-    for (const char* st : statements) {
-        SCOPED_TRACE(st);
+    for (const std::string& st : statements) {
+        SCOPED_TRACE(st.substr(0, 40));
+        const auto start = std::chrono::steady_clock::now();
         const RunResult r = run({"-e", st});
+        // Far below the 30 s of a budget that ignored the limit, with room for a slow machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
         // The integral may also be declined at once (the rule caps the polynomial's degree):
         // the unevaluated call, which no one reads as a value.
         if (r.output.rfind("Int(", 0) == 0) continue;

@@ -108,8 +108,9 @@ TEST(OdeCorpus, GeneralSolutionsPerMethod) {
         ASSERT_TRUE(is_solved(r)) << r.detail;
         EXPECT_EQ(r.method, c.method);
         EXPECT_EQ(collect_free_constants(r.solutions[0]).size(), c.constants) << to_string(r.solutions[0]);
-        if (to_string(r.solutions[0]).find("Int(") == std::string::npos)
+        if (to_string(r.solutions[0]).find("Int(") == std::string::npos) {
             EXPECT_TRUE(test::solves_equation(ctx, c.equation, r.solutions[0]));
+        }
     }
 }
 

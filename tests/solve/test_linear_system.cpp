@@ -86,8 +86,9 @@ TEST(LinearSystem, AgreesWithTheExactMatrixSolve) {
         ASSERT_EQ(r.kind, s.status == 0 ? 1 : 2);
         ASSERT_EQ(r.solutions.size(), 1u);
         EXPECT_EQ(r.parameters.size(), s.null_space.size());
-        if (s.status == 0)
+        if (s.status == 0) {
             for (int k = 0; k < m; ++k) EXPECT_EQ(r.solutions[0][k].to_rational(), s.particular[k]);
+        }
     }
 }
 

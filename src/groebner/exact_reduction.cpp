@@ -35,13 +35,16 @@ mpz_class remove_content(std::vector<mpz_class>& h, std::size_t begin, std::size
 
 }  // namespace
 
-bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale) const {
+bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const {
     const auto& row = layout_.reducible()[i];
     const auto& rc = coefs_of(row.source);
-    std::vector<std::uint32_t> hc(row.cols), bc;
-    std::vector<mpz_class> hv(rc.begin(), rc.end()), bv;
-    std::size_t start = 0, n = hc.size();
-    mpz_class g, s, t;
+    auto &hc = w.hc, &bc = w.bc;
+    auto &hv = w.hv, &bv = w.bv;
+    auto &g = w.g, &s = w.s, &t = w.t;
+    std::size_t start = 0, n = row.cols.size();
+    hc.assign(row.cols.begin(), row.cols.end());
+    if (hv.size() < n) hv.resize(n);
+    for (std::size_t k = 0; k < n; ++k) mpz_set(hv[k].get_mpz_t(), rc[k].get_mpz_t());
     int scaled_steps = 0;
     while (start < n) {
         check_wall_clock();
@@ -110,12 +113,20 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale) cons
     return true;
 }
 
-bool ExactReducer::reduces_to_zero(std::size_t i) const { return reduce(i, nullptr, nullptr); }
+bool ExactReducer::reduces_to_zero(std::size_t i) const {
+    Scratch w;
+    return reduce(i, nullptr, nullptr, w);
+}
 
 ExactReducer::Remainder ExactReducer::normal_form(std::size_t i) const {
+    Scratch w;
+    return normal_form(i, w);
+}
+
+ExactReducer::Remainder ExactReducer::normal_form(std::size_t i, Scratch& w) const {
     Remainder out;
     // scale accumulates numerator / denominator separately; canonical at the end.
-    reduce(i, &out.row, &out.scale);
+    reduce(i, &out.row, &out.scale, w);
     if (out.row.empty()) {
         out.scale = 0;
         return out;
@@ -134,8 +145,9 @@ bool ExactReducer::all_reduce_to_zero(bool parallel) const {
     const std::size_t rows = layout_.reducible().size();
     std::atomic<bool> failed{false};
     run_tasks(parallel ? task_count(rows, 2) : 0, [&](std::size_t t, std::size_t step) {
+        Scratch w;
         for (std::size_t i = t; i < rows && !failed.load(std::memory_order_relaxed); i += step)
-            if (!reduces_to_zero(i)) failed.store(true, std::memory_order_relaxed);
+            if (!reduce(i, nullptr, nullptr, w)) failed.store(true, std::memory_order_relaxed);
     });
     return !failed.load();
 }
@@ -144,7 +156,8 @@ std::vector<ExactReducer::Remainder> ExactReducer::normal_forms(bool parallel) c
     const std::size_t rows = layout_.reducible().size();
     std::vector<Remainder> out(rows);
     run_tasks(parallel ? task_count(rows, 2) : 0, [&](std::size_t t, std::size_t step) {
-        for (std::size_t i = t; i < rows; i += step) out[i] = normal_form(i);
+        Scratch w;
+        for (std::size_t i = t; i < rows; i += step) out[i] = normal_form(i, w);
     });
     return out;
 }

@@ -46,7 +46,15 @@ public:
     std::vector<Remainder> normal_forms(bool parallel) const;
 
 private:
-    bool reduce(std::size_t i, ZRow* remainder, mpq_class* scale) const;
+    // Working rows kept across the reductions of one thread, so that their
+    // integers keep their storage.
+    struct Scratch {
+        std::vector<std::uint32_t> hc, bc;
+        std::vector<mpz_class> hv, bv;
+        mpz_class g, s, t;
+    };
+    bool reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const;
+    Remainder normal_form(std::size_t i, Scratch& w) const;
     const std::vector<mpz_class>& coefs_of(std::int64_t source) const;
 
     const MacaulayLayout& layout_;

@@ -65,6 +65,53 @@ typename F::Poly sub_multiple_from(MonomialTable& table, const F& field, const t
 }
 
 template <class F>
+void sub_multiple_into(typename F::Poly& out, MonomialTable& table, const F& field, typename F::Poly& f,
+                       std::size_t fa, const typename F::Elem& c, MonId u, const typename F::Poly& g, std::size_t gb,
+                       const typename F::Elem* scale) {
+    using std::swap;
+    if (f.size() + g.size() > kMaxReductionTerms) throw Error(kErrLimit, "groebner: polynomial too large");
+    const std::size_t cap = f.size() - fa + g.size() - gb;
+    out.mons.clear();
+    out.mons.reserve(cap);
+    if (out.coefs.size() < cap) out.coefs.resize(cap);
+    auto& oc = out.coefs;
+    typename F::Elem tmp{};
+    std::size_t a = fa, b = gb, k = 0;
+    MonId gm = b < g.size() ? table.mul(u, g.mons[b]) : 0;
+    while (a < f.size() || b < g.size()) {
+        const int cmp = b == g.size() ? 1 : a == f.size() ? -1 : table.compare(f.mons[a], gm);
+        if (cmp > 0) {
+            out.mons.push_back(f.mons[a]);
+            if (scale)
+                field.mul_into(oc[k], f.coefs[a], *scale);
+            else
+                swap(oc[k], f.coefs[a]);
+            ++a;
+            ++k;
+            continue;
+        }
+        if (cmp < 0) {
+            field.neg_mul_into(oc[k], c, g.coefs[b]);
+            out.mons.push_back(gm);
+            ++k;
+        } else {
+            if (scale)
+                field.mul_into(oc[k], f.coefs[a], *scale);
+            else
+                swap(oc[k], f.coefs[a]);
+            field.sub_mul(oc[k], c, g.coefs[b], tmp);
+            ++a;
+            if (!F::is_zero(oc[k])) {
+                out.mons.push_back(gm);
+                ++k;
+            }
+        }
+        if (++b < g.size()) gm = table.mul(u, g.mons[b]);
+    }
+    oc.resize(k);
+}
+
+template <class F>
 typename F::Poly sub_multiple(MonomialTable& table, const F& field, const typename F::Poly& f,
                               const typename F::Elem& c, MonId u, const typename F::Poly& g, bool drop_lead) {
     return sub_multiple_from(table, field, f, drop_lead ? 1 : 0, c, u, g, drop_lead ? 1 : 0);
@@ -87,7 +134,9 @@ typename F::Poly combine_multiples(MonomialTable& table, const F& field, const t
         mpz_divexact(a.get_mpz_t(), g.coefs[0].get_mpz_t(), d.get_mpz_t());
         mpz_divexact(b.get_mpz_t(), f.coefs[0].get_mpz_t(), d.get_mpz_t());
     }
-    return sub_multiple_from(table, field, left, 0, b, ug, g, 1, F::is_one(a) ? nullptr : &a);
+    typename F::Poly out;
+    sub_multiple_into(out, table, field, left, 0, b, ug, g, 1, F::is_one(a) ? nullptr : &a);
+    return out;
 }
 
 template <class F>
@@ -114,7 +163,9 @@ typename F::Poly reduce_full(MonomialTable& table, const F& field, typename F::P
                                      const F::Poly&, bool);                                                   \
     template F::Poly reduce_full<F>(MonomialTable&, const F&, F::Poly, const std::vector<const F::Poly*>&);      \
     template F::Poly sub_multiple_from<F>(MonomialTable&, const F&, const F::Poly&, std::size_t, const F::Elem&, \
-                                          MonId, const F::Poly&, std::size_t, const F::Elem*);
+                                          MonId, const F::Poly&, std::size_t, const F::Elem*);          \
+    template void sub_multiple_into<F>(F::Poly&, MonomialTable&, const F&, F::Poly&, std::size_t, const F::Elem&, \
+                                       MonId, const F::Poly&, std::size_t, const F::Elem*);
 ORVANEL_SEQ_OPS(RationalField)
 ORVANEL_SEQ_OPS(PrimeField)
 ORVANEL_SEQ_OPS(IntegerRing)

@@ -20,6 +20,14 @@ typename F::Poly sub_multiple_from(MonomialTable& table, const F& field, const t
                                    const typename F::Elem& c, MonId u, const typename F::Poly& g, std::size_t gb,
                                    const typename F::Elem* scale = nullptr);
 
+/// sub_multiple_from into `out`, whose coefficients are overwritten in place so
+/// that their storage is reused; f's coefficients may be taken (f is left in an
+/// unspecified state). For reduction loops that alternate two buffers.
+template <class F>
+void sub_multiple_into(typename F::Poly& out, MonomialTable& table, const F& field, typename F::Poly& f,
+                       std::size_t fa, const typename F::Elem& c, MonId u, const typename F::Poly& g, std::size_t gb,
+                       const typename F::Elem* scale);
+
 /// a uf f - b ug g with the leading terms cancelling (a = b = 1 over a field,
 /// where f and g are monic; over the integers a and b are the leading
 /// coefficients of g and f over their gcd). Pre: uf LM(f) = ug LM(g).
@@ -47,9 +55,10 @@ template <class F, class Pick>
 typename F::Poly reduce_with(MonomialTable& table, const F& field, typename F::Poly f, Pick pick) {
     using Poly = typename F::Poly;
     using Elem = typename F::Elem;
-    Poly rest;
+    Poly rest, next;
     std::size_t start = 0;  // f's terms before start have moved to the remainder
     [[maybe_unused]] int scaled = 0;
+    Elem d{}, s{}, t{}, c{};
     while (start < f.size()) {
         check_wall_clock();
         const MonId m = f.mons[start];
@@ -63,18 +72,19 @@ typename F::Poly reduce_with(MonomialTable& table, const F& field, typename F::P
         const MonId u = table.quotient(m, red->mons[0]);
         if constexpr (is_fraction_free<F>) {
             // f <- s f - t u g with s = LC(g) / d, t = LC(f) / d, d their gcd.
-            Elem d, s, t;
             mpz_gcd(d.get_mpz_t(), f.coefs[start].get_mpz_t(), red->coefs[0].get_mpz_t());
             mpz_divexact(s.get_mpz_t(), red->coefs[0].get_mpz_t(), d.get_mpz_t());
             mpz_divexact(t.get_mpz_t(), f.coefs[start].get_mpz_t(), d.get_mpz_t());
             const bool unit = s == 1;
             if (!unit)
-                for (auto& c : rest.coefs) c *= s;
-            f = sub_multiple_from(table, field, f, start + 1, t, u, *red, 1, unit ? nullptr : &s);
+                for (auto& x : rest.coefs) x *= s;
+            sub_multiple_into(next, table, field, f, start + 1, t, u, *red, 1, unit ? nullptr : &s);
+            std::swap(f, next);
             if (!unit && ++scaled % 16 == 0) remove_common_content(f.coefs, 0, &rest.coefs);
         } else {
-            const Elem c = f.coefs[start];
-            f = sub_multiple_from(table, field, f, start + 1, c, u, *red, 1);
+            c = f.coefs[start];
+            sub_multiple_into(next, table, field, f, start + 1, c, u, *red, 1, nullptr);
+            std::swap(f, next);
         }
         start = 0;
     }

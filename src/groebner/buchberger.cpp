@@ -16,7 +16,7 @@ GroebnerResult groebner_basis(std::vector<PolyQ> generators, int /*option*/) {
     gb::GbStats stats;
     const auto basis = gb::buchberger(*in->table, gb::IntegerRing{}, std::move(gens),
                                       resource_limits().max_groebner_pairs, stats);
-    return gb::finish_q(*in, gb::monic_q(basis), stats, "MAX_PAIRS limit reached; basis may be incomplete",
+    return gb::finish_q(*in, basis, stats, "MAX_PAIRS limit reached; basis may be incomplete",
                         "verification failed \u2014 internal algorithmic error");
 }
 

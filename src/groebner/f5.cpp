@@ -38,7 +38,7 @@ GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
     for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
     gb::F5Stats stats;
     const auto basis = gb::f5(*in->table, gb::IntegerRing{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
-    GroebnerResult r = gb::finish_q(*in, gb::monic_q(basis), as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
+    GroebnerResult r = gb::finish_q(*in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
                                     "F5: basis fails Groebner verification");
     f5_note(r, stats);
     return r;

@@ -30,10 +30,13 @@ bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::
     return verify_exact(table, zb, zm);
 }
 
-GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbStats& stats,
-                        const std::string& limit_note, const std::string& failed_note) {
+namespace {
+
+template <class Verify>
+GroebnerResult finish_with(std::vector<PolyQ> monic, const GbStats& stats, const std::string& limit_note,
+                           const std::string& failed_note, Verify verify) {
     GroebnerResult r;
-    for (const auto& g : basis) r.basis.push_back(to_poly(g, *in.table, in.shape).monic());
+    r.basis = std::move(monic);
     sort_basis_lex(r.basis);
     r.pairs_processed = stats.pairs_reduced;
     r.product_criterion_skips = stats.product_skips;
@@ -41,11 +44,50 @@ GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbSta
     if (stats.pair_limit_reached) {
         r.verified = false;
         r.note = limit_note;
-    } else if (!verify_q(*in.table, basis, in.gens)) {
+    } else if (!verify()) {
         r.verified = false;
         r.note = failed_note;
     }
     return r;
+}
+
+}  // namespace
+
+GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbStats& stats,
+                        const std::string& limit_note, const std::string& failed_note) {
+    std::vector<PolyQ> monic;
+    monic.reserve(basis.size());
+    for (const auto& g : basis) {
+        PolyQ p = to_poly(g, *in.table, in.shape);
+        monic.push_back(p.is_zero() || p.leading_coefficient() == Rational(1) ? std::move(p) : p.monic());
+    }
+    return finish_with(std::move(monic), stats, limit_note, failed_note,
+                       [&] { return verify_q(*in.table, basis, in.gens); });
+}
+
+GroebnerResult finish_q(QInput& in, const std::vector<ZPoly>& basis, const GbStats& stats,
+                        const std::string& limit_note, const std::string& failed_note) {
+    std::vector<PolyQ> monic;
+    std::vector<ZPoly> nonzero;
+    monic.reserve(basis.size());
+    for (const auto& g : basis) {
+        if (g.empty()) {
+            monic.push_back(to_poly(QPoly{}, *in.table, in.shape));
+            continue;
+        }
+        monic.push_back(monic_to_poly(g, *in.table, in.shape));
+    }
+    return finish_with(std::move(monic), stats, limit_note, failed_note, [&] {
+        std::vector<ZPoly> members;
+        members.reserve(in.gens.size());
+        for (const auto& f : in.gens) members.push_back(to_zpoly(f, *in.table));
+        bool any_empty = false;
+        for (const auto& g : basis) any_empty = any_empty || g.empty();
+        if (!any_empty) return verify_exact(*in.table, basis, members);
+        for (const auto& g : basis)
+            if (!g.empty()) nonzero.push_back(g);
+        return verify_exact(*in.table, nonzero, members);
+    });
 }
 
 }  // namespace orvanel::gb

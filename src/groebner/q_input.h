@@ -33,6 +33,10 @@ GroebnerResult zero_ideal_result();
 /// containing every generator) decides, `failed_note` on failure.
 GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbStats& stats,
                         const std::string& limit_note, const std::string& failed_note);
+/// finish_q of a fraction-free basis (each element a nonzero integer multiple
+/// of its monic form), checked as it stands without a round trip through Q.
+GroebnerResult finish_q(QInput& in, const std::vector<ZPoly>& basis, const GbStats& stats,
+                        const std::string& limit_note, const std::string& failed_note);
 
 /// Exact check that `basis` is a Gröbner basis of an ideal containing every
 /// polynomial of `members` (all over one ring).

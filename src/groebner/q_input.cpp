@@ -1,5 +1,7 @@
 #include "groebner/q_input.h"
 
+#include <algorithm>
+
 #include "groebner/exact_verification.h"
 
 namespace orvanel::gb {
@@ -68,22 +70,16 @@ GroebnerResult finish_q(QInput& in, const std::vector<QPoly>& basis, const GbSta
 GroebnerResult finish_q(QInput& in, const std::vector<ZPoly>& basis, const GbStats& stats,
                         const std::string& limit_note, const std::string& failed_note) {
     std::vector<PolyQ> monic;
-    std::vector<ZPoly> nonzero;
     monic.reserve(basis.size());
-    for (const auto& g : basis) {
-        if (g.empty()) {
-            monic.push_back(to_poly(QPoly{}, *in.table, in.shape));
-            continue;
-        }
-        monic.push_back(monic_to_poly(g, *in.table, in.shape));
-    }
+    for (const auto& g : basis)
+        monic.push_back(g.empty() ? to_poly(QPoly{}, *in.table, in.shape) : monic_to_poly(g, *in.table, in.shape));
     return finish_with(std::move(monic), stats, limit_note, failed_note, [&] {
         std::vector<ZPoly> members;
         members.reserve(in.gens.size());
         for (const auto& f : in.gens) members.push_back(to_zpoly(f, *in.table));
-        bool any_empty = false;
-        for (const auto& g : basis) any_empty = any_empty || g.empty();
-        if (!any_empty) return verify_exact(*in.table, basis, members);
+        if (std::none_of(basis.begin(), basis.end(), [](const ZPoly& g) { return g.empty(); }))
+            return verify_exact(*in.table, basis, members);
+        std::vector<ZPoly> nonzero;
         for (const auto& g : basis)
             if (!g.empty()) nonzero.push_back(g);
         return verify_exact(*in.table, nonzero, members);

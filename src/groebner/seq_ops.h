@@ -49,8 +49,8 @@ typename F::Poly sub_multiple(MonomialTable& table, const F& field, const typena
 /// the term stays). Terms are taken largest first. Over a field the reducers
 /// are monic and the result is the remainder; over the integers every step
 /// scales f (and the terms already kept) by the reducer's leading coefficient
-/// over their gcd, so the result is a positive multiple of the remainder, made
-/// primitive.
+/// over their gcd, so the result is a nonzero multiple of the remainder, made
+/// primitive with a positive leading coefficient.
 template <class F, class Pick>
 typename F::Poly reduce_with(MonomialTable& table, const F& field, typename F::Poly f, Pick pick) {
     using Poly = typename F::Poly;
@@ -96,7 +96,7 @@ typename F::Poly reduce_with(MonomialTable& table, const F& field, typename F::P
 
 /// The remainder of f by the reducers, fully reduced: terms are taken largest
 /// first, each by the first reducer in list order whose leading monomial
-/// divides it (over the integers a positive multiple, primitive). Pre: reducers
+/// divides it (over the integers a nonzero multiple, primitive, leading coefficient positive). Pre: reducers
 /// normalized (empty ones are passed over). Calls check_wall_clock; Error 300
 /// past kMaxReductionTerms terms.
 template <class F>

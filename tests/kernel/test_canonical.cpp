@@ -128,6 +128,36 @@ TEST_F(Canonical, TermCancelsItsNegationAnywhere) {
     EXPECT_EQ(ctx.parse("-x + y^2 + sin(x) + x - sin(x)").get(), y2.get());
 }
 
+// Short sums (scanned) and long ones (looked up) cancel alike: whatever the order, p copies of
+// a term and m of its negation leave p - m of the one or m - p of the other.
+TEST_F(Canonical, CancellationCountsShortAndLongSums) {
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    std::vector<Expr> pool;
+    for (const char* name : {"a", "b", "c", "d"}) pool.push_back(ctx.make_symbol(name));
+    pool.push_back(P(x, I(2)));
+    pool.push_back(f("sin", {y}));
+    for (int round = 0; round < 30 * testing::iterations(); ++round) {
+        const std::size_t length = 2 + rng() % 70;
+        std::vector<Expr> terms;
+        std::vector<long> plus(pool.size(), 0), minus(pool.size(), 0);
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t which = rng() % pool.size();
+            const bool negated = rng() % 2 == 0;
+            terms.push_back(negated ? neg(pool[which]) : pool[which]);
+            ++(negated ? minus : plus)[which];
+        }
+        std::vector<Expr> left;
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            for (long k = 0; k < plus[i] - minus[i]; ++k) left.push_back(pool[i]);
+            for (long k = 0; k < minus[i] - plus[i]; ++k) left.push_back(neg(pool[i]));
+        }
+        std::shuffle(terms.begin(), terms.end(), rng);
+        EXPECT_EQ(ctx.add(terms).get(), ctx.add(left).get()) << "length " << length;
+    }
+}
+
 TEST_F(Canonical, OperandOrderDoesNotMatter) {
     std::mt19937_64 rng(7);
     std::printf("seed 7\n");

@@ -41,8 +41,12 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     std::vector<Expr> out;
     if (terms.size() >= 2) out.reserve(2 * terms.size());
     Rational q;
+    // The number term when exactly one took part: the folded constant is then that node.
+    Expr lone_number;
+    std::uint32_t numbers = 0;
     auto take = [&](Expr&& t) {
         if (t.is_number()) {
+            if (++numbers == 1) lone_number = t;
             const ExprNode* n = t.get();
             if (n->kind == ExprKind::Integer) {
                 q += Rational(n->payload.u.z[0], mpz_class(1));
@@ -63,7 +67,8 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     terms.clear();
     // Numbers rank first in the canonical order: the folded constant goes in front, so a sum whose
     // other terms arrive in order needs no sorting.
-    if (!q.is_zero()) out.insert(out.begin(), make_number(q, Span{}));
+    if (!q.is_zero())
+        out.insert(out.begin(), numbers == 1 ? number_node(std::move(lone_number), q) : make_number(q, Span{}));
     if (out.empty()) return make_integer(std::int32_t{0}, s);
     sort_canonical(out);
 

@@ -183,21 +183,24 @@ bool short_integer_text(const std::string& text) {
 /// The factorisation of r (the simplified input; p its polynomial when already known), or
 /// failure.
 std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> p, const std::string& failure) {
-    const std::string s = to_string(r);
-    mpz_class n;
-    if (integer_literal(s, n)) return factor_integer_text(n, failure);
-    if (!p) p = expr_to_poly_auto(ctx, r);
-    if (!p) return failure;
-    if (p->is_constant()) return s;
+    // A polynomial already known is not a number: the text is only needed otherwise.
+    if (!p) {
+        mpz_class n;
+        if (integer_literal(to_string(r), n)) return factor_integer_text(n, failure);
+        p = expr_to_poly_auto(ctx, r);
+        if (!p) return failure;
+    }
+    if (p->is_constant()) return to_string(r);
     const std::vector<PolyQ> factors = factor_dispatch(*p);
-    PolyQ product(p->variables(), Rational(1));
+    // Multiplied back from the first factor on (a product by one would only copy it).
+    std::optional<PolyQ> product;
     std::string out;
     for (const PolyQ& f : factors) {
-        product = product * f;
+        product = product ? *product * f : f;
         if (!out.empty()) out += "*";
         out += "(" + print_poly(ctx, f) + ")";
     }
-    if (!(product == *p)) return failure;
+    if (!product || !(*product == *p)) return failure;
     return out;
 }
 

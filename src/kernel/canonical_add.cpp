@@ -13,6 +13,9 @@ namespace orvanel {
 namespace {
 
 // a when m is (-1)*a (a Mul of exactly two children, one of them the number -1), else null.
+// Up to this many terms, cancelling negations scans the sum instead of building a lookup table.
+constexpr std::size_t kScannedSumLength = 32;
+
 const ExprNode* negated_term(const Expr& m) {
     const ExprNode* n = m.get();
     if (n->kind != ExprKind::Mul || n->children.size() != 2) return nullptr;
@@ -38,8 +41,12 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     std::vector<Expr> out;
     if (terms.size() >= 2) out.reserve(2 * terms.size());
     Rational q;
+    // The number term when exactly one took part: the folded constant is then that node.
+    Expr lone_number;
+    std::uint32_t numbers = 0;
     auto take = [&](Expr&& t) {
         if (t.is_number()) {
+            if (++numbers == 1) lone_number = t;
             const ExprNode* n = t.get();
             if (n->kind == ExprKind::Integer) {
                 q += Rational(n->payload.u.z[0], mpz_class(1));
@@ -60,7 +67,8 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
     terms.clear();
     // Numbers rank first in the canonical order: the folded constant goes in front, so a sum whose
     // other terms arrive in order needs no sorting.
-    if (!q.is_zero()) out.insert(out.begin(), make_number(q, Span{}));
+    if (!q.is_zero())
+        out.insert(out.begin(), numbers == 1 ? number_node(std::move(lone_number), q) : make_number(q, Span{}));
     if (out.empty()) return make_integer(std::int32_t{0}, s);
     sort_canonical(out);
 
@@ -75,18 +83,33 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
         }
     }
     if (!negations.empty()) {
-        std::unordered_map<const ExprNode*, std::vector<std::size_t>> at;
-        at.reserve(out.size());
-        for (std::size_t i = 0; i < out.size(); ++i) at[out[i].get()].push_back(i);
+        // Each negation takes the first remaining occurrence of its term. A short sum is
+        // scanned; a long one looks its terms up by node.
         std::vector<char> gone(out.size(), 0);
-        for (std::size_t i : negations) {
-            if (gone[i]) continue;
-            auto it = at.find(negated_term(out[i]));
-            if (it == at.end()) continue;
-            for (std::size_t j : it->second) {
-                if (!gone[j] && j != i) {
-                    gone[i] = gone[j] = 1;
-                    break;
+        if (out.size() <= kScannedSumLength) {
+            for (std::size_t i : negations) {
+                if (gone[i]) continue;
+                const ExprNode* target = negated_term(out[i]);
+                for (std::size_t j = 0; j < out.size(); ++j) {
+                    if (out[j].get() == target && !gone[j] && j != i) {
+                        gone[i] = gone[j] = 1;
+                        break;
+                    }
+                }
+            }
+        } else {
+            std::unordered_map<const ExprNode*, std::vector<std::size_t>> at;
+            at.reserve(out.size());
+            for (std::size_t i = 0; i < out.size(); ++i) at[out[i].get()].push_back(i);
+            for (std::size_t i : negations) {
+                if (gone[i]) continue;
+                auto it = at.find(negated_term(out[i]));
+                if (it == at.end()) continue;
+                for (std::size_t j : it->second) {
+                    if (!gone[j] && j != i) {
+                        gone[i] = gone[j] = 1;
+                        break;
+                    }
                 }
             }
         }

@@ -136,11 +136,15 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
     std::vector<Expr> out;
     if (factors.size() >= 2) out.reserve(2 * factors.size());
     Rational c(1);
+    // The number factor when exactly one took part: the coefficient is then that node.
+    Expr lone_number;
+    std::uint32_t numbers = 0;
     for (Expr& f : factors) {
         const ExprNode* n = f.get();
         if (n->kind == ExprKind::Mul) {
             for (const Expr& ch : n->children) {
                 if (ch.is_number()) {
+                    if (++numbers == 1) lone_number = ch;
                     multiply_by_number(c, ch.get());
                     check_coefficient_size(c);
                 } else {
@@ -148,10 +152,12 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
                 }
             }
         } else if (n->numeric_flags & 1u) {
+            if (++numbers == 1) lone_number = f;
             multiply_by_number(c, n);
             check_coefficient_size(c);
         } else if (n->kind == ExprKind::Pow && n->children.size() == 2 && n->children[0].is_number() &&
                    n->children[1].get()->kind == ExprKind::Integer) {
+            numbers += 2;
             multiply_by_numeric_power(c, number_value(n->children[0].get()), n->children[1].get()->payload.u.z[0]);
             check_coefficient_size(c);
         } else {
@@ -238,7 +244,8 @@ Expr Context::mul_n(std::vector<Expr> factors, Span s) {
     }
 
     // The numeric coefficient ranks first in the canonical order, so it goes in front.
-    if (!(c.is_one() && !out.empty())) out.insert(out.begin(), make_number(c, Span{}));
+    if (!(c.is_one() && !out.empty()))
+        out.insert(out.begin(), numbers == 1 ? number_node(std::move(lone_number), c) : make_number(c, Span{}));
     if (out.size() == 1) return std::move(out[0]);
     sort_canonical(out);
     ExprNode proto;

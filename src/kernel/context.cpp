@@ -112,6 +112,19 @@ Expr Context::make_number(const Rational& q, Span s) {
     return intern(proto);
 }
 
+Expr Context::number_node(Expr number, const Rational& value) {
+    const ExprNode* n = number.get();
+    const bool own = n != nullptr && n->header()->release_context == &manager_->arena();
+    if (own && n->kind == ExprKind::Integer && value.is_integer() &&
+        mpz_cmp(n->payload.u.z[0].get_mpz_t(), value.num().get_mpz_t()) == 0)
+        return number;
+    if (own && n->kind == ExprKind::Rational && !value.is_integer() &&
+        mpz_cmp(n->payload.u.z[0].get_mpz_t(), value.num().get_mpz_t()) == 0 &&
+        mpz_cmp(n->payload.u.z[1].get_mpz_t(), value.den().get_mpz_t()) == 0)
+        return number;
+    return make_number(value, Span{});
+}
+
 Expr Context::make_symbol(std::string name, Span s) {
     if (name.empty()) throw Error(kErrInvalidArgument, "symbol name must not be empty", s);
     if (!has_position(s) && name.size() == 1) {

@@ -168,6 +168,9 @@ private:
     void destroy_core() noexcept;
     void build_cached_integers();
     void build_cached_symbols();
+    /// make_number(value) without a new lookup when `number` is already this context's node
+    /// holding exactly value (the one number a sum or product folded).
+    Expr number_node(Expr number, const Rational& value);
 
     ExprCache memo_cache_;
     std::shared_ptr<ExprManager> manager_;

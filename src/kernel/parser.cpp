@@ -1,5 +1,7 @@
 #include "kernel/parser.h"
 
+#include <algorithm>
+
 #include <gmpxx.h>
 
 #include <string>
@@ -340,8 +342,16 @@ Expr ExpressionParser::parse_number() {
     if (lexeme.find_first_of(".eE") == std::string_view::npos) {
         // Charged before the conversion: about log2(10) < 10/3 bits per digit.
         charge_number_bits(lexeme.size() * 10 / 3);
-        // Base detection as in C: a leading 0 reads the digits in octal.
-        value = context_.make_integer(mpz_class(std::string(lexeme), 0), t.span);
+        // Base detection as in C: a leading 0 reads the digits in octal. Up to 9 decimal
+        // digits without a leading 0 fit 32 bits and are read without a copy.
+        if (lexeme.size() <= 9 && lexeme[0] != '0' &&
+            std::all_of(lexeme.begin(), lexeme.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            std::int32_t v = 0;
+            for (const char c : lexeme) v = v * 10 + (c - '0');
+            value = context_.make_integer(mpz_class(static_cast<long>(v)), t.span);
+        } else {
+            value = context_.make_integer(mpz_class(std::string(lexeme), 0), t.span);
+        }
     } else {
         value = counted(context_.make_number(parse_decimal_literal(lexeme.data(), lexeme.size()), t.span));
     }

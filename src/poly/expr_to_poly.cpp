@@ -53,8 +53,10 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     }
     const std::uint64_t term_limit = resource_limits().max_expand_terms;
     if (std::uint64_t{n} + 1 > term_limit) throw too_many_terms(term_limit);  // a sum to the n has n + 1 terms or more
-    PolyQ acc(vars, Rational(1));
-    for (std::uint32_t k = 0; k < n; ++k) {
+    // The first factor is the base itself (a product by one would only copy it).
+    if (base.size() > term_limit) throw too_many_terms(term_limit);
+    PolyQ acc = base;
+    for (std::uint32_t k = 1; k < n; ++k) {
         acc = acc * base;
         if (acc.size() > term_limit)
             throw too_many_terms(term_limit);
@@ -72,22 +74,21 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
             if (it == vars.end()) return std::nullopt;
             return PolyQ::from_variable(vars, static_cast<std::size_t>(it - vars.begin()));
         }
-        case ExprKind::Add: {
-            PolyQ acc(vars, 0, PolyQ::kDefaultParameter);
-            for (const Expr& c : e.children()) {
-                auto p = convert(c, vars);
-                if (!p) return std::nullopt;
-                acc = acc + *p;
-            }
-            return acc;
-        }
+        // A sum or product starts from its first operand's polynomial: adding it to
+        // zero or multiplying it by one would only copy it.
+        case ExprKind::Add:
         case ExprKind::Mul: {
-            PolyQ acc(vars, Rational(1));
+            const bool sum = e.kind() == ExprKind::Add;
+            std::optional<PolyQ> acc;
             for (const Expr& c : e.children()) {
                 auto p = convert(c, vars);
                 if (!p) return std::nullopt;
-                acc = acc * *p;
+                if (!acc)
+                    acc = std::move(p);
+                else
+                    acc = sum ? *acc + *p : *acc * *p;
             }
+            if (!acc) return sum ? PolyQ(vars, 0, PolyQ::kDefaultParameter) : PolyQ(vars, Rational(1));
             return acc;
         }
         case ExprKind::Pow: {

@@ -128,6 +128,66 @@ TEST_F(Canonical, TermCancelsItsNegationAnywhere) {
     EXPECT_EQ(ctx.parse("-x + y^2 + sin(x) + x - sin(x)").get(), y2.get());
 }
 
+// Short sums (scanned) and long ones (looked up) cancel alike: whatever the order, p copies of
+// a term and m of its negation leave p - m of the one or m - p of the other.
+TEST_F(Canonical, CancellationCountsShortAndLongSums) {
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    std::vector<Expr> pool;
+    for (const char* name : {"a", "b", "c", "d"}) pool.push_back(ctx.make_symbol(name));
+    pool.push_back(P(x, I(2)));
+    pool.push_back(f("sin", {y}));
+    for (int round = 0; round < 30 * testing::iterations(); ++round) {
+        const std::size_t length = 2 + rng() % 70;
+        std::vector<Expr> terms;
+        std::vector<long> plus(pool.size(), 0), minus(pool.size(), 0);
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t which = rng() % pool.size();
+            const bool negated = rng() % 2 == 0;
+            terms.push_back(negated ? neg(pool[which]) : pool[which]);
+            ++(negated ? minus : plus)[which];
+        }
+        std::vector<Expr> left;
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            for (long k = 0; k < plus[i] - minus[i]; ++k) left.push_back(pool[i]);
+            for (long k = 0; k < minus[i] - plus[i]; ++k) left.push_back(neg(pool[i]));
+        }
+        std::shuffle(terms.begin(), terms.end(), rng);
+        EXPECT_EQ(ctx.add(terms).get(), ctx.add(left).get()) << "length " << length;
+    }
+}
+
+// A sum or product whose one number passes through unchanged keeps that number's node; folded
+// numbers give the node of their value. Either way the leading number is the interned one.
+TEST_F(Canonical, FoldedNumberIsTheInternedNode) {
+    const Expr a = ctx.make_symbol("a");
+    struct Case { Expr result; Expr number; };
+    const Case cases[] = {
+        {ctx.mul({I(7), x}), I(7)},
+        {ctx.mul({Q(-3, 4), x, y}), Q(-3, 4)},
+        {ctx.mul({ctx.mul({I(5), x}), y}), I(5)},
+        {ctx.mul({I(2), I(3), x}), I(6)},
+        {ctx.mul({Q(1, 2), I(4), x}), I(2)},
+        {ctx.mul({P(I(2), I(3)), x}), I(8)},
+        {ctx.add({I(123456789), x}), I(123456789)},
+        {ctx.add({Q(5, 6), a, x}), Q(5, 6)},
+        {ctx.add({ctx.add({Q(1, 3), x}), Q(1, 6), a}), Q(1, 2)},
+        {ctx.add({I(-40), ctx.mul({I(3), a})}), I(-40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(dump(c.result));
+        ASSERT_GE(c.result.children().size(), 2u);
+        EXPECT_EQ(c.result.children()[0].get(), c.number.get());
+    }
+    // A number whose value is not its node's (from another context) is not taken over.
+    Context other;
+    const Expr foreign = other.make_integer(mpz_class(991));
+    const Expr product = ctx.mul({foreign, x});
+    EXPECT_EQ(product.children()[0].get(), I(991).get());
+    EXPECT_EQ(ctx.add({foreign, x}).children()[0].get(), I(991).get());
+}
+
 TEST_F(Canonical, OperandOrderDoesNotMatter) {
     std::mt19937_64 rng(7);
     std::printf("seed 7\n");

@@ -115,5 +115,43 @@ TEST(Conversion, PolynomialToExpression) {
     }
 }
 
+// The conversion as a product of the coefficient and the variable powers for every term, each
+// through the product constructor: what the direct building of short terms must agree with.
+Expr through_products(Context& c, const PolyQ& p) {
+    if (p.is_zero()) return c.make_integer(0);
+    std::vector<Expr> terms;
+    for (const auto& t : p.terms()) {
+        std::vector<Expr> factors{c.make_number(t.coefficient)};
+        for (std::size_t i = 0; i < p.variables().size(); ++i) {
+            const int e = t.exponents.get(i);
+            if (e == 0) continue;
+            const Expr v = c.make_symbol(p.variables()[i]);
+            factors.push_back(e == 1 ? v : c.pow(v, c.make_integer(e)));
+        }
+        terms.push_back(c.mul(std::move(factors)));
+    }
+    return c.add(std::move(terms));
+}
+
+TEST(Conversion, ShortTermsAgreeWithProductConstructor) {
+    const std::vector<std::string> abc{"a", "b", "c"};
+    std::mt19937_64 rng(test::seed("ShortTermsAgreeWithProductConstructor"));
+    for (int k = 0; k < 40 * test::iterations(); ++k) {
+        // Small coefficients and exponents: many constant terms, lone powers and coefficients 1.
+        const PolyQ p = test::random_poly(rng, abc, 5, 3, k % 3 + 1, k % 2 + 1);
+        const PolyQ q = test::random_poly(rng, abc, 3, 3, 2, 1);
+        ASSERT_EQ(poly_to_expr(ctx(), p), through_products(ctx(), p)) << test::show(p);
+        // Sums, products and powers read back as the polynomial arithmetic gives them.
+        const Expr ep = poly_to_expr(ctx(), p), eq = poly_to_expr(ctx(), q);
+        const auto sum = expr_to_poly(ctx(), ctx().add({ep, eq}), abc);
+        const auto product = expr_to_poly(ctx(), ctx().mul({ep, eq}), abc);
+        const auto cube = expr_to_poly(ctx(), ctx().make_raw_pow(ep, ctx().make_integer(3)), abc);
+        ASSERT_TRUE(sum && product && cube);
+        EXPECT_EQ(*sum, p + q) << test::show(p);
+        EXPECT_EQ(*product, p * q) << test::show(p);
+        EXPECT_EQ(*cube, p * p * p) << test::show(p);
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

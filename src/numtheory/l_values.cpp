@@ -20,22 +20,23 @@ void hurwitz_zeta(mpfr_ptr out, mpfr_srcptr s, mpfr_srcptr x, mpfr_prec_t prec) 
     const long n_terms = static_cast<long>(0.35 * static_cast<double>(prec) + sd) + 10;
     const long m_terms = n_terms;
     MpfrNum sum(prec), t(prec), y(prec), lny(prec), pw(prec), poch(prec), c(prec), tmp(prec);
+    // out = y^-s = exp(-s log y) for y > 0.
+    const auto power_minus_s = [&](mpfr_ptr out) {
+        mpfr_log(lny, y, MPFR_RNDN);
+        mpfr_mul(out, lny, s, MPFR_RNDN);
+        mpfr_neg(out, out, MPFR_RNDN);
+        mpfr_exp(out, out, MPFR_RNDN);
+    };
     mpfr_set_zero(sum, 1);
     for (long k = 0; k < n_terms; ++k) {
         check_wall_clock();
         mpfr_add_si(y, x, k, MPFR_RNDN);
-        mpfr_log(lny, y, MPFR_RNDN);
-        mpfr_mul(t, lny, s, MPFR_RNDN);
-        mpfr_neg(t, t, MPFR_RNDN);
-        mpfr_exp(t, t, MPFR_RNDN);
+        power_minus_s(t);
         mpfr_add(sum, sum, t, MPFR_RNDN);
     }
     // y = x + N; pw = y^-s
     mpfr_add_si(y, x, n_terms, MPFR_RNDN);
-    mpfr_log(lny, y, MPFR_RNDN);
-    mpfr_mul(pw, lny, s, MPFR_RNDN);
-    mpfr_neg(pw, pw, MPFR_RNDN);
-    mpfr_exp(pw, pw, MPFR_RNDN);
+    power_minus_s(pw);
     // y^(1-s)/(s-1) = y * y^-s / (s-1)
     mpfr_mul(t, pw, y, MPFR_RNDN);
     mpfr_sub_ui(tmp, s, 1, MPFR_RNDN);

@@ -1,7 +1,8 @@
 // The lower-case commutative-algebra commands: each reads one ideal text (Tor
 // two) and prints the result of one routine of the commutative-algebra area.
-// A text without generators gets the command's fixed answer; a computation
-// that fails answers "error: " and its reason.
+// A generator that is not a polynomial, an ideal the command has no value for
+// and a computation that fails answer "error: <command>: <reason>"; the zero
+// ideal gets a value only where it is the same in every polynomial ring.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "commalg/radical.h"
 #include "commalg/zero_dimensional.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 
 namespace orvanel {
 
@@ -56,87 +58,115 @@ std::uint32_t read_index(const std::string& text) {
 
 using IdealRoutine = std::string (*)(Context&, const IdealGenerators&, std::uint64_t n);
 
-std::string one_ideal(const Unit2Call& call, const char* empty_answer, IdealRoutine routine) {
-    Context& ctx = call.context();
-    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
-    if (I.empty()) return empty_answer;
-    return error_text_on_failure([&] { return routine(ctx, I, ideal_variable_count(I)); });
+/// What a command answers for an ideal without a nonzero generator: its value
+/// when that holds in every polynomial ring, else nothing (the command refuses,
+/// since the text names no ring).
+struct ZeroIdeal {
+    const char* answer = nullptr;
+};
+
+/// The ideal of input i; Error 100 for a generator that is not a polynomial or
+/// for the zero ideal when the command has no answer for it.
+IdealGenerators ideal_argument(const Unit2Call& call, std::size_t i, ZeroIdeal zero) {
+    IdealGenerators I = read_ideal_argument(call.context(), call.text(i));
+    if (I.empty() && zero.answer == nullptr) throw Error(kErrInvalidArgument, kNoGeneratorsReason);
+    return I;
+}
+
+/// Error 100 for the unit ideal, whose quotient ring is zero: its depth,
+/// codimension, projective dimension and regularity are not numbers.
+void refuse_unit_ideal(const IdealGenerators& I, const char* command) {
+    if (has_unit(graded_basis(I, command))) throw Error(kErrInvalidArgument, "the ideal is the whole ring");
+}
+
+std::string one_ideal(const Unit2Call& call, ZeroIdeal zero, IdealRoutine routine) {
+    const IdealGenerators I = ideal_argument(call, 0, zero);
+    if (I.empty()) return zero.answer;
+    return routine(call.context(), I, ideal_variable_count(I));
+}
+
+/// One of the four numbers that the unit ideal has not.
+std::string ring_number(const Unit2Call& call, ZeroIdeal zero, IdealRoutine routine) {
+    const IdealGenerators I = ideal_argument(call, 0, zero);
+    if (I.empty()) return zero.answer;
+    refuse_unit_ideal(I, call.command().entry);
+    return routine(call.context(), I, ideal_variable_count(I));
 }
 
 std::string associated_primes_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
         return print_ideal_list(ctx, associated_primes(I, n));
     });
 }
 
 std::string minimal_primes_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
         return print_ideal_list(ctx, minimal_primes(I, n));
     });
 }
 
 std::string primary_decomposition_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
         return print_ideal_list(ctx, primary_decomposition(I, n));
     });
 }
 
 std::string equidimensional_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
         return print_ideal_list(ctx, equidimensional_decomposition(I, n));
     });
 }
 
 std::string radical_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {"[]"}, [](Context& ctx, const IdealGenerators& I, std::uint64_t n) {
         return print_polynomial_list(ctx, ideal_radical(I, n));
     });
 }
 
 std::string betti_table_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+    return one_ideal(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t) {
         return betti_text(betti_table(I));
     });
 }
 
 std::string pdim_text(const Unit2Call& call) {
-    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t) {
+    return ring_number(call, {"0"}, [](Context&, const IdealGenerators& I, std::uint64_t) {
         return std::to_string(projective_dimension(I));
     });
 }
 
 std::string regularity_text(const Unit2Call& call) {
-    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t) {
+    return ring_number(call, {"0"}, [](Context&, const IdealGenerators& I, std::uint64_t) {
         return std::to_string(ideal_regularity(I));
     });
 }
 
 std::string depth_text(const Unit2Call& call) {
-    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+    return ring_number(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t n) {
         return std::to_string(ideal_depth(I, n));
     });
 }
 
 std::string degree_text(const Unit2Call& call) {
-    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t n) {
         return std::to_string(ideal_degree(I, n));
     });
 }
 
 std::string codim_text(const Unit2Call& call) {
-    return one_ideal(call, "0", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+    return ring_number(call, {"0"}, [](Context&, const IdealGenerators& I, std::uint64_t n) {
         return std::to_string(ideal_codimension(I, static_cast<std::uint32_t>(n)));
     });
 }
 
 std::string koszul_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+    return one_ideal(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t) {
         return unsigned_list_text(koszul_homology(I));
     });
 }
 
 std::string hilbert_series_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t n) {
+    return one_ideal(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t n) {
         const HilbertNumerator h = hilbert_series_numerator(I, n);
         std::string out = "[";
         for (std::size_t i = 0; i < h.coefficients.size(); ++i) {
@@ -148,7 +178,7 @@ std::string hilbert_series_text(const Unit2Call& call) {
 }
 
 std::string resolution_text(const Unit2Call& call) {
-    return one_ideal(call, "[]", [](Context&, const IdealGenerators& I, std::uint64_t) {
+    return one_ideal(call, {}, [](Context&, const IdealGenerators& I, std::uint64_t) {
         const FreeResolution F = free_resolution_shape(I);
         std::string out = "[";
         for (std::size_t i = 0; i < F.maps.size(); ++i) {
@@ -161,20 +191,16 @@ std::string resolution_text(const Unit2Call& call) {
 
 std::string ext_text(const Unit2Call& call) {
     const std::uint32_t index = read_index(call.text(1));
-    Context& ctx = call.context();
-    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
-    if (I.empty()) return "{}";
-    return error_text_on_failure([&] { return module_text(ext_module(I, index)); });
+    const IdealGenerators I = ideal_argument(call, 0, {});
+    return module_text(ext_module(I, index));
 }
 
 std::string tor_text(const Unit2Call& call) {
     const std::uint32_t index = read_index(call.text(2));
-    Context& ctx = call.context();
-    IdealGenerators I = parse_ideal_text(ctx, call.text(0));
-    IdealGenerators J = parse_ideal_text(ctx, call.text(1));
-    if (I.empty() || J.empty()) return "{}";
+    IdealGenerators I = ideal_argument(call, 0, {});
+    IdealGenerators J = ideal_argument(call, 1, {});
     share_variables(I, J);
-    return error_text_on_failure([&] { return module_text(tor_module(I, J, index)); });
+    return module_text(tor_module(I, J, index));
 }
 
 }  // namespace

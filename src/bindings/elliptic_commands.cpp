@@ -1,6 +1,8 @@
 // Curve commands of the arithmetic-geometry unit: EllipticCurve,
 // EllipticConductor, EllipticRank, EllipticRootNumber, EllipticL1,
-// EllipticRealPeriod, EllipticHeight, EllipticAp and ModularSymbolsT2.
+// EllipticRealPeriod, EllipticHeight, EllipticAp and ModularSymbolsT2. A curve
+// or point that is refused and a value the engines cannot give throw, and the
+// command answers "error: <command>: <reason>".
 #include <mpfr.h>
 
 #include <exception>
@@ -14,6 +16,7 @@
 #include "elliptic/height.h"
 #include "elliptic/modular_symbols.h"
 #include "elliptic/reduction.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "simplify/parse_simplify_cached.h"
 
@@ -44,21 +47,21 @@ std::string message_of(const std::exception& e) {
     return w.substr(0, w.find('\n'));
 }
 
-/// Reads a and b (inputs 0 and 1); the reason on failure.
-bool read_curve(const Unit2Call& call, mpz_class& a, mpz_class& b, std::string& why) {
-    if (!read_integer(call, call.text(0), a) || !read_integer(call, call.text(1), b)) {
-        why = "error: a and b must be integers";
-        return false;
-    }
-    if (mpz_sizeinbase(a.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxCoefficientBits) {
-        why = "error: coefficients are limited to 256 bits";
-        return false;
-    }
-    if (4 * a * a * a + 27 * b * b == 0) {
-        why = "error: singular curve";
-        return false;
-    }
-    return true;
+/// An integer of input i no longer than the coefficient limit; Error 100 with
+/// the reason otherwise (what names it: "a and b", "x and y", "p").
+mpz_class bounded_integer(const Unit2Call& call, std::size_t i, const char* what) {
+    mpz_class v;
+    if (!read_integer(call, call.text(i), v)) throw Error(kErrInvalidArgument, std::string(what) + " must be integers");
+    if (mpz_sizeinbase(v.get_mpz_t(), 2) > kMaxCoefficientBits)
+        throw Error(kErrLimit, std::string(what) + " are limited to 256 bits");
+    return v;
+}
+
+/// The curve y^2 = x^3 + a x + b of inputs 0 and 1; Error 100 for a singular one.
+void read_curve(const Unit2Call& call, mpz_class& a, mpz_class& b) {
+    a = bounded_integer(call, 0, "a and b");
+    b = bounded_integer(call, 1, "a and b");
+    if (4 * a * a * a + 27 * b * b == 0) throw Error(kErrInvalidArgument, "singular curve");
 }
 
 /// The first 17 significant digits of a value accurate well beyond them
@@ -131,72 +134,51 @@ std::string elliptic_curve_summary(const Unit2Call& call) {
 
 std::string elliptic_conductor_text(const Unit2Call& call) {
     mpz_class a, b;
-    if (!read_integer(call, call.text(0), a) || !read_integer(call, call.text(1), b)) return "0";
-    if (mpz_sizeinbase(a.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(b.get_mpz_t(), 2) > kMaxCoefficientBits)
-        return "0";
+    read_curve(call, a, b);
     return short_weierstrass_conductor(a, b).get_str();
 }
 
 std::string elliptic_rank_text(const Unit2Call& call) {
     mpz_class a, b;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return "-1";
+    read_curve(call, a, b);
     const RankResult r = elliptic_rank(short_curve(a, b));
-    return r.ok ? rank_text(r) : "-1";
+    if (!r.ok) throw Error(kErrUnsupported, "the rank is not determined (" + r.note + ")");
+    return rank_text(r);
 }
 
 std::string elliptic_root_number_text(const Unit2Call& call) {
     mpz_class a, b;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return "0";
+    read_curve(call, a, b);
     return std::to_string(curve_root_number(arithmetic_of(a, b)));
 }
 
 std::string elliptic_l1_text(const Unit2Call& call) {
     mpz_class a, b;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return why;
-    try {
-        return real_text(curve_l1(arithmetic_of(a, b)));
-    } catch (const std::exception& ex) {
-        return "error: " + message_of(ex);
-    }
+    read_curve(call, a, b);
+    return real_text(curve_l1(arithmetic_of(a, b)));
 }
 
 std::string elliptic_real_period_text(const Unit2Call& call) {
     mpz_class a, b;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return "0";
+    read_curve(call, a, b);
     return real_text(curve_real_period(short_curve(a, b)));
 }
 
 std::string elliptic_height_text(const Unit2Call& call) {
-    mpz_class a, b, x, y;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return why;
-    if (!read_integer(call, call.text(2), x) || !read_integer(call, call.text(3), y)) return "error: x and y must be integers";
-    if (mpz_sizeinbase(x.get_mpz_t(), 2) > kMaxCoefficientBits || mpz_sizeinbase(y.get_mpz_t(), 2) > kMaxCoefficientBits)
-        return "error: coordinates are limited to 256 bits";
-    try {
-        const EllipticCurve e = short_curve(a, b);
-        const CurvePoint p = CurvePoint::affine(Rational(x, 1), Rational(y, 1));
-        if (!is_on_curve(e, p)) return "error: the point is not on the curve";
-        return real_text(canonical_height(arithmetic_of(a, b), p));
-    } catch (const std::exception& ex) {
-        return "error: " + message_of(ex);
-    }
+    mpz_class a, b;
+    read_curve(call, a, b);
+    const mpz_class x = bounded_integer(call, 2, "x and y"), y = bounded_integer(call, 3, "x and y");
+    const EllipticCurve e = short_curve(a, b);
+    const CurvePoint p = CurvePoint::affine(Rational(x, 1), Rational(y, 1));
+    if (!is_on_curve(e, p)) throw Error(kErrInvalidArgument, "the point is not on the curve");
+    return real_text(canonical_height(arithmetic_of(a, b), p));
 }
 
 std::string elliptic_ap_text(const Unit2Call& call) {
     mpz_class a, b, p;
-    std::string why;
-    if (!read_curve(call, a, b, why)) return why;
-    if (!read_integer(call, call.text(2), p)) return "error: p must be an integer";
-    try {
-        return curve_ap(arithmetic_of(a, b), p).get_str();
-    } catch (const std::exception& ex) {
-        return "error: " + message_of(ex);
-    }
+    read_curve(call, a, b);
+    if (!read_integer(call, call.text(2), p)) throw Error(kErrInvalidArgument, "p must be an integer");
+    return curve_ap(arithmetic_of(a, b), p).get_str();
 }
 
 std::string modular_symbols_t2_text(const Unit2Call& call) {

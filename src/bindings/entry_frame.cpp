@@ -37,6 +37,12 @@ bool ends_command(const std::exception& e) noexcept {
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
 }
 
+std::string command_reason(const char* command, std::string message) {
+    if (message.rfind("error: ", 0) == 0) message.erase(0, 7);
+    const std::string own = std::string(command) + ": ";
+    return message.rfind(own, 0) == 0 ? message : own + message;
+}
+
 EntryAnswer EntryAnswer::sym(std::string text) {
     EntryAnswer a;
     a.kind = Kind::Sym;

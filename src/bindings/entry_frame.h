@@ -39,6 +39,10 @@ std::string text_or(const std::string& fallback, Body&& body) {
     }
 }
 
+/// "<command>: <reason>" of a failure's message: a leading "error: " dropped,
+/// the command's own prefix written once.
+std::string command_reason(const char* command, std::string message);
+
 /// What an entry hands back to the host.
 struct EntryAnswer {
     enum class Kind : std::uint8_t { Sym, HostString, DoubleScalar, DoubleMatrix, Message, Decline };

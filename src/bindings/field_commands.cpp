@@ -1,5 +1,6 @@
 // Field commands of the fields-and-ideals unit: finite fields given as
-// "GF(p,k)" and number fields given as "NF(f)".
+// "GF(p,k)" and number fields given as "NF(f)". A failure throws, and the
+// command answers its reason, never a number or list that could be a value.
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "bindings/dense_poly_text.h"
+#include "bindings/entry_frame.h"
 #include "bindings/field_text.h"
 #include "bindings/unit2_commands.h"
 #include "groups/finite_field.h"
@@ -36,29 +38,36 @@ bool read_u64(const std::string& s, uint64_t& out) {
 
 std::string finite_field_text(const Unit2Call& c) { return "GF(" + c.text(0) + "," + c.text(1) + ")"; }
 
-std::string field_characteristic_text(const Unit2Call& c) {
+/// The field of a finite-field text; Error 100 when it names none (the frame
+/// checks the text first, so this holds for direct callers only).
+FiniteFieldText finite_field_argument(const Unit2Call& c) {
     const FiniteFieldText f = parse_finite_field_text(c.text(0));
-    return f.valid ? std::to_string(f.p) : "0";
+    if (!f.valid) throw Error(kErrInvalidArgument, "not a finite field");
+    return f;
 }
 
-std::string field_degree_text(const Unit2Call& c) {
-    const FiniteFieldText f = parse_finite_field_text(c.text(0));
-    return f.valid ? std::to_string(f.k) : "0";
+std::optional<nt::NumberField> number_field_argument(const Unit2Call& c) {
+    std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
+    if (!K) throw Error(kErrInvalidArgument, "not a number field");
+    return K;
 }
+
+std::string field_characteristic_text(const Unit2Call& c) { return std::to_string(finite_field_argument(c).p); }
+
+std::string field_degree_text(const Unit2Call& c) { return std::to_string(finite_field_argument(c).k); }
 
 std::string field_order_text(const Unit2Call& c) {
-    const FiniteFieldText f = parse_finite_field_text(c.text(0));
-    if (!f.valid) return "0";
+    const FiniteFieldText f = finite_field_argument(c);
     return finite_field_order(f.p, f.k).get_str();
 }
 
 std::string primitive_element_text(const Unit2Call& c) {
-    const FiniteFieldText f = parse_finite_field_text(c.text(0));
-    if (!f.valid) return "[]";
+    const FiniteFieldText f = finite_field_argument(c);
     const FiniteFieldExtension F(f.p, f.k, find_irreducible_polynomial(f.p, f.k));
     const std::vector<uint64_t> g = F.primitive_element();
     // The answer is checked: its order is the order of the group.
-    if (F.multiplicative_order(g) != F.order() - 1) return "[]";
+    if (F.multiplicative_order(g) != F.order() - 1)
+        throw Error(kErrUnsupported, "no primitive element could be verified");
     std::string out = "[";
     for (std::size_t i = 0; i < g.size(); ++i) out += (i ? ", " : "") + std::to_string(g[i]);
     return out + "]";
@@ -66,45 +75,34 @@ std::string primitive_element_text(const Unit2Call& c) {
 
 std::string number_field_text(const Unit2Call& c) { return "NF(" + c.text(0) + ")"; }
 
-std::string number_field_degree_text(const Unit2Call& c) {
-    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
-    return K ? std::to_string(K->n) : "0";
-}
+std::string number_field_degree_text(const Unit2Call& c) { return std::to_string(number_field_argument(c)->n); }
 
+/// A field whose polynomial is not irreducible has no maximal order: the
+/// reason reaches the host, named by the command.
 std::string field_discriminant_text(const Unit2Call& c) {
-    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
-    if (!K) return "0";
-    const nt::MaximalOrderResult mo = nt::maximal_order(*K);
-    if (!mo.ok) throw Error(kErrInvalidArgument, mo.message);
-    return mo.discriminant.get_str();
+    const std::optional<nt::NumberField> K = number_field_argument(c);
+    std::string reason;
+    try {
+        const nt::MaximalOrderResult mo = nt::maximal_order(*K);
+        if (mo.ok) return mo.discriminant.get_str();
+        reason = mo.message;
+    } catch (const Error& e) {
+        if (ends_command(e)) throw;
+        reason = e.what();
+    }
+    throw Error(kErrInvalidArgument, command_reason("FieldDiscriminant", reason));
 }
 
 std::string prime_ideal_decomposition_text(const Unit2Call& c) {
-    const std::optional<nt::NumberField> K = parse_number_field_text(c.context(), c.text(0));
-    if (!K) return "[]";
+    const std::optional<nt::NumberField> K = number_field_argument(c);
     mpz_class p;
-    if (!read_gmp_integer(c.text(1), p)) return "[]";
+    if (!read_gmp_integer(c.text(1), p)) throw Error(kErrInvalidArgument, "p must be an integer");
     const std::vector<nt::SplittingPair> pairs = nt::prime_decomposition(*K, p);
     std::string out = "[";
     for (std::size_t i = 0; i < pairs.size(); ++i)
         out += (i ? ", " : "") + std::to_string(pairs[i].e) + ":" + std::to_string(pairs[i].f);
     return out + "]";
 }
-
-/// Own-failure commands answer their failure text for any exception.
-template <std::string (*Routine)(const Unit2Call&)>
-std::string guarded(const Unit2Call& c, const char* failure) {
-    try {
-        return Routine(c);
-    } catch (const std::exception&) {
-        return failure;
-    }
-}
-
-std::string field_characteristic_guarded(const Unit2Call& c) { return guarded<field_characteristic_text>(c, "0"); }
-std::string field_degree_guarded(const Unit2Call& c) { return guarded<field_degree_text>(c, "0"); }
-std::string number_field_degree_guarded(const Unit2Call& c) { return guarded<number_field_degree_text>(c, "0"); }
-std::string field_discriminant_guarded(const Unit2Call& c) { return guarded<field_discriminant_text>(c, "0"); }
 
 }  // namespace
 
@@ -144,13 +142,13 @@ bool read_gmp_integer(const std::string& text, mpz_class& out) {
 }
 
 ORVANEL_UNIT2_ENTRY(FiniteField, finite_field_text)
-ORVANEL_UNIT2_ENTRY(FieldCharacteristic, field_characteristic_guarded)
-ORVANEL_UNIT2_ENTRY(FieldDegree, field_degree_guarded)
+ORVANEL_UNIT2_ENTRY(FieldCharacteristic, field_characteristic_text)
+ORVANEL_UNIT2_ENTRY(FieldDegree, field_degree_text)
 ORVANEL_UNIT2_ENTRY(FieldOrder, field_order_text)
 ORVANEL_UNIT2_ENTRY(PrimitiveElement, primitive_element_text)
 ORVANEL_UNIT2_ENTRY(NumberField, number_field_text)
-ORVANEL_UNIT2_ENTRY(NumberFieldDegree, number_field_degree_guarded)
-ORVANEL_UNIT2_ENTRY(FieldDiscriminant, field_discriminant_guarded)
+ORVANEL_UNIT2_ENTRY(NumberFieldDegree, number_field_degree_text)
+ORVANEL_UNIT2_ENTRY(FieldDiscriminant, field_discriminant_text)
 ORVANEL_UNIT2_ENTRY(PrimeIdealDecomposition, prime_ideal_decomposition_text)
 
 }  // namespace orvanel

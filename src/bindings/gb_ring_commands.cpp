@@ -78,58 +78,51 @@ std::string modular_text(const ModularIntRT& c) {
 
 std::string gbp_text(const Unit2Call& call) {
     Context& ctx = call.context();
-    const IdealGenerators I = parse_ideal_text(ctx, call.text(1));
+    // The zero ideal's basis is empty.
+    const IdealGenerators I = read_ideal_argument(ctx, call.text(1));
     if (I.empty()) return "[]";
     const std::int64_t p = read_modulus(call.text(0));
     if (!is_prime_below_bound(p)) return error_text("gbp: the modulus must be a prime below 2^62");
-    try {
-        ModularIntRT::current_modulus() = p;
-        std::vector<PolyP> gens;
-        for (const PolyQ& g : I) {
-            PolyP h(g.variables(), g.order_code(), g.parameter());
-            for (const auto& t : g.terms()) {
-                const ModularIntRT r = residue(t.coefficient, p);
-                ModularIntRT::current_modulus() = p;
-                h.add_term(t.exponents, r);
-            }
-            gens.push_back(std::move(h));
+    ModularIntRT::current_modulus() = p;
+    std::vector<PolyP> gens;
+    for (const PolyQ& g : I) {
+        PolyP h(g.variables(), g.order_code(), g.parameter());
+        for (const auto& t : g.terms()) {
+            const ModularIntRT r = residue(t.coefficient, p);
+            ModularIntRT::current_modulus() = p;
+            h.add_term(t.exponents, r);
         }
-        std::vector<PolyP> basis;
-        if (p < (std::int64_t{1} << 31)) {
-            // Zero-dimensional ideals by change of order from a graded basis;
-            // the others by Buchberger's algorithm.
-            if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return basis_text(*lex, modular_text);
-            GroebnerResultZp r = groebner_basis_zp(std::move(gens));
-            if (!r.verified) return error_text("gbp: the basis could not be verified (" + r.note + ")");
-            basis = std::move(r.basis);
-        } else {
-            basis = groebner_basis_zp_wide(std::move(gens));
-            if (basis.empty()) basis.push_back(PolyP(I[0].variables(), 0, PolyP::kDefaultParameter));
-        }
-        return basis_text(basis, modular_text);
-    } catch (const std::exception& e) {
-        return error_text(e.what());
+        gens.push_back(std::move(h));
     }
+    std::vector<PolyP> basis;
+    if (p < (std::int64_t{1} << 31)) {
+        // Zero-dimensional ideals by change of order from a graded basis;
+        // the others by Buchberger's algorithm.
+        if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return basis_text(*lex, modular_text);
+        GroebnerResultZp r = groebner_basis_zp(std::move(gens));
+        if (!r.verified) return error_text("gbp: the basis could not be verified (" + r.note + ")");
+        basis = std::move(r.basis);
+    } else {
+        basis = groebner_basis_zp_wide(std::move(gens));
+        if (basis.empty()) basis.push_back(PolyP(I[0].variables(), 0, PolyP::kDefaultParameter));
+    }
+    return basis_text(basis, modular_text);
 }
 
 std::string gbz_text(const Unit2Call& call) {
     Context& ctx = call.context();
-    const IdealGenerators I = parse_ideal_text(ctx, call.text(0));
+    const IdealGenerators I = read_ideal_argument(ctx, call.text(0));
     if (I.empty()) return "[]";
-    try {
-        std::vector<PolyZ> gens;
-        for (const PolyQ& g : I) {
-            PolyZ h(g.variables(), g.order_code(), g.parameter());
-            for (const auto& t : g.terms()) {
-                if (t.coefficient.den() != 1) return error_text("gbz: the generators must have integer coefficients");
-                h.add_term(t.exponents, t.coefficient.num());
-            }
-            gens.push_back(std::move(h));
+    std::vector<PolyZ> gens;
+    for (const PolyQ& g : I) {
+        PolyZ h(g.variables(), g.order_code(), g.parameter());
+        for (const auto& t : g.terms()) {
+            if (t.coefficient.den() != 1) return error_text("gbz: the generators must have integer coefficients");
+            h.add_term(t.exponents, t.coefficient.num());
         }
-        return basis_text(groebner_basis_z(std::move(gens)), [](const mpz_class& c) { return c.get_str(); });
-    } catch (const std::exception& e) {
-        return error_text(e.what());
+        gens.push_back(std::move(h));
     }
+    return basis_text(groebner_basis_z(std::move(gens)), [](const mpz_class& c) { return c.get_str(); });
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ std::optional<PermutationGroup> parse_group_text(const std::string& text) {
     switch (letter) {
         case 'S': return symmetric(n.value);
         case 'A': return alternating(n.value);
-        case 'C': return cyclic(n.value, n.value);
+        case 'C':
+            // A cyclic group has at least one element: order 0 names none.
+            if (n.value == 0) throw Error(kErrInvalidArgument, "group " + text + ": a cyclic group has order at least 1");
+            return cyclic(n.value, n.value);
         default: return dihedral(n.value);
     }
 }
@@ -158,7 +161,13 @@ std::optional<std::uint64_t> number_argument(const std::string& text, const char
 
 std::string symmetric_group_text(const Unit2Call& c) { return make_group_text('S', c.text(0), "SymmetricGroup"); }
 std::string alternating_group_text(const Unit2Call& c) { return make_group_text('A', c.text(0), "AlternatingGroup"); }
-std::string cyclic_group_text(const Unit2Call& c) { return make_group_text('C', c.text(0), "CyclicGroup"); }
+/// A cyclic group has at least one element: order 0 names none.
+std::string cyclic_group_text(const Unit2Call& c) {
+    const CountText n = read_count(c.text(0));
+    if (n.kind == CountText::Value && n.value == 0)
+        throw Error(kErrInvalidArgument, "CyclicGroup: the order must be at least 1");
+    return make_group_text('C', c.text(0), "CyclicGroup");
+}
 std::string dihedral_group_text(const Unit2Call& c) { return make_group_text('D', c.text(0), "DihedralGroup"); }
 
 std::string order_text(const Unit2Call& c) { return group_query(c, "0", group_order_text); }

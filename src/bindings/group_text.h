@@ -35,8 +35,8 @@ std::string make_group_text(char letter, const std::string& degree, const char* 
 /// length n on n points, D dihedral on n points; nullopt for text shorter than
 /// two characters, another first character or a degree that does not read.
 /// Errors of the construction pass through (dihedral below degree 3, degrees
-/// past kMaxGroupDegree); Error 100 for a negative degree, Error 300 for a
-/// degree beyond 2^64 - 1.
+/// past kMaxGroupDegree); Error 100 for a negative degree and for C0, Error
+/// 300 for a degree beyond 2^64 - 1.
 std::optional<PermutationGroup> parse_group_text(const std::string& text);
 
 /// "()" or the cycles with 1-based points joined by ",": "(1,2,3)(4,5)".

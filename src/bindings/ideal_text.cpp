@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "bindings/entry_frame.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
@@ -29,6 +29,16 @@ std::optional<PolyQ> read_piece(Context& ctx, const std::string& piece) {
         return PolyQ(std::vector<std::string>{}, c->constant_term());
     } catch (const std::exception&) {
         return std::nullopt;
+    }
+}
+
+/// True for a piece that reads as zero.
+bool is_zero_piece(Context& ctx, const std::string& piece) {
+    try {
+        const std::optional<PolyQ> c = expr_to_poly(ctx, parse_simplify_cached(ctx, piece), default_variables());
+        return c && c->is_zero();
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -61,6 +71,23 @@ IdealGenerators parse_ideal_text(Context& ctx, const std::string& text) {
     if (names.empty() && !out.empty()) names = default_variables();
     if (out.size() > 1 || (out.size() == 1 && out[0].variables() != names)) rewrite_over(out, names);
     return out;
+}
+
+const char* const kNoGeneratorsReason = "the ideal has no nonzero generator";
+
+IdealGenerators read_ideal_argument(Context& ctx, const std::string& text) {
+    std::size_t start = 0;
+    for (int k = 1; start < text.size(); ++k) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string piece = text.substr(start, comma - start);
+        const bool blank = piece.find_first_not_of(" \t\r\n") == std::string::npos;
+        if (!blank && !read_piece(ctx, piece) && !is_zero_piece(ctx, piece))
+            throw Error(kErrInvalidArgument,
+                        "generator " + std::to_string(k) + " is not a polynomial with rational coefficients");
+        start = comma + 1;
+    }
+    return parse_ideal_text(ctx, text);
 }
 
 std::optional<PolyQ> read_ideal_element(Context& ctx, const std::string& text, IdealGenerators& ideal) {
@@ -139,15 +166,6 @@ std::string poly_to_text(const PolyQ& p) {
 
 std::string error_text(const std::string& message) {
     return message.rfind("error: ", 0) == 0 ? message : "error: " + message;
-}
-
-std::string error_text_on_failure(const std::function<std::string()>& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
-        return error_text(e.what());
-    }
 }
 
 }  // namespace orvanel

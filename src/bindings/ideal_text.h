@@ -4,7 +4,6 @@
 // read against an ideal, and the printed forms of polynomial lists and lists
 // of ideals.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +24,16 @@ class Context;
 /// appearance (each piece's own names sorted by byte). A text of constants
 /// only gives generators over ("x"). Never throws for bad input.
 IdealGenerators parse_ideal_text(Context& ctx, const std::string& text);
+
+/// The generators of an ideal argument, read as parse_ideal_text reads them,
+/// except that a piece that is neither zero nor a polynomial with rational
+/// coefficients is refused (Error 100 "generator <k> is not a polynomial with
+/// rational coefficients", k counted from 1) instead of left out.
+IdealGenerators read_ideal_argument(Context& ctx, const std::string& text);
+
+/// The reason a command gives for an ideal without a nonzero generator, whose
+/// text names no ring: "the ideal has no nonzero generator".
+extern const char* const kNoGeneratorsReason;
 
 /// The polynomial of one element text, read over the union of its own
 /// variables and the ideal's (the ideal's first); the ideal is rewritten over
@@ -54,9 +63,5 @@ std::string poly_to_text(const PolyQ& p);
 
 /// "error: " + the message, the prefix written once.
 std::string error_text(const std::string& message);
-
-/// body(), or error_text of the exception it throws; the time limit and the
-/// other exceptions that end a command pass on.
-std::string error_text_on_failure(const std::function<std::string()>& body);
 
 }  // namespace orvanel

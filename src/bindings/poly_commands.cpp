@@ -23,6 +23,7 @@
 #include "factor/galois.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
 #include "poly/aberth.h"
@@ -231,14 +232,21 @@ std::string factor_text_simplified(const std::string& expr) {
 }
 
 std::string factor_over_text(const std::string& f, const std::string& var, const std::string& d_text) {
-    return text_or(f, [&] {
-        Context& ctx = unit_context();
+    Context& ctx = unit_context();
+    std::optional<PolyQ> p;
+    try {
+        p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+    }
+    if (!p) throw Error(kErrInvalidArgument, "factor_over: argument 1 must be a polynomial in " + var);
+    const std::string failure = unevaluated("factor_over", {&f, &var, &d_text});
+    return text_or(failure, [&] {
         const Expr e = ctx.parse(f);
         mpz_class d_int;
-        if (!integer_literal(d_text, d_int)) return f;
+        if (!integer_literal(d_text, d_int)) return failure;
         const Rational d(d_int, mpz_class(1));
-        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
-        if (!p || p->is_zero()) return f;
+        if (p->is_zero()) return f;
         const std::vector<Expr> factors = factor_over_sqrt(ctx, e, var, d);
         // The factors multiply to p up to a constant: read them in Q(sqrt d)[x]
         // (sqrt(d) as a new name s with s^2 = d), find the constant from the
@@ -250,15 +258,15 @@ std::string factor_over_text(const std::string& f, const std::string& var, const
         PolyQ product(vars, Rational(1));
         for (const Expr& factor : factors) {
             std::optional<PolyQ> q = expr_to_poly(ctx, ctx.substitute(factor, root, s), vars);
-            if (!q) return f;
+            if (!q) return failure;
             product = reduce_by_square_root(product * *q, d);
         }
         const PolyQ target = p->with_variables(vars);
         const Monomial top(std::vector<int>{static_cast<int>(p->total_degree()), 0});
         const Rational lead = product.coefficient(top);
-        if (lead.is_zero()) return f;
+        if (lead.is_zero()) return failure;
         const Rational c = target.coefficient(top) / lead;
-        if (!(product * c == target)) return f;
+        if (!(product * c == target)) return failure;
         std::string out;
         if (c != Rational(1)) out = "(" + c.to_string() + ")";
         for (const Expr& factor : factors) {

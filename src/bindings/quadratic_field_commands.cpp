@@ -1,6 +1,6 @@
 // Quadratic-field commands of the fields-and-ideals unit. Failures (an
-// unreadable integer, an unsuitable discriminant) throw and the command table
-// gives each its failure answer.
+// unreadable integer, an unsuitable discriminant) throw and the command
+// answers "error: <command>: <reason>".
 #include <string>
 
 #include "bindings/field_text.h"
@@ -16,7 +16,7 @@ namespace {
 
 mpz_class integer_argument(const std::string& text) {
     mpz_class v;
-    if (!read_gmp_integer(text, v)) throw Error(kErrInvalidArgument, "mpz_set_str");
+    if (!read_gmp_integer(text, v)) throw Error(kErrInvalidArgument, "not an integer");
     return v;
 }
 

@@ -7,6 +7,7 @@
 #include "bindings/comma_list.h"
 #include "bindings/unit2_commands.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "solve/equation_system.h"
 
@@ -38,7 +39,8 @@ std::string rows_text(const std::vector<Row>& rows, const std::vector<std::strin
 std::string solve_system_text(const Unit2Call& call) {
     const std::vector<std::string> vars = split_comma_list(call.text(1));
     const std::vector<std::string> equations = split_comma_list(call.text(0));
-    if (vars.empty() || equations.empty()) return "[]";
+    if (vars.empty()) throw Error(kErrInvalidArgument, "Solve: argument 2 must name at least one variable");
+    if (equations.empty()) throw Error(kErrInvalidArgument, "Solve: argument 1 must hold at least one equation");
     const SolveResult r = solve_system(call.context(), equations, vars);
     switch (r.kind) {
         case 1:
@@ -49,7 +51,8 @@ std::string solve_system_text(const Unit2Call& call) {
         case 3:
             return "[no solution]";
         default:
-            return r.message.empty() ? "[]" : "[] (%" + r.message + ")";
+            // Not solved: the reason, never a list that reads as the solutions.
+            throw Error(kErrUnsupported, "Solve: " + (r.message.empty() ? std::string("the system is not solved") : r.message));
     }
 }
 

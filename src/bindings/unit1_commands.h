@@ -137,7 +137,9 @@ std::string expand_text(const std::string& expr);
 /// Also the back end of the second unit's Factorization command.
 std::string factor_text(const std::string& expr);
 /// Factors of f over Q(sqrt d), a constant factor first when needed, checked
-/// by multiplication in Q(sqrt d)[var]. Failure: f.
+/// by multiplication in Q(sqrt d)[var]. Failure: the unevaluated call
+/// factor_over(f, var, d); Error 100 "factor_over: argument 1 must be a
+/// polynomial in <var>" for an f that is none.
 std::string factor_over_text(const std::string& f, const std::string& var, const std::string& d);
 /// Name of the Galois group of f in var (else in x). Failure: "Unknown".
 std::string galois_group_text(const std::string& f, const std::string& var);

@@ -68,10 +68,11 @@ std::optional<EntryAnswer> refuse_unless_matrix(const char* command, const Entry
     return refuse_unless(command, in, 0, ArgumentKind::Expression);
 }
 
-/// An ODE text in y: with each apostrophe of a derivative written as "_d" (y''
-/// as y_d_d), its sides (one "=" or "==", or none) read as the list [lhs, rhs]
-/// in which y or one of its derivatives occurs.
-bool is_ode_text(const std::string& text) {
+/// The names of an ODE text in y other than y and its derivatives: with each
+/// apostrophe of a derivative written as "_d" (y'' as y_d_d), its sides (one
+/// "=" or "==", or none) read as the list [lhs, rhs]. Nothing when the text does
+/// not read or neither y nor one of its derivatives occurs.
+std::optional<std::vector<std::string>> ode_other_names(const std::string& text) {
     std::string sides = "[(";
     const std::size_t eq = text.find('=');
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -88,14 +89,27 @@ bool is_ode_text(const std::string& text) {
     }
     sides += ")]";
     try {
+        bool has_y = false;
+        std::vector<std::string> others;
         for (const std::string& name : symbol_names(unit_context().parse(sides))) {
-            if (name == "y" || name.rfind("y_d", 0) == 0) return true;
+            if (name == "y" || name.rfind("y_d", 0) == 0) {
+                has_y = true;
+            } else {
+                others.push_back(name);
+            }
         }
-        return false;
+        if (!has_y) return std::nullopt;
+        return others;
     } catch (const std::exception& e) {
         if (ends_command(e)) throw;
-        return false;
+        return std::nullopt;
     }
+}
+
+/// True for the names of the constants in dsolve's answers: C, C1, C2, ...
+bool is_answer_constant(const std::string& name) {
+    return !name.empty() && name[0] == 'C' &&
+           name.find_first_not_of("0123456789", 1) == std::string::npos;
 }
 
 /// A list of variable names 'x, y, ...' with at least one name.
@@ -534,18 +548,34 @@ void cmd_dsolve(int32_t, HostValue* outputs, int32_t input_count, const HostValu
         if (in.count() < kMin_dsolve) return EntryAnswer::usage(kUsage_dsolve);
         ArgumentText ode = argument_text(in[0]);
         if (!ode.ok) return EntryAnswer::decline();
-        if (in.is_numeric(0) || !is_ode_text(ode.text)) {
-            return EntryAnswer::error(refusal_text("dsolve", 0, "does not read as an ODE in y"));
-        }
+        const std::optional<std::vector<std::string>> others =
+            in.is_numeric(0) ? std::nullopt : ode_other_names(ode.text);
+        if (!others) return EntryAnswer::error(refusal_text("dsolve", 0, "does not read as an ODE in y"));
         if (auto refusal = refuse_unless("dsolve", in, 1, ArgumentKind::Name)) return *refusal;
+        const std::string variable = read_command_argument(in[1]).text;
+        // The variable can be neither the unknown function nor a constant of the answer.
+        if (variable.size() == 1 && variable[0] == 'y') {
+            return EntryAnswer::error(refusal_text("dsolve", 1, "must not be y, the unknown function"));
+        }
+        if (is_answer_constant(variable)) {
+            return EntryAnswer::error(refusal_text("dsolve", 1, "must not be C, C1, C2, ..., the answer's constants"));
+        }
         for (std::int32_t i = 2; i < in.count(); ++i) {
             if (!is_dsolve_condition(in[i])) {
                 return EntryAnswer::error(refusal_text("dsolve", i, "must be a condition such as y(0)=1"));
             }
         }
         const std::string text = dsolve_input_text(ode.text, in);
-        const std::string variable = read_command_argument(in[1]).text;
-        return EntryAnswer::sym(dsolve_text(text, variable));
+        std::string answer = dsolve_text(text, variable);
+        // Not solved in a variable that the equation lacks while it names others:
+        // the variable is the likely fault, and the input text is no answer.
+        const bool in_ode = std::find(others->begin(), others->end(), variable) != others->end();
+        if (answer == text && !in_ode && !others->empty()) {
+            return EntryAnswer::error(refusal_text("dsolve", 1,
+                                                   "does not occur in the equation, which names " + others->front() +
+                                                       " and is not solved in " + variable));
+        }
+        return EntryAnswer::sym(std::move(answer));
     });
 }
 

@@ -62,12 +62,14 @@ enum class Unit2Result : std::uint8_t { String, Sym, Truth, Points };
 
 /// What a command answers when its routine throws a standard exception: Own
 /// (the routine answers its own failures; an exception's message reaches the
-/// host through hvErrMsgTxt), Text (the table's fixed text), InputText (the
-/// first input's text), ErrorText ("error: " + message as the result, the
-/// prefix written once), HostError (the message through hvErrMsgTxt).
-enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostError };
+/// host through hvErrMsgTxt), Reason ("<entry>: <message>" in the form that
+/// refuses an input: the result text "error: ..." for a host-string result, the
+/// host's error for the others), InputText (the first input's text), ErrorText
+/// ("error: " + message as the result, the prefix written once), HostError (the
+/// message through hvErrMsgTxt).
+enum class Unit2Failure : std::uint8_t { Own, Reason, InputText, ErrorText, HostError };
 
-// X(entry, unit, fewest inputs, result, failure, failure text, lenient inputs, usage).
+// X(entry, unit, fewest inputs, result, failure, lenient inputs, usage).
 // The fewest inputs are required; each is read with argument_text and one that
 // cannot be read declines the call, except the inputs whose bit is set in
 // lenient (bit i: input i), read with text_from_host_value. Inputs past the
@@ -75,157 +77,157 @@ enum class Unit2Failure : std::uint8_t { Own, Text, InputText, ErrorText, HostEr
 // once under its own name, which its usage message names.
 // clang-format off
 #define ORVANEL_UNIT2_COMMANDS(X) \
-    X(Binomial, NumberTheory, 2, String, Own, "", 0, "Binomial: usage: Binomial(n, k)") \
-    X(CyclotomicPolynomial, NumberTheory, 1, Sym, Text, "0", 0, "CyclotomicPolynomial: usage: CyclotomicPolynomial(n)") \
-    X(DiscreteLog, NumberTheory, 3, String, Own, "", 0, "DiscreteLog: usage: DiscreteLog(base, target, p)") \
-    X(DivisorSum, NumberTheory, 2, String, Own, "", 0, "DivisorSum: usage: DivisorSum(k, n)") \
-    X(EisensteinE4, NumberTheory, 1, String, Own, "", 0, "EisensteinE4: usage: EisensteinE4(n)") \
-    X(EisensteinE6, NumberTheory, 1, String, Own, "", 0, "EisensteinE6: usage: EisensteinE6(n)") \
-    X(EulerPhi, NumberTheory, 1, String, Own, "", 0, "EulerPhi: usage: EulerPhi(n)") \
-    X(Factorization, NumberTheory, 1, Sym, Own, "", 0, "Factorization: usage: Factorization(n)") \
-    X(IsPrime, NumberTheory, 1, Truth, Text, "0", 0, "IsPrime: usage: IsPrime(n)") \
-    X(KroneckerSymbol, NumberTheory, 2, String, Own, "", 0, "KroneckerSymbol: usage: KroneckerSymbol(n, m)") \
-    X(MobiusMu, NumberTheory, 1, String, Own, "", 0, "MobiusMu: usage: MobiusMu(n)") \
-    X(ModularDiscriminant, NumberTheory, 1, String, Own, "", 0, "ModularDiscriminant: usage: ModularDiscriminant(n)") \
-    X(PartitionNumber, NumberTheory, 1, String, Own, "", 0, "PartitionNumber: usage: PartitionNumber(n)") \
-    X(RamanujanTau, NumberTheory, 1, String, Own, "", 0, "RamanujanTau: usage: RamanujanTau(n)") \
-    X(RamanujanTauSeries, NumberTheory, 1, String, Own, "", 0, "RamanujanTauSeries: usage: RamanujanTauSeries(n)") \
-    X(RiemannZeta, NumberTheory, 1, String, Own, "", 0, "RiemannZeta: usage: RiemannZeta(s)") \
-    X(isprime, NumberTheory, 1, Truth, Text, "0", 0, "isprime: usage: isprime(n)") \
-    X(nchoosek, NumberTheory, 2, String, Own, "", 0, "nchoosek: usage: nchoosek(n, k)") \
-    X(AlternatingGroup, Group, 1, String, ErrorText, "", 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
-    X(AutomorphismGroup, Group, 1, String, ErrorText, "", 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
-    X(BurnsideOrbits, Group, 1, String, ErrorText, "", 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
-    X(Center, Group, 1, String, ErrorText, "", 0, "Center: usage: Center(G)") \
-    X(CharacterTable, Group, 1, String, ErrorText, "", 0, "CharacterTable: usage: CharacterTable(G)") \
-    X(CommutatorSubgroup, Group, 1, String, ErrorText, "", 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
-    X(CompositionSeries, Group, 1, String, ErrorText, "", 0, "CompositionSeries: usage: CompositionSeries(G)") \
-    X(ConjugacyClasses, Group, 1, String, ErrorText, "", 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
-    X(CyclicGroup, Group, 1, String, ErrorText, "", 0, "CyclicGroup: usage: CyclicGroup(n)") \
-    X(DerivedSeries, Group, 1, String, ErrorText, "", 0, "DerivedSeries: usage: DerivedSeries(G)") \
-    X(DihedralGroup, Group, 1, String, ErrorText, "", 0, "DihedralGroup: usage: DihedralGroup(n)") \
-    X(Elements, Group, 1, String, ErrorText, "", 0, "Elements: usage: Elements(G)") \
-    X(GLOrder, Group, 2, String, ErrorText, "", 0, "GLOrder: usage: GLOrder(n, q)") \
-    X(IsAbelian, Group, 1, String, ErrorText, "", 0, "IsAbelian: usage: IsAbelian(G)") \
-    X(IsIsomorphic, Group, 2, String, ErrorText, "", 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
-    X(IsNilpotent, Group, 1, String, ErrorText, "", 0, "IsNilpotent: usage: IsNilpotent(G)") \
-    X(IsSimple, Group, 1, String, ErrorText, "", 0, "IsSimple: usage: IsSimple(G)") \
-    X(IsSolvable, Group, 1, String, ErrorText, "", 0, "IsSolvable: usage: IsSolvable(G)") \
-    X(IsTransitive, Group, 1, String, ErrorText, "", 0, "IsTransitive: usage: IsTransitive(G)") \
-    X(NormalSubgroups, Group, 1, String, ErrorText, "", 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
-    X(Order, Group, 1, String, ErrorText, "", 0, "Order: usage: Order(G)") \
-    X(PolyaCount, Group, 2, String, ErrorText, "", 0, "PolyaCount: usage: PolyaCount(G, colors)") \
-    X(SLOrder, Group, 2, String, ErrorText, "", 0, "SLOrder: usage: SLOrder(n, q)") \
-    X(Subgroups, Group, 1, String, ErrorText, "", 0, "Subgroups: usage: Subgroups(G)") \
-    X(Sylow, Group, 2, String, ErrorText, "", 0, "Sylow: usage: Sylow(G, p)") \
-    X(SymmetricGroup, Group, 1, String, ErrorText, "", 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
-    X(ClassNumber, FieldIdeal, 1, String, ErrorText, "", 0, "ClassNumber: usage: ClassNumber(D)") \
-    X(ContinuedFraction, FieldIdeal, 1, String, Text, "[]", 0, "ContinuedFraction: usage: ContinuedFraction(d)") \
-    X(FieldCharacteristic, FieldIdeal, 1, String, Own, "", 0, "FieldCharacteristic: usage: FieldCharacteristic(F)") \
-    X(FieldDegree, FieldIdeal, 1, String, Own, "", 0, "FieldDegree: usage: FieldDegree(F)") \
-    X(FieldDiscriminant, FieldIdeal, 1, String, Own, "", 0, "FieldDiscriminant: usage: FieldDiscriminant(K)") \
-    X(FieldOrder, FieldIdeal, 1, String, Text, "0", 0, "FieldOrder: usage: FieldOrder(F)") \
-    X(FiniteField, FieldIdeal, 2, String, Own, "", 0, "FiniteField: usage: FiniteField(p, k)") \
-    X(FundamentalUnit, FieldIdeal, 1, String, Text, "(0, 0)", 0, "FundamentalUnit: usage: FundamentalUnit(d)") \
-    X(NumberField, FieldIdeal, 1, String, Own, "", 0, "NumberField: usage: NumberField(f)") \
-    X(NumberFieldDegree, FieldIdeal, 1, String, Own, "", 0, "NumberFieldDegree: usage: NumberFieldDegree(K)") \
-    X(PrimeIdealDecomposition, FieldIdeal, 2, String, Text, "[]", 0, "PrimeIdealDecomposition: usage: PrimeIdealDecomposition(K, p)") \
-    X(PrimitiveElement, FieldIdeal, 1, String, Text, "[]", 0, "PrimitiveElement: usage: PrimitiveElement(F)") \
-    X(UnitCount, FieldIdeal, 1, String, Text, "0", 0, "UnitCount: usage: UnitCount(D)") \
-    X(AssociatedPrimes, FieldIdeal, 1, String, Text, "[]", 0, "AssociatedPrimes: usage: AssociatedPrimes('g1, g2, ...')") \
-    X(HilbertSeries, FieldIdeal, 1, String, Text, "[]", 0, "HilbertSeries: usage: HilbertSeries('g1, g2, ...')") \
-    X(IdealDimension, FieldIdeal, 1, String, Text, "0", 0, "IdealDimension: usage: IdealDimension('g1, g2, ...')") \
-    X(IdealIntersection, FieldIdeal, 2, String, Text, "[]", 0, "IdealIntersection: usage: IdealIntersection('i1, i2', 'j1, j2')") \
-    X(IdealMembership, FieldIdeal, 2, String, Text, "0", 0, "IdealMembership: usage: IdealMembership(f, 'g1, g2, ...')") \
-    X(IdealQuotient, FieldIdeal, 2, String, Text, "[]", 0, "IdealQuotient: usage: IdealQuotient('g1, g2, ...', f)") \
-    X(IdealSaturation, FieldIdeal, 2, String, Text, "[]", 0, "IdealSaturation: usage: IdealSaturation('g1, g2, ...', f)") \
-    X(IsZeroDimensional, FieldIdeal, 1, String, Text, "0", 0, "IsZeroDimensional: usage: IsZeroDimensional('g1, g2, ...')") \
-    X(MinimalGenerators, FieldIdeal, 1, String, Text, "[]", 0, "MinimalGenerators: usage: MinimalGenerators('g1, g2, ...')") \
-    X(MinimalPrimes, FieldIdeal, 1, String, Text, "[]", 0, "MinimalPrimes: usage: MinimalPrimes('g1, g2, ...')") \
-    X(associatedPrimes, CommutativeAlgebra, 1, String, Text, "[]", 0, "associatedPrimes: usage: associatedPrimes('g1, g2, ...')") \
-    X(betti, CommutativeAlgebra, 1, String, Text, "[]", 0, "betti: usage: betti('g1, g2, ...')") \
-    X(codim, CommutativeAlgebra, 1, String, Text, "0", 0, "codim: usage: codim('g1, g2, ...')") \
-    X(degree, CommutativeAlgebra, 1, String, Text, "0", 0, "degree: usage: degree('g1, g2, ...')") \
-    X(depth, CommutativeAlgebra, 1, String, Text, "0", 0, "depth: usage: depth('g1, g2, ...')") \
-    X(equidimensionalDecomposition, CommutativeAlgebra, 1, String, Text, "[]", 0, "equidimensionalDecomposition: usage: equidimensionalDecomposition('g1, g2, ...')") \
-    X(Ext, CommutativeAlgebra, 2, String, Text, "{}", 0, "Ext: usage: Ext('g1, g2, ...', i)") \
-    X(gbp, CommutativeAlgebra, 2, String, Text, "[]", 0, "gbp: usage: gbp(p, 'g1, g2, ...')") \
-    X(gbz, CommutativeAlgebra, 1, String, Text, "[]", 0, "gbz: usage: gbz('g1, g2, ...')") \
-    X(hilbertSeries, CommutativeAlgebra, 1, String, Text, "[]", 0, "hilbertSeries: usage: hilbertSeries('g1, g2, ...')") \
-    X(koszul, CommutativeAlgebra, 1, String, Text, "[]", 0, "koszul: usage: koszul('g1, g2, ...')") \
-    X(minimalPrimes, CommutativeAlgebra, 1, String, Text, "[]", 0, "minimalPrimes: usage: minimalPrimes('g1, g2, ...')") \
-    X(pdim, CommutativeAlgebra, 1, String, Text, "0", 0, "pdim: usage: pdim('g1, g2, ...')") \
-    X(primaryDecomposition, CommutativeAlgebra, 1, String, Text, "[]", 0, "primaryDecomposition: usage: primaryDecomposition('g1, g2, ...')") \
-    X(radical, CommutativeAlgebra, 1, String, Text, "[]", 0, "radical: usage: radical('g1, g2, ...')") \
-    X(regularity, CommutativeAlgebra, 1, String, Text, "0", 0, "regularity: usage: regularity('g1, g2, ...')") \
-    X(res, CommutativeAlgebra, 1, String, Text, "[]", 0, "res: usage: res('g1, g2, ...')") \
-    X(singularLocus, CommutativeAlgebra, 1, String, Text, "[]", 0, "singularLocus: usage: singularLocus('g1, g2, ...')") \
-    X(tangentCone, CommutativeAlgebra, 1, String, Text, "[]", 0, "tangentCone: usage: tangentCone('g1, g2, ...')") \
-    X(Tor, CommutativeAlgebra, 3, String, Text, "{}", 0, "Tor: usage: Tor('f1, f2', 'g1, g2', i)") \
-    X(AnalyticClassNumber, ArithmeticGeometry, 1, String, Text, "0", 0, "AnalyticClassNumber: usage: AnalyticClassNumber(D)") \
-    X(ccode, ArithmeticGeometry, 1, String, InputText, "", 0, "ccode: usage: ccode(f)") \
-    X(DedekindZetaResidue, ArithmeticGeometry, 1, String, Text, "0", 0, "DedekindZetaResidue: usage: DedekindZetaResidue(f)") \
-    X(EllipticAp, ArithmeticGeometry, 3, String, Text, "0", 0, "EllipticAp: usage: EllipticAp(a, b, p)") \
-    X(EllipticConductor, ArithmeticGeometry, 2, String, Text, "0", 0, "EllipticConductor: usage: EllipticConductor(a, b)") \
-    X(EllipticCurve, ArithmeticGeometry, 2, String, ErrorText, "", 0, "EllipticCurve: usage: EllipticCurve(a, b)") \
-    X(EllipticHeight, ArithmeticGeometry, 4, String, Text, "0", 0, "EllipticHeight: usage: EllipticHeight(a, b, x, y)") \
-    X(EllipticL1, ArithmeticGeometry, 2, String, Text, "0", 0, "EllipticL1: usage: EllipticL1(a, b)") \
-    X(EllipticRealPeriod, ArithmeticGeometry, 2, String, Text, "0", 0, "EllipticRealPeriod: usage: EllipticRealPeriod(a, b)") \
-    X(EllipticRank, ArithmeticGeometry, 2, String, Text, "-1", 0, "EllipticRank: usage: EllipticRank(a, b)") \
-    X(EllipticRootNumber, ArithmeticGeometry, 2, String, Text, "0", 0, "EllipticRootNumber: usage: EllipticRootNumber(a, b)") \
-    X(matlabFunction, ArithmeticGeometry, 1, String, InputText, "", 0, "matlabFunction: usage: matlabFunction(f)") \
-    X(MilnorNumber, ArithmeticGeometry, 1, String, ErrorText, "", 0, "MilnorNumber: usage: MilnorNumber(f)") \
-    X(ModularSymbolsT2, ArithmeticGeometry, 1, String, ErrorText, "", 0, "ModularSymbolsT2: usage: ModularSymbolsT2(N)") \
-    X(NumberFieldRegulator, ArithmeticGeometry, 1, String, Text, "0", 0, "NumberFieldRegulator: usage: NumberFieldRegulator(f)") \
-    X(QuadraticL1, ArithmeticGeometry, 1, String, Text, "0", 0, "QuadraticL1: usage: QuadraticL1(D)") \
-    X(TjurinaNumber, ArithmeticGeometry, 1, String, ErrorText, "", 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
-    X(CurveCohomology, Geometry, 1, String, ErrorText, "", 0, "CurveCohomology: usage: CurveCohomology(f)") \
-    X(GroupCohomologyH1, Geometry, 2, String, Own, "", 0, "GroupCohomologyH1: usage: GroupCohomologyH1(group, p)") \
-    X(GroupCohomologyH2, Geometry, 2, String, Own, "", 0, "GroupCohomologyH2: usage: GroupCohomologyH2(group, p)") \
-    X(HilbertPolynomial, Geometry, 1, String, ErrorText, "", 0, "HilbertPolynomial: usage: HilbertPolynomial('f1,f2,...')") \
-    X(HypersurfaceCohomology, Geometry, 1, String, ErrorText, "", 0, "HypersurfaceCohomology: usage: HypersurfaceCohomology(f)") \
-    X(IdealMultiplicity, Geometry, 1, String, ErrorText, "", 0, "IdealMultiplicity: usage: IdealMultiplicity('f1,f2,...')") \
-    X(LineBundleCohomology, Geometry, 2, String, ErrorText, "", 0, "LineBundleCohomology: usage: LineBundleCohomology(n, d)") \
-    X(LocalCohomology, Geometry, 2, String, ErrorText, "", 0, "LocalCohomology: usage: LocalCohomology('m1,m2', 'a1,a2,...')") \
-    X(MaximalOrder, Geometry, 1, String, ErrorText, "", 0, "MaximalOrder: usage: MaximalOrder(f)") \
-    X(MaximalOrderPrimeDecomposition, Geometry, 2, String, ErrorText, "", 0, "MaximalOrderPrimeDecomposition: usage: MaximalOrderPrimeDecomposition(f, p)") \
-    X(ModularFormsDimension, Geometry, 2, String, Own, "", 0, "ModularFormsDimension: usage: ModularFormsDimension(k, N)") \
-    X(Normalization, Geometry, 1, String, ErrorText, "", 0, "Normalization: usage: Normalization(f)") \
-    X(OrthogonalOrder, Geometry, 2, String, ErrorText, "", 0, "OrthogonalOrder: usage: OrthogonalOrder(n, q)") \
-    X(PlaneCurveGenus, Geometry, 1, String, ErrorText, "", 0, "PlaneCurveGenus: usage: PlaneCurveGenus(f)") \
-    X(ResolveSingularity, Geometry, 1, String, ErrorText, "", 0, "ResolveSingularity: usage: ResolveSingularity(f)") \
-    X(SingularitySpectrum, Geometry, 1, String, ErrorText, "", 0, "SingularitySpectrum: usage: SingularitySpectrum(f)") \
-    X(Solve, Geometry, 2, String, Own, "", 0, "Solve: usage: Solve('eq1,eq2,...', 'x,y,...')") \
-    X(SpOrder, Geometry, 2, String, ErrorText, "", 0, "SpOrder: usage: SpOrder(m, q)") \
-    X(UnitaryOrder, Geometry, 2, String, ErrorText, "", 0, "UnitaryOrder: usage: UnitaryOrder(n, q)") \
-    X(X0Genus, Geometry, 1, String, Own, "", 0, "X0Genus: usage: X0Genus(N)") \
-    X(fsolve, Numerics, 3, String, ErrorText, "", 0, "fsolve: usage: fsolve('f1,f2,...', 'x,y,...', 'x0,y0,...')") \
-    X(fzero, Numerics, 3, String, ErrorText, "", 0, "fzero: usage: fzero(f, a, b)") \
-    X(vpa, Numerics, 1, String, ErrorText, "", 0, "vpa: usage: vpa(expr, [digits])") \
-    X(ode_bvp, NumericOde, 8, Points, HostError, "", 2, "ode_bvp: usage: ode_bvp(f, x, a, alpha, b, beta, s_lo, s_hi[, steps])") \
-    X(ode_ivp, NumericOde, 5, Points, HostError, "", 2, "ode_ivp: usage: ode_ivp(f, x, x0, y0, x1[, steps])") \
-    X(DirichletCharacters, ArithmeticII, 1, String, Own, "", 0, "DirichletCharacters: usage: DirichletCharacters(m)") \
-    X(DirichletL, ArithmeticII, 3, String, Own, "", 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
-    X(EisensteinNormRepresentations, ArithmeticII, 1, String, Own, "", 0, "EisensteinNormRepresentations: usage: EisensteinNormRepresentations(n)") \
-    X(EisensteinSeriesCharacter, ArithmeticII, 4, String, Own, "", 0, "EisensteinSeriesCharacter: usage: EisensteinSeriesCharacter(k, chi_mod, chi_idx, n)") \
-    X(HilbertClassPolynomial, ArithmeticII, 1, String, Own, "", 0, "HilbertClassPolynomial: usage: HilbertClassPolynomial(D)  (D < 0)") \
-    X(IsogenyClass, ArithmeticII, 1, String, Own, "", 0, "IsogenyClass: usage: IsogenyClass('a2,a4,a6')") \
-    X(IsomorphicQ, ArithmeticII, 2, String, Own, "", 0, "IsomorphicQ: usage: IsomorphicQ('a2,a4,a6', 'A2,A4,A6')") \
-    X(MWRankVerify, ArithmeticII, 1, String, Own, "", 0, "MWRankVerify: usage: MWRankVerify('a1,a2,a3,a4,a6')") \
-    X(RayClassNumber, ArithmeticII, 2, String, Own, "", 0, "RayClassNumber: usage: RayClassNumber(D, f)  (D < 0)") \
-    X(SUnits, ArithmeticII, 2, String, Own, "", 0, "SUnits: usage: SUnits(d, 'p1,p2,...')") \
-    X(SolveLinearSystem, ArithmeticII, 1, String, Own, "", 0, "SolveLinearSystem: usage: SolveLinearSystem('[[a,b],[c,d]]')") \
-    X(TwoIsogeny, ArithmeticII, 2, String, Own, "", 0, "TwoIsogeny: usage: TwoIsogeny('a2,a4,a6', x2)") \
-    X(TwoSquaresRepresentations, ArithmeticII, 1, String, Own, "", 0, "TwoSquaresRepresentations: usage: TwoSquaresRepresentations(n)") \
-    X(LieRepresentationDimension, ArithmeticII, 2, String, Own, "", 0, "LieRepresentationDimension: usage: LieRepresentationDimension(type, 'a1,a2,...')") \
-    X(LieRootSystem, ArithmeticII, 1, String, Own, "", 0, "LieRootSystem: usage: LieRootSystem(type)  (e.g. 'E8', 'B4', 'G2')") \
-    X(LieWeightMultiplicities, ArithmeticII, 2, String, Own, "", 0, "LieWeightMultiplicities: usage: LieWeightMultiplicities(type, 'a1,a2,...')") \
-    X(WeylGroupOrder, ArithmeticII, 1, String, Own, "", 0, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')")
+    X(Binomial, NumberTheory, 2, String, Own, 0, "Binomial: usage: Binomial(n, k)") \
+    X(CyclotomicPolynomial, NumberTheory, 1, Sym, Reason, 0, "CyclotomicPolynomial: usage: CyclotomicPolynomial(n)") \
+    X(DiscreteLog, NumberTheory, 3, String, Own, 0, "DiscreteLog: usage: DiscreteLog(base, target, p)") \
+    X(DivisorSum, NumberTheory, 2, String, Own, 0, "DivisorSum: usage: DivisorSum(k, n)") \
+    X(EisensteinE4, NumberTheory, 1, String, Own, 0, "EisensteinE4: usage: EisensteinE4(n)") \
+    X(EisensteinE6, NumberTheory, 1, String, Own, 0, "EisensteinE6: usage: EisensteinE6(n)") \
+    X(EulerPhi, NumberTheory, 1, String, Own, 0, "EulerPhi: usage: EulerPhi(n)") \
+    X(Factorization, NumberTheory, 1, Sym, Own, 0, "Factorization: usage: Factorization(n)") \
+    X(IsPrime, NumberTheory, 1, Truth, Reason, 0, "IsPrime: usage: IsPrime(n)") \
+    X(KroneckerSymbol, NumberTheory, 2, String, Own, 0, "KroneckerSymbol: usage: KroneckerSymbol(n, m)") \
+    X(MobiusMu, NumberTheory, 1, String, Own, 0, "MobiusMu: usage: MobiusMu(n)") \
+    X(ModularDiscriminant, NumberTheory, 1, String, Own, 0, "ModularDiscriminant: usage: ModularDiscriminant(n)") \
+    X(PartitionNumber, NumberTheory, 1, String, Own, 0, "PartitionNumber: usage: PartitionNumber(n)") \
+    X(RamanujanTau, NumberTheory, 1, String, Own, 0, "RamanujanTau: usage: RamanujanTau(n)") \
+    X(RamanujanTauSeries, NumberTheory, 1, String, Own, 0, "RamanujanTauSeries: usage: RamanujanTauSeries(n)") \
+    X(RiemannZeta, NumberTheory, 1, String, Own, 0, "RiemannZeta: usage: RiemannZeta(s)") \
+    X(isprime, NumberTheory, 1, Truth, Reason, 0, "isprime: usage: isprime(n)") \
+    X(nchoosek, NumberTheory, 2, String, Own, 0, "nchoosek: usage: nchoosek(n, k)") \
+    X(AlternatingGroup, Group, 1, String, ErrorText, 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
+    X(AutomorphismGroup, Group, 1, String, ErrorText, 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
+    X(BurnsideOrbits, Group, 1, String, ErrorText, 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
+    X(Center, Group, 1, String, ErrorText, 0, "Center: usage: Center(G)") \
+    X(CharacterTable, Group, 1, String, ErrorText, 0, "CharacterTable: usage: CharacterTable(G)") \
+    X(CommutatorSubgroup, Group, 1, String, ErrorText, 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
+    X(CompositionSeries, Group, 1, String, ErrorText, 0, "CompositionSeries: usage: CompositionSeries(G)") \
+    X(ConjugacyClasses, Group, 1, String, ErrorText, 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
+    X(CyclicGroup, Group, 1, String, ErrorText, 0, "CyclicGroup: usage: CyclicGroup(n)") \
+    X(DerivedSeries, Group, 1, String, ErrorText, 0, "DerivedSeries: usage: DerivedSeries(G)") \
+    X(DihedralGroup, Group, 1, String, ErrorText, 0, "DihedralGroup: usage: DihedralGroup(n)") \
+    X(Elements, Group, 1, String, ErrorText, 0, "Elements: usage: Elements(G)") \
+    X(GLOrder, Group, 2, String, ErrorText, 0, "GLOrder: usage: GLOrder(n, q)") \
+    X(IsAbelian, Group, 1, String, ErrorText, 0, "IsAbelian: usage: IsAbelian(G)") \
+    X(IsIsomorphic, Group, 2, String, ErrorText, 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
+    X(IsNilpotent, Group, 1, String, ErrorText, 0, "IsNilpotent: usage: IsNilpotent(G)") \
+    X(IsSimple, Group, 1, String, ErrorText, 0, "IsSimple: usage: IsSimple(G)") \
+    X(IsSolvable, Group, 1, String, ErrorText, 0, "IsSolvable: usage: IsSolvable(G)") \
+    X(IsTransitive, Group, 1, String, ErrorText, 0, "IsTransitive: usage: IsTransitive(G)") \
+    X(NormalSubgroups, Group, 1, String, ErrorText, 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
+    X(Order, Group, 1, String, ErrorText, 0, "Order: usage: Order(G)") \
+    X(PolyaCount, Group, 2, String, ErrorText, 0, "PolyaCount: usage: PolyaCount(G, colors)") \
+    X(SLOrder, Group, 2, String, ErrorText, 0, "SLOrder: usage: SLOrder(n, q)") \
+    X(Subgroups, Group, 1, String, ErrorText, 0, "Subgroups: usage: Subgroups(G)") \
+    X(Sylow, Group, 2, String, ErrorText, 0, "Sylow: usage: Sylow(G, p)") \
+    X(SymmetricGroup, Group, 1, String, ErrorText, 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
+    X(ClassNumber, FieldIdeal, 1, String, Reason, 0, "ClassNumber: usage: ClassNumber(D)") \
+    X(ContinuedFraction, FieldIdeal, 1, String, Reason, 0, "ContinuedFraction: usage: ContinuedFraction(d)") \
+    X(FieldCharacteristic, FieldIdeal, 1, String, Own, 0, "FieldCharacteristic: usage: FieldCharacteristic(F)") \
+    X(FieldDegree, FieldIdeal, 1, String, Own, 0, "FieldDegree: usage: FieldDegree(F)") \
+    X(FieldDiscriminant, FieldIdeal, 1, String, Own, 0, "FieldDiscriminant: usage: FieldDiscriminant(K)") \
+    X(FieldOrder, FieldIdeal, 1, String, Reason, 0, "FieldOrder: usage: FieldOrder(F)") \
+    X(FiniteField, FieldIdeal, 2, String, Own, 0, "FiniteField: usage: FiniteField(p, k)") \
+    X(FundamentalUnit, FieldIdeal, 1, String, Reason, 0, "FundamentalUnit: usage: FundamentalUnit(d)") \
+    X(NumberField, FieldIdeal, 1, String, Own, 0, "NumberField: usage: NumberField(f)") \
+    X(NumberFieldDegree, FieldIdeal, 1, String, Own, 0, "NumberFieldDegree: usage: NumberFieldDegree(K)") \
+    X(PrimeIdealDecomposition, FieldIdeal, 2, String, Reason, 0, "PrimeIdealDecomposition: usage: PrimeIdealDecomposition(K, p)") \
+    X(PrimitiveElement, FieldIdeal, 1, String, Reason, 0, "PrimitiveElement: usage: PrimitiveElement(F)") \
+    X(UnitCount, FieldIdeal, 1, String, Reason, 0, "UnitCount: usage: UnitCount(D)") \
+    X(AssociatedPrimes, FieldIdeal, 1, String, Reason, 0, "AssociatedPrimes: usage: AssociatedPrimes('g1, g2, ...')") \
+    X(HilbertSeries, FieldIdeal, 1, String, Reason, 0, "HilbertSeries: usage: HilbertSeries('g1, g2, ...')") \
+    X(IdealDimension, FieldIdeal, 1, String, Reason, 0, "IdealDimension: usage: IdealDimension('g1, g2, ...')") \
+    X(IdealIntersection, FieldIdeal, 2, String, Reason, 0, "IdealIntersection: usage: IdealIntersection('i1, i2', 'j1, j2')") \
+    X(IdealMembership, FieldIdeal, 2, String, Reason, 0, "IdealMembership: usage: IdealMembership(f, 'g1, g2, ...')") \
+    X(IdealQuotient, FieldIdeal, 2, String, Reason, 0, "IdealQuotient: usage: IdealQuotient('g1, g2, ...', f)") \
+    X(IdealSaturation, FieldIdeal, 2, String, Reason, 0, "IdealSaturation: usage: IdealSaturation('g1, g2, ...', f)") \
+    X(IsZeroDimensional, FieldIdeal, 1, String, Reason, 0, "IsZeroDimensional: usage: IsZeroDimensional('g1, g2, ...')") \
+    X(MinimalGenerators, FieldIdeal, 1, String, Reason, 0, "MinimalGenerators: usage: MinimalGenerators('g1, g2, ...')") \
+    X(MinimalPrimes, FieldIdeal, 1, String, Reason, 0, "MinimalPrimes: usage: MinimalPrimes('g1, g2, ...')") \
+    X(associatedPrimes, CommutativeAlgebra, 1, String, Reason, 0, "associatedPrimes: usage: associatedPrimes('g1, g2, ...')") \
+    X(betti, CommutativeAlgebra, 1, String, Reason, 0, "betti: usage: betti('g1, g2, ...')") \
+    X(codim, CommutativeAlgebra, 1, String, Reason, 0, "codim: usage: codim('g1, g2, ...')") \
+    X(degree, CommutativeAlgebra, 1, String, Reason, 0, "degree: usage: degree('g1, g2, ...')") \
+    X(depth, CommutativeAlgebra, 1, String, Reason, 0, "depth: usage: depth('g1, g2, ...')") \
+    X(equidimensionalDecomposition, CommutativeAlgebra, 1, String, Reason, 0, "equidimensionalDecomposition: usage: equidimensionalDecomposition('g1, g2, ...')") \
+    X(Ext, CommutativeAlgebra, 2, String, Reason, 0, "Ext: usage: Ext('g1, g2, ...', i)") \
+    X(gbp, CommutativeAlgebra, 2, String, Reason, 0, "gbp: usage: gbp(p, 'g1, g2, ...')") \
+    X(gbz, CommutativeAlgebra, 1, String, Reason, 0, "gbz: usage: gbz('g1, g2, ...')") \
+    X(hilbertSeries, CommutativeAlgebra, 1, String, Reason, 0, "hilbertSeries: usage: hilbertSeries('g1, g2, ...')") \
+    X(koszul, CommutativeAlgebra, 1, String, Reason, 0, "koszul: usage: koszul('g1, g2, ...')") \
+    X(minimalPrimes, CommutativeAlgebra, 1, String, Reason, 0, "minimalPrimes: usage: minimalPrimes('g1, g2, ...')") \
+    X(pdim, CommutativeAlgebra, 1, String, Reason, 0, "pdim: usage: pdim('g1, g2, ...')") \
+    X(primaryDecomposition, CommutativeAlgebra, 1, String, Reason, 0, "primaryDecomposition: usage: primaryDecomposition('g1, g2, ...')") \
+    X(radical, CommutativeAlgebra, 1, String, Reason, 0, "radical: usage: radical('g1, g2, ...')") \
+    X(regularity, CommutativeAlgebra, 1, String, Reason, 0, "regularity: usage: regularity('g1, g2, ...')") \
+    X(res, CommutativeAlgebra, 1, String, Reason, 0, "res: usage: res('g1, g2, ...')") \
+    X(singularLocus, CommutativeAlgebra, 1, String, Reason, 0, "singularLocus: usage: singularLocus('g1, g2, ...')") \
+    X(tangentCone, CommutativeAlgebra, 1, String, Reason, 0, "tangentCone: usage: tangentCone('g1, g2, ...')") \
+    X(Tor, CommutativeAlgebra, 3, String, Reason, 0, "Tor: usage: Tor('f1, f2', 'g1, g2', i)") \
+    X(AnalyticClassNumber, ArithmeticGeometry, 1, String, Reason, 0, "AnalyticClassNumber: usage: AnalyticClassNumber(D)") \
+    X(ccode, ArithmeticGeometry, 1, String, InputText, 0, "ccode: usage: ccode(f)") \
+    X(DedekindZetaResidue, ArithmeticGeometry, 1, String, Reason, 0, "DedekindZetaResidue: usage: DedekindZetaResidue(f)") \
+    X(EllipticAp, ArithmeticGeometry, 3, String, Reason, 0, "EllipticAp: usage: EllipticAp(a, b, p)") \
+    X(EllipticConductor, ArithmeticGeometry, 2, String, Reason, 0, "EllipticConductor: usage: EllipticConductor(a, b)") \
+    X(EllipticCurve, ArithmeticGeometry, 2, String, ErrorText, 0, "EllipticCurve: usage: EllipticCurve(a, b)") \
+    X(EllipticHeight, ArithmeticGeometry, 4, String, Reason, 0, "EllipticHeight: usage: EllipticHeight(a, b, x, y)") \
+    X(EllipticL1, ArithmeticGeometry, 2, String, Reason, 0, "EllipticL1: usage: EllipticL1(a, b)") \
+    X(EllipticRealPeriod, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRealPeriod: usage: EllipticRealPeriod(a, b)") \
+    X(EllipticRank, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRank: usage: EllipticRank(a, b)") \
+    X(EllipticRootNumber, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRootNumber: usage: EllipticRootNumber(a, b)") \
+    X(matlabFunction, ArithmeticGeometry, 1, String, InputText, 0, "matlabFunction: usage: matlabFunction(f)") \
+    X(MilnorNumber, ArithmeticGeometry, 1, String, ErrorText, 0, "MilnorNumber: usage: MilnorNumber(f)") \
+    X(ModularSymbolsT2, ArithmeticGeometry, 1, String, ErrorText, 0, "ModularSymbolsT2: usage: ModularSymbolsT2(N)") \
+    X(NumberFieldRegulator, ArithmeticGeometry, 1, String, Reason, 0, "NumberFieldRegulator: usage: NumberFieldRegulator(f)") \
+    X(QuadraticL1, ArithmeticGeometry, 1, String, Reason, 0, "QuadraticL1: usage: QuadraticL1(D)") \
+    X(TjurinaNumber, ArithmeticGeometry, 1, String, ErrorText, 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
+    X(CurveCohomology, Geometry, 1, String, ErrorText, 0, "CurveCohomology: usage: CurveCohomology(f)") \
+    X(GroupCohomologyH1, Geometry, 2, String, Own, 0, "GroupCohomologyH1: usage: GroupCohomologyH1(group, p)") \
+    X(GroupCohomologyH2, Geometry, 2, String, Own, 0, "GroupCohomologyH2: usage: GroupCohomologyH2(group, p)") \
+    X(HilbertPolynomial, Geometry, 1, String, ErrorText, 0, "HilbertPolynomial: usage: HilbertPolynomial('f1,f2,...')") \
+    X(HypersurfaceCohomology, Geometry, 1, String, ErrorText, 0, "HypersurfaceCohomology: usage: HypersurfaceCohomology(f)") \
+    X(IdealMultiplicity, Geometry, 1, String, ErrorText, 0, "IdealMultiplicity: usage: IdealMultiplicity('f1,f2,...')") \
+    X(LineBundleCohomology, Geometry, 2, String, ErrorText, 0, "LineBundleCohomology: usage: LineBundleCohomology(n, d)") \
+    X(LocalCohomology, Geometry, 2, String, ErrorText, 0, "LocalCohomology: usage: LocalCohomology('m1,m2', 'a1,a2,...')") \
+    X(MaximalOrder, Geometry, 1, String, ErrorText, 0, "MaximalOrder: usage: MaximalOrder(f)") \
+    X(MaximalOrderPrimeDecomposition, Geometry, 2, String, ErrorText, 0, "MaximalOrderPrimeDecomposition: usage: MaximalOrderPrimeDecomposition(f, p)") \
+    X(ModularFormsDimension, Geometry, 2, String, Own, 0, "ModularFormsDimension: usage: ModularFormsDimension(k, N)") \
+    X(Normalization, Geometry, 1, String, ErrorText, 0, "Normalization: usage: Normalization(f)") \
+    X(OrthogonalOrder, Geometry, 2, String, ErrorText, 0, "OrthogonalOrder: usage: OrthogonalOrder(n, q)") \
+    X(PlaneCurveGenus, Geometry, 1, String, ErrorText, 0, "PlaneCurveGenus: usage: PlaneCurveGenus(f)") \
+    X(ResolveSingularity, Geometry, 1, String, ErrorText, 0, "ResolveSingularity: usage: ResolveSingularity(f)") \
+    X(SingularitySpectrum, Geometry, 1, String, ErrorText, 0, "SingularitySpectrum: usage: SingularitySpectrum(f)") \
+    X(Solve, Geometry, 2, String, Own, 0, "Solve: usage: Solve('eq1,eq2,...', 'x,y,...')") \
+    X(SpOrder, Geometry, 2, String, ErrorText, 0, "SpOrder: usage: SpOrder(m, q)") \
+    X(UnitaryOrder, Geometry, 2, String, ErrorText, 0, "UnitaryOrder: usage: UnitaryOrder(n, q)") \
+    X(X0Genus, Geometry, 1, String, Own, 0, "X0Genus: usage: X0Genus(N)") \
+    X(fsolve, Numerics, 3, String, ErrorText, 0, "fsolve: usage: fsolve('f1,f2,...', 'x,y,...', 'x0,y0,...')") \
+    X(fzero, Numerics, 3, String, ErrorText, 0, "fzero: usage: fzero(f, a, b)") \
+    X(vpa, Numerics, 1, String, ErrorText, 0, "vpa: usage: vpa(expr, [digits])") \
+    X(ode_bvp, NumericOde, 8, Points, HostError, 2, "ode_bvp: usage: ode_bvp(f, x, a, alpha, b, beta, s_lo, s_hi[, steps])") \
+    X(ode_ivp, NumericOde, 5, Points, HostError, 2, "ode_ivp: usage: ode_ivp(f, x, x0, y0, x1[, steps])") \
+    X(DirichletCharacters, ArithmeticII, 1, String, Own, 0, "DirichletCharacters: usage: DirichletCharacters(m)") \
+    X(DirichletL, ArithmeticII, 3, String, Own, 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
+    X(EisensteinNormRepresentations, ArithmeticII, 1, String, Own, 0, "EisensteinNormRepresentations: usage: EisensteinNormRepresentations(n)") \
+    X(EisensteinSeriesCharacter, ArithmeticII, 4, String, Own, 0, "EisensteinSeriesCharacter: usage: EisensteinSeriesCharacter(k, chi_mod, chi_idx, n)") \
+    X(HilbertClassPolynomial, ArithmeticII, 1, String, Own, 0, "HilbertClassPolynomial: usage: HilbertClassPolynomial(D)  (D < 0)") \
+    X(IsogenyClass, ArithmeticII, 1, String, Own, 0, "IsogenyClass: usage: IsogenyClass('a2,a4,a6')") \
+    X(IsomorphicQ, ArithmeticII, 2, String, Own, 0, "IsomorphicQ: usage: IsomorphicQ('a2,a4,a6', 'A2,A4,A6')") \
+    X(MWRankVerify, ArithmeticII, 1, String, Own, 0, "MWRankVerify: usage: MWRankVerify('a1,a2,a3,a4,a6')") \
+    X(RayClassNumber, ArithmeticII, 2, String, Own, 0, "RayClassNumber: usage: RayClassNumber(D, f)  (D < 0)") \
+    X(SUnits, ArithmeticII, 2, String, Own, 0, "SUnits: usage: SUnits(d, 'p1,p2,...')") \
+    X(SolveLinearSystem, ArithmeticII, 1, String, Own, 0, "SolveLinearSystem: usage: SolveLinearSystem('[[a,b],[c,d]]')") \
+    X(TwoIsogeny, ArithmeticII, 2, String, Own, 0, "TwoIsogeny: usage: TwoIsogeny('a2,a4,a6', x2)") \
+    X(TwoSquaresRepresentations, ArithmeticII, 1, String, Own, 0, "TwoSquaresRepresentations: usage: TwoSquaresRepresentations(n)") \
+    X(LieRepresentationDimension, ArithmeticII, 2, String, Own, 0, "LieRepresentationDimension: usage: LieRepresentationDimension(type, 'a1,a2,...')") \
+    X(LieRootSystem, ArithmeticII, 1, String, Own, 0, "LieRootSystem: usage: LieRootSystem(type)  (e.g. 'E8', 'B4', 'G2')") \
+    X(LieWeightMultiplicities, ArithmeticII, 2, String, Own, 0, "LieWeightMultiplicities: usage: LieWeightMultiplicities(type, 'a1,a2,...')") \
+    X(WeylGroupOrder, ArithmeticII, 1, String, Own, 0, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')")
 // clang-format on
 
 /// The commands by entry name.
 enum class Unit2 : std::uint16_t {
-#define ORVANEL_UNIT2_ENUM(entry, unit, min, result, failure, failure_text, lenient, usage) entry,
+#define ORVANEL_UNIT2_ENUM(entry, unit, min, result, failure, lenient, usage) entry,
     ORVANEL_UNIT2_COMMANDS(ORVANEL_UNIT2_ENUM)
 #undef ORVANEL_UNIT2_ENUM
 };
@@ -237,7 +239,6 @@ struct Unit2Command {
     std::int32_t fewest_inputs;
     Unit2Result result;
     Unit2Failure failure;
-    const char* failure_text;
     std::uint32_t lenient_inputs;
     const char* usage;
 };

@@ -21,8 +21,8 @@ namespace orvanel {
 namespace {
 
 const Unit2Command kCommands[] = {
-#define ORVANEL_UNIT2_ROW(entry, unit, min, result, failure, failure_text, lenient, usage) \
-    {#entry, BindingUnit::unit, min, Unit2Result::result, Unit2Failure::failure, failure_text, lenient, usage},
+#define ORVANEL_UNIT2_ROW(entry, unit, min, result, failure, lenient, usage) \
+    {#entry, BindingUnit::unit, min, Unit2Result::result, Unit2Failure::failure, lenient, usage},
     ORVANEL_UNIT2_COMMANDS(ORVANEL_UNIT2_ROW)
 #undef ORVANEL_UNIT2_ROW
 };
@@ -34,11 +34,9 @@ Context& context_of_unit() {
 }
 
 /// The result text of a routine that threw, by the command's failure answer;
-/// Own and HostError rethrow (the frame reports them).
+/// Own, Reason and HostError rethrow (the frame reports them).
 std::string failure_answer(const Unit2Command& command, const Unit2Call& call, const std::exception& e) {
     switch (command.failure) {
-        case Unit2Failure::Text:
-            return command.failure_text;
         case Unit2Failure::InputText:
             return call.texts().empty() ? std::string() : call.text(0);
         case Unit2Failure::ErrorText: {
@@ -47,6 +45,7 @@ std::string failure_answer(const Unit2Command& command, const Unit2Call& call, c
             return message.rfind("error: ", 0) == 0 ? message : "error: " + message;
         }
         case Unit2Failure::Own:
+        case Unit2Failure::Reason:
         case Unit2Failure::HostError:
             break;
     }
@@ -70,7 +69,7 @@ EntryAnswer result_answer(const Unit2Command& command, std::string text) {
 /// result text "error: ..." for the commands that answer failures with a text,
 /// the host's error for the others.
 EntryAnswer refusal(const Unit2Command& command, std::string text) {
-    const bool answers_text = command.failure == Unit2Failure::Text || command.failure == Unit2Failure::InputText ||
+    const bool answers_text = command.failure == Unit2Failure::Reason || command.failure == Unit2Failure::InputText ||
                               command.failure == Unit2Failure::ErrorText;
     if (command.result == Unit2Result::String && answers_text) return EntryAnswer::host_string("error: " + text);
     return EntryAnswer::error(std::move(text));
@@ -151,14 +150,6 @@ bool check_signature(const Unit2Command& command, const char* signature, const E
     return true;
 }
 
-/// True for the exceptions that say an input is invalid: Error 100 and the
-/// standard library's invalid-argument and out-of-range exceptions.
-bool is_invalid_input(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->code() == kErrInvalidArgument;
-    return dynamic_cast<const std::invalid_argument*>(&e) != nullptr ||
-           dynamic_cast<const std::out_of_range*>(&e) != nullptr;
-}
-
 /// Inputs a signature takes at most.
 std::int32_t most_inputs(const char* signature) {
     std::int32_t n = 0;
@@ -199,13 +190,9 @@ EntryAnswer run_routine(const Unit2Command& command, const Unit2Call& call, Rout
     } catch (const std::exception& e) {
         if (ends_command(e)) throw;
         if (command.failure == Unit2Failure::HostError) return EntryAnswer::error(e.what());
-        // Input the engine finds invalid is refused, never given a fixed answer that reads as a value.
-        if (command.failure == Unit2Failure::Text && is_invalid_input(e)) {
-            std::string message = e.what();
-            if (message.rfind("error: ", 0) == 0) message.erase(0, 7);
-            const std::string own = std::string(command.entry) + ": ";
-            return refusal(command, message.rfind(own, 0) == 0 ? message : own + message);
-        }
+        // Invalid input, a limit or a case the engine cannot decide: the reason,
+        // never a fixed text that reads as a value.
+        if (command.failure == Unit2Failure::Reason) return refusal(command, command_reason(command.entry, e.what()));
         return result_answer(command, failure_answer(command, call, e));
     }
 }

@@ -1,5 +1,5 @@
 // DedekindZetaResidue and NumberFieldRegulator of the arithmetic-geometry unit.
-// A value that cannot be proven throws, and the table answers "0".
+// A value that cannot be proven throws, and the command answers its reason.
 #include <optional>
 #include <string>
 

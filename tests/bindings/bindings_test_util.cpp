@@ -8,6 +8,8 @@
 #include "kernel/printer_infix.h"
 #include "simplify/collect.h"
 
+extern "C" const hvCommandRecord* hvPluginFunctions();
+
 namespace bindings_test {
 
 hov::Value sym(const std::string& text) {
@@ -34,6 +36,24 @@ std::string outcome(const hov::CallResult& r) {
         case hov::Outcome::Declined: return "declined";
     }
     return "?";
+}
+
+hvEntryFunc entry_named(const std::string& name) {
+    init_plugin();
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) {
+        if ("orvanel::" + name == r->name) return r->entry;
+    }
+    return nullptr;
+}
+
+hov::CallResult call_named(const std::string& name, const std::vector<std::string>& texts) {
+    std::vector<hov::Value> values;
+    std::vector<HostValue> inputs;
+    for (const std::string& t : texts) values.push_back(hov::make_char(t));
+    for (const hov::Value& v : values) inputs.push_back(v.get());
+    hvEntryFunc entry = entry_named(name);
+    if (entry == nullptr) return {hov::Outcome::Error, "no command " + name, {}};
+    return call(entry, inputs);
 }
 
 orvanel::Context& ctx() { return orvanel::unit_context(); }

@@ -30,6 +30,11 @@ std::string text_of(const hov::CallResult& r);
 /// "declined".
 std::string outcome(const hov::CallResult& r);
 
+/// The entry of a command-table name ("codim", "dim"); null for none.
+hvEntryFunc entry_named(const std::string& name);
+/// Calls the named command with character-array inputs.
+hov::CallResult call_named(const std::string& name, const std::vector<std::string>& texts);
+
 /// The first unit's engine context.
 orvanel::Context& ctx();
 /// The expanded, collected form of an expression text (a normal form for

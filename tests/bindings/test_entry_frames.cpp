@@ -379,14 +379,24 @@ TEST(Unit2Frame, ResultKindsAndFailureAnswers) {
     EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, says_one>, {b.get()})), "1");
     EXPECT_EQ(hov::kind(call(entry_of<Unit2::IsPrime, says_one>, {b.get()}).outputs[0].get()), hov::Kind::Numeric);
 
-    // Failure answers by command.
-    EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, throws_error>, {b.get()})), "0");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticRank, throws_error>, {b.get(), b.get()})), "-1");
-    // Input the engine finds invalid is refused instead: the fixed answer would read as a value.
-    EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticRank, throws_invalid>, {b.get(), b.get()})),
-              "error: EllipticRank: b is 0");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::IsPrime, throws_invalid>, {b.get()})), "error: IsPrime: b is 0");
-    EXPECT_EQ(outcome(call(entry_of<Unit2::Ext, throws_error>, {a.get(), b.get()})), "{}");
+    // Failure answers by command. The commands whose answers are numbers, lists or
+    // modules give the reason, named by the command, in the channel of a refused
+    // input: the host's error for a truth value or a sym, the result text otherwise.
+    const std::pair<hov::CallResult, std::string> reasons[] = {
+        {call(entry_of<Unit2::IsPrime, throws_error>, {b.get()}), "error: IsPrime: no such curve"},
+        {call(entry_of<Unit2::CyclotomicPolynomial, throws_error>, {b.get()}), "error: CyclotomicPolynomial: no such curve"},
+        {call(entry_of<Unit2::EllipticRank, throws_error>, {b.get(), b.get()}), "error: EllipticRank: no such curve"},
+        {call(entry_of<Unit2::EllipticRank, throws_invalid>, {b.get(), b.get()}), "error: EllipticRank: b is 0"},
+        {call(entry_of<Unit2::IsPrime, throws_invalid>, {b.get()}), "error: IsPrime: b is 0"},
+        {call(entry_of<Unit2::Ext, throws_error>, {a.get(), b.get()}), "error: Ext: no such curve"},
+        {call(entry_of<Unit2::FundamentalUnit, throws_error>, {b.get()}), "error: FundamentalUnit: no such curve"},
+        {call(entry_of<Unit2::codim, throws_error>, {a.get()}), "error: codim: no such curve"},
+    };
+    for (const auto& [r, text] : reasons) EXPECT_EQ(outcome(r), text);
+    EXPECT_EQ(reasons[0].first.outcome, hov::Outcome::Error);
+    EXPECT_EQ(reasons[1].first.outcome, hov::Outcome::Error);
+    EXPECT_EQ(hov::kind(reasons[2].first.outputs[0].get()), hov::Kind::Char);
+
     EXPECT_EQ(outcome(call(entry_of<Unit2::ccode, throws_error>, {a.get()})), "x^2 - 2");
     EXPECT_EQ(outcome(call(entry_of<Unit2::RiemannZeta, throws_error>, {z.get()})), "error: no such curve");
     EXPECT_EQ(outcome(call(entry_of<Unit2::EllipticCurve, throws_error>, {b.get(), b.get()})),

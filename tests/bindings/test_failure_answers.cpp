@@ -1,0 +1,181 @@
+// Where the engine fails or cannot decide on input that reads, a command gives
+// "error: <command>: <reason>" in the channel of a refused input (the result
+// text for the commands that answer texts, the host's error for the others),
+// never a number, list or module that could be its answer; values that hold in
+// every ring stay values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bindings/ideal_text.h"
+#include "bindings_test_util.h"
+#include "commalg/ideal.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/minimal_generators.h"
+#include "groebner/reduction.h"
+
+namespace {
+
+using bindings_test::call_named;
+using bindings_test::outcome;
+
+/// One call: the command, its text inputs, the answer, and whether it comes
+/// as the host's error (true) or as the result (false).
+struct Case {
+    const char* command;
+    std::vector<std::string> inputs;
+    const char* answer;
+    bool host_error;
+};
+
+void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        std::string call_text = std::string(c.command) + "(";
+        for (const std::string& t : c.inputs) call_text += "'" + t + "' ";
+        SCOPED_TRACE(call_text + ")");
+        const hov::CallResult r = call_named(c.command, c.inputs);
+        EXPECT_EQ(outcome(r), c.answer);
+        EXPECT_EQ(r.outcome == hov::Outcome::Error, c.host_error);
+    }
+}
+
+TEST(FailureAnswers, IdealsWithoutARingOrNotPolynomial) {
+    check({
+        // The zero ideal names no ring: its dimension, degree, primes and
+        // modules are not known from the text.
+        {"IdealDimension", {""}, "error: IdealDimension: the ideal has no nonzero generator", false},
+        {"dim", {"0"}, "error: IdealDimension: the ideal has no nonzero generator", false},
+        {"HilbertSeries", {""}, "error: HilbertSeries: the ideal has no nonzero generator", false},
+        {"IsZeroDimensional", {"x - x"}, "error: IsZeroDimensional: the ideal has no nonzero generator", false},
+        {"degree", {"0"}, "error: degree: the ideal has no nonzero generator", false},
+        {"depth", {"0"}, "error: depth: the ideal has no nonzero generator", false},
+        {"minimalPrimes", {""}, "error: minimalPrimes: the ideal has no nonzero generator", false},
+        {"betti", {"0"}, "error: betti: the ideal has no nonzero generator", false},
+        {"singularLocus", {"0"}, "error: singularLocus: the ideal has no nonzero generator", false},
+        {"Ext", {"0", "1"}, "error: Ext: the ideal has no nonzero generator", false},
+        {"Tor", {"x", "", "1"}, "error: Tor: the ideal has no nonzero generator", false},
+        // ... while these hold in every polynomial ring.
+        {"codim", {""}, "0", false},
+        {"pdim", {"0"}, "0", false},
+        {"regularity", {""}, "0", false},
+        {"radical", {"0"}, "[]", false},
+        {"tangentCone", {"0"}, "[]", false},
+        {"gbz", {"0"}, "[]", false},
+        {"gbp", {"7", "0"}, "[]", false},
+        {"IdealQuotient", {"0", "x"}, "[]", false},
+        {"IdealIntersection", {"x", "0"}, "[]", false},
+        {"IdealMembership", {"0", ""}, "1", false},
+        // A generator that is no polynomial was once dropped without a word.
+        {"radical", {"sin(x), y"}, "error: radical: generator 1 is not a polynomial with rational coefficients", false},
+        {"gbz", {"x, sqrt(2)*y"}, "error: gbz: generator 2 is not a polynomial with rational coefficients", false},
+        {"IdealQuotient", {"sin(x)", "x"},
+         "error: IdealQuotient: generator 1 is not a polynomial with rational coefficients", false},
+        {"IdealSaturation", {"x*y", "sin(x)"}, "error: IdealSaturation: the element is not a polynomial", false},
+        {"betti", {"x^2 - y"}, "error: betti: betti_table: the ideal is not homogeneous", false},
+    });
+}
+
+TEST(FailureAnswers, UnitIdealHasNoDepthCodimensionProjectiveDimensionOrRegularity) {
+    // (x - 1, x) is the whole ring without a constant among its generators.
+    for (const std::string command : {"codim", "depth", "pdim", "regularity"}) {
+        for (const char* ideal : {"1", "x - 1, x", "x*y - 1, x"}) {
+            const hov::CallResult r = call_named(command, {ideal});
+            EXPECT_EQ(outcome(r), "error: " + command + ": the ideal is the whole ring") << ideal;
+            EXPECT_EQ(r.outcome, hov::Outcome::Ok);
+        }
+    }
+    // Its dimension is -1 and it is not zero-dimensional.
+    check({{"IdealDimension", {"x - 1, x"}, "-1", false}, {"IsZeroDimensional", {"1"}, "0", false}});
+}
+
+TEST(FailureAnswers, FieldsCurvesAndZetaValues) {
+    check({
+        {"UnitCount", {"5"}, "error: UnitCount: unit_count for imaginary fields only", false},
+        {"ContinuedFraction", {"4"}, "error: ContinuedFraction: continued_fraction_sqrt: non-square-free d", false},
+        {"ClassNumber", {"5"}, "error: ClassNumber: class_number: 5 is not a negative discriminant", false},
+        // x^2 makes no field: it has no discriminant (once answered 0).
+        {"FieldDiscriminant", {"NF(x^2)"}, "error: FieldDiscriminant: factor_integer: cannot factor zero", true},
+        // A singular curve has no conductor (once 0) and no rank (once -1).
+        {"EllipticConductor", {"0", "0"}, "error: EllipticConductor: singular curve", false},
+        {"EllipticRank", {"0", "0"}, "error: EllipticRank: singular curve", false},
+        {"EllipticRootNumber", {"-3", "2"}, "error: EllipticRootNumber: singular curve", false},
+        {"EllipticRealPeriod", {"0", "0"}, "error: EllipticRealPeriod: singular curve", false},
+        {"EllipticAp", {"0", "0", "5"}, "error: EllipticAp: singular curve", false},
+        {"EllipticHeight", {"0", "-2", "3", "6"}, "error: EllipticHeight: the point is not on the curve", false},
+        // Values the engine cannot prove (once 0).
+        {"DedekindZetaResidue", {"x^3 + 100000*x + 1"},
+         "error: DedekindZetaResidue: Minkowski bound above 20000", false},
+        {"CyclotomicPolynomial", {"100000000000"}, "error: CyclotomicPolynomial: n above 100000", true},
+        // Real answers that read like the old failure texts stay.
+        {"EllipticRank", {"-1", "0"}, "0", false},
+        {"EllipticRootNumber", {"1", "1"}, "-1", false},
+        {"IsPrime", {"1"}, "0", false},
+    });
+}
+
+TEST(FailureAnswers, GroupsSolveOdesAndFactorization) {
+    check({
+        // A cyclic group has at least one element (CyclicGroup(0) was C0, of order 1).
+        {"CyclicGroup", {"0"}, "error: CyclicGroup: the order must be at least 1", false},
+        {"Order", {"C0"}, "error: group C0: a cyclic group has order at least 1", false},
+        {"CyclicGroup", {"1"}, "C1", false},
+        {"Solve", {"x^2 = 4", ""}, "error: Solve: argument 2 must name at least one variable", true},
+        {"Solve", {"", "x"}, "error: Solve: argument 1 must hold at least one equation", true},
+        {"factor_over", {"sin(x)", "x", "2"}, "error: factor_over: argument 1 must be a polynomial in x", true},
+        {"factor_over", {"x^2 - 2", "y", "2"}, "error: factor_over: argument 1 must be a polynomial in y", true},
+        // Not solved in a variable the equation lacks: no longer the input text.
+        {"dsolve", {"y'' - x*y = 0", "t"},
+         "error: dsolve: argument 2 does not occur in the equation, which names x and is not solved in t", true},
+        // A parameter other than the variable is fine.
+        {"dsolve", {"y' = a*y", "t"}, "C*exp(t*a)", false},
+    });
+}
+
+// dsolve in the unknown function y or in a name of the answer's constants gave
+// wrong answers: y' = y in y answered C*exp(y), in C answered y*exp(-C) = C.
+TEST(FailureAnswers, DsolveVariableIsNeitherTheUnknownNorAConstant) {
+    check({
+        {"dsolve", {"y' = y", "y"}, "error: dsolve: argument 2 must not be y, the unknown function", true},
+        {"dsolve", {"y' = y", "C"}, "error: dsolve: argument 2 must not be C, C1, C2, ..., the answer's constants", true},
+        {"dsolve", {"y'' + y = 0", "C2"},
+         "error: dsolve: argument 2 must not be C, C1, C2, ..., the answer's constants", true},
+        {"dsolve", {"y' = y", "Cx"}, "C*exp(Cx)", false},
+    });
+}
+
+/// g lies in the ideal of gens.
+bool lies_in(const orvanel::PolyQ& g, const std::vector<orvanel::PolyQ>& gens) {
+    orvanel::PolyQ h = g;
+    h.set_order_code(orvanel::MonomialOrder::graded_reverse_lex);
+    h.set_block_size(0);
+    return orvanel::reduces_to_zero(h, orvanel::graded_basis(gens, "test"));
+}
+
+// MinimalGenerators of an ideal that is not homogeneous gave its reduced basis
+// (three elements for x^2 - y, x*y). The answer now generates the same ideal
+// and none of its elements lies in the ideal of the others.
+TEST(FailureAnswers, MinimalGeneratorsOfInhomogeneousIdealsAreIrredundant) {
+    orvanel::Context& ctx = bindings_test::ctx();
+    for (const char* text : {"x^2 - y, x*y", "x^2 - y, x*y, x^3", "x^3 - y*z, y^2 - x, x*y*z - 1, x^4 - x*y*z",
+                             "x - 1, x^2 - 1, y - x"}) {
+        SCOPED_TRACE(text);
+        const orvanel::IdealGenerators I = orvanel::parse_ideal_text(ctx, text);
+        std::string answer = outcome(call_named("MinimalGenerators", {text}));
+        ASSERT_EQ(answer.front(), '[') << answer;
+        for (char& c : answer)
+            if (c == ';') c = ',';
+        orvanel::IdealGenerators M = orvanel::parse_ideal_text(ctx, answer.substr(1, answer.size() - 2));
+        orvanel::IdealGenerators J = I;
+        orvanel::share_variables(J, M);
+        EXPECT_TRUE(orvanel::ideals_equal(J, M));
+        for (std::size_t i = 0; i < M.size(); ++i) {
+            std::vector<orvanel::PolyQ> others = M;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            EXPECT_FALSE(!others.empty() && lies_in(M[i], others)) << "element " << i << " of " << answer;
+        }
+    }
+    EXPECT_EQ(outcome(call_named("MinimalGenerators", {"x^2 - y, x*y"})), "[x^2 - y; y*x]");
+}
+
+}  // namespace

@@ -63,7 +63,7 @@ TEST(PolyCommands, KnownAnswers) {
         {"factor_over", orvanel::factor_over_text("x^2-2", "x", "2"), "(x - sqrt(2))*(x + sqrt(2))"},
         {"factor_over keeps the constant", orvanel::factor_over_text("2*x^2-4", "x", "2"),
          "(2)*(x - sqrt(2))*(x + sqrt(2))"},
-        {"factor_over d not an integer", orvanel::factor_over_text("x^2-2", "x", "1/2"), "x^2-2"},
+        {"factor_over d not an integer", orvanel::factor_over_text("x^2-2", "x", "1/2"), "factor_over(x^2-2, x, 1/2)"},
         {"expand", orvanel::expand_text("(x+1)^3"), "1 + x^3 + 3*x + 3*x^2"},
         {"expand refused", orvanel::expand_text("(x+"), "expand((x+)"},
     };

@@ -14,6 +14,7 @@
 #include "commalg/plane_curves.h"
 #include "commalg/zero_dimensional.h"
 #include "commalg_test_util.h"
+#include "groebner/reduction.h"
 
 namespace orvanel {
 namespace {
@@ -57,6 +58,25 @@ TEST(RandomPeer, AffineDimensions) {
         const std::vector<std::string> vars = catest::split(row[1], ',');
         const IdealGenerators I = catest::ideal(row[2], vars);
         EXPECT_EQ(ideal_dimension(graded_basis(I, "test"), static_cast<std::uint32_t>(vars.size())), std::stoll(row[3]));
+    }
+}
+
+// An irredundant generating set of an inhomogeneous ideal generates it, and
+// none of its elements lies in the ideal of the others.
+TEST(RandomPeer, IrredundantGeneratorsOfAffineIdeals) {
+    for (const auto& row : rows_of("affine")) {
+        SCOPED_TRACE(row[2]);
+        const IdealGenerators I = catest::ideal(row[2], catest::split(row[1], ','));
+        const std::vector<PolyQ> kept = irredundant_generating_set(I);
+        EXPECT_TRUE(ideals_equal(kept, I));
+        for (std::size_t i = 0; i < kept.size() && kept.size() > 1; ++i) {
+            std::vector<PolyQ> others = kept;
+            others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+            PolyQ g = kept[i];
+            g.set_order_code(MonomialOrder::graded_reverse_lex);
+            g.set_block_size(0);
+            EXPECT_FALSE(reduces_to_zero(g, graded_basis(others, "test"))) << "generator " << i;
+        }
     }
 }
 

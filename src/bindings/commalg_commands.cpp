@@ -65,12 +65,10 @@ struct ZeroIdeal {
     const char* answer = nullptr;
 };
 
-/// The ideal of input i; Error 100 for a generator that is not a polynomial or
-/// for the zero ideal when the command has no answer for it.
+/// The ideal of input i (read_ideal_argument); the zero ideal only where the
+/// command has a value for it.
 IdealGenerators ideal_argument(const Unit2Call& call, std::size_t i, ZeroIdeal zero) {
-    IdealGenerators I = read_ideal_argument(call.context(), call.text(i));
-    if (I.empty() && zero.answer == nullptr) throw Error(kErrInvalidArgument, kNoGeneratorsReason);
-    return I;
+    return read_ideal_argument(call.context(), call.text(i), zero.answer != nullptr);
 }
 
 /// Error 100 for the unit ideal, whose quotient ring is zero: its depth,

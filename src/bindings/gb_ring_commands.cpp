@@ -79,7 +79,7 @@ std::string modular_text(const ModularIntRT& c) {
 std::string gbp_text(const Unit2Call& call) {
     Context& ctx = call.context();
     // The zero ideal's basis is empty.
-    const IdealGenerators I = read_ideal_argument(ctx, call.text(1));
+    const IdealGenerators I = read_ideal_argument(ctx, call.text(1), true);
     if (I.empty()) return "[]";
     const std::int64_t p = read_modulus(call.text(0));
     if (!is_prime_below_bound(p)) return error_text("gbp: the modulus must be a prime below 2^62");
@@ -111,7 +111,8 @@ std::string gbp_text(const Unit2Call& call) {
 
 std::string gbz_text(const Unit2Call& call) {
     Context& ctx = call.context();
-    const IdealGenerators I = read_ideal_argument(ctx, call.text(0));
+    // The zero ideal's basis is empty.
+    const IdealGenerators I = read_ideal_argument(ctx, call.text(0), true);
     if (I.empty()) return "[]";
     std::vector<PolyZ> gens;
     for (const PolyQ& g : I) {

@@ -29,12 +29,10 @@ std::vector<PolyQ> basis_of(IdealGenerators I) { return compute_groebner_basis(s
 
 using IdealRoutine = std::string (*)(Context&, const IdealGenerators&);
 
-/// The ideal of input i; Error 100 for a generator that is not a polynomial, and
-/// for the zero ideal unless the command answers it (zero_answer set).
+/// The ideal of input i (read_ideal_argument); the zero ideal only where the
+/// command has a value for it.
 IdealGenerators ideal_argument(const Unit2Call& call, std::size_t i, const char* zero_answer) {
-    IdealGenerators I = read_ideal_argument(call.context(), call.text(i));
-    if (I.empty() && zero_answer == nullptr) throw Error(kErrInvalidArgument, kNoGeneratorsReason);
-    return I;
+    return read_ideal_argument(call.context(), call.text(i), zero_answer != nullptr);
 }
 
 /// The common shape of the one-ideal commands: zero_answer is the zero ideal's

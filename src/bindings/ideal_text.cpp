@@ -73,9 +73,7 @@ IdealGenerators parse_ideal_text(Context& ctx, const std::string& text) {
     return out;
 }
 
-const char* const kNoGeneratorsReason = "the ideal has no nonzero generator";
-
-IdealGenerators read_ideal_argument(Context& ctx, const std::string& text) {
+IdealGenerators read_ideal_argument(Context& ctx, const std::string& text, bool zero_ideal_answered) {
     std::size_t start = 0;
     for (int k = 1; start < text.size(); ++k) {
         std::size_t comma = text.find(',', start);
@@ -87,7 +85,9 @@ IdealGenerators read_ideal_argument(Context& ctx, const std::string& text) {
                         "generator " + std::to_string(k) + " is not a polynomial with rational coefficients");
         start = comma + 1;
     }
-    return parse_ideal_text(ctx, text);
+    IdealGenerators I = parse_ideal_text(ctx, text);
+    if (I.empty() && !zero_ideal_answered) throw Error(kErrInvalidArgument, "the ideal has no nonzero generator");
+    return I;
 }
 
 std::optional<PolyQ> read_ideal_element(Context& ctx, const std::string& text, IdealGenerators& ideal) {

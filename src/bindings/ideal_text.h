@@ -28,12 +28,11 @@ IdealGenerators parse_ideal_text(Context& ctx, const std::string& text);
 /// The generators of an ideal argument, read as parse_ideal_text reads them,
 /// except that a piece that is neither zero nor a polynomial with rational
 /// coefficients is refused (Error 100 "generator <k> is not a polynomial with
-/// rational coefficients", k counted from 1) instead of left out.
-IdealGenerators read_ideal_argument(Context& ctx, const std::string& text);
-
-/// The reason a command gives for an ideal without a nonzero generator, whose
-/// text names no ring: "the ideal has no nonzero generator".
-extern const char* const kNoGeneratorsReason;
+/// rational coefficients", k counted from 1) instead of left out. An ideal
+/// without a nonzero generator names no ring: unless the command has a value
+/// for it that holds in every ring (zero_ideal_answered), Error 100 "the ideal
+/// has no nonzero generator".
+IdealGenerators read_ideal_argument(Context& ctx, const std::string& text, bool zero_ideal_answered);
 
 /// The polynomial of one element text, read over the union of its own
 /// variables and the ideal's (the ideal's first); the ideal is rewritten over

@@ -35,14 +35,13 @@ std::optional<PolyQ> polynomial_with(const Unit2Call& c, std::size_t variables) 
 }
 
 std::string singular_locus_text(const Unit2Call& c) {
-    const IdealGenerators I = read_ideal_argument(c.context(), c.text(0));
-    if (I.empty()) throw Error(kErrInvalidArgument, kNoGeneratorsReason);
+    const IdealGenerators I = read_ideal_argument(c.context(), c.text(0), false);
     return print_polynomial_list(c.context(), singular_locus(I, ideal_variable_count(I)));
 }
 
 /// The tangent cone of the zero ideal is zero.
 std::string tangent_cone_text(const Unit2Call& c) {
-    const IdealGenerators I = read_ideal_argument(c.context(), c.text(0));
+    const IdealGenerators I = read_ideal_argument(c.context(), c.text(0), true);
     if (I.empty()) return "[]";
     return print_polynomial_list(c.context(), tangent_cone(I));
 }

@@ -82,6 +82,10 @@ mpq_class power_basis_index(const MaximalOrderResult& mo);
 /// the limits, and so on). Verifies that disc(f) equals
 /// index^2 disc(O_K) before it answers.
 MaximalOrderResult maximal_order(const NumberField& K);
+/// The same for a monic integral f by the exact Round 2 at every prime that
+/// Dedekind's criterion does not clear (the route the word-size one falls
+/// back on); no cache.
+MaximalOrderResult maximal_order_round2_exact(const NumberField& K);
 /// The same from a polynomial (NumberField::from_poly errors become failures).
 MaximalOrderResult maximal_order(const PolyQ& f);
 /// disc(O_K), or 0 when the maximal order is not found.

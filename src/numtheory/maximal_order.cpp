@@ -198,6 +198,11 @@ FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F) {
     const auto t = table_mod(O, F);
     FpVec one(n);
     for (std::size_t k = 0; k < n; ++k) one[k] = F.from_mpz(O.one[k]);
+    return frobenius_from_table(t, one, F);
+}
+
+FpMat frobenius_from_table(const std::vector<std::vector<FpVec>>& t, const FpVec& one, const PrimeField& F) {
+    const std::size_t n = one.size();
     FpMat fr;
     for (std::size_t i = 0; i < n; ++i) {
         check_wall_clock();

@@ -99,6 +99,8 @@ bool power_basis_is_p_maximal_round2(const NumberField& K, uint64_t p);
 
 /// The Frobenius x -> x^p on O/pO as a matrix: row i = coordinates of w_i^p.
 FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F);
+/// The same from a table modulo p and the coordinates of 1 modulo p.
+FpMat frobenius_from_table(const std::vector<std::vector<FpVec>>& t, const FpVec& one, const PrimeField& F);
 /// The table of O reduced modulo p.
 std::vector<std::vector<FpVec>> table_mod(const OrderBasis& O, const PrimeField& F);
 /// x * y in O/pO.

@@ -112,29 +112,6 @@ std::optional<Rows> basis_inverse(const Rows& V, u64 p_shift, u64 q) {
     return out;
 }
 
-/// Reduced row echelon form modulo p in place; returns the pivot columns.
-std::vector<std::size_t> reduced_echelon(const PrimeField& F, FpMat& m, std::size_t c) {
-    std::vector<std::size_t> pivots;
-    std::size_t row = 0;
-    for (std::size_t col = 0; col < c && row < m.size(); ++col) {
-        std::size_t r = row;
-        while (r < m.size() && m[r][col] == 0) ++r;
-        if (r == m.size()) continue;
-        std::swap(m[r], m[row]);
-        const u64 inv = F.inv(m[row][col]);
-        for (auto& x : m[row]) x = F.mul(x, inv);
-        for (std::size_t o = 0; o < m.size(); ++o) {
-            if (o == row || m[o][col] == 0) continue;
-            const u64 s = m[o][col];
-            for (std::size_t k = 0; k < c; ++k) m[o][k] = F.sub(m[o][k], F.mul(s, m[row][k]));
-        }
-        pivots.push_back(col);
-        ++row;
-    }
-    m.resize(row);
-    return pivots;
-}
-
 /// One order of the loop: its basis rows over p^shift, and its multiplication
 /// table modulo p^2 (table[i][j] = coordinates of w_i w_j).
 struct Step {
@@ -191,18 +168,8 @@ FpMat radical_of(const Step& step, const PrimeField& F, std::vector<std::size_t>
             for (std::size_t k = 0; k < n; ++k) t[i][j][k] = step.table[i][j][k] % F.p;
     FpVec one(n);
     for (std::size_t k = 0; k < n; ++k) one[k] = step.one[k] % F.p;
-    FpMat frobenius;
-    for (std::size_t i = 0; i < n; ++i) {
-        FpVec x(n, 0), r = one;
-        x[i] = 1;
-        for (u64 e = F.p; e; e >>= 1) {
-            if (e & 1) r = multiply_mod(t, F, r, x);
-            if (e > 1) x = multiply_mod(t, F, x, x);
-        }
-        frobenius.push_back(std::move(r));
-    }
-    FpMat rad = radical_mod(frobenius, F);
-    pivots = reduced_echelon(F, rad, n);
+    FpMat rad = radical_mod(frobenius_from_table(t, one, F), F);
+    pivots = reduced_echelon_mod(F, rad, n);
     return rad;
 }
 

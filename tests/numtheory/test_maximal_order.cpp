@@ -54,6 +54,15 @@ std::string pairs_text(std::vector<nt::SplittingPair> v) {
     return s;
 }
 
+/// Coefficients (constant first) of a monic polynomial of degree 2..max_degree
+/// with the others in [-range, range].
+std::vector<long long> random_monic(std::mt19937& rng, std::size_t max_degree, long long range) {
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, max_degree)(rng);
+    std::vector<long long> c(n + 1, 1);
+    for (std::size_t k = 0; k < n; ++k) c[k] = std::uniform_int_distribution<long long>(-range, range)(rng);
+    return c;
+}
+
 TEST(MaximalOrder, DiscriminantIndexAndSplittingMatchPari) {
     const std::vector<FieldRow> rows = read_fields();
     ASSERT_GE(rows.size(), 50u);
@@ -142,9 +151,7 @@ TEST(MaximalOrder, DedekindCriterionAgreesWithRoundTwo) {
     std::mt19937 rng(55);
     int tested = 0;
     for (int i = 0; i < 300; ++i) {
-        const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 5)(rng);
-        std::vector<long long> c(n + 1, 1);
-        for (std::size_t k = 0; k < n; ++k) c[k] = std::uniform_int_distribution<long long>(-40, 40)(rng);
+        const std::vector<long long> c = random_monic(rng, 5, 40);
         const nt::NumberField K = field(c);
         const mpq_class d = K.discriminant();
         if (d == 0) continue;
@@ -177,9 +184,8 @@ TEST(MaximalOrder, WordRoundTwoAgreesWithTheExactOne) {
     std::mt19937 rng(20261214);
     int enlarged = 0;
     for (int i = 0; i < 400; ++i) {
-        const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 6)(rng);
-        std::vector<long long> c(n + 1, 1);
-        for (std::size_t k = 0; k < n; ++k) c[k] = std::uniform_int_distribution<long long>(-30, 30)(rng);
+        std::vector<long long> c = random_monic(rng, 6, 30);
+        const std::size_t n = c.size() - 1;
         if (i % 2 == 0) {
             const long long p = std::vector<long long>{2, 3, 5, 7}[std::size_t(i / 2) % 4];
             long long scale = 1;

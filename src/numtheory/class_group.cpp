@@ -373,7 +373,7 @@ private:
             }
             BigFloat a = re * re;
             if (j >= E_.r1) a = a + im * im;
-            BigFloat l = log(a);  // 2 log|sigma_j(x)|
+            BigFloat l = log_positive(a);  // 2 log|sigma_j(x)|
             if (j < E_.r1) mpfr_div_2ui(l.mpfr_value(), l.mpfr_value(), 1, MPFR_RNDN);
             mpfr_sub(rest.mpfr_value(), rest.mpfr_value(), l.mpfr_value(), MPFR_RNDN);
             out.push_back(std::move(l));

@@ -1,8 +1,9 @@
 #pragma once
 // Orders of number fields given by a Z-basis, and the maximal order (ring of
 // integers) by the Round 2 enlargement at each prime whose square divides the
-// discriminant. All arithmetic is exact (GMP); only the work modulo a prime is
-// done in machine words.
+// discriminant and that Dedekind's criterion does not clear: in residues
+// modulo powers of p held in words (p_maximal_order.h) where they fit, else in
+// exact arithmetic (GMP) with only the work modulo p in words.
 
 #include <cstdint>
 #include <string>

@@ -25,7 +25,6 @@ constexpr u128 kLazyLimit = u128(1) << 126;
 /// Residues modulo q <= 2^62; products are summed lazily in 128 bits.
 struct Residues {
     u64 q;
-    u64 mul(u64 a, u64 b) const { return static_cast<u64>(u128(a) * b % q); }
     u64 reduce(u128 a) const { return static_cast<u64>(a % q); }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gmp.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
@@ -134,6 +135,84 @@ std::string seconds_text(double seconds) {
     return s;
 }
 
+mpz_class from_word(std::uint64_t w) {
+    mpz_class z;
+    mpz_import(z.get_mpz_t(), 1, 1, sizeof(w), 0, 0, &w);
+    return z;
+}
+
+// Trial division of one-word numbers: odd primes below this bound, tested by
+// multiplication with their inverses modulo 2^64.
+constexpr std::uint64_t kWordTrialBound = 1024;
+
+struct WordDivisor {
+    std::uint64_t p, inverse, limit;  // p | n exactly when n * inverse <= limit
+};
+
+const std::vector<WordDivisor>& word_divisors() {
+    static const std::vector<WordDivisor> table = [] {
+        std::vector<WordDivisor> out;
+        for (unsigned long p : trial_primes()) {
+            if (p >= kWordTrialBound) break;
+            std::uint64_t inv = p;  // Newton's iteration doubles the correct low bits
+            for (int i = 0; i < 5; ++i) inv *= 2 - p * inv;
+            out.push_back({p, inv, std::numeric_limits<std::uint64_t>::max() / p});
+        }
+        return out;
+    }();
+    return table;
+}
+
+std::uint64_t word_square_root(std::uint64_t m) {
+    std::uint64_t r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(m)));
+    while (r > 0 && static_cast<unsigned __int128>(r) * r > m) --r;
+    while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= m) ++r;
+    return r;
+}
+
+// The prime factors of a one-word n >= 2 with the given weight: trial division
+// below kWordTrialBound, then each part left is prime (below the bound's square
+// or by the word test), a square, or split by Brent's rho and SQUFOF.
+void collect_word_factors(std::uint64_t n, std::map<mpz_class, int32_t>& primes, const FactorDeadline& deadline,
+                          double seconds) {
+    if (const int twos = __builtin_ctzll(n); twos > 0) {
+        n >>= twos;
+        add_exponent(primes, 2, static_cast<std::uint64_t>(twos));
+    }
+    for (const WordDivisor& d : word_divisors()) {
+        if (d.p * d.p > n) break;
+        if (n * d.inverse > d.limit) continue;
+        std::uint64_t count = 0;
+        while (n * d.inverse <= d.limit) {
+            n *= d.inverse;
+            ++count;
+        }
+        add_exponent(primes, from_word(d.p), count);
+    }
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pending;
+    if (n > 1) pending.emplace_back(n, 1);
+    while (!pending.empty()) {
+        const auto [m, weight] = pending.back();
+        pending.pop_back();
+        if (m < kWordTrialBound * kWordTrialBound || detail::is_prime_word(m)) {
+            add_exponent(primes, from_word(m), weight);
+            continue;
+        }
+        if (const std::uint64_t r = word_square_root(m); r * r == m) {
+            pending.emplace_back(r, 2 * weight);
+            continue;
+        }
+        const std::uint64_t d = detail::split_word(m, deadline);
+        if (d <= 1 || d >= m || m % d != 0)
+            throw Error(kErrUnsupported,
+                        "factor_integer: no factor of " + from_word(m).get_str() + " found within " +
+                            seconds_text(seconds) + " seconds",
+                        Span{});
+        pending.emplace_back(d, weight);
+        pending.emplace_back(m / d, weight);
+    }
+}
+
 }  // namespace
 
 bool is_probable_prime(const mpz_class& n) {
@@ -153,6 +232,10 @@ mpz_class pollard_rho(mpz_class n) {
 void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes, double seconds) {
     const FactorDeadline deadline(seconds);
     // Composites still to split, each with the multiplicity it carries.
+    if (n > 1 && fits_word(n)) {
+        collect_word_factors(to_word(n), primes, deadline, seconds);
+        return;
+    }
     std::vector<std::pair<mpz_class, std::uint64_t>> pending;
     if (n > 1) {
         trial_divide(n, 1, primes);

@@ -167,7 +167,18 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
     nmod::Coeffs f(n + 1);
     for (std::size_t i = 0; i <= n; ++i) f[i] = F.from_mpz(K.f[i].get_num());
     const mpz_class pz(static_cast<unsigned long>(p));
-    for (const auto& g : nmod::cantor_zassenhaus(F, f)) {
+    // Above the square root of the bound only degree-one ideals enter: the
+    // roots of f, from gcd(x^p - x, f), are all that is split.
+    std::vector<nmod::Coeffs> factors;
+    if (p > bound / p) {
+        const nmod::Coeffs x{0, 1};
+        const nmod::Coeffs linear = nmod::gcd(F, nmod::sub(F, nmod::powmod_x(F, p, f), x), f);
+        if (nmod::degree(linear) < int64_t(n)) complete = false;
+        if (nmod::degree(linear) > 0) factors = nmod::cantor_zassenhaus(F, linear);
+    } else {
+        factors = nmod::cantor_zassenhaus(F, f);
+    }
+    for (const auto& g : factors) {
         const int32_t deg = int32_t(nmod::degree(g));
         mpz_class norm;
         mpz_ui_pow_ui(norm.get_mpz_t(), static_cast<unsigned long>(p), static_cast<unsigned long>(deg));
@@ -200,6 +211,28 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
     return out;
 }
 
+/// log p at the given precision. The logarithms of the primes below
+/// kKeptLogPrimes are kept per thread (one precision at a time): every field
+/// asks for the same small primes.
+constexpr uint64_t kKeptLogPrimes = 1 << 16;
+
+const BigFloat& log_prime(uint64_t p, std::size_t precision) {
+    thread_local std::size_t kept_precision = 0;
+    thread_local std::vector<BigFloat> kept;  // index p, zero precision when not yet computed
+    thread_local BigFloat scratch;
+    if (p >= kKeptLogPrimes) {
+        scratch = log(BigFloat(Rational(mpz_class(static_cast<unsigned long>(p)), 1), precision));
+        return scratch;
+    }
+    if (kept_precision != precision) {
+        kept.clear();
+        kept_precision = precision;
+    }
+    if (kept.size() <= p) kept.resize(std::size_t(p) + 1);
+    if (kept[p].is_zero()) kept[p] = log(BigFloat(Rational(mpz_class(static_cast<unsigned long>(p)), 1), precision));
+    return kept[p];
+}
+
 class RelationSearch {
 public:
     RelationSearch(const NumberField& K, const OrderBasis& O, const Embeddings& E, uint64_t bound, std::size_t precision)
@@ -221,7 +254,15 @@ public:
         // Columns by decreasing norm.
         std::stable_sort(base.begin(), base.end(), [](const BaseIdeal& a, const BaseIdeal& b) { return a.P.norm > b.P.norm; });
         base_ = std::move(base);
-        for (const auto& b : base_) log_norm_.push_back(log(BigFloat(Rational(b.P.norm, 1), precision)));
+        // log N(P) = f log p: one logarithm per prime.
+        for (const auto& [p, complete] : primes)
+            log_prime_.push_back(log_prime(p, precision));
+        for (const auto& b : base_) {
+            const std::size_t i = std::size_t(std::lower_bound(primes.begin(), primes.end(), std::pair<uint64_t, bool>(b.p, false)) - primes.begin());
+            BigFloat l(precision);
+            mpfr_mul_si(l.mpfr_value(), log_prime_[i].mpfr_value(), long(b.P.f), MPFR_RNDN);
+            log_norm_.push_back(std::move(l));
+        }
         for (const auto& [p, complete] : primes) {
             primes_.push_back(p);
             complete_.push_back(complete);
@@ -241,7 +282,7 @@ public:
             SparseRow row;
             for (std::size_t c : above_[i]) row.emplace_back(uint32_t(c), base_[c].P.e);
             std::sort(row.begin(), row.end());
-            BigFloat lp = log(BigFloat(Rational(mpz_class(static_cast<unsigned long>(primes_[i])), 1), precision_));
+            const BigFloat& lp = log_prime_[i];
             std::vector<BigFloat> logs;
             for (std::size_t j = 0; j < E_.roots.size(); ++j) logs.push_back(j < E_.r1 ? lp : lp + lp);
             L.add(std::move(row), std::move(logs));
@@ -332,7 +373,7 @@ private:
             }
             BigFloat a = re * re;
             if (j >= E_.r1) a = a + im * im;
-            BigFloat l = log(a);  // 2 log|sigma_j(x)|
+            BigFloat l = log_positive(a);  // 2 log|sigma_j(x)|
             if (j < E_.r1) mpfr_div_2ui(l.mpfr_value(), l.mpfr_value(), 1, MPFR_RNDN);
             mpfr_sub(rest.mpfr_value(), rest.mpfr_value(), l.mpfr_value(), MPFR_RNDN);
             out.push_back(std::move(l));
@@ -348,6 +389,7 @@ private:
     std::vector<ComplexBig> sigma_;  ///< sigma_j(w_k) at index k * places + j
     std::vector<BaseIdeal> base_;
     std::vector<BigFloat> log_norm_;  ///< log N(P) of the base ideals
+    std::vector<BigFloat> log_prime_;  ///< log p of primes_[i]
     std::vector<uint64_t> primes_;
     std::vector<bool> complete_;
     std::vector<std::vector<std::size_t>> above_;  ///< base columns above primes_[i]

@@ -1,11 +1,13 @@
 #include "numtheory/maximal_order.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "factor/factor_integer.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "numtheory/p_maximal_order.h"
 #include "numtheory/prime_decomposition.h"
 #include "poly/nmod_poly.h"
 
@@ -196,6 +198,11 @@ FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F) {
     const auto t = table_mod(O, F);
     FpVec one(n);
     for (std::size_t k = 0; k < n; ++k) one[k] = F.from_mpz(O.one[k]);
+    return frobenius_from_table(t, one, F);
+}
+
+FpMat frobenius_from_table(const std::vector<std::vector<FpVec>>& t, const FpVec& one, const PrimeField& F) {
+    const std::size_t n = one.size();
     FpMat fr;
     for (std::size_t i = 0; i < n; ++i) {
         check_wall_clock();
@@ -340,6 +347,8 @@ namespace {
 
 MaximalOrderResult integral_maximal_order(const NumberField& K);
 MaximalOrderResult scaled_maximal_order(const NumberField& K);
+MaximalOrderResult exact_maximal_order(const NumberField& K, const mpz_class& d0,
+                                       const std::vector<IntegerFactor>& primes);
 
 // disc(f) for a monic integral f: the Hankel determinant of the power sums
 // (Newton's identities need no division here), in integers.
@@ -367,13 +376,9 @@ mpz_class integral_discriminant(const NumberField& K) {
 bool power_basis_is_p_maximal(const NumberField& K, uint64_t pw) {
     const nmod::Field F(pw);
     const std::size_t n = K.n;
-    const mpz_class p(std::to_string(pw));
+    const PrimeField Fp{pw};
     nmod::Coeffs fbar(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        mpz_class r;
-        mpz_fdiv_r(r.get_mpz_t(), K.f[i].get_num_mpz_t(), p.get_mpz_t());
-        fbar[i] = std::stoull(r.get_str());
-    }
+    for (std::size_t i = 0; i <= n; ++i) fbar[i] = Fp.from_mpz(K.f[i].get_num());
     std::vector<std::pair<int32_t, nmod::Coeffs>> parts;
     squarefree_parts(F, fbar, 1, parts);
     nmod::Coeffs g{1}, h{1};
@@ -381,18 +386,31 @@ bool power_basis_is_p_maximal(const NumberField& K, uint64_t pw) {
         g = nmod::mul(F, g, part);
         for (int32_t k = 1; k < mult; ++k) h = nmod::mul(F, h, part);
     }
-    // F1 = (f - G H) / p over the integers, reduced mod p.
-    std::vector<mpz_class> gh(n + 1);
-    for (std::size_t i = 0; i < g.size(); ++i)
-        for (std::size_t j = 0; j < h.size() && i + j <= n; ++j)
-            gh[i + j] += mpz_class(std::to_string(g[i])) * mpz_class(std::to_string(h[j]));
+    // F1 = (f - G H) / p modulo p, from f - G H modulo p^2 (in words below 2^31).
     nmod::Coeffs f1(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) {
-        mpz_class d = K.f[i].get_num() - gh[i];
-        if (!mpz_divisible_p(d.get_mpz_t(), p.get_mpz_t())) return false;  // not a factorization: let Round 2 decide
-        mpz_divexact(d.get_mpz_t(), d.get_mpz_t(), p.get_mpz_t());
-        mpz_fdiv_r(d.get_mpz_t(), d.get_mpz_t(), p.get_mpz_t());
-        f1[i] = std::stoull(d.get_str());
+    if (pw < (uint64_t(1) << 31)) {
+        const uint64_t p2 = pw * pw;
+        const PrimeField F2{p2};
+        std::vector<uint64_t> gh(n + 1, 0);
+        for (std::size_t i = 0; i < g.size(); ++i)
+            for (std::size_t j = 0; j < h.size() && i + j <= n; ++j) gh[i + j] = (gh[i + j] + g[i] * h[j] % p2) % p2;
+        for (std::size_t i = 0; i <= n; ++i) {
+            const uint64_t d = F2.sub(F2.from_mpz(K.f[i].get_num()), gh[i]);
+            if (d % pw != 0) return false;  // not a factorization: let Round 2 decide
+            f1[i] = d / pw;
+        }
+    } else {
+        const mpz_class p = mpz_class(std::to_string(pw));
+        std::vector<mpz_class> gh(n + 1);
+        for (std::size_t i = 0; i < g.size(); ++i)
+            for (std::size_t j = 0; j < h.size() && i + j <= n; ++j)
+                gh[i + j] += mpz_class(std::to_string(g[i])) * mpz_class(std::to_string(h[j]));
+        for (std::size_t i = 0; i <= n; ++i) {
+            mpz_class d = K.f[i].get_num() - gh[i];
+            if (!mpz_divisible_p(d.get_mpz_t(), p.get_mpz_t())) return false;
+            mpz_divexact(d.get_mpz_t(), d.get_mpz_t(), p.get_mpz_t());
+            f1[i] = Fp.from_mpz(d);
+        }
     }
     nmod::trim(f1);
     const nmod::Coeffs d = nmod::gcd(F, nmod::gcd(F, f1, g), h);
@@ -435,19 +453,106 @@ MaximalOrderResult scaled_maximal_order(const NumberField& K) {
     return res;
 }
 
+std::vector<QVec> power_basis_rows(std::size_t n) {
+    std::vector<QVec> w(n, QVec(n));
+    for (std::size_t i = 0; i < n; ++i) w[i][i] = 1;
+    return w;
+}
+
+/// Z[a] + the p-maximal orders: their sum, a lattice between Z[a] and d^-1
+/// Z[a] for d the product of their denominators.
+std::vector<QVec> sum_of_local_orders(const std::vector<LocalOrder>& local, std::size_t n) {
+    std::vector<mpz_class> scale(local.size());
+    mpz_class d = 1;
+    for (std::size_t k = 0; k < local.size(); ++k) {
+        mpz_ui_pow_ui(scale[k].get_mpz_t(), local[k].p, local[k].shift);
+        d *= scale[k];
+    }
+    ZMat H;
+    if (local.size() == 1) {
+        for (const auto& row : local[0].rows) {
+            ZVec z(n);
+            for (std::size_t i = 0; i < n; ++i) mpz_set_ui(z[i].get_mpz_t(), row[i]);
+            H.push_back(std::move(z));
+        }
+    } else {
+        ZMat gens;
+        for (std::size_t k = 0; k < local.size(); ++k) {
+            const mpz_class m = d / scale[k];
+            for (const auto& row : local[k].rows) {
+                ZVec z(n);
+                for (std::size_t i = 0; i < n; ++i) {
+                    mpz_set_ui(z[i].get_mpz_t(), row[i]);
+                    z[i] *= m;
+                }
+                gens.push_back(std::move(z));
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            ZVec z(n);
+            z[i] = d;
+            gens.push_back(std::move(z));
+        }
+        H = hermite_rows(std::move(gens), n, d);
+        if (H.empty()) throw Error(kErrInvalidArgument, "maximal_order: HNF failed");
+    }
+    std::vector<QVec> w(n, QVec(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < n; ++k) {
+            w[i][k] = mpq_class(H[i][k], d);
+            w[i][k].canonicalize();
+        }
+    return w;
+}
+
+/// The fast route: each prime that Dedekind's criterion does not clear is
+/// worked by the word-size Round 2 at that prime; the exact Round 2 takes over
+/// when one of them does not fit a word.
 MaximalOrderResult integral_maximal_order(const NumberField& K) {
     MaximalOrderResult res;
     try {
         const std::size_t n = K.n;
-        std::vector<QVec> w;
-        for (std::size_t i = 0; i < n; ++i) {
-            QVec e(n);
-            e[i] = 1;
-            w.push_back(std::move(e));
-        }
         const mpz_class d0 = integral_discriminant(K);
-        mpz_class index = 1;
         const std::vector<IntegerFactor> primes = factor_integer(d0);
+        std::vector<LocalOrder> local;
+        mpz_class index = 1;
+        for (const auto& pf : primes) {
+            if (pf.exponent < 2) continue;
+            if (mpz_sizeinbase(pf.prime.get_mpz_t(), 2) > 62)
+                throw Error(kErrLimit, "maximal_order: prime " + pf.prime.get_str() + " dividing the discriminant twice is above 2^62");
+            uint64_t pw = 0;
+            mpz_export(&pw, nullptr, 1, sizeof(pw), 0, 0, pf.prime.get_mpz_t());
+            if (power_basis_is_p_maximal(K, pw)) continue;
+            std::optional<LocalOrder> lo = p_maximal_order_words(K, pw, static_cast<uint32_t>(pf.exponent));
+            if (!lo) return exact_maximal_order(K, d0, primes);
+            if (lo->index_exponent == 0) continue;
+            mpz_class pe;
+            mpz_ui_pow_ui(pe.get_mpz_t(), pw, lo->index_exponent);
+            index *= pe;
+            local.push_back(std::move(*lo));
+        }
+        const mpz_class square = index * index;
+        if (!mpz_divisible_p(d0.get_mpz_t(), square.get_mpz_t()))
+            throw Error(kErrInvalidArgument, "maximal_order: discriminant check failed");
+        res.basis = local.empty() ? power_basis_rows(n) : sum_of_local_orders(local, n);
+        mpz_divexact(res.discriminant.get_mpz_t(), d0.get_mpz_t(), square.get_mpz_t());
+        res.index = index;
+        res.ok = true;
+    } catch (const std::exception& e) {
+        res = MaximalOrderResult{};
+        res.message = e.what();
+    }
+    return res;
+}
+
+/// The Round 2 enlargement in exact arithmetic, one prime after another.
+MaximalOrderResult exact_maximal_order(const NumberField& K, const mpz_class& d0,
+                                       const std::vector<IntegerFactor>& primes) {
+    MaximalOrderResult res;
+    try {
+        const std::size_t n = K.n;
+        std::vector<QVec> w = power_basis_rows(n);
+        mpz_class index = 1;
         bool unchecked = false;  // w was enlarged and not yet built as an OrderBasis
         for (const auto& pf : primes) {
             if (pf.exponent < 2) continue;
@@ -509,6 +614,17 @@ MaximalOrderResult integral_maximal_order(const NumberField& K) {
 }
 
 }  // namespace
+
+MaximalOrderResult maximal_order_round2_exact(const NumberField& K) {
+    try {
+        const mpz_class d0 = integral_discriminant(K);
+        return exact_maximal_order(K, d0, factor_integer(d0));
+    } catch (const std::exception& e) {
+        MaximalOrderResult res;
+        res.message = e.what();
+        return res;
+    }
+}
 
 MaximalOrderResult maximal_order(const PolyQ& f) {
     try {

@@ -1,8 +1,9 @@
 #pragma once
 // Orders of number fields given by a Z-basis, and the maximal order (ring of
 // integers) by the Round 2 enlargement at each prime whose square divides the
-// discriminant. All arithmetic is exact (GMP); only the work modulo a prime is
-// done in machine words.
+// discriminant and that Dedekind's criterion does not clear: in residues
+// modulo powers of p held in words (p_maximal_order.h) where they fit, else in
+// exact arithmetic (GMP) with only the work modulo p in words.
 
 #include <cstdint>
 #include <string>
@@ -82,6 +83,10 @@ mpq_class power_basis_index(const MaximalOrderResult& mo);
 /// the limits, and so on). Verifies that disc(f) equals
 /// index^2 disc(O_K) before it answers.
 MaximalOrderResult maximal_order(const NumberField& K);
+/// The same for a monic integral f by the exact Round 2 at every prime that
+/// Dedekind's criterion does not clear (the route the word-size one falls
+/// back on); no cache.
+MaximalOrderResult maximal_order_round2_exact(const NumberField& K);
 /// The same from a polynomial (NumberField::from_poly errors become failures).
 MaximalOrderResult maximal_order(const PolyQ& f);
 /// disc(O_K), or 0 when the maximal order is not found.
@@ -95,6 +100,8 @@ bool power_basis_is_p_maximal_round2(const NumberField& K, uint64_t p);
 
 /// The Frobenius x -> x^p on O/pO as a matrix: row i = coordinates of w_i^p.
 FpMat frobenius_matrix(const OrderBasis& O, const PrimeField& F);
+/// The same from a table modulo p and the coordinates of 1 modulo p.
+FpMat frobenius_from_table(const std::vector<std::vector<FpVec>>& t, const FpVec& one, const PrimeField& F);
 /// The table of O reduced modulo p.
 std::vector<std::vector<FpVec>> table_mod(const OrderBasis& O, const PrimeField& F);
 /// x * y in O/pO.

@@ -46,6 +46,21 @@ BigFloat abs_determinant(std::vector<std::vector<BigFloat>> m, std::size_t preci
     return abs(det);
 }
 
+BigFloat log_positive(const BigFloat& a) {
+    const mpfr_prec_t precision = mpfr_get_prec(a.mpfr_value());
+    long e = 0;
+    const double d = mpfr_get_d_2exp(&e, a.mpfr_value(), MPFR_RNDN);
+    const double y = std::log(d) + double(e) * 0.6931471805599453;
+    BigFloat t{std::size_t(precision)}, out{std::size_t(precision)};
+    mpfr_set_d(t.mpfr_value(), -y, MPFR_RNDN);
+    mpfr_exp(t.mpfr_value(), t.mpfr_value(), MPFR_RNDN);
+    mpfr_mul(t.mpfr_value(), t.mpfr_value(), a.mpfr_value(), MPFR_RNDN);
+    mpfr_sub_ui(t.mpfr_value(), t.mpfr_value(), 1, MPFR_RNDN);
+    mpfr_log1p(out.mpfr_value(), t.mpfr_value(), MPFR_RNDN);
+    mpfr_add_d(out.mpfr_value(), out.mpfr_value(), y, MPFR_RNDN);
+    return out;
+}
+
 RelationLattice::RelationLattice(std::size_t columns, std::size_t places, std::size_t rank, std::size_t precision)
     : pivots_(columns), places_(places), unit_rank_(rank), precision_(precision) {}
 

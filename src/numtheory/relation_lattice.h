@@ -28,6 +28,11 @@
 
 namespace orvanel::nt {
 
+/// log a for a > 0 at a's precision, as y + log1p(a e^-y - 1) with y a double
+/// estimate: exp and a log1p of a tiny argument cost less than a logarithm.
+/// The error stays within 3 units in the last place of max(1, |log a|).
+BigFloat log_positive(const BigFloat& a);
+
 /// |det| of a square real matrix (partial pivoting).
 BigFloat abs_determinant(std::vector<std::vector<BigFloat>> m, std::size_t precision);
 

@@ -207,10 +207,7 @@ uint64_t PrimeField::from_mpz(const mpz_class& v) const {
     return out;
 }
 
-namespace {
-
-/// Reduced row echelon form in place; returns the pivot column of each row.
-std::vector<std::size_t> echelon(const PrimeField& F, FpMat& a, std::size_t c) {
+std::vector<std::size_t> reduced_echelon_mod(const PrimeField& F, FpMat& a, std::size_t c) {
     std::vector<std::size_t> pivots;
     std::size_t row = 0;
     for (std::size_t col = 0; col < c && row < a.size(); ++col) {
@@ -232,14 +229,13 @@ std::vector<std::size_t> echelon(const PrimeField& F, FpMat& a, std::size_t c) {
     return pivots;
 }
 
-}  // namespace
 
 FpMat left_kernel_mod(const PrimeField& F, const FpMat& m, std::size_t c) {
     const std::size_t r = m.size();
     FpMat t(c, FpVec(r));
     for (std::size_t i = 0; i < r; ++i)
         for (std::size_t j = 0; j < c; ++j) t[j][i] = m[i][j] % F.p;
-    const std::vector<std::size_t> pivots = echelon(F, t, r);
+    const std::vector<std::size_t> pivots = reduced_echelon_mod(F, t, r);
     std::vector<char> is_pivot(r, 0);
     for (auto p : pivots) is_pivot[p] = 1;
     FpMat out;
@@ -253,7 +249,7 @@ FpMat left_kernel_mod(const PrimeField& F, const FpMat& m, std::size_t c) {
     return out;
 }
 
-std::size_t rank_mod(const PrimeField& F, FpMat m, std::size_t c) { return echelon(F, m, c).size(); }
+std::size_t rank_mod(const PrimeField& F, FpMat m, std::size_t c) { return reduced_echelon_mod(F, m, c).size(); }
 
 FpMat mat_mul_mod(const PrimeField& F, const FpMat& a, const FpMat& b) {
     const std::size_t n = a.size();

@@ -56,6 +56,9 @@ using FpMat = std::vector<FpVec>;
 /// as rows of length r (reduced echelon form: each vector has a 1 at its own
 /// free position).
 FpMat left_kernel_mod(const PrimeField& F, const FpMat& m, std::size_t c);
+/// Reduced row echelon form of the rows of a (each of length c) modulo p, in
+/// place (zero rows dropped); returns the pivot column of each row.
+std::vector<std::size_t> reduced_echelon_mod(const PrimeField& F, FpMat& a, std::size_t c);
 /// Rank of the rows of m (each of length c) modulo p.
 std::size_t rank_mod(const PrimeField& F, FpMat m, std::size_t c);
 /// a * b modulo p for square matrices of size n.

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "numtheory/class_group.h"
 #include "numtheory/euler_product.h"
+#include "numtheory/relation_lattice.h"
 #include "numtheory/zeta_residue.h"
 #include "number_field_test_util.h"
 
@@ -39,6 +41,30 @@ std::vector<FieldRow> field_rows() {
 bool close(const BigFloat& a, const std::string& b) {
     const BigFloat ref(b, 256);
     return abs(a - ref) <= abs(ref) * BigFloat(1e-25, 256);
+}
+
+TEST(ClassGroup, LogarithmThroughExpAgreesWithTheDirectOne) {
+    // Against mpfr_log at 64 more bits, for values from 2^-300 to 2^300 (and
+    // near 1): within 3 units in the last place of max(1, |log a|).
+    std::mt19937_64 rng(2026);
+    for (std::size_t precision : {128u, 256u, 1024u})
+        for (int i = 0; i < 200; ++i) {
+            BigFloat a(precision);
+            const double m = std::uniform_real_distribution<double>(0.5, 1.0)(rng);
+            const long e = i < 20 ? (i % 2) : long(rng() % 601) - 300;
+            mpfr_set_d(a.mpfr_value(), m, MPFR_RNDN);
+            mpfr_mul_2si(a.mpfr_value(), a.mpfr_value(), e, MPFR_RNDN);
+            if (i == 0) mpfr_set_ui(a.mpfr_value(), 1, MPFR_RNDN);
+            // A full-precision value, not a double.
+            mpfr_nextabove(a.mpfr_value());
+            const BigFloat got = nt::log_positive(a);
+            BigFloat exact(precision + 64), diff(precision + 64);
+            mpfr_log(exact.mpfr_value(), a.mpfr_value(), MPFR_RNDN);
+            mpfr_sub(diff.mpfr_value(), got.mpfr_value(), exact.mpfr_value(), MPFR_RNDN);
+            const double scale = std::max(1.0, std::abs(exact.to_double()));
+            EXPECT_LE(std::abs(mpfr_get_d(diff.mpfr_value(), MPFR_RNDN)), std::ldexp(3 * scale, -int(precision)))
+                << "precision " << precision << " case " << i;
+        }
 }
 
 TEST(ClassGroup, GroupsRegulatorsAndResiduesOfCubicAndQuarticFieldsMatchPari) {

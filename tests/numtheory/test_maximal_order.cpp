@@ -7,6 +7,7 @@
 
 #include "kernel/error.h"
 #include "numtheory/maximal_order.h"
+#include "numtheory/p_maximal_order.h"
 #include "numtheory/prime_decomposition.h"
 #include "number_field_test_util.h"
 
@@ -51,6 +52,15 @@ std::string pairs_text(std::vector<nt::SplittingPair> v) {
     std::string s;
     for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i].e) + "." + std::to_string(v[i].f);
     return s;
+}
+
+/// Coefficients (constant first) of a monic polynomial of degree 2..max_degree
+/// with the others in [-range, range].
+std::vector<long long> random_monic(std::mt19937& rng, std::size_t max_degree, long long range) {
+    const std::size_t n = std::uniform_int_distribution<std::size_t>(2, max_degree)(rng);
+    std::vector<long long> c(n + 1, 1);
+    for (std::size_t k = 0; k < n; ++k) c[k] = std::uniform_int_distribution<long long>(-range, range)(rng);
+    return c;
 }
 
 TEST(MaximalOrder, DiscriminantIndexAndSplittingMatchPari) {
@@ -141,9 +151,7 @@ TEST(MaximalOrder, DedekindCriterionAgreesWithRoundTwo) {
     std::mt19937 rng(55);
     int tested = 0;
     for (int i = 0; i < 300; ++i) {
-        const std::size_t n = std::uniform_int_distribution<std::size_t>(2, 5)(rng);
-        std::vector<long long> c(n + 1, 1);
-        for (std::size_t k = 0; k < n; ++k) c[k] = std::uniform_int_distribution<long long>(-40, 40)(rng);
+        const std::vector<long long> c = random_monic(rng, 5, 40);
         const nt::NumberField K = field(c);
         const mpq_class d = K.discriminant();
         if (d == 0) continue;
@@ -167,6 +175,83 @@ TEST(MaximalOrder, LargeCoefficientsStayExact) {
     mpz_class ten20;
     mpz_ui_pow_ui(ten20.get_mpz_t(), 10, 20);
     EXPECT_EQ(mo.index, ten20);
+}
+
+TEST(MaximalOrder, WordRoundTwoAgreesWithTheExactOne) {
+    // Random monic polynomials, many of the form p^n g(x/p) (deep indices at
+    // small primes): the word-size route and the exact Round 2 give the same
+    // discriminant, index and lattice (each basis lies in the other's span).
+    std::mt19937 rng(20261214);
+    int enlarged = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<long long> c = random_monic(rng, 6, 30);
+        const std::size_t n = c.size() - 1;
+        if (i % 2 == 0) {
+            const long long p = std::vector<long long>{2, 3, 5, 7}[std::size_t(i / 2) % 4];
+            long long scale = 1;
+            for (std::size_t k = n; k-- > 0;) {
+                scale *= p;
+                if (scale > 1000000) break;
+                c[k] *= scale;
+            }
+        }
+        const nt::NumberField K = field(c);
+        if (K.discriminant() == 0) continue;
+        const std::string name = nt::defining_polynomial_text(K);
+        const nt::MaximalOrderResult fast = nt::maximal_order(K);
+        const nt::MaximalOrderResult exact = nt::maximal_order_round2_exact(K);
+        ASSERT_TRUE(fast.ok && exact.ok) << name << ": " << fast.message << " / " << exact.message;
+        EXPECT_EQ(fast.discriminant, exact.discriminant) << name;
+        EXPECT_EQ(fast.index, exact.index) << name;
+        const nt::OrderBasis a(K, fast.basis), b(K, exact.basis);
+        for (const auto& w : exact.basis) EXPECT_NO_THROW(a.integral_coordinates(w)) << name;
+        for (const auto& w : fast.basis) EXPECT_NO_THROW(b.integral_coordinates(w)) << name;
+        enlarged += fast.index > 1;
+    }
+    EXPECT_GT(enlarged, 150);
+}
+
+TEST(MaximalOrder, HermiteModuloAPrimePowerMatchesTheIntegerForm) {
+    // The chain-ring elimination against the GMP Hermite form of the same
+    // generators with q on the diagonal; generators such as (p, 1) need the
+    // pivot's annihilator (p^2 e_0 + p e_1) to find (0, p).
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t n = std::uniform_int_distribution<std::size_t>(1, 5)(rng);
+        const uint64_t p = std::vector<uint64_t>{2, 3, 5, 101}[std::size_t(i) % 4];
+        uint64_t q = 1;
+        for (int k = std::uniform_int_distribution<int>(1, p == 101 ? 3 : 6)(rng); k > 0; --k) q *= p;
+        std::vector<std::vector<uint64_t>> gens;
+        for (int r = std::uniform_int_distribution<int>(0, 4)(rng); r > 0; --r) {
+            std::vector<uint64_t> g(n);
+            // Entries of varied valuation: p^v times a random residue.
+            for (auto& x : g) {
+                uint64_t pv = 1;
+                for (int v = std::uniform_int_distribution<int>(0, 3)(rng); v > 0; --v) pv *= p;
+                x = pv * std::uniform_int_distribution<uint64_t>(0, q - 1)(rng) % q;
+            }
+            gens.push_back(std::move(g));
+        }
+        nt::ZMat integer;
+        for (const auto& g : gens) {
+            nt::ZVec z(n);
+            for (std::size_t k = 0; k < n; ++k) z[k] = static_cast<unsigned long>(g[k]);
+            integer.push_back(std::move(z));
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            nt::ZVec z(n);
+            z[k] = static_cast<unsigned long>(q);
+            integer.push_back(std::move(z));
+        }
+        const nt::ZMat expected = nt::hermite_rows(integer, n, mpz_class(static_cast<unsigned long>(q)));
+        const auto got = nt::hermite_mod_prime_power(gens, n, p, q);
+        ASSERT_EQ(expected.size(), n);
+        for (std::size_t r = 0; r < n; ++r)
+            for (std::size_t k = 0; k < n; ++k)
+                EXPECT_EQ(expected[r][k], static_cast<unsigned long>(got[r][k])) << "p " << p << " q " << q << " case " << i;
+    }
+    const auto h = nt::hermite_mod_prime_power({{3, 1}}, 2, 3, 9);
+    EXPECT_EQ(h, (std::vector<std::vector<uint64_t>>{{3, 1}, {0, 3}}));
 }
 
 TEST(PrimeDecomposition, RefusesWhatIsNotAPrime) {

@@ -9,6 +9,7 @@
 #include "commalg/local_standard_basis.h"
 #include "groebner/modp_poly.h"
 #include "groebner/modular_groebner.h"
+#include "poly/multivariate_gcd.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -72,8 +73,12 @@ private:
 /// Exponents outgrew the packing or the step budget ran out: no modular answer.
 struct GiveUp {};
 
-constexpr std::uint64_t kMaxModularSteps = 2000000;
+/// Terms written by the first try: isolated singularities of moderate size
+/// find their degree cut well within it.
+constexpr std::uint64_t kQuickTerms = 2000000;
 constexpr std::uint32_t kNoCap = UINT32_MAX;
+/// Standard monomials visited by one walk of the staircase.
+constexpr std::uint64_t kMaxStaircaseWalk = 200000;
 
 struct Term {
     Key key;
@@ -90,7 +95,8 @@ struct LocalPoly {
 
 class Engine {
 public:
-    Engine(std::size_t n, std::uint32_t p) : pack_(n), n_(n), p_(p) {}
+    Engine(std::size_t n, std::uint32_t p, std::uint64_t max_steps, std::uint64_t max_terms)
+        : pack_(n), n_(n), p_(p), max_steps_(max_steps), max_terms_(max_terms) {}
 
     std::uint32_t ecart(const LocalPoly& f) const { return f.max_degree - pack_.degree(f.lead()); }
 
@@ -121,6 +127,7 @@ public:
         const Key limit = pack_.degree_floor(top + 1);
         const std::uint32_t neg = c ? p_ - c : 0;
         out.terms.clear();
+        out.terms.reserve(f.terms.size() + g.terms.size());
         out.max_degree = 0;
         std::size_t i = 0, j = 0;
         const std::size_t fn = f.terms.size(), gn = g.terms.size();
@@ -151,10 +158,14 @@ public:
                 if (v) push(kf, v);
             }
         }
+        terms_ += out.terms.size();
     }
 
     void spend() {
-        if (++steps_ > kMaxModularSteps) throw GiveUp{};
+        if (++steps_ > max_steps_ || terms_ > max_terms_) {
+            out_of_steps_ = true;
+            throw GiveUp{};
+        }
         if ((steps_ & 63) == 0) check_wall_clock();
     }
 
@@ -219,6 +230,56 @@ public:
         return cap < kNoCap ? static_cast<std::uint32_t>(cap) : kNoCap;
     }
 
+    /// One more than the largest degree of a monomial that no lead divides,
+    /// with every exponent below the pure-power bound (that bound's cap when
+    /// the walk would be long): all monomials of that degree are leads.
+    std::uint32_t staircase_cap(const std::vector<LocalPoly>& basis, std::uint32_t bound_cap) const {
+        std::vector<std::uint32_t> power(n_, 0);
+        std::vector<Key> leads;
+        for (const auto& f : basis) {
+            const Key k = f.lead();
+            leads.push_back(k);
+            std::size_t support = 0, at = 0;
+            for (std::size_t i = 0; i < n_; ++i)
+                if (pack_.exponent(k, i)) {
+                    ++support;
+                    at = i;
+                }
+            const std::uint32_t e = pack_.exponent(k, at);
+            if (support == 1 && (power[at] == 0 || e < power[at])) power[at] = e;
+        }
+        std::vector<Key> unit(n_);
+        for (std::size_t i = 0; i < n_; ++i) {
+            std::vector<std::uint32_t> e(n_, 0);
+            e[i] = 1;
+            unit[i] = pack_.pack(e);
+        }
+        std::uint64_t visited = 0;
+        std::uint32_t top = 0;
+        bool long_walk = false;
+        auto walk = [&](auto&& self, std::size_t i, Key key) -> void {
+            if (long_walk) return;
+            if (i == n_) {
+                top = std::max(top, pack_.degree(key));
+                if (++visited > kMaxStaircaseWalk) long_walk = true;
+                if ((visited & 0xfff) == 0) check_wall_clock();
+                return;
+            }
+            for (std::uint32_t v = 0; v < power[i]; ++v, key += unit[i]) {
+                bool divisible = false;
+                for (Key l : leads)
+                    if (pack_.divides(l, key)) {
+                        divisible = true;
+                        break;
+                    }
+                if (divisible) break;  // so is every larger exponent at i
+                self(self, i + 1, key);
+            }
+        };
+        walk(walk, 0, Key(0));
+        return long_walk ? bound_cap : top + 1;
+    }
+
     /// Buchberger's pair loop with Mora's normal form. Once the pure powers among
     /// the leads put m^D into the ideal of leads, m^D lies in the ideal itself
     /// (Nakayama): terms of degree D and above are dropped from then on, which
@@ -244,8 +305,16 @@ public:
         auto add_pairs_of = [&](std::size_t j) {
             for (std::size_t i = 0; i < j; ++i) add_pair(i, j);
         };
+        std::size_t next_walk = 0;
         auto lower_cap = [&]() {
-            const std::uint32_t c = monomial_cap(basis);
+            std::uint32_t c = monomial_cap(basis);
+            if (c == kNoCap) return false;
+            // The staircase itself often ends far below the pure-power bound;
+            // walking it is repeated only as the basis grows by a quarter.
+            if (basis.size() >= next_walk || c < cap) {
+                c = std::min(c, staircase_cap(basis, c));
+                next_walk = basis.size() + basis.size() / 4 + 1;
+            }
             if (c >= cap) return false;
             cap = c;
             // An element that lies in m^D keeps its lead, a monomial of the ideal.
@@ -312,20 +381,26 @@ public:
     }
 
     const Packing& packing() const { return pack_; }
+    bool out_of_steps() const { return out_of_steps_; }
 
 private:
     Packing pack_;
     std::size_t n_;
     std::uint32_t p_;
+    std::uint64_t max_steps_;
+    std::uint64_t max_terms_;
     std::uint64_t steps_ = 0;
+    mutable std::uint64_t terms_ = 0;
+    bool out_of_steps_ = false;
 };
 
 }  // namespace
 
-ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, std::size_t n, std::uint32_t p) {
+ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, std::size_t n, std::uint32_t p,
+                                          std::uint64_t max_steps, std::uint64_t max_terms) {
     ModularLocalLength out;
     if (n == 0 || n > kMaxLocalVariables) return out;
-    Engine engine(n, p);
+    Engine engine(n, p, max_steps, max_terms);
     std::vector<LocalPoly> basis;
     for (const auto& g : generators) {
         if (g.is_zero()) continue;
@@ -341,6 +416,7 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
     try {
         leads = engine.leads(std::move(basis));
     } catch (const GiveUp&) {
+        out.out_of_steps = engine.out_of_steps();
         return out;
     }
     std::vector<std::vector<std::uint32_t>> exps;
@@ -357,12 +433,68 @@ std::uint32_t random_word_prime() {
     return next_prime_at_least(start(rng));
 }
 
+namespace {
+
+/// The generators on the plane x = s a + t b through the origin, for random
+/// small integer vectors a and b.
+std::vector<PolyQ> on_random_plane(const std::vector<PolyQ>& generators, std::size_t n) {
+    thread_local std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<int> small(-3, 3);
+    const std::vector<std::string> st{"s", "t"};
+    const PolyQ s = PolyQ::from_variable(st, 0), t = PolyQ::from_variable(st, 1);
+    std::vector<std::vector<PolyQ>> powers(n);  // powers[i][k] = (a_i s + b_i t)^k
+    for (std::size_t i = 0; i < n; ++i) {
+        powers[i].push_back(PolyQ(st, Rational(1)));
+        powers[i].push_back(s * Rational(small(rng)) + t * Rational(small(rng)));
+    }
+    std::vector<PolyQ> out;
+    for (const auto& g : generators) {
+        PolyQ r(st, Rational(0));
+        for (const auto& term : g.terms()) {
+            check_wall_clock();
+            PolyQ m(st, term.coefficient);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t e = static_cast<std::size_t>(term.exponents.get(i));
+                while (powers[i].size() <= e) powers[i].push_back(powers[i].back() * powers[i][1]);
+                if (e) m = m * powers[i][e];
+            }
+            r = r + m;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::size_t n) {
+    if (n < 2) return false;
+    // A common factor of the generators on a plane through the origin gives a
+    // curve through the origin inside the variety; a hypersurface through the
+    // origin inside the variety meets a generic plane in such a curve.
+    const std::vector<PolyQ> plane = n == 2 ? generators : on_random_plane(generators, n);
+    PolyQ g;
+    bool first = true;
+    for (const auto& f : plane) {
+        if (f.is_zero()) continue;
+        check_wall_clock();
+        g = first ? f : poly_gcd_multivariate(std::move(g), f);
+        first = false;
+        if (g.is_constant()) return false;
+    }
+    return first || g.constant_term().is_zero();  // all zero: the plane lies in the variety
+}
+
 std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::vector<PolyQ>& generators,
                                                                     std::size_t n) {
     const std::uint32_t p = random_word_prime();
     std::uint32_t q = random_word_prime();
     while (q == p) q = random_word_prime();
-    const ModularLocalLength a = local_length_mod_prime(generators, n, p);
+    ModularLocalLength a = local_length_mod_prime(generators, n, p, kMaxModularSteps, kQuickTerms);
+    if (a.out_of_steps) {
+        if (common_factor_through_origin(generators, n)) return std::optional<std::uint64_t>();
+        a = local_length_mod_prime(generators, n, p);
+    }
     if (a.kind == ModularLocalLength::Kind::no_answer) return std::nullopt;
     const ModularLocalLength b = local_length_mod_prime(generators, n, q);
     if (b.kind != a.kind || b.length != a.length) return std::nullopt;

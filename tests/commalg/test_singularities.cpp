@@ -208,6 +208,16 @@ TEST(MilnorNumber, NonIsolatedAnswersAtOnce) {
         EXPECT_FALSE(tjurina_number(poly(f, xy)).has_value());
     }
     EXPECT_FALSE(tjurina_number(poly("x^2 - y^2*z", xyz)).has_value());
+    // g (x + y^2)^2 in three variables: the local computation grows without a
+    // degree cut, and the common factor on a plane through the origin settles it.
+    const PolyQ g = poly("x^8 + 2*x^7*y^2 + x^6*y^4 + 5*x^3*y^2*z^2 + 3*x^3*y^2 + 2*x^3*z^2 + 10*x^2*y^4*z^2 + "
+                         "7*x^2*y^4 + 4*x^2*y^2*z^2 + 1/2*x^2*y^2*z + 2*x^2*y*z + x^2*z^4 + 5*x*y^6*z^2 + 5*x*y^6 + "
+                         "2*x*y^4*z^2 + x*y^4*z + 4*x*y^3*z + 2*x*y^2*z^4 + y^8 + 1/2*y^6*z + 2*y^5*z + y^4*z^4",
+                         xyz);
+    EXPECT_TRUE(common_factor_through_origin(nonzero_partial_derivatives(g), 3));
+    EXPECT_FALSE(milnor_number(g).has_value());
+    EXPECT_FALSE(tjurina_number(g).has_value());
+    EXPECT_FALSE(common_factor_through_origin(nonzero_partial_derivatives(poly("x^3 + y^4 + z^5", xyz)), 3));
 }
 
 TEST(SingularitySpectrum, QuasiHomogeneous) {

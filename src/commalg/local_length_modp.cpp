@@ -467,6 +467,25 @@ std::vector<PolyQ> on_random_plane(const std::vector<PolyQ>& generators, std::si
 
 }  // namespace
 
+bool axis_in_variety(const std::vector<PolyQ>& generators, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        bool on_axis = true;  // every generator vanishes on the axis of x_i
+        for (const auto& g : generators) {
+            for (const auto& t : g.terms()) {
+                bool pure = true;
+                for (std::size_t j = 0; j < n && pure; ++j) pure = j == i || t.exponents.get(j) == 0;
+                if (pure) {
+                    on_axis = false;
+                    break;
+                }
+            }
+            if (!on_axis) break;
+        }
+        if (on_axis) return true;
+    }
+    return false;
+}
+
 bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::size_t n) {
     if (n < 2) return false;
     // A common factor of the generators on a plane through the origin gives a
@@ -492,7 +511,8 @@ std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::v
     while (q == p) q = random_word_prime();
     ModularLocalLength a = local_length_mod_prime(generators, n, p, kMaxModularSteps, kQuickTerms);
     if (a.out_of_steps) {
-        if (common_factor_through_origin(generators, n)) return std::optional<std::uint64_t>();
+        if (axis_in_variety(generators, n) || common_factor_through_origin(generators, n))
+            return std::optional<std::uint64_t>();
         a = local_length_mod_prime(generators, n, p);
     }
     if (a.kind == ModularLocalLength::Kind::no_answer) return std::nullopt;

@@ -36,6 +36,10 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
                                           std::uint64_t max_steps = kMaxModularSteps,
                                           std::uint64_t max_terms = UINT64_MAX);
 
+/// True when some coordinate axis lies in the variety of the generators (no
+/// generator has a term in that variable alone): the local length is infinite.
+bool axis_in_variety(const std::vector<PolyQ>& generators, std::size_t n);
+
 /// True when the generators (two or more variables), restricted to a random
 /// plane through the origin (in two variables: themselves), have a common
 /// factor over Q that vanishes there: a curve through the origin then lies in
@@ -45,8 +49,8 @@ bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::siz
 
 /// The length over Q found by two random primes that agree: a count, or nullopt
 /// inside for an infinite length. A first run that finds no degree cut soon is
-/// followed by the common-factor test, which proves an infinite length at
-/// once. The outer nullopt means no agreement (the caller computes over Q).
+/// followed by the axis and common-factor tests, which prove an infinite
+/// length at once. The outer nullopt means no agreement (the caller computes over Q).
 std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::vector<PolyQ>& generators,
                                                                     std::size_t n);
 

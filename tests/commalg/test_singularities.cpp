@@ -218,6 +218,17 @@ TEST(MilnorNumber, NonIsolatedAnswersAtOnce) {
     EXPECT_FALSE(milnor_number(g).has_value());
     EXPECT_FALSE(tjurina_number(g).has_value());
     EXPECT_FALSE(common_factor_through_origin(nonzero_partial_derivatives(poly("x^3 + y^4 + z^5", xyz)), 3));
+    // The x axis lies in the critical locus (no term in x alone survives
+    // differentiation); Singular: vdim -1 for both.
+    const std::vector<std::string> xyzw{"x", "y", "z", "w"};
+    for (const char* f : {"y^4 + z^3 + w^4 + 3*x*y*z^2 - y^2 - 3*x^2*z*w + 3*x*z^3 + 1/2*x^2*w^2",
+                          "y^2 + z^5 + w^3 - y*w - 7/3*x^2*y*w - 2*y*z + 1/2*y^2 - 3*z^2"}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(axis_in_variety(tjurina_generators(poly(f, xyzw)), 4));
+        EXPECT_FALSE(milnor_number(poly(f, xyzw)).has_value());
+        EXPECT_FALSE(tjurina_number(poly(f, xyzw)).has_value());
+    }
+    EXPECT_FALSE(axis_in_variety(nonzero_partial_derivatives(poly("x^3 + y^4 + x*y", xy)), 2));
 }
 
 TEST(SingularitySpectrum, QuasiHomogeneous) {

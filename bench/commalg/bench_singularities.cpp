@@ -56,7 +56,10 @@ std::string singular_text(const PolyQ& f) {
 
 // Milnor and Tjurina numbers of 500 curves of the same generator, one pass: a
 // whole-process workload timed against peer_singularities.sing, which holds
-// these curves (ORVANEL_PRINT_CURVES=1 prints them in its syntax).
+// these curves (ORVANEL_PRINT_CURVES=1 prints them in its syntax). Whole
+// processes on this machine, A/B medians of 15 alternating rounds: 0.57 in
+// cpu time, 0.64 in wall time (the rational standard bases before the modular
+// route: 7.96 and 7.39 over 5 rounds).
 void BM_MilnorTjurina500(benchmark::State& state) {
     std::mt19937 rng(7);
     std::vector<PolyQ> curves;

@@ -350,7 +350,7 @@ public:
             if (pack_.degree(basis.back().lead()) == 0) return {0};  // the unit ideal
             if (!lower_cap()) add_pairs_of(basis.size() - 1);
         }
-        // The pure powers among them also cover every monomial of degree D.
+        // Every monomial of degree D is a multiple of one of these leads.
         std::vector<Key> out;
         for (const auto& f : basis) out.push_back(f.lead());
         return out;

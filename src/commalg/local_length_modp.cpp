@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <optional>
 #include <queue>
 #include <random>
 
@@ -206,9 +207,9 @@ public:
         return h;
     }
 
-    /// Degree D with every monomial of degree D a multiple of a pure power among
-    /// the leads, or kNoCap when some variable has none.
-    std::uint32_t monomial_cap(const std::vector<LocalPoly>& basis) const {
+    /// Per variable the least exponent of a pure power among the leads (0 for
+    /// none); nullopt when a lead is the constant monomial.
+    std::optional<std::vector<std::uint32_t>> pure_powers(const std::vector<LocalPoly>& basis) const {
         std::vector<std::uint32_t> power(n_, 0);
         for (const auto& f : basis) {
             const Key k = f.lead();
@@ -218,12 +219,20 @@ public:
                     ++support;
                     at = i;
                 }
-            if (support == 0) return 0;
+            if (support == 0) return std::nullopt;
             const std::uint32_t e = pack_.exponent(k, at);
             if (support == 1 && (power[at] == 0 || e < power[at])) power[at] = e;
         }
+        return power;
+    }
+
+    /// Degree D with every monomial of degree D a multiple of a pure power among
+    /// the leads, or kNoCap when some variable has none.
+    std::uint32_t monomial_cap(const std::vector<LocalPoly>& basis) const {
+        const auto power = pure_powers(basis);
+        if (!power) return 0;
         std::uint64_t cap = 1;
-        for (std::uint32_t a : power) {
+        for (std::uint32_t a : *power) {
             if (a == 0) return kNoCap;
             cap += a - 1;
         }
@@ -234,20 +243,11 @@ public:
     /// with every exponent below the pure-power bound (that bound's cap when
     /// the walk would be long): all monomials of that degree are leads.
     std::uint32_t staircase_cap(const std::vector<LocalPoly>& basis, std::uint32_t bound_cap) const {
-        std::vector<std::uint32_t> power(n_, 0);
+        const auto powers = pure_powers(basis);
+        if (!powers) return 0;
+        const std::vector<std::uint32_t>& power = *powers;
         std::vector<Key> leads;
-        for (const auto& f : basis) {
-            const Key k = f.lead();
-            leads.push_back(k);
-            std::size_t support = 0, at = 0;
-            for (std::size_t i = 0; i < n_; ++i)
-                if (pack_.exponent(k, i)) {
-                    ++support;
-                    at = i;
-                }
-            const std::uint32_t e = pack_.exponent(k, at);
-            if (support == 1 && (power[at] == 0 || e < power[at])) power[at] = e;
-        }
+        for (const auto& f : basis) leads.push_back(f.lead());
         std::vector<Key> unit(n_);
         for (std::size_t i = 0; i < n_; ++i) {
             std::vector<std::uint32_t> e(n_, 0);

@@ -78,6 +78,8 @@ struct GiveUp {};
 /// find their degree cut well within it.
 constexpr std::uint64_t kQuickTerms = 2000000;
 constexpr std::uint32_t kNoCap = UINT32_MAX;
+/// Largest total degree of a generator restricted to a plane.
+constexpr std::uint32_t kMaxPlaneDegree = 200;
 /// Standard monomials visited by one walk of the staircase.
 constexpr std::uint64_t kMaxStaircaseWalk = 200000;
 
@@ -455,7 +457,10 @@ std::vector<PolyQ> on_random_plane(const std::vector<PolyQ>& generators, std::si
             PolyQ m(st, term.coefficient);
             for (std::size_t i = 0; i < n; ++i) {
                 const std::size_t e = static_cast<std::size_t>(term.exponents.get(i));
-                while (powers[i].size() <= e) powers[i].push_back(powers[i].back() * powers[i][1]);
+                while (powers[i].size() <= e) {
+                    check_wall_clock();
+                    powers[i].push_back(powers[i].back() * powers[i][1]);
+                }
                 if (e) m = m * powers[i][e];
             }
             r = r + m;
@@ -491,6 +496,9 @@ bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::siz
     // A common factor of the generators on a plane through the origin gives a
     // curve through the origin inside the variety; a hypersurface through the
     // origin inside the variety meets a generic plane in such a curve.
+    if (n > 2)
+        for (const auto& g : generators)
+            if (g.total_degree() > kMaxPlaneDegree) return false;  // dense restrictions would be too large
     const std::vector<PolyQ> plane = n == 2 ? generators : on_random_plane(generators, n);
     PolyQ g;
     bool first = true;

@@ -45,6 +45,8 @@ bool axis_in_variety(const std::vector<PolyQ>& generators, std::size_t n);
 /// factor over Q that vanishes there: a curve through the origin then lies in
 /// the variety and the local length is infinite. A hypersurface through the
 /// origin inside the variety is found this way (for all but special planes).
+/// False without a test for a generator of total degree above 200 in three or
+/// more variables.
 bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::size_t n);
 
 /// The length over Q found by two random primes that agree: a count, or nullopt

@@ -6,7 +6,10 @@
 // the genera on this machine.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "commalg/plane_curves.h"
 #include "commalg/singularities.h"
@@ -40,6 +43,43 @@ void BM_MilnorNumbers(benchmark::State& state) {
     state.counters["sum"] = static_cast<double>(sum);
 }
 BENCHMARK(BM_MilnorNumbers)->Unit(benchmark::kMillisecond);
+
+std::string singular_text(const PolyQ& f) {
+    std::string out;
+    for (const auto& t : f.terms()) {
+        std::string c = t.coefficient.to_string();
+        if (!out.empty() && c.front() != '-') out += "+";
+        out += c + "*x^" + std::to_string(t.exponents.get(0)) + "*y^" + std::to_string(t.exponents.get(1));
+    }
+    return out;
+}
+
+// Milnor and Tjurina numbers of 500 curves of the same generator, one pass: a
+// whole-process workload timed against peer_singularities.sing, which holds
+// these curves (ORVANEL_PRINT_CURVES=1 prints them in its syntax). Whole
+// processes on this machine, A/B medians of 15 alternating rounds: 0.57 in
+// cpu time, 0.64 in wall time (the rational standard bases before the modular
+// route: 7.96 and 7.39 over 5 rounds).
+void BM_MilnorTjurina500(benchmark::State& state) {
+    std::mt19937 rng(7);
+    std::vector<PolyQ> curves;
+    for (int k = 0; k < 500; ++k) curves.push_back(random_curve(rng, 3, 7, 6));
+    if (std::getenv("ORVANEL_PRINT_CURVES"))
+        for (const auto& f : curves) std::printf("%s,\n", singular_text(f).c_str());
+    std::uint64_t mu = 0, tau = 0, infinite = 0;
+    for (auto _ : state) {
+        mu = tau = infinite = 0;
+        for (const auto& f : curves) {
+            const auto m = milnor_number(f), t = tjurina_number(f);
+            m ? mu += *m : ++infinite;
+            t ? tau += *t : ++infinite;
+        }
+    }
+    state.counters["mu"] = static_cast<double>(mu);
+    state.counters["tau"] = static_cast<double>(tau);
+    state.counters["inf"] = static_cast<double>(infinite);
+}
+BENCHMARK(BM_MilnorTjurina500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Genera(benchmark::State& state) {
     std::mt19937 rng(11);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "commalg/local_length_modp.h"
 #include "commalg/local_standard_basis.h"
 #include "commalg/radical.h"
 #include "commalg/zero_dimensional.h"
@@ -19,6 +20,7 @@ namespace {
 
 std::optional<std::uint64_t> local_length(const std::vector<PolyQ>& generators, std::size_t n) {
     if (generators.empty()) return n == 0 ? std::optional<std::uint64_t>(1) : std::nullopt;
+    if (auto modular = local_length_two_primes(generators, n)) return *modular;
     return count_standard_monomials(local_algebra_leads(generators, n), n);
 }
 

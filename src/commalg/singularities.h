@@ -2,7 +2,9 @@
 // Hypersurface and ideal singularities: the singular locus, the tangent cone
 // at the origin, Milnor and Tjurina numbers, quasi-homogeneous weights and the
 // spectrum. Local invariants at the origin come from local standard bases
-// (local_standard_basis.h), so they are exact at any degree; a non-isolated
+// (local_standard_basis.h), so they are exact at any degree; Milnor and
+// Tjurina numbers are counted modulo two random word-size primes first
+// (local_length_modp.h) and over Q only when those disagree. A non-isolated
 // singularity has no finite Milnor or Tjurina number and is reported as such.
 #include <cstdint>
 #include <optional>

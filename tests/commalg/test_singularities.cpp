@@ -9,6 +9,7 @@
 
 #include "commalg/cohomology_formulas.h"
 #include "commalg/local_cohomology.h"
+#include "commalg/local_length_modp.h"
 #include "commalg/local_standard_basis.h"
 #include "commalg/normalization.h"
 #include "commalg/plane_curves.h"
@@ -80,6 +81,154 @@ TEST(MilnorNumber, TruncationAgreesWithTheFullStandardBasis) {
         EXPECT_EQ(count_standard_monomials(local_algebra_leads(jac, 2), 2),
                   count_standard_monomials(local_leading_exponents(local_standard_basis(jac), 2), 2));
     }
+}
+
+// Random plane curves (some with a squared factor through the origin, so not
+// isolated), with Singular's vdim(std(jacob(f))) and vdim(std(f + jacob(f)))
+// in the local ordering ds; -1 is Singular's answer for an infinite length.
+struct PeerCurve {
+    const char* f;
+    std::int64_t mu, tau;
+};
+const std::vector<PeerCurve> kSingularCurves = {
+        {"-4*y^2 + x*y + x^3 + y^4 + 4*y^6 - 4*x^4*y^2", 1, 1},
+        {"-4*y^2 + 4*y^3 - x^3*y - 2*x^3*y^3 - 3*x^5*y", 5, 5},
+        {"4*x*y^2 - 4*x^2*y - x^3*y - 3*x^5 - 4*x^2*y^4", 4, 4},
+        {"-3*x*y^2 - 12*x^3*y - x^3*y^2 - 12*x^5 - 4*x^5*y - 4*x^7", -1, -1},
+        {"2*x^2*y^2 + 2*x^3*y + y^5 - 2*x*y^4", 10, 9},
+        {"-2*y^3 + 2*x*y^2 + 2*x^2*y^2 + 3*x*y^5", -1, -1},
+        {"4*x^3 + y^4 + 3*x*y^3 + 4*x^2*y^2 + 3*y^6 - 4*x^5*y + 4*x^6", 6, 6},
+        {"y^2 + 4*x*y + 4*y^3 + x^4 - 3*y^5 + x^2*y^3", 1, 1},
+        {"-2*y^2 + 4*x*y^2 + 2*x^3 - 3*x^3*y - 4*x^4 - 4*x^3*y^2", 2, 2},
+        {"-3*y^2 - 2*y^3 - 2*y^4 + x^4 - 4*x^2*y^3", 3, 3},
+        {"-27*x^2 + 81*x^4 - 54*x^5", -1, -1},
+        {"y^2 + 4*y^4 - 4*x*y^3 - 3*x^4 + x^5", 3, 3},
+        {"-4*y^2 + 2*x^2 + 3*x*y^2 - 4*x^2*y + x^3 + y^4 - 2*x^4*y^2", 1, 1},
+        {"-5*y^4 + 4*x^3*y - 4*x*y^5", 9, 9},
+        {"3*x^2 - 3*x^3 - 3*y^5 - x*y^4 - 2*x^3*y^2", 4, 4},
+        {"2*x*y - 4*x^2 - 2*x^2*y + 4*x^3 + y^4 + x^4 + y^5 + 3*x^2*y^3", 1, 1},
+        {"y^2 + 2*x^2 - 2*y^3 - x^5 + 2*x^3*y^3", 1, 1},
+        {"9*x^2*y - 24*x*y^3 - 12*x^3*y + 27*x^4 + 16*y^5 + 16*x^2*y^3 - 72*x^3*y^2 + 4*x^4*y - 36*x^5 + 48*x^2*y^4 + 48*x^4*y^2 + 12*x^6", -1, -1},
+        {"-3*y^3 + x^3 + 2*y^4 - 2*x*y^3 - 3*x^2*y^3", 4, 4},
+        {"x*y - y^3 + 4*x*y^3 + 7*y^6", 1, 1},
+        {"2*y^2 - 3*x^3 + 3*x*y^4 - 4*x^5 + 4*x*y^5", 2, 2},
+        {"-3*x*y + 4*y^4 + 2*x^3*y + x^4 + 3*x^3*y^3 + 4*x^6", 1, 1},
+        {"-y^2 - 4*y^3 - 3*x*y^3 + 3*x^2*y^2", -1, -1},
+        {"4*x*y - y^3 + 3*x^2*y + 3*x*y^3 - x^2*y^2 - y^5", 1, 1},
+        {"-12*x^2 + 48*x*y^2 - 48*x^3 - 48*y^4 + 96*x^2*y^2 + 4*x^3*y - 48*x^4 - 16*x^2*y^3 - 4*x^3*y^2 + 16*x^4*y + 16*x*y^5 + 16*x^2*y^4 - 32*x^3*y^3 - 16*x^4*y^2 + 16*x^5*y - 16*x*y^6 + 32*x^3*y^4 - 16*x^5*y^2", -1, -1},
+        {"2*y^2 - x*y - 2*x^3*y^2 + 4*x^3*y^3 - 3*x^4*y^2", 1, 1},
+        {"-y^2 - 2*x*y^2 - 4*x^3 + 4*x^3*y^3", 2, 2},
+        {"-6*x*y - 2*x^3 + y^4 + x^4 + 4*x^2*y^3 + 2*x^3*y^3", 1, 1},
+        {"3*x*y - 4*x^2*y + x^3 + x^2*y^3 - 3*y^6 - 2*x^5*y", 1, 1},
+        {"-y^2 - 4*x^2 + 3*x*y^2 - x^3*y^3", 1, 1},
+};
+
+std::optional<std::uint64_t> from_peer(std::int64_t v) {
+    return v < 0 ? std::nullopt : std::optional<std::uint64_t>(static_cast<std::uint64_t>(v));
+}
+
+std::optional<std::uint64_t> from_modular(const ModularLocalLength& m) {
+    EXPECT_NE(m.kind, ModularLocalLength::Kind::no_answer);
+    return m.kind == ModularLocalLength::Kind::finite ? std::optional<std::uint64_t>(m.length) : std::nullopt;
+}
+
+std::vector<PolyQ> tjurina_generators(const PolyQ& f) {
+    std::vector<PolyQ> g{f};
+    for (auto& d : nonzero_partial_derivatives(f)) g.push_back(std::move(d));
+    return g;
+}
+
+TEST(MilnorNumber, ModularRouteMatchesSingular) {
+    for (const auto& c : kSingularCurves) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = poly(c.f, xy);
+        EXPECT_EQ(milnor_number(f), from_peer(c.mu));
+        EXPECT_EQ(tjurina_number(f), from_peer(c.tau));
+        const std::uint32_t p = random_word_prime();
+        EXPECT_EQ(from_modular(local_length_mod_prime(nonzero_partial_derivatives(f), 2, p)), from_peer(c.mu));
+        EXPECT_EQ(from_modular(local_length_mod_prime(tjurina_generators(f), 2, p)), from_peer(c.tau));
+    }
+}
+
+TEST(MilnorNumber, ModularRouteMatchesTheRationalOne) {
+    // Random germs in two and three variables with rational coefficients; the
+    // rational standard basis (with the degree cut) is the reference.
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> num(-6, 6), den(1, 4), deg(2, 6);
+    for (int k = 0; k < 40; ++k) {
+        const std::vector<std::string>& vars = k % 4 == 3 ? xyz : xy;
+        const int n = static_cast<int>(vars.size());
+        PolyQ::TermList t;
+        for (int i = 0; i < n; ++i) {  // pure powers keep most of them isolated
+            std::vector<int> e(n, 0);
+            e[i] = 3 + (k + i) % 3;
+            t.push_back({Monomial(e), Rational(1)});
+        }
+        for (int j = 0; j < 5; ++j) {
+            std::vector<int> e(n, 0);
+            for (int left = deg(rng); left > 0; --left) ++e[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+            const int a = num(rng);
+            if (a) t.push_back({Monomial(e), Rational(a) / Rational(den(rng))});
+        }
+        const PolyQ f = PolyQ::from_terms(vars, 0, PolyQ::kDefaultParameter, std::move(t));
+        SCOPED_TRACE(k);
+        for (const auto& g : {nonzero_partial_derivatives(f), tjurina_generators(f)}) {
+            const auto rational = count_standard_monomials(local_algebra_leads(g, vars.size()), vars.size());
+            EXPECT_EQ(from_modular(local_length_mod_prime(g, vars.size(), random_word_prime())), rational);
+            const auto agreed = local_length_two_primes(g, vars.size());
+            ASSERT_TRUE(agreed.has_value());
+            EXPECT_EQ(*agreed, rational);
+        }
+    }
+}
+
+TEST(MilnorNumber, UnluckyPrimeOnlyOvercounts) {
+    // x^3 + P*x*y + y^3 is a node (mu = 1) over Q; modulo a prime dividing P
+    // the quadratic part vanishes and it becomes D4 (mu = 4). The two random
+    // primes of the command never both divide P.
+    const std::uint32_t p = 2147483647u, q = 2147483629u;
+    const PolyQ f = poly("x^3 + 4611685975477714963*x*y + y^3", xy);  // P = p * q
+    EXPECT_EQ(from_modular(local_length_mod_prime(nonzero_partial_derivatives(f), 2, p)),
+              std::optional<std::uint64_t>(4));
+    EXPECT_EQ(from_modular(local_length_mod_prime(nonzero_partial_derivatives(f), 2, q)),
+              std::optional<std::uint64_t>(4));
+    EXPECT_EQ(milnor_number(f), std::optional<std::uint64_t>(1));
+    EXPECT_EQ(tjurina_number(f), std::optional<std::uint64_t>(1));
+    // A prime dividing a denominator gives no modular answer at all.
+    EXPECT_EQ(local_length_mod_prime({poly("x^2 + 1/2147483647*y^2", xy)}, 2, p).kind,
+              ModularLocalLength::Kind::no_answer);
+}
+
+TEST(MilnorNumber, NonIsolatedAnswersAtOnce) {
+    // A squared factor through the origin: the critical locus is a curve.
+    for (const char* f : {"4*x^4*y^2 + 5*x^2*y^3 + x^2*y^2 - x*y^6 + y^4", "x^2*y^2", "x^4 + 2*x^2*y^3 + y^6",
+                          "x^3*y^2 - y^7 + 7*x*y^6 - 3*x^7*y^2 + 11*y^11"}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(milnor_number(poly(f, xy)).has_value());
+        EXPECT_FALSE(tjurina_number(poly(f, xy)).has_value());
+    }
+    EXPECT_FALSE(tjurina_number(poly("x^2 - y^2*z", xyz)).has_value());
+    // g (x + y^2)^2 in three variables: the local computation grows without a
+    // degree cut, and the common factor on a plane through the origin settles it.
+    const PolyQ g = poly("x^8 + 2*x^7*y^2 + x^6*y^4 + 5*x^3*y^2*z^2 + 3*x^3*y^2 + 2*x^3*z^2 + 10*x^2*y^4*z^2 + "
+                         "7*x^2*y^4 + 4*x^2*y^2*z^2 + 1/2*x^2*y^2*z + 2*x^2*y*z + x^2*z^4 + 5*x*y^6*z^2 + 5*x*y^6 + "
+                         "2*x*y^4*z^2 + x*y^4*z + 4*x*y^3*z + 2*x*y^2*z^4 + y^8 + 1/2*y^6*z + 2*y^5*z + y^4*z^4",
+                         xyz);
+    EXPECT_TRUE(common_factor_through_origin(nonzero_partial_derivatives(g), 3));
+    EXPECT_FALSE(milnor_number(g).has_value());
+    EXPECT_FALSE(tjurina_number(g).has_value());
+    EXPECT_FALSE(common_factor_through_origin(nonzero_partial_derivatives(poly("x^3 + y^4 + z^5", xyz)), 3));
+    // The x axis lies in the critical locus (no term in x alone survives
+    // differentiation); Singular: vdim -1 for both.
+    const std::vector<std::string> xyzw{"x", "y", "z", "w"};
+    for (const char* f : {"y^4 + z^3 + w^4 + 3*x*y*z^2 - y^2 - 3*x^2*z*w + 3*x*z^3 + 1/2*x^2*w^2",
+                          "y^2 + z^5 + w^3 - y*w - 7/3*x^2*y*w - 2*y*z + 1/2*y^2 - 3*z^2"}) {
+        SCOPED_TRACE(f);
+        EXPECT_TRUE(axis_in_variety(tjurina_generators(poly(f, xyzw)), 4));
+        EXPECT_FALSE(milnor_number(poly(f, xyzw)).has_value());
+        EXPECT_FALSE(tjurina_number(poly(f, xyzw)).has_value());
+    }
+    EXPECT_FALSE(axis_in_variety(nonzero_partial_derivatives(poly("x^3 + y^4 + x*y", xy)), 2));
 }
 
 TEST(SingularitySpectrum, QuasiHomogeneous) {

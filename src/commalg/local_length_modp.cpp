@@ -1,0 +1,533 @@
+#include "commalg/local_length_modp.h"
+
+#include <gmp.h>
+
+#include <algorithm>
+#include <optional>
+#include <queue>
+#include <random>
+
+#include "commalg/local_standard_basis.h"
+#include "groebner/modp_poly.h"
+#include "groebner/modular_groebner.h"
+#include "poly/multivariate_gcd.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+using Key = unsigned __int128;
+
+/// Exponent vectors packed into one 128-bit word: the total degree in the top
+/// field, then e_0, e_1, ... downwards, each field with a guard bit on top.
+/// Comparing keys as integers is the local degree order (smaller key leads:
+/// lower degree, then lexicographically smaller), the product of monomials is
+/// the sum of keys, and a divides b exactly when (b | guards) - a keeps every
+/// guard bit.
+class Packing {
+public:
+    explicit Packing(std::size_t n)
+        : n_(n), width_(static_cast<unsigned>(std::min<std::size_t>(16, 128 / (n + 1)))) {
+        max_value_ = (1u << (width_ - 1)) - 1;
+        for (std::size_t f = 0; f <= n_; ++f) guards_ |= Key(1) << (f * width_ + width_ - 1);
+    }
+    std::uint32_t max_value() const { return max_value_; }
+    std::uint32_t degree(Key k) const { return static_cast<std::uint32_t>(k >> (n_ * width_)); }
+    Key degree_floor(std::uint32_t d) const { return Key(d) << (n_ * width_); }
+    bool divides(Key a, Key b) const { return (((b | guards_) - a) & guards_) == guards_; }
+    std::uint32_t exponent(Key k, std::size_t i) const {
+        return static_cast<std::uint32_t>(k >> ((n_ - 1 - i) * width_)) & ((1u << width_) - 1);
+    }
+    Key pack(const std::vector<std::uint32_t>& e) const {
+        std::uint32_t d = 0;
+        Key k = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            d += e[i];
+            k |= Key(e[i]) << ((n_ - 1 - i) * width_);
+        }
+        return k | degree_floor(d);
+    }
+    std::vector<std::uint32_t> unpack(Key k) const {
+        std::vector<std::uint32_t> e(n_);
+        for (std::size_t i = 0; i < n_; ++i) e[i] = exponent(k, i);
+        return e;
+    }
+    Key lcm(Key a, Key b) const {
+        std::vector<std::uint32_t> e(n_);
+        for (std::size_t i = 0; i < n_; ++i) e[i] = std::max(exponent(a, i), exponent(b, i));
+        return pack(e);
+    }
+    bool coprime(Key a, Key b) const {
+        for (std::size_t i = 0; i < n_; ++i)
+            if (exponent(a, i) && exponent(b, i)) return false;
+        return true;
+    }
+
+private:
+    std::size_t n_;
+    unsigned width_;
+    std::uint32_t max_value_ = 0;
+    Key guards_ = 0;
+};
+
+/// Exponents outgrew the packing or the step budget ran out: no modular answer.
+struct GiveUp {};
+
+/// Terms written by the first try: isolated singularities of moderate size
+/// find their degree cut well within it.
+constexpr std::uint64_t kQuickTerms = 2000000;
+constexpr std::uint32_t kNoCap = UINT32_MAX;
+/// Largest total degree of a generator restricted to a plane.
+constexpr std::uint32_t kMaxPlaneDegree = 200;
+/// Standard monomials visited by one walk of the staircase.
+constexpr std::uint64_t kMaxStaircaseWalk = 200000;
+
+struct Term {
+    Key key;
+    std::uint32_t c;
+};
+
+struct LocalPoly {
+    std::vector<Term> terms;  // ascending keys: the leading term first
+    std::uint32_t max_degree = 0;
+
+    bool zero() const { return terms.empty(); }
+    Key lead() const { return terms.front().key; }
+};
+
+class Engine {
+public:
+    Engine(std::size_t n, std::uint32_t p, std::uint64_t max_steps, std::uint64_t max_terms)
+        : pack_(n), n_(n), p_(p), max_steps_(max_steps), max_terms_(max_terms) {}
+
+    std::uint32_t ecart(const LocalPoly& f) const { return f.max_degree - pack_.degree(f.lead()); }
+
+    void finish(LocalPoly& f) const {
+        f.max_degree = 0;
+        for (const auto& t : f.terms) f.max_degree = std::max(f.max_degree, pack_.degree(t.key));
+    }
+
+    void make_monic(LocalPoly& f) const {
+        if (f.zero() || f.terms.front().c == 1) return;
+        const std::uint32_t inv = gb::invmod(f.terms.front().c, p_);
+        for (auto& t : f.terms) t.c = gb::mulmod(t.c, inv, p_);
+    }
+
+    void truncate(LocalPoly& f, std::uint32_t cap) const {
+        if (cap == kNoCap) return;
+        const Key floor = pack_.degree_floor(cap);
+        auto cut = std::find_if(f.terms.begin(), f.terms.end(), [&](const Term& t) { return t.key >= floor; });
+        if (cut == f.terms.end()) return;
+        f.terms.erase(cut, f.terms.end());
+        finish(f);
+    }
+
+    /// out = x^sf f - c x^sg g with the terms of degree cap and above dropped.
+    void combine(const LocalPoly& f, Key sf, const LocalPoly& g, std::uint32_t c, Key sg, std::uint32_t cap,
+                 LocalPoly& out) const {
+        const std::uint32_t top = std::min(cap == kNoCap ? kNoCap : cap - 1, pack_.max_value());
+        const Key limit = pack_.degree_floor(top + 1);
+        const std::uint32_t neg = c ? p_ - c : 0;
+        out.terms.clear();
+        out.terms.reserve(f.terms.size() + g.terms.size());
+        out.max_degree = 0;
+        std::size_t i = 0, j = 0;
+        const std::size_t fn = f.terms.size(), gn = g.terms.size();
+        auto in_range = [&](const Term& t, Key s) {
+            // Degrees past the packing's room: fine when truncated away anyway.
+            if (pack_.degree(t.key) + pack_.degree(s) <= top) return true;
+            if (cap != kNoCap && pack_.degree(t.key) + pack_.degree(s) >= cap) return false;
+            throw GiveUp{};
+        };
+        auto push = [&](Key k, std::uint32_t v) {
+            out.terms.push_back({k, v});
+            out.max_degree = std::max(out.max_degree, pack_.degree(k));
+        };
+        while (i < fn || j < gn) {
+            const bool fi = i < fn && in_range(f.terms[i], sf);
+            const bool gj = j < gn && in_range(g.terms[j], sg);
+            if (!fi && !gj) break;  // the rest lies past the cap (keys ascend by degree)
+            const Key kf = fi ? f.terms[i].key + sf : limit;
+            const Key kg = gj ? g.terms[j].key + sg : limit;
+            if (kf < kg) {
+                push(kf, f.terms[i++].c);
+            } else if (kg < kf) {
+                push(kg, gb::mulmod(g.terms[j++].c, neg, p_));
+            } else {
+                const std::uint32_t m = gb::mulmod(g.terms[j++].c, c, p_);
+                const std::uint32_t a = f.terms[i++].c;
+                const std::uint32_t v = a >= m ? a - m : a + (p_ - m);
+                if (v) push(kf, v);
+            }
+        }
+        terms_ += out.terms.size();
+    }
+
+    void spend() {
+        if (++steps_ > max_steps_ || terms_ > max_terms_) {
+            out_of_steps_ = true;
+            throw GiveUp{};
+        }
+        if ((steps_ & 63) == 0) check_wall_clock();
+    }
+
+    /// Mora's normal form: reducers of least ecart first; a dividend of smaller
+    /// ecart than its reducer joins the reducers.
+    LocalPoly normal_form(LocalPoly h, const std::vector<LocalPoly>& basis, std::uint32_t cap) {
+        std::vector<LocalPoly> extra;
+        LocalPoly next;
+        while (!h.zero()) {
+            spend();
+            const Key m = h.lead();
+            const LocalPoly* best = nullptr;
+            std::uint32_t best_ecart = 0;
+            auto consider = [&](const LocalPoly& g) {
+                if (!pack_.divides(g.lead(), m)) return;
+                const std::uint32_t e = ecart(g);
+                if (!best || e < best_ecart) {
+                    best = &g;
+                    best_ecart = e;
+                }
+            };
+            for (const auto& g : basis) {
+                consider(g);
+                if (best && best_ecart == 0) break;
+            }
+            if (!(best && best_ecart == 0))
+                for (const auto& g : extra) consider(g);
+            if (!best) return h;
+            const std::uint32_t c = gb::mulmod(h.terms.front().c, gb::invmod(best->terms.front().c, p_), p_);
+            combine(h, 0, *best, c, m - best->lead(), cap, next);
+            if (best_ecart > ecart(h)) {
+                make_monic(h);
+                extra.push_back(std::move(h));
+                h = LocalPoly{};
+            }
+            std::swap(h, next);
+        }
+        return h;
+    }
+
+    /// Per variable the least exponent of a pure power among the leads (0 for
+    /// none); nullopt when a lead is the constant monomial.
+    std::optional<std::vector<std::uint32_t>> pure_powers(const std::vector<LocalPoly>& basis) const {
+        std::vector<std::uint32_t> power(n_, 0);
+        for (const auto& f : basis) {
+            const Key k = f.lead();
+            std::size_t support = 0, at = 0;
+            for (std::size_t i = 0; i < n_; ++i)
+                if (pack_.exponent(k, i)) {
+                    ++support;
+                    at = i;
+                }
+            if (support == 0) return std::nullopt;
+            const std::uint32_t e = pack_.exponent(k, at);
+            if (support == 1 && (power[at] == 0 || e < power[at])) power[at] = e;
+        }
+        return power;
+    }
+
+    /// Degree D with every monomial of degree D a multiple of a pure power among
+    /// the leads, or kNoCap when some variable has none.
+    std::uint32_t monomial_cap(const std::vector<LocalPoly>& basis) const {
+        const auto power = pure_powers(basis);
+        if (!power) return 0;
+        std::uint64_t cap = 1;
+        for (std::uint32_t a : *power) {
+            if (a == 0) return kNoCap;
+            cap += a - 1;
+        }
+        return cap < kNoCap ? static_cast<std::uint32_t>(cap) : kNoCap;
+    }
+
+    /// One more than the largest degree of a monomial that no lead divides,
+    /// with every exponent below the pure-power bound (that bound's cap when
+    /// the walk would be long): all monomials of that degree are leads.
+    std::uint32_t staircase_cap(const std::vector<LocalPoly>& basis, std::uint32_t bound_cap) const {
+        const auto powers = pure_powers(basis);
+        if (!powers) return 0;
+        const std::vector<std::uint32_t>& power = *powers;
+        std::vector<Key> leads;
+        for (const auto& f : basis) leads.push_back(f.lead());
+        std::vector<Key> unit(n_);
+        for (std::size_t i = 0; i < n_; ++i) {
+            std::vector<std::uint32_t> e(n_, 0);
+            e[i] = 1;
+            unit[i] = pack_.pack(e);
+        }
+        std::uint64_t visited = 0;
+        std::uint32_t top = 0;
+        bool long_walk = false;
+        auto walk = [&](auto&& self, std::size_t i, Key key) -> void {
+            if (long_walk) return;
+            if (i == n_) {
+                top = std::max(top, pack_.degree(key));
+                if (++visited > kMaxStaircaseWalk) long_walk = true;
+                if ((visited & 0xfff) == 0) check_wall_clock();
+                return;
+            }
+            for (std::uint32_t v = 0; v < power[i]; ++v, key += unit[i]) {
+                bool divisible = false;
+                for (Key l : leads)
+                    if (pack_.divides(l, key)) {
+                        divisible = true;
+                        break;
+                    }
+                if (divisible) break;  // so is every larger exponent at i
+                self(self, i + 1, key);
+            }
+        };
+        walk(walk, 0, Key(0));
+        return long_walk ? bound_cap : top + 1;
+    }
+
+    /// Buchberger's pair loop with Mora's normal form. Once the pure powers among
+    /// the leads put m^D into the ideal of leads, m^D lies in the ideal itself
+    /// (Nakayama): terms of degree D and above are dropped from then on, which
+    /// keeps the work inside a finite-dimensional algebra. Pairs whose lcm has
+    /// degree D or more then reduce to zero and are skipped.
+    std::vector<Key> leads(std::vector<LocalPoly> basis) {
+        struct Pair {
+            std::uint32_t degree;
+            std::uint64_t seq;
+            std::size_t i, j;
+            bool operator>(const Pair& o) const { return degree != o.degree ? degree > o.degree : seq > o.seq; }
+        };
+        std::priority_queue<Pair, std::vector<Pair>, std::greater<>> pairs;
+        std::uint64_t seq = 0;
+        std::uint32_t cap = kNoCap;
+        auto add_pair = [&](std::size_t i, std::size_t j) {
+            const Key a = basis[i].lead(), b = basis[j].lead();
+            if (pack_.coprime(a, b)) return;
+            const std::uint32_t d = pack_.degree(pack_.lcm(a, b));
+            if (d >= cap) return;
+            pairs.push({d, seq++, i, j});
+        };
+        auto add_pairs_of = [&](std::size_t j) {
+            for (std::size_t i = 0; i < j; ++i) add_pair(i, j);
+        };
+        std::size_t next_walk = 0;
+        auto lower_cap = [&]() {
+            std::uint32_t c = monomial_cap(basis);
+            if (c == kNoCap) return false;
+            // The staircase itself often ends far below the pure-power bound;
+            // walking it is repeated only as the basis grows by a quarter.
+            if (basis.size() >= next_walk || c < cap) {
+                c = std::min(c, staircase_cap(basis, c));
+                next_walk = basis.size() + basis.size() / 4 + 1;
+            }
+            if (c >= cap) return false;
+            cap = c;
+            // An element that lies in m^D keeps its lead, a monomial of the ideal.
+            for (auto& f : basis) {
+                if (pack_.degree(f.lead()) >= cap) {
+                    f.terms.resize(1);
+                    f.terms.front().c = 1;
+                    finish(f);
+                } else {
+                    truncate(f, cap);
+                }
+            }
+            pairs = {};
+            for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
+            return true;
+        };
+        if (!lower_cap())
+            for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
+        LocalPoly s;
+        while (!pairs.empty() && cap != 0) {
+            const Pair pr = pairs.top();
+            pairs.pop();
+            if (pr.degree >= cap) continue;
+            const LocalPoly& f = basis[pr.i];
+            const LocalPoly& g = basis[pr.j];
+            const Key l = pack_.lcm(f.lead(), g.lead());
+            combine(f, l - f.lead(), g, 1, l - g.lead(), cap, s);
+            LocalPoly r = normal_form(std::move(s), basis, cap);
+            s = LocalPoly{};
+            if (r.zero()) continue;
+            make_monic(r);
+            basis.push_back(std::move(r));
+            if (pack_.degree(basis.back().lead()) == 0) return {0};  // the unit ideal
+            if (!lower_cap()) add_pairs_of(basis.size() - 1);
+        }
+        // Every monomial of degree D is a multiple of one of these leads.
+        std::vector<Key> out;
+        for (const auto& f : basis) out.push_back(f.lead());
+        return out;
+    }
+
+    /// The image of g modulo p, monic; false when p divides a denominator or an
+    /// exponent does not fit.
+    bool image(const PolyQ& g, LocalPoly& out) const {
+        out.terms.clear();
+        std::vector<std::uint32_t> e(n_);
+        for (const auto& t : g.terms()) {
+            std::uint32_t d = 0;
+            for (std::size_t i = 0; i < n_; ++i) {
+                e[i] = static_cast<std::uint32_t>(t.exponents.get(i));
+                d += e[i];
+            }
+            if (d > pack_.max_value()) return false;
+            const std::uint32_t den = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p_));
+            if (den == 0) return false;
+            const std::uint32_t num = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p_));
+            const std::uint32_t v = gb::mulmod(num, gb::invmod(den, p_), p_);
+            if (v) out.terms.push_back({pack_.pack(e), v});
+        }
+        std::sort(out.terms.begin(), out.terms.end(), [](const Term& a, const Term& b) { return a.key < b.key; });
+        finish(out);
+        make_monic(out);
+        return true;
+    }
+
+    const Packing& packing() const { return pack_; }
+    bool out_of_steps() const { return out_of_steps_; }
+
+private:
+    Packing pack_;
+    std::size_t n_;
+    std::uint32_t p_;
+    std::uint64_t max_steps_;
+    std::uint64_t max_terms_;
+    std::uint64_t steps_ = 0;
+    mutable std::uint64_t terms_ = 0;
+    bool out_of_steps_ = false;
+};
+
+}  // namespace
+
+ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, std::size_t n, std::uint32_t p,
+                                          std::uint64_t max_steps, std::uint64_t max_terms) {
+    ModularLocalLength out;
+    if (n == 0 || n > kMaxLocalVariables) return out;
+    Engine engine(n, p, max_steps, max_terms);
+    std::vector<LocalPoly> basis;
+    for (const auto& g : generators) {
+        if (g.is_zero()) continue;
+        LocalPoly f;
+        if (!engine.image(g.with_variables(generators.front().variables()), f)) return out;
+        if (!f.zero()) basis.push_back(std::move(f));
+    }
+    if (basis.empty()) {
+        out.kind = ModularLocalLength::Kind::infinite;
+        return out;
+    }
+    std::vector<Key> leads;
+    try {
+        leads = engine.leads(std::move(basis));
+    } catch (const GiveUp&) {
+        out.out_of_steps = engine.out_of_steps();
+        return out;
+    }
+    std::vector<std::vector<std::uint32_t>> exps;
+    for (Key k : leads) exps.push_back(engine.packing().unpack(k));
+    const auto count = count_standard_monomials(exps, n);
+    out.kind = count ? ModularLocalLength::Kind::finite : ModularLocalLength::Kind::infinite;
+    out.length = count.value_or(0);
+    return out;
+}
+
+std::uint32_t random_word_prime() {
+    thread_local std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<std::uint32_t> start(1u << 30, (1u << 31) - 1000);
+    return next_prime_at_least(start(rng));
+}
+
+namespace {
+
+/// The generators on the plane x = s a + t b through the origin, for random
+/// small integer vectors a and b.
+std::vector<PolyQ> on_random_plane(const std::vector<PolyQ>& generators, std::size_t n) {
+    thread_local std::mt19937 rng{std::random_device{}()};
+    std::uniform_int_distribution<int> small(-3, 3);
+    const std::vector<std::string> st{"s", "t"};
+    const PolyQ s = PolyQ::from_variable(st, 0), t = PolyQ::from_variable(st, 1);
+    std::vector<std::vector<PolyQ>> powers(n);  // powers[i][k] = (a_i s + b_i t)^k
+    for (std::size_t i = 0; i < n; ++i) {
+        powers[i].push_back(PolyQ(st, Rational(1)));
+        powers[i].push_back(s * Rational(small(rng)) + t * Rational(small(rng)));
+    }
+    std::vector<PolyQ> out;
+    for (const auto& g : generators) {
+        PolyQ r(st, Rational(0));
+        for (const auto& term : g.terms()) {
+            check_wall_clock();
+            PolyQ m(st, term.coefficient);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::size_t e = static_cast<std::size_t>(term.exponents.get(i));
+                while (powers[i].size() <= e) {
+                    check_wall_clock();
+                    powers[i].push_back(powers[i].back() * powers[i][1]);
+                }
+                if (e) m = m * powers[i][e];
+            }
+            r = r + m;
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool axis_in_variety(const std::vector<PolyQ>& generators, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        bool on_axis = true;  // every generator vanishes on the axis of x_i
+        for (const auto& g : generators) {
+            for (const auto& t : g.terms()) {
+                bool pure = true;
+                for (std::size_t j = 0; j < n && pure; ++j) pure = j == i || t.exponents.get(j) == 0;
+                if (pure) {
+                    on_axis = false;
+                    break;
+                }
+            }
+            if (!on_axis) break;
+        }
+        if (on_axis) return true;
+    }
+    return false;
+}
+
+bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::size_t n) {
+    if (n < 2) return false;
+    // A common factor of the generators on a plane through the origin gives a
+    // curve through the origin inside the variety; a hypersurface through the
+    // origin inside the variety meets a generic plane in such a curve.
+    if (n > 2)
+        for (const auto& g : generators)
+            if (g.total_degree() > kMaxPlaneDegree) return false;  // dense restrictions would be too large
+    const std::vector<PolyQ> plane = n == 2 ? generators : on_random_plane(generators, n);
+    PolyQ g;
+    bool first = true;
+    for (const auto& f : plane) {
+        if (f.is_zero()) continue;
+        check_wall_clock();
+        g = first ? f : poly_gcd_multivariate(std::move(g), f);
+        first = false;
+        if (g.is_constant()) return false;
+    }
+    return first || g.constant_term().is_zero();  // all zero: the plane lies in the variety
+}
+
+std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::vector<PolyQ>& generators,
+                                                                    std::size_t n) {
+    const std::uint32_t p = random_word_prime();
+    std::uint32_t q = random_word_prime();
+    while (q == p) q = random_word_prime();
+    ModularLocalLength a = local_length_mod_prime(generators, n, p, kMaxModularSteps, kQuickTerms);
+    if (a.out_of_steps) {
+        if (axis_in_variety(generators, n) || common_factor_through_origin(generators, n))
+            return std::optional<std::uint64_t>();
+        a = local_length_mod_prime(generators, n, p);
+    }
+    if (a.kind == ModularLocalLength::Kind::no_answer) return std::nullopt;
+    const ModularLocalLength b = local_length_mod_prime(generators, n, q);
+    if (b.kind != a.kind || b.length != a.length) return std::nullopt;
+    if (a.kind == ModularLocalLength::Kind::infinite) return std::optional<std::uint64_t>();
+    return std::optional<std::uint64_t>(a.length);
+}
+
+}  // namespace orvanel

@@ -88,6 +88,23 @@ void BM_HilbertClassPolynomials(benchmark::State& state) {
 }
 BENCHMARK(BM_HilbertClassPolynomials)->Unit(benchmark::kMillisecond);
 
+void BM_HilbertClassPolynomialsNear1e5(benchmark::State& state) {
+    // The first 20 fundamental D from -100000 up (degrees 36 to 484, the
+    // largest coefficients near 19000 bits): the j-values dominate.
+    std::vector<mpz_class> inputs;
+    for (long d = 100000; inputs.size() < 20; --d)
+        if (fundamental(mpz_class(-d))) inputs.push_back(mpz_class(-d));
+    std::size_t bits = 0;
+    for (auto _ : state) {
+        bits = 0;
+        for (const auto& D : inputs)
+            for (const mpz_class& c : hilbert_class_polynomial(D)) bits += mpz_sizeinbase(c.get_mpz_t(), 2);
+        benchmark::DoNotOptimize(bits);
+    }
+    state.counters["sum_bits"] = static_cast<double>(bits);
+}
+BENCHMARK(BM_HilbertClassPolynomialsNear1e5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ZetaValues(benchmark::State& state) {
     // s = 1.5 + k/100 for k = 0..999
     std::vector<BigFloat> inputs;

@@ -141,11 +141,12 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
     const auto rel_bits = static_cast<mpfr_prec_t>(total + guard + 3);
     std::vector<FixedPoly> polys;
     ComplexFloat j(64);
+    FormNomes nomes(absD, rel_bits);
     mpfr_t t;
     mpfr_init2(t, rel_bits + 8);
     for (const Leaf& leaf : leaves) {
         check_wall_clock();
-        modular_j_at_form(j, leaf.a, leaf.b, absD, rel_bits);
+        nomes.modular_j(j, leaf.a, leaf.b);
         FixedPoly p;
         p.bits = leaf.bits;
         p.scale = total - leaf.bits + guard;

@@ -124,9 +124,25 @@ void theta_series(ComplexFloat& even, ComplexFloat& odd, const ComplexFloat& x, 
     }
 }
 
-}  // namespace
+/// -log2|x| for the nome x of a form (a, b): pi sqrt|D| / (2a log 2), a hair
+/// low so that no needed term is cut.
+double nome_log2(std::int64_t a, std::int64_t absD) {
+    return M_PI * std::sqrt(static_cast<double>(absD)) / (2.0 * static_cast<double>(a)) / std::log(2.0) * (1 - 1e-12);
+}
 
-void modular_j_at_form(ComplexFloat& out, std::int64_t a, std::int64_t b, std::int64_t absD, mpfr_prec_t rel_bits) {
+/// Bits of the theta series for rel_bits of j (see j_from_nome).
+mpfr_prec_t series_bits(mpfr_prec_t rel_bits, double lx) {
+    return static_cast<mpfr_prec_t>(rel_bits + 24 + std::ceil(lx));
+}
+
+/// Bits of the nome: 32 and log2|D| beyond the series, as the exponent's
+/// absolute error scales with its size.
+mpfr_prec_t nome_bits(mpfr_prec_t rel_bits, double lx, std::int64_t absD) {
+    return series_bits(rel_bits, lx) + 32 + static_cast<mpfr_prec_t>(std::log2(static_cast<double>(absD) + 1));
+}
+
+/// j from the nome x = exp(pi i tau), |x| = 2^-lx, x to nome_bits.
+void j_from_nome(ComplexFloat& out, const ComplexFloat& x, double lx, mpfr_prec_t rel_bits, Scratch& s) {
     // With the nome x = exp(pi i tau), theta3 = 1 + 2 (E + O), theta4 = 1 + 2 (E - O)
     // (E, O the sums of x^(n^2) over even and odd n), theta2^4 = theta3^4 -
     // theta4^4, lambda = theta2^4 / theta3^4, 1 - lambda = theta4^4 / theta3^4
@@ -140,36 +156,13 @@ void modular_j_at_form(ComplexFloat& out, std::int64_t a, std::int64_t b, std::i
     // so |lambda (1 - lambda)| > 1/4) by 2^12 absolutely. p = rel_bits + 24
     // leaves a margin of twelve bits.
     const mpfr_prec_t p = rel_bits + 24;
-    Scratch s;
-    // -log2|x| = pi sqrt|D| / (2a log 2), a hair low so that no needed term is cut.
-    const double lx = M_PI * std::sqrt(static_cast<double>(absD)) / (2.0 * static_cast<double>(a)) / std::log(2.0) *
-                      (1 - 1e-12);
-    const auto series_bits = static_cast<mpfr_prec_t>(p + std::ceil(lx));
-    // x = exp(-pi sqrt|D| / (2a)) (cos + i sin)(-pi b / (2a)), at 32 bits and
-    // log2|D| beyond the series: the exponent's absolute error scales with its size.
-    const mpfr_prec_t px = series_bits + 32 + static_cast<mpfr_prec_t>(std::log2(static_cast<double>(absD) + 1));
-    ComplexFloat x(px), even(p), odd(p), t3(p), t4(p), l(p), m(p), u(p);
-    mpfr_t r, th;
-    mpfr_init2(r, px);
-    mpfr_init2(th, px);
-    mpfr_const_pi(th, MPFR_RNDN);
-    mpfr_sqrt_ui(r, static_cast<unsigned long>(absD), MPFR_RNDN);
-    mpfr_mul(r, r, th, MPFR_RNDN);
-    mpfr_div_si(r, r, 2 * static_cast<long>(a), MPFR_RNDN);
-    mpfr_neg(r, r, MPFR_RNDN);
-    mpfr_exp(r, r, MPFR_RNDN);
-    mpfr_mul_si(th, th, -static_cast<long>(b), MPFR_RNDN);
-    mpfr_div_si(th, th, 2 * static_cast<long>(a), MPFR_RNDN);
-    mpfr_sin_cos(x.im, x.re, th, MPFR_RNDN);
-    mpfr_mul(x.re, x.re, r, MPFR_RNDN);
-    mpfr_mul(x.im, x.im, r, MPFR_RNDN);
-    mpfr_clear(r);
-    mpfr_clear(th);
-    theta_series(even, odd, x, lx, series_bits, s);
-    // theta3 and theta4 at series_bits, their fourth powers, lambda and 1 - lambda at p.
+    const mpfr_prec_t sb = series_bits(rel_bits, lx);
+    ComplexFloat even(p), odd(p), t3(p), t4(p), l(p), m(p), u(p);
+    theta_series(even, odd, x, lx, sb, s);
+    // theta3 and theta4 at the series' precision, their fourth powers, lambda and 1 - lambda at p.
     for (ComplexFloat* c : {&t3, &t4, &l}) {
-        mpfr_set_prec(c->re, series_bits + 8);
-        mpfr_set_prec(c->im, series_bits + 8);
+        mpfr_set_prec(c->re, sb + 8);
+        mpfr_set_prec(c->im, sb + 8);
     }
     mpfr_add(t3.re, even.re, odd.re, MPFR_RNDN);
     mpfr_add(t3.im, even.im, odd.im, MPFR_RNDN);
@@ -204,6 +197,56 @@ void modular_j_at_form(ComplexFloat& out, std::int64_t a, std::int64_t b, std::i
     mpfr_set_prec(out.re, rel_bits + 8);
     mpfr_set_prec(out.im, rel_bits + 8);
     cdiv(out, m, l, s);
+}
+
+}  // namespace
+
+FormNomes::FormNomes(std::int64_t absD, mpfr_prec_t rel_bits)
+    : absD_(absD), rel_bits_(rel_bits), radius_(64), turn_(64) {}
+
+void FormNomes::modular_j(ComplexFloat& out, std::int64_t a, std::int64_t b) {
+    Scratch s;
+    const double lx = nome_log2(a, absD_);
+    const mpfr_prec_t px = nome_bits(rel_bits_, lx, absD_);
+    if (a != a_) {
+        // radius exp(-pi sqrt|D| / (2a)) and turn exp(-pi i / (2a)), 16 bits
+        // beyond the nome for the powers of the turn.
+        const mpfr_prec_t w = px + 16;
+        mpfr_t pi, t;
+        mpfr_inits2(w, pi, t, static_cast<mpfr_ptr>(nullptr));
+        mpfr_set_prec(radius_.re, w);
+        mpfr_set_prec(radius_.im, w);
+        mpfr_set_prec(turn_.re, w);
+        mpfr_set_prec(turn_.im, w);
+        mpfr_const_pi(pi, MPFR_RNDN);
+        mpfr_sqrt_ui(t, static_cast<unsigned long>(absD_), MPFR_RNDN);
+        mpfr_mul(t, t, pi, MPFR_RNDN);
+        mpfr_div_si(t, t, -2 * static_cast<long>(a), MPFR_RNDN);
+        mpfr_exp(radius_.re, t, MPFR_RNDN);
+        mpfr_set_zero(radius_.im, 1);
+        mpfr_div_si(t, pi, -2 * static_cast<long>(a), MPFR_RNDN);
+        mpfr_sin_cos(turn_.im, turn_.re, t, MPFR_RNDN);
+        mpfr_clears(pi, t, static_cast<mpfr_ptr>(nullptr));
+        a_ = a;
+    }
+    // x = radius turn^b by square-and-multiply (at most 2 log2 a products).
+    ComplexFloat x(px + 16), power(px + 16);
+    mpfr_set_ui(x.re, 1, MPFR_RNDN);
+    mpfr_set(power.re, turn_.re, MPFR_RNDN);
+    mpfr_set(power.im, turn_.im, MPFR_RNDN);
+    for (std::uint64_t e = b < 0 ? 0 - static_cast<std::uint64_t>(b) : static_cast<std::uint64_t>(b); e != 0; e >>= 1) {
+        if (e & 1u) cmul(x, x, power, s);
+        if (e > 1) csqr(power, power, s);
+    }
+    if (b < 0) mpfr_neg(x.im, x.im, MPFR_RNDN);
+    mpfr_mul(x.im, x.im, radius_.re, MPFR_RNDN);
+    mpfr_mul(x.re, x.re, radius_.re, MPFR_RNDN);
+    x.round_to(px);
+    j_from_nome(out, x, lx, rel_bits_, s);
+}
+
+void modular_j_at_form(ComplexFloat& out, std::int64_t a, std::int64_t b, std::int64_t absD, mpfr_prec_t rel_bits) {
+    FormNomes(absD, rel_bits).modular_j(out, a, b);
 }
 
 }  // namespace orvanel

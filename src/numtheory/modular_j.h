@@ -32,4 +32,20 @@ public:
 /// (never expected for a reduced form).
 void modular_j_at_form(ComplexFloat& out, std::int64_t a, std::int64_t b, std::int64_t absD, mpfr_prec_t rel_bits);
 
+/// j at the forms of one discriminant with the contract of modular_j_at_form;
+/// consecutive forms with the same a share the exponential exp(-pi sqrt|D| /
+/// (2a)) and the sine and cosine of pi / (2a), the nome being that radius
+/// times a power of the turn. Errors: as modular_j_at_form.
+class FormNomes {
+public:
+    FormNomes(std::int64_t absD, mpfr_prec_t rel_bits);
+    void modular_j(ComplexFloat& out, std::int64_t a, std::int64_t b);
+
+private:
+    std::int64_t absD_;
+    mpfr_prec_t rel_bits_;
+    std::int64_t a_ = 0;
+    ComplexFloat radius_, turn_;
+};
+
 }  // namespace orvanel

@@ -6,7 +6,10 @@
 //   ClassNumbers: 1000 fundamental D < 0         104 / 146     86-120 (sum of h 557464)
 //   TauSeries: tau(1..5000)                      118 / 177     5-9 (one series; tau(5000) has 20 digits)
 //   Partitions: p(1..2000)                       102 / 159     0.7-1.5 (one recurrence)
-//   HilbertClassPolynomials: 305 D >= -1000     8030 / 9224    170-305 (sum of degrees 2941)
+//   HilbertClassPolynomials: 305 D >= -1000     8030 / 9224    170-305 (sum of degrees 2941); 106 now
+//   HilbertClassPolynomialsNear1e5: 20 D        14170          7873 (sum of bits 27908732; about
+//                                                              28000 with the former j-values and
+//                                                              schoolbook expansion)
 //   ZetaValues: 1000 values at 256 bits          113 / 120     155-170
 #include <benchmark/benchmark.h>
 

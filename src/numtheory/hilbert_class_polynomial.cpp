@@ -142,8 +142,7 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
     std::vector<FixedPoly> polys;
     ComplexFloat j(64);
     FormNomes nomes(absD, rel_bits);
-    mpfr_t t;
-    mpfr_init2(t, rel_bits + 8);
+    ComplexFloat work(2 * (rel_bits + 8));  // |j|^2 exactly, and -2 Re(j)
     for (const Leaf& leaf : leaves) {
         check_wall_clock();
         nomes.modular_j(j, leaf.a, leaf.b);
@@ -153,23 +152,17 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
         mpz_class one;
         mpz_setbit(one.get_mpz_t(), static_cast<mp_bitcnt_t>(p.scale));
         if (leaf.real) {
-            mpfr_neg(t, j.re, MPFR_RNDN);
-            p.c = {fixed_from(t, p.scale), one};
+            mpfr_neg(work.re, j.re, MPFR_RNDN);
+            p.c = {fixed_from(work.re, p.scale), one};
         } else {
-            mpfr_set_prec(t, 2 * (rel_bits + 8));
-            mpfr_sqr(t, j.re, MPFR_RNDN);  // exact at twice the precision
-            mpfr_t s;
-            mpfr_init2(s, 2 * (rel_bits + 8));
-            mpfr_sqr(s, j.im, MPFR_RNDN);
-            mpfr_add(t, t, s, MPFR_RNDN);
-            mpfr_mul_si(s, j.re, -2, MPFR_RNDN);
-            p.c = {fixed_from(t, p.scale), fixed_from(s, p.scale), one};
-            mpfr_clear(s);
-            mpfr_set_prec(t, rel_bits + 8);
+            mpfr_sqr(work.re, j.re, MPFR_RNDN);
+            mpfr_sqr(work.im, j.im, MPFR_RNDN);
+            mpfr_add(work.re, work.re, work.im, MPFR_RNDN);
+            mpfr_mul_si(work.im, j.re, -2, MPFR_RNDN);
+            p.c = {fixed_from(work.re, p.scale), fixed_from(work.im, p.scale), one};
         }
         polys.push_back(std::move(p));
     }
-    mpfr_clear(t);
     if (polys.empty()) throw Error(kErrDomain, "hilbert_class_polynomial: internal check failed");
     const FixedPoly product = product_tree(polys, 0, polys.size(), total + guard);
     // Round to integers; each must lie within 2^-20 of the value (the proven

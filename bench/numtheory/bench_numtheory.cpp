@@ -6,7 +6,10 @@
 //   ClassNumbers: 1000 fundamental D < 0         104 / 146     86-120 (sum of h 557464)
 //   TauSeries: tau(1..5000)                      118 / 177     5-9 (one series; tau(5000) has 20 digits)
 //   Partitions: p(1..2000)                       102 / 159     0.7-1.5 (one recurrence)
-//   HilbertClassPolynomials: 305 D >= -1000     8030 / 9224    170-305 (sum of degrees 2941)
+//   HilbertClassPolynomials: 305 D >= -1000     8030 / 9224    170-305 (sum of degrees 2941); 106 now
+//   HilbertClassPolynomialsNear1e5: 20 D        14170          7873 (sum of bits 27908732; about
+//                                                              28000 with the former j-values and
+//                                                              schoolbook expansion)
 //   ZetaValues: 1000 values at 256 bits          113 / 120     155-170
 #include <benchmark/benchmark.h>
 
@@ -87,6 +90,23 @@ void BM_HilbertClassPolynomials(benchmark::State& state) {
     state.counters["sum_degrees"] = static_cast<double>(degrees);
 }
 BENCHMARK(BM_HilbertClassPolynomials)->Unit(benchmark::kMillisecond);
+
+void BM_HilbertClassPolynomialsNear1e5(benchmark::State& state) {
+    // The first 20 fundamental D from -100000 up (degrees 36 to 484, the
+    // largest coefficients near 19000 bits): the j-values dominate.
+    std::vector<mpz_class> inputs;
+    for (long d = 100000; inputs.size() < 20; --d)
+        if (fundamental(mpz_class(-d))) inputs.push_back(mpz_class(-d));
+    std::size_t bits = 0;
+    for (auto _ : state) {
+        bits = 0;
+        for (const auto& D : inputs)
+            for (const mpz_class& c : hilbert_class_polynomial(D)) bits += mpz_sizeinbase(c.get_mpz_t(), 2);
+        benchmark::DoNotOptimize(bits);
+    }
+    state.counters["sum_bits"] = static_cast<double>(bits);
+}
+BENCHMARK(BM_HilbertClassPolynomialsNear1e5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ZetaValues(benchmark::State& state) {
     // s = 1.5 + k/100 for k = 0..999

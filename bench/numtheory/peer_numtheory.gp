@@ -15,6 +15,8 @@ time(name, f, reps) = {
   time("Partitions", () -> #Str(vector(2000, n, numbpart(n))[2000]), 3);
   my(H = select(d -> isfundamental(d), vector(998, i, -2 - i)));
   time("HilbertClassPolynomials", () -> sum(i = 1, #H, poldegree(polclass(H[i]))), 1);
+  my(H5 = select(d -> isfundamental(d), vector(200, i, -100001 + i))[1..20]);
+  time("HilbertClassPolynomialsNear1e5", () -> sum(i = 1, #H5, vecsum(apply(c -> #binary(abs(c)) + (c == 0), Vec(polclass(H5[i]))))), 1);
   default(realprecision, 77);
   time("ZetaValues", () -> sum(k = 0, 999, zeta(3/2 + k/100)), 3);
 }

@@ -1,10 +1,12 @@
 // The numeric commands answered as text: fsolve (Newton's method for a square
 // system), fzero (a root inside a bracket) and vpa (a value to a chosen number
-// of significant digits, computed with guard bits until those digits settle).
+// of significant digits: rounded once by MPFR where that is known, otherwise
+// computed with guard bits until those digits settle).
 #include <mpfr.h>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/rational.h"
 #include "simplify/eval_bigfloat.h"
 #include "solve/root_finders.h"
 
@@ -68,9 +71,23 @@ std::uint64_t vpa_digits(const Unit2Call& call) {
     return v;
 }
 
-/// x with n significant digits, trailing zeros kept: positional, or with an
-/// exponent (1.000e-30) when the value lies below 1e-4 or has more integer
-/// digits than n.
+/// The digit string d1 d2 ... dn of a value d1.d2...dn * 10^x10 written out,
+/// trailing zeros kept: positional, or with an exponent (1.000e-30) when the
+/// value lies below 1e-4 or has more integer digits than n.
+std::string digits_text(const std::string& sign, const std::string& digits, long x10, std::uint64_t n) {
+    if (x10 < -4 || x10 >= static_cast<long>(n)) {
+        std::string out = sign + digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        const long a = x10 < 0 ? -x10 : x10;
+        return out + (x10 < 0 ? "e-" : "e+") + (a < 10 ? "0" : "") + std::to_string(a);
+    }
+    if (x10 < 0) return sign + "0." + std::string(static_cast<std::size_t>(-x10 - 1), '0') + digits;
+    const auto whole = static_cast<std::size_t>(x10 + 1);
+    if (whole >= digits.size()) return sign + digits;
+    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+/// x with n significant digits, rounded to nearest (see digits_text).
 std::string significant_digits(const BigFloat& x, std::uint64_t n) {
     if (mpfr_nan_p(x.mpfr_value())) return "nan";
     if (mpfr_inf_p(x.mpfr_value())) return mpfr_sgn(x.mpfr_value()) > 0 ? "inf" : "-inf";
@@ -84,27 +101,73 @@ std::string significant_digits(const BigFloat& x, std::uint64_t n) {
         sign = "-";
         digits.erase(0, 1);
     }
-    const long x10 = static_cast<long>(e) - 1;  // value = d.ddd * 10^x10
-    if (x10 < -4 || x10 >= static_cast<long>(n)) {
-        std::string out = sign + digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        const long a = x10 < 0 ? -x10 : x10;
-        return out + (x10 < 0 ? "e-" : "e+") + (a < 10 ? "0" : "") + std::to_string(a);
+    return digits_text(sign, digits, static_cast<long>(e) - 1, n);
+}
+
+/// The exact rational r with n significant digits, rounded to nearest with
+/// ties to even, in integer arithmetic.
+std::string rational_digits(const Rational& r, std::uint64_t n) {
+    if (sgn(r.num()) == 0) return "0";
+    const mpz_class a = abs(r.num()), &b = r.den();
+    // x10 = floor(log10(a / b)): a guess from the digit counts, then corrected.
+    long x10 = static_cast<long>(mpz_sizeinbase(a.get_mpz_t(), 10)) - static_cast<long>(mpz_sizeinbase(b.get_mpz_t(), 10));
+    auto scaled = [&](long shift, mpz_class& num, mpz_class& den) {  // a/b * 10^shift as num/den
+        mpz_class p;
+        mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(shift < 0 ? -shift : shift));
+        num = shift >= 0 ? a * p : a;
+        den = shift >= 0 ? b : b * p;
+    };
+    mpz_class num, den;
+    for (;;) {  // 1 <= a/b * 10^-x10 < 10
+        scaled(-x10, num, den);
+        if (num < den) --x10;
+        else if (num >= 10 * den) ++x10;
+        else break;
     }
-    if (x10 < 0) return sign + "0." + std::string(static_cast<std::size_t>(-x10 - 1), '0') + digits;
-    const auto whole = static_cast<std::size_t>(x10 + 1);
-    if (whole >= digits.size()) return sign + digits;
-    return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+    scaled(static_cast<long>(n) - 1 - x10, num, den);
+    mpz_class q, rem;
+    mpz_fdiv_qr(q.get_mpz_t(), rem.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+    const int half = cmp(2 * rem, den);
+    if (half > 0 || (half == 0 && mpz_odd_p(q.get_mpz_t()))) ++q;
+    std::string digits = q.get_str();
+    if (digits.size() > n) {  // rounded up to 10^n
+        digits.pop_back();
+        ++x10;
+    }
+    return digits_text(sgn(r.num()) < 0 ? "-" : "", digits, x10, n);
+}
+
+/// The n significant digits of x from v, x rounded to nearest at v's precision,
+/// when they are the same for every value within that rounding (both neighbours
+/// of v print alike); std::nullopt for zero, infinities, NaN and a value too near
+/// a decimal rounding boundary.
+std::optional<std::string> rounded_digits(const BigFloat& v, std::uint64_t n) {
+    if (!mpfr_regular_p(v.mpfr_value())) return std::nullopt;
+    BigFloat lo = v, hi = v;
+    mpfr_nextbelow(lo.mpfr_value());
+    mpfr_nextabove(hi.mpfr_value());
+    std::string text = significant_digits(lo, n);
+    if (text != significant_digits(hi, n)) return std::nullopt;
+    return text;
 }
 
 std::string vpa_text(const Unit2Call& call) {
     const std::uint64_t digits = vpa_digits(call);
     const Expr e = call.context().parse(call.text(0));
-    // Evaluate at rising precision until two runs print the same digits. A
-    // value that stays exactly 0 is taken as 0 once the precision is well past
-    // what the digits need; one whose digits never settle is refused.
+    // A rational number is rounded exactly. A value that MPFR rounds once is
+    // printed when both its neighbours print the same digits, at up to four
+    // times the precision (an exact tie never settles so). Otherwise evaluate at rising precision until two runs
+    // print the same digits. A value that stays exactly 0 is taken as 0 once
+    // the precision is well past what the digits need; one whose digits never
+    // settle is refused.
     const std::uint64_t base = static_cast<std::uint64_t>(std::ceil(static_cast<double>(digits) * 3.3219280949)) + 32;
     const std::uint64_t ceiling = std::min<std::uint64_t>(base * 16 + 4096, kMaxEvalPrecision);
+    if (e.is_number()) return rational_digits(e.to_rational(), digits);
+    for (std::uint64_t bits = base; bits <= 4 * base; bits *= 2) {
+        const std::optional<BigFloat> once = evaluate_bigfloat_rounded(e, bits);
+        if (!once) break;
+        if (const std::optional<std::string> text = rounded_digits(*once, digits)) return *text;
+    }
     std::string last;
     for (std::uint64_t bits = base; bits <= ceiling; bits *= 2) {
         const BigFloat v = evaluate_bigfloat(e, {}, bits);

@@ -1,150 +1,100 @@
 #include "numtheory/hilbert_class_polynomial.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "kernel/bigfloat.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "numtheory/binary_quadratic_forms.h"
+#include "numtheory/modular_j.h"
 #include "numtheory/quadratic_field.h"
 
 namespace orvanel {
 namespace {
 
-// A complex number as two MPFR reals.
-class Complex {
-public:
-    explicit Complex(mpfr_prec_t prec) {
-        mpfr_init2(re, prec);
-        mpfr_init2(im, prec);
-        mpfr_set_zero(re, 1);
-        mpfr_set_zero(im, 1);
-    }
-    ~Complex() {
-        mpfr_clear(re);
-        mpfr_clear(im);
-    }
-    Complex(const Complex&) = delete;
-    Complex& operator=(const Complex&) = delete;
-    mpfr_t re, im;
+/// A real polynomial in fixed point: coefficient k (lowest degree first) is
+/// c[k] / 2^scale. `bits` bounds log2 of the 1-norm of the exact polynomial
+/// it approximates.
+struct FixedPoly {
+    std::vector<mpz_class> c;
+    std::int64_t bits = 0;
+    std::int64_t scale = 0;
 };
 
-// out = x * y; out may alias neither operand's storage (t1, t2 are scratch).
-void cmul(Complex& out, const Complex& x, const Complex& y, mpfr_ptr t1, mpfr_ptr t2) {
-    mpfr_mul(t1, x.re, y.re, MPFR_RNDN);
-    mpfr_mul(t2, x.im, y.im, MPFR_RNDN);
-    mpfr_sub(t1, t1, t2, MPFR_RNDN);
-    mpfr_mul(t2, x.re, y.im, MPFR_RNDN);
-    mpfr_fma(t2, x.im, y.re, t2, MPFR_RNDN);
-    mpfr_set(out.re, t1, MPFR_RNDN);
-    mpfr_set(out.im, t2, MPFR_RNDN);
+/// sum c[lo + i] 2^(i w) for i < hi - lo, split in halves.
+mpz_class kronecker_pack(const std::vector<mpz_class>& c, std::size_t lo, std::size_t hi, mp_bitcnt_t w) {
+    if (hi - lo == 1) return c[lo];
+    const std::size_t mid = lo + (hi - lo) / 2;
+    mpz_class top = kronecker_pack(c, mid, hi, w);
+    mpz_mul_2exp(top.get_mpz_t(), top.get_mpz_t(), (mid - lo) * w);
+    return top + kronecker_pack(c, lo, mid, w);
 }
 
-// x = y (both precision prec)
-void cset(Complex& x, const Complex& y) {
-    mpfr_set(x.re, y.re, MPFR_RNDN);
-    mpfr_set(x.im, y.im, MPFR_RNDN);
-}
-
-// out = x / y
-void cdiv(Complex& out, const Complex& x, const Complex& y, mpfr_prec_t prec, mpfr_ptr t1, mpfr_ptr t2) {
-    Complex conj(prec);
-    mpfr_set(conj.re, y.re, MPFR_RNDN);
-    mpfr_neg(conj.im, y.im, MPFR_RNDN);
-    BigFloat normb(static_cast<std::size_t>(prec));
-    mpfr_ptr norm = normb.mpfr_value();
-    mpfr_sqr(norm, y.re, MPFR_RNDN);
-    mpfr_fma(norm, y.im, y.im, norm, MPFR_RNDN);
-    cmul(out, x, conj, t1, t2);
-    mpfr_div(out.re, out.re, norm, MPFR_RNDN);
-    mpfr_div(out.im, out.im, norm, MPFR_RNDN);
-}
-
-// P(x) = prod (1 - x^n) = sum over k in Z of (-1)^k x^(k(3k-1)/2), summed
-// until |x|^exponent falls below 2^-(prec + 16); -log2|x| = lx. Four
-// multiplications per k: A = x^(k(3k-1)/2), B = x^k, C = x^(3k+1).
-void euler_product(Complex& out, const Complex& x, double lx, mpfr_prec_t prec, mpfr_ptr t1, mpfr_ptr t2) {
-    Complex A(prec), B(prec), C(prec), x3(prec), term(prec);
-    mpfr_set_ui(out.re, 1, MPFR_RNDN);
-    mpfr_set_zero(out.im, 1);
-    mpfr_set_ui(A.re, 1, MPFR_RNDN);
-    mpfr_set_ui(B.re, 1, MPFR_RNDN);
-    cset(C, x);  // x^(3*0+1)
-    cmul(x3, x, x, t1, t2);
-    cmul(x3, x3, x, t1, t2);
-    const double limit = static_cast<double>(prec) + 16;
-    for (std::int64_t k = 1;; ++k) {
-        // A <- x^(k(3k-1)/2), B <- x^k, then C <- x^(3k+1)
-        cmul(A, A, C, t1, t2);
-        cmul(B, B, x, t1, t2);
-        cmul(C, C, x3, t1, t2);
-        const double e1 = static_cast<double>(k) * static_cast<double>(3 * k - 1) / 2;
-        if (e1 * lx > limit) break;
-        const bool odd = k & 1;
-        (odd ? mpfr_sub : mpfr_add)(out.re, out.re, A.re, MPFR_RNDN);
-        (odd ? mpfr_sub : mpfr_add)(out.im, out.im, A.im, MPFR_RNDN);
-        if ((e1 + static_cast<double>(k)) * lx <= limit) {  // x^(k(3k+1)/2) = A * B
-            cmul(term, A, B, t1, t2);
-            (odd ? mpfr_sub : mpfr_add)(out.re, out.re, term.re, MPFR_RNDN);
-            (odd ? mpfr_sub : mpfr_add)(out.im, out.im, term.im, MPFR_RNDN);
-        }
+/// Inverse of kronecker_pack for n digits that each lie strictly within
+/// +-2^(w-2): the low half is the balanced remainder modulo 2^(m w).
+void kronecker_unpack(mpz_class z, std::size_t n, mp_bitcnt_t w, mpz_class* out) {
+    if (n == 1) {
+        *out = std::move(z);
+        return;
     }
-}
-
-// j((-b + i sqrt|D|)/(2a)) through Weber's function: with r = exp(pi i tau),
-// f1^24 = r^-1 (P(r) / P(r^2))^24 and j = (f1^24 + 16)^3 / f1^24.
-void modular_j(Complex& j, std::int64_t a, std::int64_t b, std::int64_t absD, mpfr_prec_t prec) {
-    BigFloat t1b(static_cast<std::size_t>(prec)), t2b(static_cast<std::size_t>(prec)),
-        rb(static_cast<std::size_t>(prec)), thb(static_cast<std::size_t>(prec));
-    mpfr_ptr t1 = t1b.mpfr_value(), t2 = t2b.mpfr_value(), r = rb.mpfr_value(), th = thb.mpfr_value();
-    // r = exp(pi i tau) = exp(-pi sqrt|D| / (2a)) * exp(-i pi b / (2a))
-    Complex x(prec), x2(prec), p1(prec), p2(prec), f(prec), g(prec);
-    mpfr_const_pi(th, MPFR_RNDN);
-    mpfr_set_si(r, absD, MPFR_RNDN);
-    mpfr_sqrt(r, r, MPFR_RNDN);
-    mpfr_mul(r, r, th, MPFR_RNDN);
-    mpfr_div_si(r, r, 2 * a, MPFR_RNDN);
-    mpfr_neg(r, r, MPFR_RNDN);
-    mpfr_exp(r, r, MPFR_RNDN);
-    mpfr_mul_si(th, th, -b, MPFR_RNDN);
-    mpfr_div_si(th, th, 2 * a, MPFR_RNDN);
-    mpfr_sin_cos(x.im, x.re, th, MPFR_RNDN);
-    mpfr_mul(x.re, x.re, r, MPFR_RNDN);
-    mpfr_mul(x.im, x.im, r, MPFR_RNDN);
-    const double lx = M_PI * std::sqrt(static_cast<double>(absD)) / (2.0 * static_cast<double>(a)) / std::log(2.0);
-    cmul(x2, x, x, t1, t2);
-    euler_product(p1, x, lx, prec, t1, t2);
-    euler_product(p2, x2, 2 * lx, prec, t1, t2);
-    cdiv(f, p1, p2, prec, t1, t2);
-    // f <- f^24 = ((f^2)^2 ... ): f^3 then ^8
-    cmul(g, f, f, t1, t2);
-    cmul(g, g, f, t1, t2);  // f^3
-    cmul(g, g, g, t1, t2);  // f^6
-    cmul(g, g, g, t1, t2);  // f^12
-    cmul(g, g, g, t1, t2);  // f^24
-    cdiv(f, g, x, prec, t1, t2);  // f1^24
-    // j = (f + 16)^3 / f
-    cset(g, f);
-    mpfr_add_ui(g.re, g.re, 16, MPFR_RNDN);
-    cset(p1, g);
-    cmul(p1, p1, g, t1, t2);
-    cmul(p1, p1, g, t1, t2);
-    cdiv(j, p1, f, prec, t1, t2);
-}
-
-// poly (real, highest degree first) *= factor (highest degree first).
-void multiply_real(std::vector<BigFloat>& poly, const std::vector<mpfr_srcptr>& factor, mpfr_prec_t prec,
-                   mpfr_ptr t) {
-    const std::size_t n = poly.size(), m = factor.size();
-    std::vector<BigFloat> out(n + m - 1, BigFloat(static_cast<std::size_t>(prec)));
-    for (std::size_t i = 0; i < n; ++i) {
-        check_wall_clock();
-        for (std::size_t k = 0; k < m; ++k) {
-            mpfr_mul(t, poly[i].mpfr_value(), factor[k], MPFR_RNDN);
-            mpfr_add(out[i + k].mpfr_value(), out[i + k].mpfr_value(), t, MPFR_RNDN);
-        }
+    const std::size_t m = n / 2;
+    const mp_bitcnt_t cut = m * w;
+    mpz_class low;
+    mpz_fdiv_r_2exp(low.get_mpz_t(), z.get_mpz_t(), cut);
+    if (mpz_tstbit(low.get_mpz_t(), cut - 1)) {
+        mpz_class span;
+        mpz_setbit(span.get_mpz_t(), cut);
+        low -= span;
     }
-    poly.swap(out);
+    z -= low;
+    mpz_fdiv_q_2exp(z.get_mpz_t(), z.get_mpz_t(), cut);  // exact
+    kronecker_unpack(std::move(low), m, w, out);
+    kronecker_unpack(std::move(z), n - m, w, out + m);
+}
+
+/// x * y with the product's coefficients divided by 2^shift and rounded to
+/// nearest: one integer product of the polynomials packed at 2^w.
+FixedPoly multiply_fixed(const FixedPoly& x, const FixedPoly& y, std::int64_t shift) {
+    std::size_t xbits = 0, ybits = 0;
+    for (const mpz_class& v : x.c) xbits = std::max(xbits, mpz_sizeinbase(v.get_mpz_t(), 2));
+    for (const mpz_class& v : y.c) ybits = std::max(ybits, mpz_sizeinbase(v.get_mpz_t(), 2));
+    const std::size_t terms = std::min(x.c.size(), y.c.size());
+    // |digit| <= terms max|x| max|y| < 2^(xbits + ybits + log2 terms) <= 2^(w - 2)
+    const auto w = static_cast<mp_bitcnt_t>(xbits + ybits + static_cast<std::size_t>(std::ceil(std::log2(terms))) + 2);
+    const mpz_class z = kronecker_pack(x.c, 0, x.c.size(), w) * kronecker_pack(y.c, 0, y.c.size(), w);
+    FixedPoly out;
+    out.c.resize(x.c.size() + y.c.size() - 1);
+    kronecker_unpack(z, out.c.size(), w, out.c.data());
+    mpz_class half;
+    mpz_setbit(half.get_mpz_t(), static_cast<mp_bitcnt_t>(shift - 1));
+    for (mpz_class& v : out.c) {
+        v += half;
+        mpz_fdiv_q_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    }
+    out.bits = x.bits + y.bits;
+    out.scale = x.scale + y.scale - shift;
+    return out;
+}
+
+/// The product of leaves[lo, hi) by a balanced product tree.
+FixedPoly product_tree(std::vector<FixedPoly>& leaves, std::size_t lo, std::size_t hi, std::int64_t shift) {
+    check_wall_clock();
+    if (hi - lo == 1) return std::move(leaves[lo]);
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const FixedPoly left = product_tree(leaves, lo, mid, shift);
+    const FixedPoly right = product_tree(leaves, mid, hi, shift);
+    return multiply_fixed(left, right, shift);
+}
+
+/// v * 2^scale rounded to the nearest integer.
+mpz_class fixed_from(mpfr_srcptr v, std::int64_t scale) {
+    mpfr_t t;
+    mpfr_init2(t, mpfr_get_prec(v));
+    mpfr_mul_2si(t, v, static_cast<long>(scale), MPFR_RNDN);  // exact
+    mpz_class out;
+    mpfr_get_z(out.get_mpz_t(), t, MPFR_RNDN);
+    mpfr_clear(t);
+    return out;
 }
 
 }  // namespace
@@ -156,49 +106,81 @@ std::vector<mpz_class> hilbert_class_polynomial(const mpz_class& D) {
         throw Error(kErrLimit, "hilbert_class_polynomial: |D| above " + std::to_string(kMaxHilbertDiscriminant));
     const std::int64_t absD = -D.get_si();
     const std::vector<BinaryQuadraticForm> forms = reduced_forms(QuadraticField(D));
-    // Bits of the largest coefficient: at most sum log2(|j_i| + 1) + h. With
-    // |q| = e^(-pi sqrt|D| / a) <= e^(-pi sqrt 3) for a reduced form,
-    // |j| + 1 <= |q|^-1 (1 + 744 |q| + 196884 |q|^2 + ...) < 10 |q|^-1, so each
-    // root adds at most pi sqrt|D| / (a log 2) + 3.4 bits.
+    // One factor per form up to conjugation: X - j for a real j (b = 0, b = a
+    // or a = c), X^2 - 2 Re(j) X + |j|^2 for the pair (a, +-b, c). Bound on
+    // the 1-norm of X - j: with |q| = e^(-pi sqrt|D| / a) <= e^(-pi sqrt 3)
+    // for a reduced form, (1 + |j|) |q| <= 1 + sum c_n |q|^(n+1) <= 10.02 (the
+    // q-expansion's coefficients are positive), so log2(1 + |j|) <=
+    // pi sqrt|D| / (a log 2) + 3.4; a quadratic factor has twice that.
+    struct Leaf {
+        std::int64_t a, b;
+        bool real;
+        std::int64_t bits;
+    };
+    std::vector<Leaf> leaves;
+    std::int64_t total = 0;
     const double root = std::sqrt(static_cast<double>(absD));
-    double bits = 0;
-    for (const auto& f : forms) bits += M_PI * root / f.a.get_d() / std::log(2.0) + 3.4;
-    const auto h = static_cast<double>(forms.size());
-    const auto prec = static_cast<mpfr_prec_t>(bits + h + 64 + 4 * std::log2(h + 1));
-    const auto bits_prec = static_cast<std::size_t>(prec);
-    BigFloat tb(bits_prec), oneb(bits_prec), c1b(bits_prec), c0b(bits_prec);
-    mpfr_ptr t = tb.mpfr_value(), one = oneb.mpfr_value(), c1 = c1b.mpfr_value(), c0 = c0b.mpfr_value();
-    std::vector<BigFloat> poly(1, BigFloat(bits_prec));
-    mpfr_set_ui(poly[0].mpfr_value(), 1, MPFR_RNDN);
-    Complex j(prec);
-    mpfr_set_ui(one, 1, MPFR_RNDN);
     for (const auto& f : forms) {
-        check_wall_clock();
         const std::int64_t a = f.a.get_si(), b = f.b.get_si(), c = f.c.get_si();
-        if (b < 0) continue;  // the conjugate of (a, -b, c) is paired below
-        modular_j(j, a, b, absD, prec);
-        if (b == 0 || b == a || a == c) {
-            // real j: X - j
-            mpfr_neg(c0, j.re, MPFR_RNDN);
-            multiply_real(poly, {one, c0}, prec, t);
+        if (b < 0) continue;
+        const bool real = b == 0 || b == a || a == c;
+        const double t = M_PI * root / static_cast<double>(a) / std::log(2.0) + 3.4;
+        const auto bits = static_cast<std::int64_t>(std::ceil((real ? 1 : 2) * t));
+        leaves.push_back({a, b, real, bits});
+        total += bits;
+    }
+    // Fixed point: a node N whose factors have bound L_N keeps total - L_N +
+    // guard fractional bits, so every product is divided by 2^(total + guard).
+    // An error of 2^-scale in a node's 1-norm moves the final coefficients by
+    // at most 2^(total - L_N - scale) = 2^-guard; leaves, roundings of at most
+    // h + 1 coefficients at each of fewer than h products, and the j-values
+    // together stay below (h + 2)^2 2^-guard <= 2^-40.
+    const auto h = static_cast<double>(forms.size());
+    const auto guard = static_cast<std::int64_t>(40 + 2 * std::ceil(std::log2(h + 2)));
+    // A leaf needs j to 2^-(total + guard + 3) (1 + |j|) absolutely.
+    const auto rel_bits = static_cast<mpfr_prec_t>(total + guard + 3);
+    std::vector<FixedPoly> polys;
+    ComplexFloat j(64);
+    FormNomes nomes(absD, rel_bits);
+    ComplexFloat work(2 * (rel_bits + 8));  // |j|^2 exactly, and -2 Re(j)
+    for (const Leaf& leaf : leaves) {
+        check_wall_clock();
+        nomes.modular_j(j, leaf.a, leaf.b);
+        FixedPoly p;
+        p.bits = leaf.bits;
+        p.scale = total - leaf.bits + guard;
+        mpz_class one;
+        mpz_setbit(one.get_mpz_t(), static_cast<mp_bitcnt_t>(p.scale));
+        if (leaf.real) {
+            mpfr_neg(work.re, j.re, MPFR_RNDN);
+            p.c = {fixed_from(work.re, p.scale), one};
         } else {
-            // X^2 - 2 Re(j) X + |j|^2
-            mpfr_mul_si(c1, j.re, -2, MPFR_RNDN);
-            mpfr_sqr(c0, j.re, MPFR_RNDN);
-            mpfr_sqr(t, j.im, MPFR_RNDN);
-            mpfr_add(c0, c0, t, MPFR_RNDN);
-            multiply_real(poly, {one, c1, c0}, prec, t);
+            mpfr_sqr(work.re, j.re, MPFR_RNDN);
+            mpfr_sqr(work.im, j.im, MPFR_RNDN);
+            mpfr_add(work.re, work.re, work.im, MPFR_RNDN);
+            mpfr_mul_si(work.im, j.re, -2, MPFR_RNDN);
+            p.c = {fixed_from(work.re, p.scale), fixed_from(work.im, p.scale), one};
         }
+        polys.push_back(std::move(p));
     }
-    std::vector<mpz_class> coeffs(poly.size());
-    bool close = true;
-    for (std::size_t i = 0; i < poly.size(); ++i) {
-        mpfr_get_z(coeffs[i].get_mpz_t(), poly[i].mpfr_value(), MPFR_RNDN);
-        mpfr_sub_z(t, poly[i].mpfr_value(), coeffs[i].get_mpz_t(), MPFR_RNDN);
-        if (!mpfr_zero_p(t) && mpfr_get_exp(t) > -20) close = false;
+    if (polys.empty()) throw Error(kErrDomain, "hilbert_class_polynomial: internal check failed");
+    const FixedPoly product = product_tree(polys, 0, polys.size(), total + guard);
+    // Round to integers; each must lie within 2^-20 of the value (the proven
+    // error is below 2^-40).
+    std::vector<mpz_class> coeffs(product.c.size());
+    mpz_class rest;
+    bool close = product.scale == guard && product.c.size() == forms.size() + 1;
+    for (std::size_t i = 0; close && i < product.c.size(); ++i) {
+        mpz_class& c = coeffs[product.c.size() - 1 - i];
+        mpz_fdiv_q_2exp(c.get_mpz_t(), product.c[i].get_mpz_t(), static_cast<mp_bitcnt_t>(guard - 1));
+        c += 1;
+        mpz_fdiv_q_2exp(c.get_mpz_t(), c.get_mpz_t(), 1);  // floor(x / 2^guard + 1/2)
+        mpz_mul_2exp(rest.get_mpz_t(), c.get_mpz_t(), static_cast<mp_bitcnt_t>(guard));
+        rest = product.c[i] - rest;
+        if (mpz_sizeinbase(rest.get_mpz_t(), 2) > static_cast<std::size_t>(guard - 20)) close = false;
     }
-    if (!close) throw Error(kErrDomain, "hilbert_class_polynomial: coefficient not close to an integer");
-    if (coeffs.size() != forms.size() + 1) throw Error(kErrDomain, "hilbert_class_polynomial: internal check failed");
+    if (!close || coeffs[0] != 1)
+        throw Error(kErrDomain, "hilbert_class_polynomial: coefficient not close to an integer");
     return coeffs;
 }
 

@@ -178,6 +178,62 @@ private:
 
 }  // namespace
 
+std::optional<BigFloat> evaluate_bigfloat_rounded(const Expr& e, std::uint64_t precision) {
+    if (precision == 0) precision = BigFloat::kDefaultPrecision;
+    BigFloat out(static_cast<std::size_t>(precision));  // refuses a precision beyond the limit
+    mpfr_ptr r = out.mpfr_value();
+    switch (e.kind()) {
+        case ExprKind::Integer:
+        case ExprKind::Rational: {
+            const Rational q = e.to_rational();
+            mpq_class v(q.num(), q.den());
+            mpfr_set_q(r, v.get_mpq_t(), MPFR_RNDN);
+            return out;
+        }
+        case ExprKind::Symbol: {
+            const std::string& name = e.name();
+            if (name == "pi" || name == "Pi" || name == "PI") return bigfloat_pi(precision);
+            if (name == "e" || name == "E") return bigfloat_e(precision);
+            return std::nullopt;
+        }
+        case ExprKind::Add:
+        case ExprKind::Mul:
+        case ExprKind::Pow: return std::nullopt;
+        case ExprKind::Function: break;
+    }
+    const std::string& name = e.name();
+    const auto& args = e.children();
+    if (args.empty()) return name == "Pi" ? std::optional<BigFloat>(bigfloat_pi(precision)) : std::nullopt;
+    if (args.size() != 1 || args[0].kind() != ExprKind::Integer) return std::nullopt;
+    const Rational arg = args[0].to_rational();
+    const mpz_class& n = arg.num();
+    if (name == "Zeta") {
+        std::int64_t k = 0;
+        if (!small_integer(n, k)) return std::nullopt;
+        return bigfloat_zeta_integer(k, precision);
+    }
+    using Unary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    struct Named {
+        const char* name;
+        Unary fn;
+    };
+    static const Named kUnary[] = {{"exp", mpfr_exp},   {"log", mpfr_log},   {"sqrt", mpfr_sqrt}, {"sin", mpfr_sin},
+                                   {"cos", mpfr_cos},   {"tan", mpfr_tan},   {"asin", mpfr_asin}, {"acos", mpfr_acos},
+                                   {"atan", mpfr_atan}, {"sinh", mpfr_sinh}, {"cosh", mpfr_cosh}, {"tanh", mpfr_tanh},
+                                   {"Erf", mpfr_erf},   {"Erfc", mpfr_erfc}};
+    for (const Named& f : kUnary) {
+        if (name != f.name) continue;
+        // The argument held exactly, then one rounding by MPFR.
+        const std::size_t size = mpz_sizeinbase(n.get_mpz_t(), 2);
+        if (size > precision) return std::nullopt;
+        MpfrNum x(size);
+        mpfr_set_z(x, n.get_mpz_t(), MPFR_RNDN);
+        f.fn(r, x, MPFR_RNDN);
+        return out;
+    }
+    return std::nullopt;
+}
+
 BigFloat bigfloat_pi(std::uint64_t precision) { return mpfr_constant(mpfr_const_pi, precision); }
 
 BigFloat bigfloat_e(std::uint64_t precision) { return mpfr_constant(mpfr_const_e, precision); }

@@ -3,6 +3,7 @@
 #include <mpfr.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,14 @@ inline constexpr std::uint64_t kMaxEvalPrecision = BigFloat::kMaxPrecision;
 /// precision beyond kMaxEvalPrecision. Arguments are evaluated before the name is looked at.
 /// Keeps no state; safe on several threads while the bindings are not modified.
 BigFloat evaluate_bigfloat(const Expr& e, const BigFloatBindings& bindings, std::uint64_t precision);
+
+/// Value of e correctly rounded to nearest at `precision` bits (0 means 256), for the forms
+/// whose value MPFR gives with a single rounding: an Integer or Rational; the constants pi,
+/// Pi, PI, Pi(), e, E; Zeta of an integer; exp log sqrt sin cos tan asin acos atan sinh cosh
+/// tanh Erf Erfc of an integer of at most `precision` bits. std::nullopt for every other expression (evaluate_bigfloat
+/// then gives an approximation without that guarantee). Errors: 300 for a precision beyond
+/// kMaxEvalPrecision.
+std::optional<BigFloat> evaluate_bigfloat_rounded(const Expr& e, std::uint64_t precision);
 
 /// pi correctly rounded at `precision` bits (0 means 256).
 BigFloat bigfloat_pi(std::uint64_t precision);

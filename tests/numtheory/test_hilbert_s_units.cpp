@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "kernel/error.h"
+#include "numtheory/binary_quadratic_forms.h"
 #include "numtheory/hilbert_class_polynomial.h"
+#include "numtheory/modular_j.h"
+#include "numtheory/quadratic_field.h"
 #include "numtheory/s_units.h"
 #include "numtheory_test_util.h"
+#include "test_seed.h"
 
 namespace orvanel {
 namespace {
@@ -29,6 +35,58 @@ TEST(HilbertClassPolynomial, AgreesWithPeer) {
     for (int bad : {0, 4, -5, -6, -1})
         EXPECT_EQ(error_code([bad] { hilbert_class_polynomial(bad); }), kErrInvalidArgument) << bad;
     EXPECT_EQ(error_code([] { hilbert_class_polynomial(-(kMaxHilbertDiscriminant + 4)); }), kErrLimit);
+}
+
+TEST(HilbertClassPolynomial, ResiduesAgreeWithPeerAtRandomDiscriminants) {
+    // Degree 8 to 150, coefficients up to 6000 bits: every root's j-value and
+    // every level of the product tree shows in the residues.
+    const auto rows = nt_test::rows("number_theory_cases.txt", "hcpmod");
+    ASSERT_FALSE(rows.empty());
+    const mpz_class m1 = (mpz_class(1) << 61) - 1, m2 = 1000000007;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r[0]);
+        const std::vector<mpz_class> h = hilbert_class_polynomial(mpz_class(r[0]));
+        EXPECT_EQ(std::to_string(h.size() - 1), r[1]);
+        mpz_class v1 = 0, v2 = 0;
+        for (const mpz_class& c : h) {  // Horner, highest degree first
+            v1 = (v1 * 12345 + c) % m1;
+            v2 = (v2 * -7 + c) % m2;
+        }
+        if (v1 < 0) v1 += m1;
+        if (v2 < 0) v2 += m2;
+        EXPECT_EQ(v1.get_str(), r[2]);
+        EXPECT_EQ(v2.get_str(), r[3]);
+    }
+}
+
+TEST(ModularJ, ErrorStaysWithinItsBound) {
+    // j at 120 bits against j at 600 bits: the difference must stay below
+    // 2^-120 (1 + |j|), for forms from a = 1 (|j| near e^(pi sqrt|D|)) to the
+    // largest a (j near 0 for D = -3).
+    std::mt19937_64 rng(test::fixed_seed());
+    for (int i = 0; i < 40; ++i) {
+        const std::int64_t absD = i == 0 ? 3 : static_cast<std::int64_t>(rng() % 200000) + 3;
+        const mpz_class D(-absD);
+        if (!is_quadratic_discriminant(D)) continue;
+        const auto forms = reduced_forms(QuadraticField(D));
+        for (int k = 0; k < 3; ++k) {
+            const BinaryQuadraticForm& f = forms[k == 0 ? 0 : rng() % forms.size()];
+            SCOPED_TRACE("D = " + D.get_str() + ", form (" + f.a.get_str() + ", " + f.b.get_str() + ")");
+            ComplexFloat lo(64), hi(64);
+            modular_j_at_form(lo, f.a.get_si(), f.b.get_si(), absD, 120);
+            modular_j_at_form(hi, f.a.get_si(), f.b.get_si(), absD, 600);
+            mpfr_t d, e, bound;
+            mpfr_inits2(700, d, e, bound, static_cast<mpfr_ptr>(nullptr));
+            mpfr_sub(d, lo.re, hi.re, MPFR_RNDN);
+            mpfr_sub(e, lo.im, hi.im, MPFR_RNDN);
+            mpfr_hypot(d, d, e, MPFR_RNDU);
+            mpfr_hypot(bound, hi.re, hi.im, MPFR_RNDD);
+            mpfr_add_ui(bound, bound, 1, MPFR_RNDD);
+            mpfr_mul_2si(bound, bound, -120, MPFR_RNDD);
+            EXPECT_LE(mpfr_cmp(d, bound), 0);
+            mpfr_clears(d, e, bound, static_cast<mpfr_ptr>(nullptr));
+        }
+    }
 }
 
 TEST(SUnits, GeneratorsInTheRingOfIntegers) {

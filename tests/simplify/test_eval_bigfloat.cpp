@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "kernel/bigfloat.h"
@@ -12,6 +14,7 @@
 #include "simplify/bigfloat_series.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplify_testing.h"
+#include "test_seed.h"
 
 namespace orvanel {
 namespace {
@@ -155,6 +158,42 @@ TEST(EvalBigFloat, ClosedFormsAgree) {
                          std::string(c.a) + " at " + std::to_string(bits));
         }
     }
+}
+
+TEST(EvalBigFloat, RoundedOnceMatchesTheValueRoundedFromHigherPrecision) {
+    // The correctly rounded forms against the general evaluator 96 bits wider,
+    // rounded down to the same precision (they differ only when the value lies
+    // within 2^-96 relative of a rounding boundary).
+    Context ctx;
+    std::mt19937_64 rng(test::fixed_seed());
+    const char* unary[] = {"exp", "log", "sqrt", "sin", "cos", "tan", "atan", "sinh", "cosh", "tanh", "Erf", "Erfc"};
+    for (int i = 0; i < 200; ++i) {
+        const auto n = static_cast<std::int64_t>(rng() % 120) - 40;
+        std::string text;
+        switch (rng() % 4) {
+            case 0: text = "Zeta(" + std::to_string(n) + ")"; break;
+            case 1: text = std::string(unary[rng() % std::size(unary)]) + "(" + std::to_string(n) + ")"; break;
+            case 2: text = std::to_string(n) + "/" + std::to_string(rng() % 1000 + 1); break;
+            default: text = std::string(rng() % 2 ? "pi" : "e"); break;
+        }
+        const std::uint64_t bits = 2 + rng() % 3000;
+        SCOPED_TRACE(text + " at " + std::to_string(bits) + " bits");
+        const std::optional<BigFloat> once = evaluate_bigfloat_rounded(parse_text(ctx, text), bits);
+        ASSERT_TRUE(once.has_value());
+        Ref wide(static_cast<mpfr_prec_t>(bits + 96));
+        const BigFloat high = eval_text(ctx, text, bits + 96);
+        mpfr_set(wide.v, high.mpfr_value(), MPFR_RNDN);
+        if (mpfr_nan_p(wide.v)) {
+            EXPECT_TRUE(mpfr_nan_p(once->mpfr_value()));
+            continue;
+        }
+        mpfr_prec_round(wide.v, static_cast<mpfr_prec_t>(bits), MPFR_RNDN);
+        EXPECT_TRUE(mpfr_equal_p(wide.v, once->mpfr_value()) || (mpfr_inf_p(wide.v) && mpfr_inf_p(once->mpfr_value())));
+        EXPECT_EQ(once->precision(), bits);
+    }
+    // Forms without a single rounding are declined.
+    for (const char* text : {"1 + pi", "2*Zeta(3)", "Zeta(1/2)", "sin(1/3)", "sin(x)", "Gamma(5)", "exp(2^5000)"})
+        EXPECT_FALSE(evaluate_bigfloat_rounded(parse_text(ctx, text), 256).has_value()) << text;
 }
 
 TEST(EvalBigFloat, CancellingSeriesKeepTheirDigits) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "kernel/error.h"
+#include "kernel/large_blocks.h"
 #include "kernel/parser.h"
 #include "kernel/rational.h"
 
@@ -34,6 +35,9 @@ Context::~Context() {
         integration_cache_.clear();
     }
     destroy_core();
+    // Large term lists dropped on this thread keep their memory for the next
+    // computation; a context torn down hands it back.
+    detail::release_large_blocks();
 }
 
 bool Context::replay_workspace_log(const std::string& file_name) { return orvanel::replay_workspace_log(*workspace_, file_name); }

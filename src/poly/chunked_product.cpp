@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <type_traits>
@@ -147,7 +148,7 @@ void integer_inputs(const Poly<mpz_class>& a, const Poly<mpz_class>& b, IntegerI
 template <class C>
 C integer_result(mpz_class&& z, const mpz_class& den) {
     if constexpr (std::is_same_v<C, Rational>)
-        return Rational(std::move(z), den);
+        return den == 1 ? Rational::from_integer(std::move(z)) : Rational(std::move(z), den);
     else
         return std::move(z);
 }
@@ -176,6 +177,12 @@ struct Word128Kernel : WordInputs {
     static bool is_zero(const Acc& acc) { return acc == 0; }
     static void clear(Acc& acc) { acc = 0; }
     C finish(const Acc& acc) const {
+        // An integer coefficient of one word needs no GMP integer (Rational
+        // keeps it in place).
+        if constexpr (std::is_same_v<C, Rational>)
+            if (acc >= std::numeric_limits<std::int64_t>::min() && acc <= std::numeric_limits<std::int64_t>::max() &&
+                den == 1)
+                return Rational::from_int64(static_cast<std::int64_t>(acc));
         mpz_class z;
         set_i128(z.get_mpz_t(), acc);
         return integer_result<C>(std::move(z), den);
@@ -645,7 +652,7 @@ public:
     }
 
     // Appends the terms of a run to out (capacity reserved by the caller).
-    void convert(const PackedTerms<Acc>& p, std::vector<Term<C>>& out) const {
+    void convert(const PackedTerms<Acc>& p, typename Poly<C>::TermList& out) const {
         for (const auto& seg : p.segments())
             for (std::size_t t = 0; t < seg.keys.size(); ++t) {
                 emplace_term(out, Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]});

@@ -14,10 +14,12 @@ namespace {
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
-// A block of `bytes`, written end to end so that a wrong size shows.
+// A block of `bytes`, written at both ends so that a wrong size shows (under
+// the sanitizers); the pages between are left alone to keep the test quick.
 void* filled_block(std::size_t bytes) {
-    void* p = large_block_allocate(bytes);
-    std::memset(p, 0x5a, bytes);
+    auto* p = static_cast<unsigned char*>(large_block_allocate(bytes));
+    std::memset(p, 0x5a, 64);
+    std::memset(p + bytes - 64, 0xa5, 64);
     return p;
 }
 

@@ -414,9 +414,10 @@ ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
 // of bounded size so that growing never copies the whole output (and the
 // memory comes from the heap rather than fresh pages). Word-size sums give
 // their segments back to the thread's spares when the run's terms are made
-// (up to kSpares of them, one or two megabytes), so that a sequence of products
-// does not allocate them again, nor make the allocator return that memory to
-// the system and fault it in anew.
+// (up to kSpares of them, at most four and a half megabytes: the staging of a
+// product of about 200000 terms, such as Fateman's with n = 20), so that a
+// sequence of products does not allocate them again, nor make the allocator
+// return that memory to the system and fault it in anew.
 template <class Acc>
 class PackedTerms {
 public:
@@ -449,7 +450,7 @@ public:
 
 private:
     static constexpr std::size_t kSegment = 2048;
-    static constexpr std::size_t kSpares = 32;
+    static constexpr std::size_t kSpares = 96;
     static constexpr bool kKeepSpares = std::is_trivially_destructible_v<Acc>;
 
     // The thread's spares. Room for kSpares is reserved when the thread first
@@ -501,7 +502,7 @@ private:
 };
 
 // Builds a coefficient where a term is constructed, so that no Rational is
-// moved (a moved-from Rational allocates its denominator 1 again).
+// moved.
 template <class C, class Kernel>
 struct FinishedSum {
     const Kernel& kernel;

@@ -151,20 +151,44 @@ struct Node {
     NodeKind kind = NodeKind::Number;
     std::string text;  // name, operator or string
     double number = 0;
-    bool qualified = false;  // orvanel::name(...)
-    std::string record;      // Var and Call: the command record the name would call
-    std::vector<std::unique_ptr<Node>> args;
+    bool qualified = false;  // orvanel::name(...): text is the record's full name
+    std::vector<Node*> args;
     std::vector<std::string> ops;  // Chain: the operator after each operand but the last
-    std::vector<std::vector<std::unique_ptr<Node>>> rows;
+    std::vector<std::vector<Node*>> rows;
 };
 
 namespace {
 
-using NodePtr = std::unique_ptr<Node>;
+using NodePtr = Node*;
+
+// The nodes of the statement being read and run. Statements run one at a time,
+// so the next statement takes the same nodes over: a script's statements cost
+// no allocation once the nodes (and the capacity of their lists) exist.
+class NodePool {
+public:
+    Node* make() {
+        if (used_ == nodes_.size()) nodes_.push_back(std::make_unique<Node>());
+        Node* n = nodes_[used_++].get();
+        n->kind = NodeKind::Number;
+        n->text.clear();
+        n->number = 0;
+        n->qualified = false;
+        n->args.clear();
+        n->ops.clear();
+        n->rows.clear();
+        return n;
+    }
+    /// The nodes made so far may be taken over.
+    void reset() noexcept { used_ = 0; }
+
+private:
+    std::vector<std::unique_ptr<Node>> nodes_;
+    std::size_t used_ = 0;
+};
 
 struct Statement {
     std::string target;  // assignment target, empty when none
-    NodePtr expr;
+    NodePtr expr = nullptr;
     bool silent = false;
 };
 
@@ -180,6 +204,7 @@ public:
     }
 
     Statement statement() {
+        pool_.reset();  // the previous statement has run
         Statement st;
         if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && text(t_[p_ + 1]) == "=") {
             st.target = std::string(text(t_[p_]));
@@ -205,10 +230,14 @@ private:
         ++p_;
     }
 
-    static NodePtr make(NodeKind k, std::string text = {}) {
-        auto n = std::make_unique<Node>();
+    NodePtr make(NodeKind k) {
+        Node* n = pool_.make();
         n->kind = k;
-        n->text = std::move(text);
+        return n;
+    }
+    NodePtr make(NodeKind k, std::string_view text) {
+        Node* n = make(k);
+        n->text.assign(text);
         return n;
     }
     // Each bracket, call, prefix sign and exponent nests one level deeper into
@@ -259,7 +288,7 @@ private:
     NodePtr unary() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr n = make(NodeKind::Unary, std::string(text(t_[p_++])));
+            NodePtr n = make(NodeKind::Unary, text(t_[p_++]));
             n->args.push_back(unary());
             return n;
         }
@@ -270,7 +299,7 @@ private:
     NodePtr exponent() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr b = make(NodeKind::Unary, std::string(text(t_[p_++])));
+            NodePtr b = make(NodeKind::Unary, text(t_[p_++]));
             b->args.push_back(primary());
             return b;
         }
@@ -287,7 +316,7 @@ private:
         }
         if (tk.kind == Tok::String) {
             ++p_;
-            return make(NodeKind::String, std::string(text(tk)));
+            return make(NodeKind::String, text(tk));
         }
         if (tk.kind == Tok::Ident) {
             std::string name(text(tk));
@@ -302,9 +331,7 @@ private:
             }
             if (!is_op("(") || (depth_ > 0 && t_[p_].space_before)) {
                 if (qualified) return call_node(name, true);
-                NodePtr v = make(NodeKind::Var, name);
-                v->record = "orvanel::" + name;
-                return v;
+                return make(NodeKind::Var, name);
             }
             ++p_;
             NodePtr n = call_node(name, qualified);
@@ -337,10 +364,9 @@ private:
         if (tk.kind == Tok::End || tk.kind == Tok::Newline) throw ScriptError("unexpected end of input");
         throw ScriptError("unexpected '" + std::string(text(tk)) + "'");
     }
-    static NodePtr call_node(const std::string& name, bool qualified) {
+    NodePtr call_node(std::string_view name, bool qualified) {
         NodePtr n = make(NodeKind::Call, name);
         n->qualified = qualified;
-        n->record = qualified ? name : "orvanel::" + name;
         return n;
     }
     NodePtr bracket() {
@@ -377,6 +403,7 @@ private:
 
     TokenList list_;
     const std::vector<Token>& t_;
+    NodePool pool_;
     std::size_t p_ = 0;
     int depth_ = 0;    // brackets open around the current token
     int nesting_ = 0;  // levels of the recursive reader
@@ -418,11 +445,28 @@ hov::Value numeric_elementwise(const std::string& op, HostValue a, HostValue b) 
 
 // ---------------------------------------------------------------- evaluation
 
-Interpreter::Interpreter(CommandTable table) : table_(std::move(table)) {}
+Interpreter::Interpreter(CommandTable table) : table_(std::move(table)) {
+    // Unqualified names reach the records "orvanel::<name>": an index by the
+    // bare name (views into table_'s keys) spares building that text per call.
+    constexpr std::string_view prefix = "orvanel::";
+    for (const auto& [name, entry] : table_) {
+        if (name.size() > prefix.size() && std::string_view(name).substr(0, prefix.size()) == prefix)
+            commands_.emplace(std::string_view(name).substr(prefix.size()), entry);
+    }
+}
 
 Interpreter::~Interpreter() = default;
 
-hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32_t want, const Held* args,
+hvEntryFunc Interpreter::command(const Node& n) const {
+    if (n.qualified) {
+        auto it = table_.find(n.text);
+        return it != table_.end() ? it->second : nullptr;
+    }
+    auto it = commands_.find(std::string_view(n.text));
+    return it != commands_.end() ? it->second : nullptr;
+}
+
+hov::Value Interpreter::invoke(hvEntryFunc entry, std::string_view what, int32_t want, const Held* args,
                                std::size_t count, bool* declined) {
     // What the statements printed so far comes before anything the plug-in writes itself.
     if (unflushed_) {
@@ -437,45 +481,58 @@ hov::Value Interpreter::invoke(hvEntryFunc entry, const std::string& what, int32
         inputs = more.data();
     }
     for (std::size_t i = 0; i < count; ++i) inputs[i] = args[i].get();
-    hov::CallResult r = hov::call(entry, want, inputs, count);
-    if (r.outcome == hov::Outcome::Error) throw ScriptError(r.message);
-    if (r.outcome == hov::Outcome::Declined) {
+    hov::Value first;
+    std::string message;
+    const hov::Outcome outcome = hov::call_first(entry, want, inputs, count, first, message);
+    if (outcome == hov::Outcome::Error) throw ScriptError(message);
+    if (outcome == hov::Outcome::Declined) {
         if (declined != nullptr) {
             *declined = true;
             return nullptr;
         }
-        throw ScriptError(what + ": no handler accepts these arguments");
+        throw ScriptError(std::string(what) + ": no handler accepts these arguments");
     }
     if (declined != nullptr) *declined = false;
-    if (r.outputs.empty() || !r.outputs[0]) {
-        if (want > 0) throw ScriptError(what + ": no value returned");
+    if (!first) {
+        if (want > 0) throw ScriptError(std::string(what) + ": no value returned");
         return nullptr;
     }
-    return std::move(r.outputs[0]);
+    return first;
 }
 
 Held Interpreter::eval_call(const Node& n, int32_t want) {
     if (!n.qualified && variables_.count(n.text) != 0) {
         throw ScriptError("indexing of '" + n.text + "' is not supported");
     }
-    std::vector<Held> args;
-    args.reserve(n.args.size());
-    for (const auto& a : n.args) args.push_back(eval(*a, 1));
+    // The arguments of the common calls live on the stack.
+    Held inline_args[4];
+    std::vector<Held> more;
+    Held* args = inline_args;
+    const std::size_t count = n.args.size();
+    if (count > 4) {
+        more.resize(count);
+        args = more.data();
+    }
     bool any_object = false;
-    for (const auto& a : args) any_object = any_object || is_object(a.get());
+    for (std::size_t i = 0; i < count; ++i) {
+        args[i] = eval(*n.args[i], 1);
+        any_object = any_object || is_object(args[i].get());
+    }
     bool declined = false;
     if (!n.qualified && any_object) {
-        for (hvEntryFunc h : hov::find_overloads(n.text)) {
-            hov::Value v = invoke(h, n.text, want, args.data(), args.size(), &declined);
-            if (!declined) return v;
+        if (const std::vector<hvEntryFunc>* handlers = hov::overloads_of(n.text)) {
+            for (hvEntryFunc h : *handlers) {
+                hov::Value v = invoke(h, n.text, want, args, count, &declined);
+                if (!declined) return v;
+            }
         }
     }
-    auto it = table_.find(n.record);
-    if (it == table_.end()) {
+    hvEntryFunc entry = command(n);
+    if (entry == nullptr) {
         if (declined) throw ScriptError(n.text + ": no handler accepts these arguments");
         throw ScriptError("undefined function '" + n.text + "'");
     }
-    return invoke(it->second, n.text, want, args.data(), args.size(), nullptr);
+    return invoke(entry, n.text, want, args, count, nullptr);
 }
 
 Held Interpreter::eval_binary(const std::string& op, Held a, Held b) {
@@ -597,7 +654,7 @@ Held Interpreter::eval(const Node& n, int32_t want) {
             if (n.text == "Inf") return hov::make_scalar(HUGE_VAL);
             if (n.text == "NaN") return hov::make_scalar(std::nan(""));
             if (n.text == "pi") return hov::make_scalar(std::numbers::pi);
-            if (table_.count(n.record) != 0) return eval_call(n, want);
+            if (command(n) != nullptr) return eval_call(n, want);
             throw ScriptError("undefined variable or function '" + n.text + "'");
         }
         case NodeKind::Call:

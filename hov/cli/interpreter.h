@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,10 +64,13 @@ private:
     Held eval_unary(const std::string& op, Held a);
     Held eval_matrix(const Node& n);
     Held concat(int32_t operator_id, std::vector<Held> parts);
-    hov::Value invoke(hvEntryFunc entry, const std::string& what, int32_t want, const Held* args,
+    hov::Value invoke(hvEntryFunc entry, std::string_view what, int32_t want, const Held* args,
                       std::size_t count, bool* declined);
+    /// The record a call or bare name reaches, or null.
+    hvEntryFunc command(const Node& n) const;
 
     CommandTable table_;
+    std::unordered_map<std::string_view, hvEntryFunc> commands_;  // by name without "orvanel::"
     std::unordered_map<std::string, hov::Value> variables_;
     std::ostream* out_ = nullptr;  // of the running text
     bool unflushed_ = false;       // out_ holds printed results not yet flushed

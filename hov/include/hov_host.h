@@ -68,6 +68,11 @@ struct CallResult {
 HOV_API CallResult call(hvEntryFunc entry, int32_t output_count, const std::vector<HostValue>& inputs);
 /// The same for input_count inputs at inputs.
 HOV_API CallResult call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count);
+/// As call, keeping only the first output (in first, null when none); the
+/// message of an Error goes to message. Allocates nothing of its own for up to
+/// four outputs: the interpreter's way of calling.
+HOV_API Outcome call_first(hvEntryFunc entry, int32_t output_count, const HostValue* inputs,
+                           std::size_t input_count, Value& first, std::string& message);
 
 /// One registration call made by a plug-in, in the order made.
 struct Registration {
@@ -88,5 +93,8 @@ HOV_API hvEntryFunc find_operator_id(int32_t class_id, int32_t operator_id);
 HOV_API hvEntryFunc find_unary_operator_id(int32_t class_id, int32_t operator_id);
 /// Overload handlers registered for a function name, in registration order.
 HOV_API std::vector<hvEntryFunc> find_overloads(std::string_view function_name);
+/// The same list in place (null when there is none); valid until the next
+/// overload registration.
+HOV_API const std::vector<hvEntryFunc>* overloads_of(std::string_view function_name);
 
 }  // namespace hov

@@ -30,11 +30,42 @@ bool class_callbacks(int32_t class_id, ClassCallbacks& out) {
 
 namespace {
 
-/// What the running call on this thread has reported so far.
+/// What the running call on this thread has reported so far, and the values
+/// it created (the first few in place: most entries create one).
 struct CallState {
     Outcome outcome = Outcome::Ok;
     std::string message;
-    std::vector<hvValue*> created;
+    static constexpr std::size_t kInline = 4;
+    hvValue* inline_created[kInline] = {};
+    std::size_t inline_count = 0;
+    std::vector<hvValue*> more_created;
+
+    void add(hvValue* v) {
+        if (inline_count < kInline)
+            inline_created[inline_count++] = v;
+        else
+            more_created.push_back(v);
+    }
+    /// Takes v out of the created values; false when the call did not create it.
+    bool take(hvValue* v) noexcept {
+        for (std::size_t i = 0; i < inline_count; ++i) {
+            if (inline_created[i] == v) {
+                inline_created[i] = nullptr;
+                return true;
+            }
+        }
+        for (auto& c : more_created) {
+            if (c == v) {
+                c = nullptr;
+                return true;
+            }
+        }
+        return false;
+    }
+    void free_rest() noexcept {
+        for (std::size_t i = 0; i < inline_count; ++i) ValueDeleter()(inline_created[i]);
+        for (hvValue* c : more_created) ValueDeleter()(c);
+    }
 };
 
 thread_local CallState* current_call = nullptr;
@@ -64,7 +95,7 @@ std::string text_or_empty(const char* s) { return s == nullptr ? std::string() :
 }  // namespace
 
 void note_created(hvValue* v) {
-    if (current_call != nullptr) current_call->created.push_back(v);
+    if (current_call != nullptr) current_call->add(v);
 }
 
 }  // namespace hov::detail
@@ -110,49 +141,85 @@ hvEntryFunc find_unary_operator_id(int32_t class_id, int32_t operator_id) {
 }
 
 std::vector<hvEntryFunc> find_overloads(std::string_view function_name) {
+    const std::vector<hvEntryFunc>* list = overloads_of(function_name);
+    return list != nullptr ? *list : std::vector<hvEntryFunc>();
+}
+
+const std::vector<hvEntryFunc>* overloads_of(std::string_view function_name) {
     Registry& r = detail::registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.overloads.find(function_name);
-    return it != r.overloads.end() ? it->second : std::vector<hvEntryFunc>();
+    return it != r.overloads.end() ? &it->second : nullptr;
 }
 
 CallResult call(hvEntryFunc entry, int32_t output_count, const std::vector<HostValue>& inputs) {
     return call(entry, output_count, inputs.data(), inputs.size());
 }
 
-CallResult call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count) {
+namespace {
+
+// Runs entry with count output slots at slots (all null). Afterwards each slot
+// holds a value the caller owns (the entry's new value, or a copy of a value the
+// host already owned), or null; on Error or Declined every slot is null. Values
+// the entry created and did not store are freed.
+Outcome run_call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count,
+                 HostValue* slots, std::size_t count, std::string& message) {
     detail::CallState state;
     detail::CallState* outer = detail::current_call;
     detail::current_call = &state;
-    std::vector<HostValue> slots(static_cast<std::size_t>(std::max<int32_t>(output_count, 1)),
-                                 nullptr);
-    CallResult result;
-    result.outputs.reserve(slots.size());
     try {
-        entry(output_count, slots.data(), static_cast<int32_t>(input_count), inputs);
+        entry(output_count, slots, static_cast<int32_t>(input_count), inputs);
     } catch (...) {
         state.outcome = Outcome::Error;
         state.message = "exception escaped from the plug-in";
     }
     detail::current_call = outer;
-    result.outcome = state.outcome;
-    result.message = state.message;
-    auto& created = state.created;
-    for (HostValue slot : slots) {
-        if (result.outcome != Outcome::Ok || slot == nullptr) {
-            result.outputs.emplace_back();
-            continue;
-        }
-        auto it = std::find(created.begin(), created.end(), slot);
-        if (it != created.end()) {
-            created.erase(it);
-            result.outputs.emplace_back(slot);
-        } else {
-            result.outputs.push_back(copy(slot));  // a value the host already owns
+    for (std::size_t i = 0; i < count; ++i) {
+        HostValue& slot = slots[i];
+        if (slot == nullptr) continue;
+        if (state.outcome != Outcome::Ok) {
+            slot = nullptr;
+        } else if (!state.take(slot)) {
+            try {
+                slot = copy(slot).release();  // a value the host already owns
+            } catch (...) {
+                for (std::size_t j = 0; j < i; ++j) ValueDeleter()(slots[j]);
+                for (std::size_t j = i; j < count; ++j) slots[j] = nullptr;
+                state.free_rest();
+                throw;
+            }
         }
     }
-    for (hvValue* v : created) ValueDeleter()(v);
+    state.free_rest();
+    if (state.outcome == Outcome::Error) message = std::move(state.message);
+    return state.outcome;
+}
+
+}  // namespace
+
+CallResult call(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count) {
+    std::vector<HostValue> slots(static_cast<std::size_t>(std::max<int32_t>(output_count, 1)), nullptr);
+    CallResult result;
+    result.outputs.reserve(slots.size());
+    result.outcome = run_call(entry, output_count, inputs, input_count, slots.data(), slots.size(), result.message);
+    for (HostValue slot : slots) result.outputs.emplace_back(slot);
     return result;
+}
+
+Outcome call_first(hvEntryFunc entry, int32_t output_count, const HostValue* inputs, std::size_t input_count,
+                   Value& first, std::string& message) {
+    const auto count = static_cast<std::size_t>(std::max<int32_t>(output_count, 1));
+    HostValue inline_slots[4] = {};
+    std::vector<HostValue> more;
+    HostValue* slots = inline_slots;
+    if (count > 4) {
+        more.assign(count, nullptr);
+        slots = more.data();
+    }
+    const Outcome outcome = run_call(entry, output_count, inputs, input_count, slots, count, message);
+    first.reset(slots[0]);
+    for (std::size_t i = 1; i < count; ++i) ValueDeleter()(slots[i]);
+    return outcome;
 }
 
 }  // namespace hov

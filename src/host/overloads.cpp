@@ -1,6 +1,7 @@
 #include "host/overloads.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/entry_guard.h"
@@ -33,6 +34,28 @@ bool is_numeric(HostValue v) { return v != nullptr && !hvIsChar(v) && hvGetDoubl
 std::size_t operand_size(HostValue v) {
     if (const std::string* text = handle_payload(v)) return text->size();
     return operand_text(v).size();
+}
+
+/// operand_text(v) without copying a class value's text: a view of the payload,
+/// or of store, which then holds the text.
+std::string_view operand_view(HostValue v, std::string& store) {
+    if (const std::string* text = handle_payload(v)) return *text;
+    store = operand_text(v);
+    return store;
+}
+
+/// "(" a ")" op "(" b ")", built in one allocation.
+std::string parenthesized(std::string_view a, std::string_view op, std::string_view b) {
+    std::string r;
+    r.reserve(a.size() + op.size() + b.size() + 4);
+    r += '(';
+    r += a;
+    r += ')';
+    r += op;
+    r += '(';
+    r += b;
+    r += ')';
+    return r;
 }
 
 /// Index one past the bracket that closes the one at `open`, counting (), []
@@ -154,24 +177,28 @@ void binary_operator_overload(const char* token, int32_t, HostValue* outputs, in
                               const HostValue* inputs) {
     answer([&]() -> const char* {
         if (input_count < 2) return "operator: expected two arguments";
-        if (operand_size(inputs[0]) + operand_size(inputs[1]) + std::char_traits<char>::length(token) + 4 >
-            kMaxOverloadTextBytes)
+        const std::string_view op = token;
+        if (operand_size(inputs[0]) + operand_size(inputs[1]) + op.size() + 4 > kMaxOverloadTextBytes)
             return kOperatorTooLong;
-        std::string a = operand_text(inputs[0]);
-        std::string b = operand_text(inputs[1]);
+        std::string store_a, store_b;
+        const std::string_view a = operand_view(inputs[0], store_a);
+        const std::string_view b = operand_view(inputs[1], store_b);
         std::string result;
-        const std::string op = token;
-        if (op.size() == 1 && std::string("+-*/").find(op[0]) != std::string::npos &&
-            is_padic_literal(a) && is_padic_literal(b)) {
-            switch (op[0]) {
-                case '+': result = padic_add_text(a, b); break;
-                case '-': result = padic_sub_text(a, b); break;
-                case '*': result = padic_mul_text(a, b); break;
-                default: result = padic_div_text(a, b); break;
+        // Two p-adic literals ("v mod p^r") of the four operations are computed.
+        if (op.size() == 1 && std::string_view("+-*/").find(op[0]) != std::string_view::npos &&
+            a.find(" mod ") != std::string_view::npos && b.find(" mod ") != std::string_view::npos) {
+            const std::string sa(a), sb(b);
+            if (is_padic_literal(sa) && is_padic_literal(sb)) {
+                switch (op[0]) {
+                    case '+': result = padic_add_text(sa, sb); break;
+                    case '-': result = padic_sub_text(sa, sb); break;
+                    case '*': result = padic_mul_text(sa, sb); break;
+                    default: result = padic_div_text(sa, sb); break;
+                }
             }
         }
-        if (result.empty()) result = "(" + a + ")" + op + "(" + b + ")";
-        outputs[0] = make_handle(result);
+        if (result.empty()) result = parenthesized(a, op, b);
+        outputs[0] = make_handle(std::move(result));
         return nullptr;
     });
 }
@@ -180,10 +207,11 @@ void comparison_overload(const char* token, int32_t, HostValue* outputs, int32_t
                          const HostValue* inputs) {
     answer([&]() -> const char* {
         if (input_count < 2) return "operator: expected two arguments";
-        if (operand_size(inputs[0]) + operand_size(inputs[1]) + std::char_traits<char>::length(token) + 4 >
-            kMaxOverloadTextBytes)
+        const std::string_view op = token;
+        if (operand_size(inputs[0]) + operand_size(inputs[1]) + op.size() + 4 > kMaxOverloadTextBytes)
             return kOperatorTooLong;
-        outputs[0] = make_handle("(" + operand_text(inputs[0]) + ")" + token + "(" + operand_text(inputs[1]) + ")");
+        std::string store_a, store_b;
+        outputs[0] = make_handle(parenthesized(operand_view(inputs[0], store_a), op, operand_view(inputs[1], store_b)));
         return nullptr;
     });
 }

@@ -1,5 +1,6 @@
 // The sym command: wraps a character string or a number as expression text.
 #include <string>
+#include <utility>
 
 #include "host/command_list.h"
 #include "host/entry_guard.h"
@@ -32,7 +33,7 @@ void cmd_sym(int32_t output_count, HostValue* outputs, int32_t input_count, cons
         }
         require_no_nan("sym", inputs[0]);
         require_expression_text("sym", text);
-        outputs[0] = make_handle(text);
+        outputs[0] = make_handle(std::move(text));
     });
 }
 

@@ -49,7 +49,7 @@ Expr Context::add_n(std::vector<Expr> terms, Span s) {
             if (++numbers == 1) lone_number = t;
             const ExprNode* n = t.get();
             if (n->kind == ExprKind::Integer) {
-                q += Rational(n->payload.u.z[0], mpz_class(1));
+                q += Rational::from_integer(n->payload.u.z[0]);
             } else {
                 q += n->rational_value();
             }

@@ -12,14 +12,14 @@ namespace orvanel {
 namespace {
 
 Rational number_value(const ExprNode* n) {
-    if (n->kind == ExprKind::Integer) return Rational(n->payload.u.z[0], mpz_class(1));
+    if (n->kind == ExprKind::Integer) return Rational::from_integer(n->payload.u.z[0]);
     return n->rational_value();
 }
 
 void multiply_by_number(Rational& c, const ExprNode* n) {
     if (n->kind == ExprKind::Integer) {
         if (mpz_cmp_ui(n->payload.u.z[0].get_mpz_t(), 1) == 0) return;
-        c *= Rational(n->payload.u.z[0], mpz_class(1));
+        c *= Rational::from_integer(n->payload.u.z[0]);
     } else {
         c *= n->rational_value();
     }

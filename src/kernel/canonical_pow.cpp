@@ -10,7 +10,7 @@ namespace {
 // Value of a number node without building a Rational for integers when not needed.
 Rational number_value(const Expr& e) {
     const ExprNode* n = e.get();
-    if (n->kind == ExprKind::Integer) return Rational(n->payload.u.z[0], mpz_class(1));
+    if (n->kind == ExprKind::Integer) return Rational::from_integer(n->payload.u.z[0]);
     return n->rational_value();
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "kernel/error.h"
+#include "kernel/large_blocks.h"
 #include "kernel/parser.h"
 #include "kernel/rational.h"
 
@@ -34,11 +35,31 @@ Context::~Context() {
         integration_cache_.clear();
     }
     destroy_core();
+    // Large term lists dropped on this thread keep their memory for the next
+    // computation; a context torn down hands it back.
+    detail::release_large_blocks();
 }
 
 bool Context::replay_workspace_log(const std::string& file_name) { return orvanel::replay_workspace_log(*workspace_, file_name); }
 
-Expr Context::parse(const std::string& text) { return parse_expression(*this, text.data(), text.size()); }
+Expr Context::parse(const std::string& text) {
+    // Texts up to this size are remembered (a few kilobytes at most in all).
+    constexpr std::size_t kRememberedBytes = 1024;
+    const bool remembered = text.size() <= kRememberedBytes;
+    if (remembered) {
+        std::lock_guard<std::mutex> g(parsed_lock_);
+        for (const ParsedText& p : parsed_)
+            if (p.expr && p.text == text) return p.expr;
+    }
+    Expr e = parse_expression(*this, text.data(), text.size());
+    if (remembered) {
+        std::lock_guard<std::mutex> g(parsed_lock_);
+        ParsedText& slot = parsed_[parsed_next_++ % kParsedTexts];
+        slot.text.assign(text);
+        slot.expr = e;
+    }
+    return e;
+}
 
 void Context::init_core(const ResourceLimits& limits) {
     manager_ = std::make_shared<ExprManager>(limits.max_depth);
@@ -53,6 +74,7 @@ void Context::init_core(const ResourceLimits& limits) {
 }
 
 void Context::destroy_core() noexcept {
+    for (ParsedText& p : parsed_) p.expr.release();
     memo_cache_.clear();
     derivative_cache_.clear();
     cached_zero_.release();

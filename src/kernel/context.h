@@ -142,7 +142,10 @@ public:
     /// Steady-clock time of construction in nanoseconds.
     std::int64_t created_at() const noexcept { return created_at_; }
 
-    /// Parses expression text in this context (parse_expression).
+    /// Parses expression text in this context (parse_expression). The last few
+    /// texts that parsed are remembered with their expressions, so that a text
+    /// read twice in a row (an argument checked, then computed with) is parsed
+    /// once.
     Expr parse(const std::string& text);
 
     /// Lock of both result caches: shared around ResultCache::find, exclusive around insert.
@@ -188,6 +191,15 @@ private:
     ResultCache simplify_cache_;
     ResultCache integration_cache_;
     Assumptions assumptions_;
+
+    struct ParsedText {
+        std::string text;
+        Expr expr;
+    };
+    static constexpr std::size_t kParsedTexts = 4;
+    std::mutex parsed_lock_;
+    ParsedText parsed_[kParsedTexts];
+    std::size_t parsed_next_ = 0;
 };
 
 }  // namespace orvanel

@@ -274,7 +274,7 @@ Rational ExprNode::rational_value() const {
 
 Rational Expr::to_rational() const {
     const ExprNode& n = body_of(*this);
-    if (n.kind == ExprKind::Integer) return Rational(n.payload.u.z[0], mpz_class(1));
+    if (n.kind == ExprKind::Integer) return Rational::from_integer(n.payload.u.z[0]);
     if (n.kind == ExprKind::Rational) return n.rational_value();
     throw Error(kErrDomain, "expression is not numeric");
 }

@@ -438,7 +438,7 @@ Rational parse_decimal_literal(const char* lexeme, std::size_t length) {
     }
     if (shift <= 0) {
         numerator *= power_of_ten(static_cast<std::uint64_t>(-shift));
-        return Rational(std::move(numerator), mpz_class(1));
+        return Rational::from_integer(std::move(numerator));
     }
     return Rational(std::move(numerator), power_of_ten(static_cast<std::uint64_t>(shift)));
 }

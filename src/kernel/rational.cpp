@@ -15,9 +15,11 @@ using namespace rational_impl;
 
 Rational::Rational(Raw) noexcept {}
 
-Rational::Rational() : den_(1), flags_(kFlagsZero) {}
+Rational::Rational() : flags_(kFlagsZero) { store_word(den_.get_mpz_t(), 1, false, nullptr); }
 
-Rational::Rational(std::int32_t v) : num_(static_cast<long>(v)), den_(1) {
+Rational::Rational(std::int32_t v) {
+    store_word(num_.get_mpz_t(), magnitude(v), v < 0, &num_limb_);
+    store_word(den_.get_mpz_t(), 1, false, nullptr);
     switch (v) {
         case 0: flags_ = kFlagsZero; break;
         case 1: flags_ = kFlagsOne; break;
@@ -32,20 +34,71 @@ Rational::Rational(mpz_class num, mpz_class den) : num_(std::move(num)), den_(st
     update_flags();
 }
 
-Rational Rational::from_int64(std::int64_t v) { return Rational(mpz_from_int64(v), mpz_one()); }
+Rational Rational::from_int64(std::int64_t v) {
+    Rational r{Raw{}};
+    store_word(r.num_.get_mpz_t(), magnitude(v), v < 0, &r.num_limb_);
+    store_word(r.den_.get_mpz_t(), 1, false, nullptr);
+    r.update_flags();
+    return r;
+}
 
-Rational::Rational(const Rational&) = default;
-Rational& Rational::operator=(const Rational&) = default;
+Rational Rational::from_integer(mpz_class&& n) noexcept {
+    Rational r{Raw{}};
+    mpz_swap(r.num_.get_mpz_t(), n.get_mpz_t());
+    store_word(r.den_.get_mpz_t(), 1, false, nullptr);
+    r.update_flags();
+    return r;
+}
 
+Rational Rational::from_integer(const mpz_class& n) {
+    Rational r{Raw{}};
+    copy_integer(r.num_.get_mpz_t(), n.get_mpz_t(), &r.num_limb_);
+    store_word(r.den_.get_mpz_t(), 1, false, nullptr);
+    r.update_flags();
+    return r;
+}
+
+Rational::Rational(const Rational& o)
+    : flags_(o.flags_),
+      text_(o.text_),
+      hash_value_(o.hash_value_),
+      has_hash_(o.has_hash_),
+      has_text_(o.has_text_) {
+    copy_integer(num_.get_mpz_t(), o.num_.get_mpz_t(), &num_limb_);
+    copy_integer(den_.get_mpz_t(), o.den_.get_mpz_t(), nullptr);
+}
+
+Rational& Rational::operator=(const Rational& o) {
+    if (this == &o) return *this;
+    copy_integer(num_.get_mpz_t(), o.num_.get_mpz_t(), &num_limb_);
+    copy_integer(den_.get_mpz_t(), o.den_.get_mpz_t(), nullptr);
+    flags_ = o.flags_;
+    text_ = o.text_;
+    hash_value_ = o.hash_value_;
+    has_hash_ = o.has_hash_;
+    has_text_ = o.has_text_;
+    return *this;
+}
+
+void Rational::swap_numerators(Rational& a, Rational& b) noexcept {
+    mpz_swap(a.num_.get_mpz_t(), b.num_.get_mpz_t());
+    std::swap(a.num_limb_, b.num_limb_);
+    rehome(a.num_.get_mpz_t(), &b.num_limb_, &a.num_limb_);
+    rehome(b.num_.get_mpz_t(), &a.num_limb_, &b.num_limb_);
+}
+
+// Moves hand the integers over and leave the source 0/1 without allocating:
+// the source keeps whatever storage it receives, or reads the shared limb of 1.
 Rational::Rational(Rational&& o) noexcept
     : flags_(o.flags_),
       text_(std::move(o.text_)),
       hash_value_(o.hash_value_),
       has_hash_(o.has_hash_),
       has_text_(o.has_text_) {
-    mpz_swap(num_.get_mpz_t(), o.num_.get_mpz_t());
+    swap_numerators(*this, o);
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
-    mpz_set_ui(o.den_.get_mpz_t(), 1);
+    o.num_.get_mpz_t()->_mp_size = 0;
+    store_word(o.den_.get_mpz_t(), 1, false, nullptr);
     o.flags_ = kFlagsZero;
     o.text_.clear();
     o.has_hash_ = o.has_text_ = false;
@@ -53,15 +106,15 @@ Rational::Rational(Rational&& o) noexcept
 
 Rational& Rational::operator=(Rational&& o) noexcept {
     if (this == &o) return *this;
-    mpz_swap(num_.get_mpz_t(), o.num_.get_mpz_t());
+    swap_numerators(*this, o);
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
     flags_ = o.flags_;
     text_.swap(o.text_);
     hash_value_ = o.hash_value_;
     has_hash_ = o.has_hash_;
     has_text_ = o.has_text_;
-    mpz_set_ui(o.num_.get_mpz_t(), 0);
-    mpz_set_ui(o.den_.get_mpz_t(), 1);
+    o.num_.get_mpz_t()->_mp_size = 0;
+    store_word(o.den_.get_mpz_t(), 1, false, nullptr);
     o.flags_ = kFlagsZero;
     o.text_.clear();
     o.has_hash_ = o.has_text_ = false;
@@ -71,7 +124,7 @@ Rational& Rational::operator=(Rational&& o) noexcept {
 Rational::~Rational() = default;
 
 void swap(Rational& a, Rational& b) noexcept {
-    mpz_swap(a.num_.get_mpz_t(), b.num_.get_mpz_t());
+    Rational::swap_numerators(a, b);
     mpz_swap(a.den_.get_mpz_t(), b.den_.get_mpz_t());
     std::swap(a.flags_, b.flags_);
     a.text_.swap(b.text_);
@@ -80,13 +133,18 @@ void swap(Rational& a, Rational& b) noexcept {
     std::swap(a.has_text_, b.has_text_);
 }
 
+void Rational::own_storage() {
+    rational_impl::own_storage(num_.get_mpz_t());
+    rational_impl::own_storage(den_.get_mpz_t());
+}
+
 void Rational::canonicalize() {
     mpz_ptr n = num_.get_mpz_t();
     mpz_ptr d = den_.get_mpz_t();
     if (d->_mp_size == 0) throw Error(kErrDivisionByZero, "zero denominator");
     if (is_unit_den(d)) return;
     if (n->_mp_size == 0) {
-        mpz_set_ui(d, 1);
+        store_word(d, 1, false, nullptr);
         return;
     }
     if (d->_mp_size < 0) {
@@ -96,6 +154,7 @@ void Rational::canonicalize() {
     GmpTemp g;
     gcd_into(g, n, d);
     if (mpz_cmp_ui(g.get(), 1) != 0) {
+        own_storage();
         mpz_divexact(n, n, g);
         mpz_divexact(d, d, g);
         invalidate_caches();
@@ -142,35 +201,30 @@ void Rational::set_small(std::int64_t n, std::int64_t d) noexcept {
 
 void Rational::set_small_reduced(std::int64_t n, std::uint64_t d) noexcept {
     invalidate_caches();
-    if (n == 0) {
-        mpz_set_ui(num_.get_mpz_t(), 0);
-        mpz_set_ui(den_.get_mpz_t(), 1);
-        flags_ = kFlagsZero;
-        return;
-    }
-    set_i64(num_.get_mpz_t(), n);
-    set_u64(den_.get_mpz_t(), d);
-    flags_ = flags_of_small(n, d);
+    store_word(num_.get_mpz_t(), magnitude(n), n < 0, &num_limb_);
+    store_word(den_.get_mpz_t(), n == 0 ? 1 : d, false, nullptr);
+    flags_ = flags_of_small(n, n == 0 ? 1 : d);
 }
 
 void Rational::set_reduced(mpz_srcptr n, mpz_srcptr d) {
     invalidate_caches();
     if (n->_mp_size == 0) {
-        mpz_set_ui(num_.get_mpz_t(), 0);
-        mpz_set_ui(den_.get_mpz_t(), 1);
+        num_.get_mpz_t()->_mp_size = 0;
+        store_word(den_.get_mpz_t(), 1, false, nullptr);
         flags_ = kFlagsZero;
         return;
     }
     if (is_unit_den(d)) {
-        mpz_set(num_.get_mpz_t(), n);
-        mpz_set_ui(den_.get_mpz_t(), 1);
+        copy_integer(num_.get_mpz_t(), n, &num_limb_);
+        store_word(den_.get_mpz_t(), 1, false, nullptr);
     } else {
         GmpTemp g;
         gcd_into(g, n, d);
         if (mpz_cmp_ui(g.get(), 1) == 0) {
-            mpz_set(num_.get_mpz_t(), n);
-            mpz_set(den_.get_mpz_t(), d);
+            copy_integer(num_.get_mpz_t(), n, &num_limb_);
+            copy_integer(den_.get_mpz_t(), d, nullptr);
         } else {
+            own_storage();  // n may be num_ and d may be den_
             mpz_divexact(num_.get_mpz_t(), n, g);
             mpz_divexact(den_.get_mpz_t(), d, g);
         }

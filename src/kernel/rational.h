@@ -30,7 +30,10 @@ struct RationalFlags {
 
 /// Exact rational number: numerator and denominator GMP integers in lowest
 /// terms, denominator > 0, zero as 0/1. Carries its class flags and a cached
-/// decimal text and hash, which copies carry along.
+/// decimal text and hash, which copies carry along. A numerator of one limb
+/// lives in the object itself and a denominator below 4096 (1 among them)
+/// reads a shared read-only limb, so building, copying and moving such values
+/// allocates nothing.
 ///
 /// Thread safety: to_string() and hash() fill the caches of the object they are
 /// called on, so a value read by several threads at once must have both
@@ -51,6 +54,10 @@ public:
     Rational(mpz_class num, mpz_class den);
     /// v / 1 for a signed 64-bit v (exact for -2^63).
     static Rational from_int64(std::int64_t v);
+    /// n / 1, taking n's storage over (no allocation).
+    static Rational from_integer(mpz_class&& n) noexcept;
+    /// n / 1 (allocates only for a numerator of magnitude 4096 or more).
+    static Rational from_integer(const mpz_class& n);
 
     Rational(const Rational&);
     Rational& operator=(const Rational&);
@@ -108,6 +115,9 @@ private:
     void update_flags() noexcept;
     void invalidate_caches() noexcept { has_text_ = has_hash_ = false; }
     void negate_in_place() noexcept;
+    /// Gives both integers storage of their own when they borrow a shared limb
+    /// of a small value; needed before GMP writes one of them in place.
+    void own_storage();
     /// n / d with d != 0, |n| < 2^63, |d| < 2^63: reduced in machine words.
     void set_small(std::int64_t n, std::int64_t d) noexcept;
     /// n / d already in lowest terms with d > 0 (d = 1 when n = 0).
@@ -129,6 +139,10 @@ private:
     mutable std::uint64_t hash_value_ = 0;
     mutable bool has_hash_ = false;
     mutable bool has_text_ = false;
+    /// The numerator's limb while the numerator has no storage of its own.
+    mp_limb_t num_limb_ = 0;
+    /// Swaps the numerators of a and b (fields and spare limbs).
+    static void swap_numerators(Rational& a, Rational& b) noexcept;
 };
 
 Rational operator+(const Rational& a, const Rational& b);

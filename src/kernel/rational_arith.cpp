@@ -36,19 +36,22 @@ inline bool word_operands(const mpz_class& na, const mpz_class& da, const mpz_cl
            word63(db.get_mpz_t(), s.db);
 }
 
-inline void set_u128(mpz_ptr z, u128 v) {
+// The word tier writes only Rational's own integers: one-word results go to
+// the numerator's spare limb (spare, for the numerator) or a shared limb
+// without allocating when they can (store_word).
+inline void set_u128(mpz_ptr z, u128 v, mp_limb_t* spare) {
     const auto hi = static_cast<std::uint64_t>(v >> 64), lo = static_cast<std::uint64_t>(v);
     if (hi == 0) {
-        set_u64(z, lo);
+        store_word(z, lo, false, spare);
         return;
     }
     const std::uint64_t words[2] = {lo, hi};
     mpz_import(z, 2, -1, sizeof(std::uint64_t), 0, 0, words);
 }
 
-inline void set_i128(mpz_ptr z, i128 v) {
-    set_u128(z, v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v));
-    if (v < 0) mpz_neg(z, z);
+inline void set_i128(mpz_ptr z, i128 v, mp_limb_t* spare) {
+    set_u128(z, v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v), spare);
+    if (v < 0) z->_mp_size = -z->_mp_size;
 }
 
 inline u128 magnitude128(i128 v) { return v < 0 ? static_cast<u128>(-v) : static_cast<u128>(v); }
@@ -60,40 +63,40 @@ inline std::uint64_t gcd_u128_u64(u128 a, std::uint64_t b) {
 }
 
 // na/da +- nb/db in lowest terms; |n| < 2^63, 0 < d < 2^63.
-void add_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s, bool subtract) {
+void add_words(mpz_ptr num, mp_limb_t* spare, mpz_ptr den, const SmallOperands& s, bool subtract) {
     const i128 nb = subtract ? -static_cast<i128>(s.nb) : static_cast<i128>(s.nb);
     const auto da = static_cast<std::uint64_t>(s.da), db = static_cast<std::uint64_t>(s.db);
     if (da == db) {
         const i128 n = s.na + nb;  // |n| < 2^64
         const std::uint64_t g = gcd_u128_u64(magnitude128(n), da);
-        set_i128(num, n / static_cast<i128>(g));
-        set_u64(den, da / g);
+        set_i128(num, n / static_cast<i128>(g), spare);
+        store_word(den, da / g, false, nullptr);
         return;
     }
     const std::uint64_t g = gcd_u64(da, db);
     if (g == 1) {
-        set_i128(num, static_cast<i128>(s.na) * db + nb * da);
-        set_u128(den, static_cast<u128>(da) * db);
+        set_i128(num, static_cast<i128>(s.na) * db + nb * da, spare);
+        set_u128(den, static_cast<u128>(da) * db, nullptr);
         return;
     }
     const std::uint64_t da_g = da / g;
     const i128 n = static_cast<i128>(s.na) * (db / g) + nb * da_g;
     const std::uint64_t g2 = gcd_u128_u64(magnitude128(n), g);
-    set_i128(num, n / static_cast<i128>(g2));
-    set_u128(den, static_cast<u128>(da_g) * (db / g2));
+    set_i128(num, n / static_cast<i128>(g2), spare);
+    set_u128(den, static_cast<u128>(da_g) * (db / g2), nullptr);
 }
 
 // (na/da) * (nb/db) with cross-cancellation.
-void mul_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s) {
+void mul_words(mpz_ptr num, mp_limb_t* spare, mpz_ptr den, const SmallOperands& s) {
     const std::uint64_t g1 = gcd_u64(magnitude(s.na), static_cast<std::uint64_t>(s.db));
     const std::uint64_t g2 = gcd_u64(magnitude(s.nb), static_cast<std::uint64_t>(s.da));
     const auto ig1 = static_cast<std::int64_t>(g1), ig2 = static_cast<std::int64_t>(g2);
-    set_i128(num, static_cast<i128>(s.na / ig1) * (s.nb / ig2));
-    set_u128(den, static_cast<u128>(static_cast<std::uint64_t>(s.da) / g2) * (static_cast<std::uint64_t>(s.db) / g1));
+    set_i128(num, static_cast<i128>(s.na / ig1) * (s.nb / ig2), spare);
+    set_u128(den, static_cast<u128>(static_cast<std::uint64_t>(s.da) / g2) * (static_cast<std::uint64_t>(s.db) / g1), nullptr);
 }
 
 // (na/da) / (nb/db), nb != 0.
-void div_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s) {
+void div_words(mpz_ptr num, mp_limb_t* spare, mpz_ptr den, const SmallOperands& s) {
     const auto g1 = static_cast<std::int64_t>(gcd_u64(magnitude(s.na), magnitude(s.nb)));
     const auto g2 = static_cast<std::int64_t>(
         gcd_u64(static_cast<std::uint64_t>(s.da), static_cast<std::uint64_t>(s.db)));
@@ -103,8 +106,8 @@ void div_words(mpz_ptr num, mpz_ptr den, const SmallOperands& s) {
         n = -n;
         d = -d;
     }
-    set_i128(num, n);
-    set_u128(den, static_cast<u128>(d));
+    set_i128(num, n, spare);
+    set_u128(den, static_cast<u128>(d), nullptr);
 }
 
 }  // namespace
@@ -147,12 +150,15 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
         return;
     }
     if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
-        add_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s, subtract);
+        add_words(r.num_.get_mpz_t(), &r.num_limb_, r.den_.get_mpz_t(), s, subtract);
         r.invalidate_caches();
         r.update_flags();
         return;
     }
 
+    // GMP tiers: r's integers may be inputs too (r aliasing a or b), so they
+    // get storage of their own before GMP writes them.
+    r.own_storage();
     if (mpz_equal(da, db)) {
         GmpTemp t;
         if (subtract)
@@ -178,7 +184,7 @@ void Rational::add_into(Rational& r, const Rational& a, const Rational& b, bool 
         else
             mpz_sub(t, n, t);  // n/d - m
         r.invalidate_caches();
-        mpz_set(r.den_.get_mpz_t(), d);  // d is not r's numerator
+        copy_integer(r.den_.get_mpz_t(), d, nullptr);  // d is not r's numerator
         mpz_set(r.num_.get_mpz_t(), t);
         r.update_flags();
         return;
@@ -264,7 +270,7 @@ void Rational::mul_into(Rational& r, const Rational& a, const Rational& b) {
         return;
     }
     if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
-        mul_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s);
+        mul_words(r.num_.get_mpz_t(), &r.num_limb_, r.den_.get_mpz_t(), s);
         r.invalidate_caches();
         r.update_flags();
         return;
@@ -274,6 +280,7 @@ void Rational::mul_into(Rational& r, const Rational& a, const Rational& b) {
         // 2 * n/d: since gcd(n, d) = 1, the product reduces exactly when d is even.
         const Rational& x = (fa & RationalFlags::TWO) ? b : a;
         if (&r != &x) r = x;
+        r.own_storage();
         r.invalidate_caches();
         mpz_ptr n = r.num_.get_mpz_t(), d = r.den_.get_mpz_t();
         if (mpz_even_p(d))
@@ -286,9 +293,10 @@ void Rational::mul_into(Rational& r, const Rational& a, const Rational& b) {
 
     mpz_srcptr na = a.num_.get_mpz_t(), da = a.den_.get_mpz_t();
     mpz_srcptr nb = b.num_.get_mpz_t(), db = b.den_.get_mpz_t();
+    r.own_storage();  // r may alias a or b
     if (is_unit_den(da) && is_unit_den(db)) {
         mpz_mul(r.num_.get_mpz_t(), na, nb);
-        mpz_set_ui(r.den_.get_mpz_t(), 1);
+        store_word(r.den_.get_mpz_t(), 1, false, nullptr);
         r.invalidate_caches();
         r.update_flags();
         return;
@@ -349,11 +357,12 @@ void Rational::div_into(Rational& r, const Rational& a, const Rational& b) {
         return;
     }
     if (word_operands(a.num_, a.den_, b.num_, b.den_, s)) {
-        div_words(r.num_.get_mpz_t(), r.den_.get_mpz_t(), s);
+        div_words(r.num_.get_mpz_t(), &r.num_limb_, r.den_.get_mpz_t(), s);
         r.invalidate_caches();
         r.update_flags();
         return;
     }
+    r.own_storage();  // r may alias a or b
     mpz_srcptr na = a.num_.get_mpz_t(), da = a.den_.get_mpz_t();
     mpz_srcptr nb = b.num_.get_mpz_t(), db = b.den_.get_mpz_t();
     // a/b = (na/g1 * db/g2) / (da/g2 * nb/g1) with g1 = gcd(na, nb), g2 = gcd(da, db).
@@ -401,8 +410,9 @@ Rational operator-(const Rational& a, const Rational& b) {
 
 Rational operator-(const Rational& a) {
     Rational r{Rational::Raw{}};
-    mpz_neg(r.num_.get_mpz_t(), a.num_.get_mpz_t());
-    mpz_set(r.den_.get_mpz_t(), a.den_.get_mpz_t());
+    copy_integer(r.num_.get_mpz_t(), a.num_.get_mpz_t(), &r.num_limb_);
+    copy_integer(r.den_.get_mpz_t(), a.den_.get_mpz_t(), nullptr);
+    r.num_.get_mpz_t()->_mp_size = -r.num_.get_mpz_t()->_mp_size;
     r.update_flags();
     return r;
 }

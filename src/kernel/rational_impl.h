@@ -4,6 +4,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -36,6 +37,79 @@ inline void set_i64(mpz_ptr z, std::int64_t v) {
         set_u64(z, v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v));
         if (v < 0) mpz_neg(z, z);
     }
+}
+
+// ---- integers without storage
+//
+// A numerator or denominator of one limb needs no storage of its own. While it
+// owns none (_mp_alloc = 0) its limb pointer points either at the numerator's
+// spare limb inside the Rational itself, or, for a magnitude below
+// kSharedLimbCount, into the read-only table below. GMP reads such an integer
+// like any other and never writes through the pointer of an integer without
+// storage (it allocates first, which is also how integers fresh from mpz_init
+// behave), so the value can only be lost when GMP writes an integer that is
+// also one of its own inputs. Only Rational's own two integers are kept this
+// way, every GMP call that writes one of them in place runs after
+// own_storage(), and whatever moves a numerator between Rationals re-points it
+// at its new owner's spare limb.
+
+constexpr std::uint64_t kSharedLimbCount = 4096;
+
+constexpr std::array<mp_limb_t, kSharedLimbCount> make_shared_limbs() {
+    std::array<mp_limb_t, kSharedLimbCount> limbs{};
+    for (std::uint64_t i = 0; i < kSharedLimbCount; ++i) limbs[i] = static_cast<mp_limb_t>(i);
+    return limbs;
+}
+/// shared_limbs[i] = i.
+alignas(64) inline constexpr std::array<mp_limb_t, kSharedLimbCount> shared_limbs = make_shared_limbs();
+
+/// z = +-mag (negative only with mag != 0). Without storage z takes the value
+/// in spare (when given), else a shared limb when mag is small, else storage.
+/// z's old value must not be needed by anything still to run.
+inline void store_word(mpz_ptr z, std::uint64_t mag, bool negative, mp_limb_t* spare) {
+    if (mag == 0) {
+        z->_mp_size = 0;
+        return;
+    }
+    if (z->_mp_alloc > 0) {
+        z->_mp_d[0] = static_cast<mp_limb_t>(mag);
+    } else if (spare != nullptr) {
+        *spare = static_cast<mp_limb_t>(mag);
+        z->_mp_d = spare;
+    } else if (mag < kSharedLimbCount) {
+        z->_mp_d = const_cast<mp_limb_t*>(&shared_limbs[mag]);
+    } else {
+        mpz_realloc2(z, 64);
+        z->_mp_d[0] = static_cast<mp_limb_t>(mag);
+    }
+    z->_mp_size = negative ? -1 : 1;
+}
+
+/// z = v, without allocating when z has no storage and v has one limb.
+inline void copy_integer(mpz_ptr z, mpz_srcptr v, mp_limb_t* spare) {
+    if (z == v) return;
+    const int s = v->_mp_size;
+    if (z->_mp_alloc == 0 && s >= -1 && s <= 1) {
+        store_word(z, s == 0 ? 0 : static_cast<std::uint64_t>(v->_mp_d[0]), s < 0, spare);
+        return;
+    }
+    mpz_set(z, v);
+}
+
+/// Gives z storage of its own when it has none (same value).
+inline void own_storage(mpz_ptr z) {
+    if (z->_mp_alloc != 0 || z->_mp_size == 0) return;
+    const mp_limb_t v = z->_mp_d[0];
+    const int s = z->_mp_size;
+    mpz_realloc2(z, 64);
+    z->_mp_d[0] = v;
+    z->_mp_size = s;
+}
+
+/// After z's fields were moved from the owner of from_spare to the owner of
+/// to_spare (whose spare limb already holds the moved value): re-points z.
+inline void rehome(mpz_ptr z, const mp_limb_t* from_spare, mp_limb_t* to_spare) {
+    if (z->_mp_alloc == 0 && z->_mp_d == from_spare) z->_mp_d = to_spare;
 }
 
 inline bool one_limb(mpz_srcptr z) { return z->_mp_size >= -1 && z->_mp_size <= 1; }

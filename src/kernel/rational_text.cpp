@@ -8,6 +8,7 @@
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/rational_impl.h"
 
 namespace orvanel {
 
@@ -112,7 +113,7 @@ Rational rational_pow(Rational base, std::uint64_t e) {
     const auto ue = static_cast<unsigned long>(e);
     mpz_pow_ui(r.num_.get_mpz_t(), num, ue);
     if (base.is_integer())
-        mpz_set_ui(r.den_.get_mpz_t(), 1);
+        rational_impl::store_word(r.den_.get_mpz_t(), 1, false, nullptr);
     else
         mpz_pow_ui(r.den_.get_mpz_t(), den, ue);
     r.update_flags();
@@ -131,7 +132,7 @@ Rational parse_rational_literal(std::string_view text) {
                 if (s[i] < '0' || s[i] > '9') throw Error(kErrParse, "invalid character in integer: " + s);
             mpz_class n;
             if (!read_integer(n.get_mpz_t(), s)) throw Error(kErrParse, "invalid rational literal: " + s);
-            return Rational(std::move(n), mpz_class(1));
+            return Rational::from_integer(std::move(n));
         }
         const std::string num_text = s.substr(0, slash);
         const std::string den_text = s.substr(slash + 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <type_traits>
@@ -147,7 +148,7 @@ void integer_inputs(const Poly<mpz_class>& a, const Poly<mpz_class>& b, IntegerI
 template <class C>
 C integer_result(mpz_class&& z, const mpz_class& den) {
     if constexpr (std::is_same_v<C, Rational>)
-        return Rational(std::move(z), den);
+        return den == 1 ? Rational::from_integer(std::move(z)) : Rational(std::move(z), den);
     else
         return std::move(z);
 }
@@ -176,6 +177,12 @@ struct Word128Kernel : WordInputs {
     static bool is_zero(const Acc& acc) { return acc == 0; }
     static void clear(Acc& acc) { acc = 0; }
     C finish(const Acc& acc) const {
+        // An integer coefficient of one word needs no GMP integer (Rational
+        // keeps it in place).
+        if constexpr (std::is_same_v<C, Rational>)
+            if (acc >= std::numeric_limits<std::int64_t>::min() && acc <= std::numeric_limits<std::int64_t>::max() &&
+                den == 1)
+                return Rational::from_int64(static_cast<std::int64_t>(acc));
         mpz_class z;
         set_i128(z.get_mpz_t(), acc);
         return integer_result<C>(std::move(z), den);
@@ -407,9 +414,10 @@ ChunkPlan plan_chunks(const KeyedFactors& k, const ProductTuning& tuning) {
 // of bounded size so that growing never copies the whole output (and the
 // memory comes from the heap rather than fresh pages). Word-size sums give
 // their segments back to the thread's spares when the run's terms are made
-// (up to kSpares of them, one or two megabytes), so that a sequence of products
-// does not allocate them again, nor make the allocator return that memory to
-// the system and fault it in anew.
+// (up to kSpares of them, at most four and a half megabytes: the staging of a
+// product of about 200000 terms, such as Fateman's with n = 20), so that a
+// sequence of products does not allocate them again, nor make the allocator
+// return that memory to the system and fault it in anew.
 template <class Acc>
 class PackedTerms {
 public:
@@ -442,7 +450,7 @@ public:
 
 private:
     static constexpr std::size_t kSegment = 2048;
-    static constexpr std::size_t kSpares = 32;
+    static constexpr std::size_t kSpares = 96;
     static constexpr bool kKeepSpares = std::is_trivially_destructible_v<Acc>;
 
     // The thread's spares. Room for kSpares is reserved when the thread first
@@ -494,7 +502,7 @@ private:
 };
 
 // Builds a coefficient where a term is constructed, so that no Rational is
-// moved (a moved-from Rational allocates its denominator 1 again).
+// moved.
 template <class C, class Kernel>
 struct FinishedSum {
     const Kernel& kernel;
@@ -645,7 +653,7 @@ public:
     }
 
     // Appends the terms of a run to out (capacity reserved by the caller).
-    void convert(const PackedTerms<Acc>& p, std::vector<Term<C>>& out) const {
+    void convert(const PackedTerms<Acc>& p, typename Poly<C>::TermList& out) const {
         for (const auto& seg : p.segments())
             for (std::size_t t = 0; t < seg.keys.size(); ++t) {
                 emplace_term(out, Monomial(), FinishedSum<C, Kernel>{kernel_, seg.sums[t]});

@@ -14,11 +14,12 @@
 // sums provably fit, in GMP integers beyond; fractions are first scaled to
 // integers over a common denominator.
 // Memory: the sums of a run are staged as (key, sum) pairs, then every output
-// term is made once, in its place in the result's list (a moved coefficient
-// would cost an allocation); a list of 8 MiB or more asks the system for huge
-// pages, which a first product in a fresh process otherwise spends much of its
-// time faulting in. Accumulators, cursors and staging are kept per thread
-// between products, within a few megabytes.
+// term is made once, in its place in the result's list; a list of 8 MiB or
+// more asks the system for huge pages, which a first product in a fresh process
+// otherwise spends much of its time faulting in, and a dropped list of a
+// megabyte or more stays in the thread's cache of large blocks for the next
+// product. Accumulators, cursors and staging are kept per thread between
+// products, within a few megabytes.
 
 #include <cstddef>
 #include <optional>

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/large_blocks.h"
 #include "kernel/modular_int_rt.h"
 #include "kernel/rational.h"
 #include "poly/monomial.h"
@@ -39,7 +40,10 @@ class Poly {
 public:
     using Coefficient = C;
     using TermT = Term<C>;
-    using TermList = std::vector<Term<C>>;
+    /// Term lists of a megabyte or more keep their memory in the thread's cache
+    /// of large blocks when dropped (kernel/large_blocks.h), so that the next
+    /// large product finds it already faulted in.
+    using TermList = std::vector<Term<C>, detail::LargeBlockAllocator<Term<C>>>;
     static constexpr std::uint64_t kDefaultParameter = 2;
 
     /// Zero polynomial over ("x"), order code 0, parameter word 2.

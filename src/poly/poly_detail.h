@@ -48,9 +48,9 @@ inline ModularIntRT scaled(const ModularIntRT& c, const ModularIntRT& r) {
 
 /// Merges two lex-sorted term lists into out (a's terms first on ties), adding
 /// coefficients of equal vectors and dropping zero sums. negate_b subtracts b.
-template <class C>
-void merge_sorted_terms(const std::vector<Term<C>>& a, const std::vector<Term<C>>& b, bool negate_b,
-                        std::vector<Term<C>>& out) {
+template <class C, class A>
+void merge_sorted_terms(const std::vector<Term<C>, A>& a, const std::vector<Term<C>, A>& b, bool negate_b,
+                        std::vector<Term<C>, A>& out) {
     out.clear();
     out.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;
@@ -77,9 +77,9 @@ void merge_sorted_terms(const std::vector<Term<C>>& a, const std::vector<Term<C>
 }
 
 /// As merge_sorted_terms, but moves the terms out of a and b (both left empty).
-template <class C>
-void merge_sorted_terms_move(std::vector<Term<C>>& a, std::vector<Term<C>>& b, bool negate_b,
-                             std::vector<Term<C>>& out) {
+template <class C, class A>
+void merge_sorted_terms_move(std::vector<Term<C>, A>& a, std::vector<Term<C>, A>& b, bool negate_b,
+                             std::vector<Term<C>, A>& out) {
     out.clear();
     out.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;

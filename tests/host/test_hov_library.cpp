@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "hov_host.h"
 
@@ -61,6 +62,52 @@ TEST(HovLibrary, CallOutcomesAndOwnership) {
     EXPECT_EQ(hov::display(echoed.outputs[0].get()), "7");
 
     EXPECT_EQ(hov::call(decline, 1, {}).outcome, hov::Outcome::Declined);
+}
+
+// Creates six scalars 0..5 and stores the first `want` of them (at most six).
+void make_six(int32_t want, HostValue* out, int32_t, const HostValue*) {
+    for (int32_t i = 0; i < 6; ++i) {
+        HostValue v = hvCreateDoubleScalar(i);
+        if (i < want) out[i] = v;
+    }
+}
+
+// call_first is call with every output but the first dropped: same outcome,
+// same first value, same message, for few and many slots and created values.
+TEST(HovLibrary, CallFirstAgreesWithCall) {
+    struct Case {
+        hvEntryFunc entry;
+        int32_t want;
+        hov::Outcome outcome;
+        const char* first;  // display of the first output, "" for none
+        const char* message;
+    };
+    using O = hov::Outcome;
+    const Case cases[] = {
+        {make_two_keep_one, 0, O::Ok, "kept", ""}, {store_then_fail, 1, O::Error, "", "first"},
+        {echo_input, 1, O::Ok, "7", ""},           {decline, 1, O::Declined, "", ""},
+        {make_six, 2, O::Ok, "0", ""},             {make_six, 6, O::Ok, "0", ""},
+    };
+    hov::Value in = hov::make_scalar(7);
+    const HostValue inputs[] = {in.get()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        hov::CallResult all = hov::call(c.entry, c.want, inputs, 1);
+        hov::Value first;
+        std::string message;
+        const hov::Outcome outcome = hov::call_first(c.entry, c.want, inputs, 1, first, message);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(all.outcome, c.outcome);
+        EXPECT_EQ(hov::display(first.get()), c.first);
+        EXPECT_EQ(hov::display(all.outputs[0].get()), c.first);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(all.message, c.message);
+        EXPECT_NE(first.get(), in.get());
+        if (c.entry == make_six) {
+            ASSERT_EQ(all.outputs.size(), static_cast<std::size_t>(c.want));
+            EXPECT_EQ(hov::display(all.outputs.back().get()), std::to_string(c.want - 1));
+        }
+    }
 }
 
 }  // namespace

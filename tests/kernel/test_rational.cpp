@@ -3,12 +3,14 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kernel/error.h"
@@ -246,7 +248,8 @@ TEST(Rational, ArithmeticAgreesWithGmpRationals) {
 TEST(Rational, CompoundOperatorsAlias) {
     const char* values[] = {"0", "1", "-1", "2", "1/2", "-7/3", "2147483647/2", "-9223372036854775807/1099511627776",
                             "4611686018427387903", "18446744073709551617/6",
-                            "-36893488147419103232/12345678901"};
+                            "-36893488147419103232/12345678901", "18446744073709551615", "-18446744073709551615/4094",
+                            "4095/18446744073709551614", "-4096/4095"};
     for (const char* va : values) {
         for (const char* vb : values) {
             SCOPED_TRACE(std::string(va) + " , " + vb);
@@ -319,6 +322,60 @@ TEST(Rational, MovedFromIsZero) {
     std::vector<Rational> v;
     for (int i = 0; i < 100; ++i) v.push_back(Rational(mpz_class(i), mpz_class(7)));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(v[static_cast<std::size_t>(i)], Rational(mpz_class(i), mpz_class(7)));
+}
+
+// A numerator of one limb lives inside its Rational and a small denominator
+// reads a shared limb: values must follow their objects through vector growth,
+// sorting (moves and swaps) and copies, and changing one copy in place (on
+// every tier, aliased or not) must leave the others and the shared limbs alone.
+TEST(Rational, ValuesWithoutStorageFollowTheirOwners) {
+    const char* seeds[] = {"0", "3", "-4095", "4096/4095", "9223372036854775807", "-18446744073709551615/7",
+                           "18446744073709551615/4094", "340282366920938463463374607431768211457/3"};
+    std::vector<Rational> values;
+    std::vector<mpq_class> want;
+    for (int round = 0; round < 40; ++round) {
+        for (const char* text : seeds) {
+            // Built from the literal, from a copy and from arithmetic, so that
+            // every way of making a value is in the list.
+            const Rational a = q(text);
+            values.push_back(round % 3 == 0 ? a : round % 3 == 1 ? Rational(a) : a * Rational(round) / Rational(round));
+            want.push_back(to_mpq(a));
+            values.push_back(Rational(round) - a);
+            want.push_back(mpq_class(round) - to_mpq(a));
+        }
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) expect_matches(values[i], want[i]);
+    std::sort(values.begin(), values.end());
+    std::sort(want.begin(), want.end());
+    for (std::size_t i = 0; i < values.size(); ++i) expect_matches(values[i], want[i]);
+
+    const Rational big = q("-36893488147419103233/5");
+    for (const char* text : seeds) {
+        SCOPED_TRACE(text);
+        const Rational a = q(text);
+        const mpq_class x = to_mpq(a);
+        Rational b = a, c = a, d = a, e = a;
+        b += big;
+        c *= c;
+        d -= Rational(4095);
+        e *= Rational(2);
+        expect_matches(a, x);
+        expect_matches(b, x + to_mpq(big));
+        expect_matches(c, x * x);
+        expect_matches(d, x - 4095);
+        expect_matches(e, 2 * x);
+        Rational f = std::move(c);
+        expect_matches(f, x * x);
+        expect_matches(c, mpq_class(0));  // NOLINT(bugprone-use-after-move)
+        swap(f, e);
+        expect_matches(f, 2 * x);
+        expect_matches(e, x * x);
+    }
+    expect_matches(Rational(4095), mpq_class(4095));
+    expect_matches(Rational(-1) / Rational(4095), mpq_class(-1, 4095));
+    expect_matches(Rational::from_integer(mpz_class("-18446744073709551615")), mpq_class("-18446744073709551615"));
+    const mpz_class z("340282366920938463463374607431768211457");
+    expect_matches(Rational::from_integer(z), mpq_class(z));
 }
 
 TEST(Rational, Pow) {

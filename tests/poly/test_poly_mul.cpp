@@ -338,3 +338,41 @@ TEST(PolyMul, ProductsStoreWhatTheTermByTermProductStores) {
 
 }  // namespace
 }  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// A large product dropped on a thread leaves its term list's memory in the
+// thread's cache, and the next product of that size is built in it (memory
+// already faulted in), serial and parallel alike; the terms are the same.
+TEST(PolyMul, LargeProductsReuseTheirTermMemory) {
+    const std::vector<std::string> vs{"x", "y", "z", "t"};
+    const Poly<Rational> s = P("1 + x + y + z + t", vs);
+    Poly<Rational> f = Poly<Rational>(vs, Rational(1));
+    for (int k = 0; k < 10; ++k) f = f * s;
+    const Poly<Rational> g = f + Poly<Rational>(vs, Rational(1));
+    const Poly<Rational> want = poly_mul_serial(f, g);
+    ASSERT_GE(want.size() * sizeof(Term<Rational>), detail::kLargeBlockBytes);
+    // At x = y = z = t = 1 the factors are 5^10 and 5^10 + 1.
+    Rational at_one;
+    for (const auto& t : want.terms()) at_one += t.coefficient;
+    EXPECT_EQ(at_one, Rational::from_int64(9765625) * Rational::from_int64(9765626));
+    for (unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        detail::release_large_blocks();
+        const Term<Rational>* first = nullptr;
+        {
+            const Poly<Rational> p = poly_mul_parallel(f, g, threads);
+            first = p.terms().data();
+            EXPECT_TRUE(p == want);
+        }
+        EXPECT_GE(detail::kept_large_block_bytes(), want.size() * sizeof(Term<Rational>));
+        const Poly<Rational> again = poly_mul_parallel(f, g, threads);
+        EXPECT_EQ(again.terms().data(), first);
+        EXPECT_TRUE(again == want);
+    }
+    detail::release_large_blocks();
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,12 +1,17 @@
 // Primary decompositions through the driver: the cyclic-5 ideal and five
 // binomial ideals in four variables (random exponents and supports, written
 // out so that the peer script peer_decomposition.sing times the same ideals).
+// The twenty random ideals (three generators in four variables of degree at
+// most 3, small integer coefficients; the same as in
+// tests/commalg/data/make_random_decompositions.sing) are timed as one batch,
+// primary decomposition and associated primes of each.
 // Each benchmark reports the number of components and the total number of
 // basis elements over them, so that a fast wrong answer shows.
 #include <benchmark/benchmark.h>
 
 #include "../../tests/commalg/commalg_test_util.h"
 #include "commalg/primary_decomposition.h"
+#include "commalg/prime_components.h"
 
 namespace orvanel {
 namespace {
@@ -27,6 +32,29 @@ const Input kInputs[] = {
     {"x,y,z,w", "x*y^2 - y*w^2, x*y - y*w^2, x - y*w"},
 };
 
+const char* const kRandom[] = {
+    "2*x*z - 3, -2*x^3 - 3*x + 2, y + 2*x*z*w",
+    "-2*z - 2*y*z, -3*x*y*z - 2*x*z - 3*y^2*z, 2*z^2 + y*z - x*y*z",
+    "-z*w^2 + 2*x*y*w + 1, z - w^2, 2*z*w + x*z - 3",
+    "-2*y^3 - 2*y^2, z^2 + 3*y*z*w - 3*x^2*w, -3*x*y + z^2",
+    "-2*z*w + x*y - 3*y*w^2, -z - 3*x*z, 2*x + 1",
+    "2*y + x*z*w - x, y*w + 3*x + 1, -y*z*w + x*z - 2*w^2",
+    "x*y - 3*x*z, -z^3 + 2*y*z^2 - x, -x*w^2 - 3*y^2*z",
+    "-2*x - 3*x^2*z, 2*y - 3*x*y - 2, -2*x*w + x + 1",
+    "y*w + 3, w - 3*x*z*w - 3, 2*y + 3*x^2*y",
+    "3*x^2 - y*w - 1, -2*y*z^2 + 3*x*y + 1, z*w^2 - 2*z",
+    "-3*x*z - 2*z*w, -3*y - 2*x*z + 1, -3*x*w - 2*y*z^2",
+    "x^2*w + 1, x*y*w + 3*y, w + x*w^2 - 3*y*z",
+    "-3*y^2*z + 3*x - 2, -2*z*w - 2*x*y, -3*y*z + z^2 + 1",
+    "3*x*y*z + 3*x*z, z + x*w, x*y*z + 3*z + 2*x*z",
+    "w - 2*y + 1, 3*z + x*y*w - 3*y^3, -3*x*y*z + 3*w + z^2*w",
+    "-3*z*w + y*w^2, w - 2, w - 3*y*z + 1",
+    "x^2*w - 3*y + 1, -2*w + z + 2*x, -z^2 + 3*x*z*w + y",
+    "2*y*z*w - x*y - 3*x*y*w, -x + 2*z*w - 3*x*y, 2*x*y*w + 2*x - 2*x*z",
+    "3*y^2*w - 2*x*w + 3*x^2*y, 2*y*z*w + w, -z - 2*w - 2*y*w^2",
+    "-z^2 - 1, 3*x*y^2 + 3*y*z^2, -y*z*w - x^2",
+};
+
 void BM_PrimaryDecomposition(benchmark::State& state) {
     const Input& in = kInputs[state.range(0)];
     const auto vars = catest::split(in.vars, ',');
@@ -45,6 +73,26 @@ void BM_PrimaryDecomposition(benchmark::State& state) {
 
 // 0: cyclic-5, 1-5: the binomial ideals.
 BENCHMARK(BM_PrimaryDecomposition)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// range(0): 0 primary decomposition, 1 associated primes; range(1): the index
+// of one random ideal, or 20 for the whole batch.
+void BM_RandomIdeals(benchmark::State& state) {
+    const auto vars = catest::split("x,y,z,w", ',');
+    std::vector<IdealGenerators> ideals;
+    for (const char* g : kRandom) ideals.push_back(catest::ideal(g, vars));
+    if (state.range(1) < static_cast<std::int64_t>(ideals.size()))
+        ideals = {ideals[static_cast<std::size_t>(state.range(1))]};
+    std::size_t components = 0;
+    for (auto _ : state) {
+        components = 0;
+        for (const IdealGenerators& I : ideals)
+            components += state.range(0) == 0 ? primary_decomposition(I, 4).size() : associated_primes(I, 4).size();
+        benchmark::DoNotOptimize(components);
+    }
+    state.counters["components"] = static_cast<double>(components);
+}
+
+BENCHMARK(BM_RandomIdeals)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 20, 1)})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

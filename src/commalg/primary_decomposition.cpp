@@ -8,6 +8,7 @@
 #include "commalg/equidimensional.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/monomial_decomposition.h"
+#include "commalg/parametric_ideal.h"
 #include "commalg/prime_components.h"
 #include "commalg/radical.h"
 #include "commalg/zero_dimensional.h"
@@ -15,6 +16,7 @@
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "poly/multivariate_gcd.h"
 
 namespace orvanel {
 
@@ -296,6 +298,115 @@ Components principal_candidate(const PolyQ& f) {
     return out;
 }
 
+// The index of the one variable that occurs in f, if exactly one does.
+std::optional<std::size_t> sole_variable(const PolyQ& f) {
+    std::optional<std::size_t> v;
+    for (std::size_t i = 0; i < f.num_variables(); ++i) {
+        if (f.degree_in(i) == 0) continue;
+        if (v) return std::nullopt;
+        v = i;
+    }
+    return v;
+}
+
+// Coprime parts p_1^e_1, ..., p_k^e_k (k >= 2) of an element of G in one
+// variable, with the product of the parts an associate of that element. The
+// parts are pairwise coprime (checked by gcds), hence pairwise comaximal, so
+// I = (I + p_1^e_1) ∩ ... ∩ (I + p_k^e_k): an element lying in every
+// I + p_i^e_i lies in I + (p_1^e_1 ... p_k^e_k) = I. Nothing when no element
+// of G in one variable has two distinct irreducible factors.
+std::vector<PolyQ> coprime_parts(const std::vector<PolyQ>& G) {
+    for (const PolyQ& f : G) {
+        const std::optional<std::size_t> v = sole_variable(f);
+        if (!v || f.degree_in(*v) < 2) continue;
+        std::vector<PolyQ> factors, parts;
+        for (const PolyQ& g : factor_dispatch(f)) {
+            if (g.is_constant()) continue;
+            const PolyQ m = with_order(g, MonomialOrder::lex).monic();
+            const auto it = std::find(factors.begin(), factors.end(), m);
+            if (it == factors.end()) {
+                factors.push_back(m);
+                parts.push_back(m);
+            } else {
+                auto& part = parts[static_cast<std::size_t>(it - factors.begin())];
+                part = with_order(part * m, MonomialOrder::lex);
+            }
+        }
+        if (parts.size() < 2) continue;
+        PolyQ product(f.variables(), Rational::one());
+        for (const PolyQ& q : parts) product = with_order(product * q, MonomialOrder::lex);
+        bool coprime = product == with_order(f, MonomialOrder::lex).monic();
+        for (std::size_t i = 0; i < parts.size() && coprime; ++i)
+            for (std::size_t j = i + 1; j < parts.size() && coprime; ++j)
+                coprime = poly_gcd_multivariate(parts[i], parts[j]).is_constant();
+        if (coprime) return parts;
+    }
+    return {};
+}
+
+// The same split through the minimal polynomial of each variable (an element
+// of I in that variable alone, found by linear algebra on normal forms) of a
+// zero-dimensional ideal with no element of G in that variable; the product of
+// the parts is checked to lie in I (by its graded basis).
+std::vector<PolyQ> coprime_parts_of_eliminants(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    if (!is_zero_dimensional(G)) return {};
+    const std::vector<std::string>& vars = G.front().variables();
+    std::vector<bool> seen(vars.size(), false);
+    for (const PolyQ& g : G)
+        if (const std::optional<std::size_t> v = sole_variable(g)) seen[*v] = true;
+    if (std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) return {};
+    const ParametricIdeal view = parametric_ideal(gens, vars, {});
+    for (std::size_t v = 0; v < seen.size(); ++v) {
+        if (seen[v]) continue;
+        check_wall_clock();
+        const MinimalPolynomial mu = minimal_polynomial(view, coordinate_form(view.ny, v));
+        if (mu.factors.size() < 2) continue;
+        PolyQ t(vars, Rational::one());
+        for (const PolyFactor& f : mu.factors) {
+            const PolyQ p = with_order(substitute_form(f.factor, view, coordinate_form(view.ny, v)), MonomialOrder::lex);
+            for (int e = 0; e < f.multiplicity; ++e) t = with_order(t * p, MonomialOrder::lex);
+        }
+        if (!basis_contains(view.basis, {t})) continue;
+        if (std::vector<PolyQ> parts = coprime_parts({t}); !parts.empty()) return parts;
+    }
+    return {};
+}
+
+// A lexicographic basis in shape position, x_i - f_i(x_last) for every
+// variable but the last and q(x_last)^k with q irreducible, is primary:
+// Q[X]/G is Q[x_last]/(q^k), a local ring whose maximal ideal comes from q.
+// Its prime is G + (q). Nothing for any other basis.
+std::optional<PrimaryComponent> shape_position_component(const std::vector<PolyQ>& G) {
+    if (G.empty() || G.front().order_code() != MonomialOrder::lex) return std::nullopt;
+    const std::size_t m = G.front().num_variables();
+    if (m == 0 || G.size() != m) return std::nullopt;
+    std::vector<bool> led(m, false);
+    const PolyQ* last = nullptr;
+    for (const PolyQ& g : G) {
+        const Monomial lm = g.leading_monomial();
+        std::size_t degree = 0, at = 0;
+        for (std::size_t i = 0; i < m; ++i)
+            if (lm.get(i) > 0) degree += lm.get(i), at = i;
+        if (at + 1 == m && sole_variable(g) == at) {
+            last = &g;
+        } else if (degree == 1 && !led[at]) {
+            led[at] = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (last == nullptr) return std::nullopt;
+    std::optional<PolyQ> q;
+    for (const PolyQ& f : factor_dispatch(*last)) {
+        if (f.is_constant()) continue;
+        const PolyQ monic = with_order(f, MonomialOrder::lex).monic();
+        if (q && *q != monic) return std::nullopt;
+        q = monic;
+    }
+    if (!q) return std::nullopt;
+    return PrimaryComponent{G, lex(with(G, *q))};
+}
+
 }  // namespace
 
 std::vector<IdealGenerators> split_primary_decomposition(const IdealGenerators& G0, std::uint64_t n, std::int32_t d) {
@@ -318,6 +429,33 @@ std::vector<IdealGenerators> saturation_primary_decomposition(const IdealGenerat
     return saturation_decomposition(G, n, 0);
 }
 
+namespace {
+
+// The decomposition of the ideal of `gens`, G its reduced lexicographic basis
+// (neither the zero nor the unit ideal).
+std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n);
+
+// Split along the coprime factors of an element in one variable and decompose
+// each (strictly larger) piece on its own, from its generators (bases from a
+// lexicographic basis with large coefficients cost far more). The pieces are comaximal, so their components have distinct
+// primes, none redundant. Nothing when no such element splits.
+std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const std::vector<PolyQ>& gens,
+                                                                        const std::vector<PolyQ>& G, std::uint64_t n) {
+    std::vector<PolyQ> parts = coprime_parts(G);
+    if (parts.empty()) parts = coprime_parts_of_eliminants(gens, G);
+    if (parts.empty()) return std::nullopt;
+    std::vector<PrimaryComponent> out;
+    for (const PolyQ& q : parts) {
+        check_wall_clock();
+        const std::vector<PolyQ> piece = lex(with(gens, q));
+        if (has_unit(piece)) continue;
+        for (PrimaryComponent& c : decompose(with(gens, q), piece, n)) out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
@@ -328,6 +466,14 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
         const Components C = principal_candidate(gens.front());
         if (auto ok = accept(G, C)) return *ok;
     }
+    return decompose(gens, G, n);
+}
+
+namespace {
+
+std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n) {
+    if (auto c = shape_position_component(G)) return {std::move(*c)};
+    if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a
     // graded order start from the generators instead (a lexicographic basis
     // is a poor start for a graded one).
@@ -362,6 +508,8 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
         if (auto ok = accept(G, attempt(by_reduction))) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }
+
+}  // namespace
 
 std::vector<IdealGenerators> primary_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<IdealGenerators> out;

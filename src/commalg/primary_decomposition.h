@@ -16,7 +16,12 @@ namespace orvanel {
 /// radicals and no component redundant. Methods in order, each answer accepted
 /// only when the intersection is proven equal to I and every component proven
 /// primary (decomposition_tests.h): a principal ideal by factoring its
-/// generator ((x^2*y) gives [(x^2), (y)]); a zero-dimensional primary ideal as
+/// generator ((x^2*y) gives [(x^2), (y)]); a lexicographic basis in shape
+/// position (x_i - f_i(x_last), q(x_last)^k, q irreducible) as itself; a split
+/// I = ∩ (I + p_j^e_j) along the pairwise coprime parts of an element of the
+/// basis in one variable, or of the minimal polynomial of a variable of a
+/// zero-dimensional ideal, each piece decomposed on its own (the split is exact
+/// because the parts are comaximal); a zero-dimensional primary ideal as
 /// itself; the equidimensional parts; a monomial ideal by exponent arithmetic;
 /// the reduction to dimension zero; splitting by test polynomials; splitting
 /// by saturations. Nothing for the unit ideal; [0] for the zero ideal. Error

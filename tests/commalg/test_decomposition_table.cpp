@@ -1,6 +1,8 @@
 // Radicals, minimal and associated primes and primary decompositions of the
-// ideals in data/decompositions.txt, against the answers of a peer system
-// stored there (script data/make_decompositions.sing). Radicals and prime sets
+// ideals in data/decompositions.txt and of twenty random ideals in
+// data/random_decompositions.txt, against the answers of a peer system (Singular)
+// stored there (scripts data/make_decompositions.sing and
+// data/make_random_decompositions.sing). Radicals and prime sets
 // are unique and compared as sets of ideals; of a primary decomposition the
 // components of minimal primes are unique and compared, while embedded
 // components are not unique: those are checked to be primary for the peer's
@@ -35,9 +37,9 @@ struct PeerCase {
     std::vector<IdealGenerators> primary, primes;  // component k has prime k
 };
 
-std::vector<PeerCase> peer_cases() {
+std::vector<PeerCase> peer_cases(const std::string& file) {
     const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/decompositions.txt";
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/" + file;
     std::ifstream in(path);
     if (!in) throw std::runtime_error("missing data file " + path);
     std::vector<PeerCase> out;
@@ -88,7 +90,7 @@ std::string compare_decomposition(const PeerCase& c, const std::vector<IdealGene
 class PeerTable : public ::testing::Test {
 protected:
     static const std::vector<PeerCase>& cases() {
-        static const std::vector<PeerCase> all = peer_cases();
+        static const std::vector<PeerCase> all = peer_cases("decompositions.txt");
         return all;
     }
 };
@@ -111,6 +113,64 @@ TEST_F(PeerTable, DriverAndReduction) {
         std::vector<IdealGenerators> core;
         for (const auto& comp : primary_decomposition_by_reduction(c.gens)) core.push_back(comp.primary);
         EXPECT_EQ(compare_decomposition(c, core), "");
+    }
+}
+
+// Three generators in four variables of degree at most 3: the driver (which
+// splits along coprime factors of elements in one variable, and answers bases
+// in shape position at once) and the exact method without those splits both
+// match the peer's decomposition; the associated primes are the peer's.
+TEST(RandomPeerDecompositions, DriverReductionAndPrimes) {
+    const std::vector<PeerCase> cases = peer_cases("random_decompositions.txt");
+    ASSERT_EQ(cases.size(), 20u);
+    for (const PeerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t n = c.vars.size();
+        EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
+        // (The exact method alone takes minutes on random04, whose basis
+        // element y^3 + y^2 the driver splits first.)
+        if (c.name != "random04") {
+            std::vector<IdealGenerators> core;
+            for (const auto& comp : primary_decomposition_by_reduction(c.gens)) core.push_back(comp.primary);
+            EXPECT_EQ(compare_decomposition(c, core), "");
+        }
+        EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
+        EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
+    }
+}
+
+// Zero-dimensional ideals split along an element in one variable (x^2 - 1),
+// along the minimal polynomial of a variable when the basis has none in it
+// (x takes the values 0 and ±√2 below), or answered in shape position (one
+// component, not prime): the components intersect to the ideal, each is
+// primary with one of the expected primes, all primes appear once.
+TEST(CoprimeSplits, ComponentsAndPrimes) {
+    struct Case {
+        const char* gens;
+        std::vector<const char*> primes;
+    };
+    const Case cases[] = {
+        {"x - y, y^4 - 4*y^2 + 4", {"x - y, y^2 - 2"}},
+        {"x^2 - 1, y^2 - 4", {"x - 1, y - 2", "x - 1, y + 2", "x + 1, y - 2", "x + 1, y + 2"}},
+        {"x^2 - 2*x + 1, y^3 - y", {"x - 1, y", "x - 1, y - 1", "x - 1, y + 1"}},
+        {"y^2 - 2, x^2 - x*y", {"x, y^2 - 2", "x - y, y^2 - 2"}},
+    };
+    const std::vector<std::string> vars{"x", "y"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gens);
+        const IdealGenerators I = ideal(c.gens, vars);
+        std::vector<IdealGenerators> expected;
+        for (const char* p : c.primes) expected.push_back(ideal(p, vars));
+        std::vector<IdealGenerators> components, primes;
+        for (const auto& comp : primary_decomposition_with_primes(I, 2)) {
+            components.push_back(comp.primary);
+            primes.push_back(comp.prime);
+            const PrimaryVerdict v = primary_verdict(comp.primary);
+            EXPECT_EQ(v.verdict, Verdict::yes) << text(comp.primary);
+            EXPECT_EQ(canonical(v.radical), canonical(comp.prime));
+        }
+        EXPECT_TRUE(intersection_equals(lex_basis(I, "test"), components)) << text(components);
+        EXPECT_TRUE(same_ideal_sets(primes, expected)) << text(primes);
     }
 }
 

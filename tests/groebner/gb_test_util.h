@@ -38,7 +38,7 @@ inline std::vector<PolyP> image_mod(const std::vector<PolyQ>& basis, std::int64_
     const mpz_class pm(std::to_string(p));
     std::vector<PolyP> out;
     for (const PolyQ& g : basis) {
-        PolyP h(g.variables(), 0, g.parameter());
+        PolyP h(g.variables(), g.order_code(), g.parameter());
         for (const auto& t : g.terms()) {
             mpz_class inv;
             EXPECT_NE(mpz_invert(inv.get_mpz_t(), t.coefficient.den().get_mpz_t(), pm.get_mpz_t()), 0);

@@ -4,6 +4,9 @@
 // three in lexicographic order through the dispatching entries. Each benchmark
 // reports the basis size and a fingerprint of the basis, so that a fast wrong
 // answer shows. The peer script peer_singular.sing times the same systems.
+// BM_P_LexWide: four random systems of three generators in x, y, z, in
+// lexicographic order modulo 10^12 + 39 (the route of gbp); the peer script
+// peer_singular_gbp_wide.sing times them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "groebner/buchberger_zp.h"
 #include "groebner/f4.h"
 #include "groebner/f5.h"
+#include "groebner/fglm.h"
+#include "groebner/groebner_zp_wide.h"
 #include "groebner/groebner.h"
 #include "groebner/modular_groebner.h"
 
@@ -45,6 +50,30 @@ std::vector<PolyP> system_p(std::int64_t which, std::int32_t order = 2) {
         out.push_back(std::move(g));
     }
     return out;
+}
+
+// Random three-generator systems (coefficients in [-30, 30]): three dense
+// quadrics twice, two quadrics and a cubic, a cubic and two quadrics.
+const std::vector<std::string> kWideSystems[] = {
+    {"12*z^2 + 25*y*z - 3*y^2 + 5*x*y + 8*x^2 - 18*y + 12*x - 21",
+     "28*z^2 - 16*y*z - 6*x*z + x^2 + 17*z - 7*y + 23*x",
+     "-12*z^2 - 16*y*z - 24*y^2 + 17*x*z - 19*x*y - 30*x^2"},
+    {"-16*z^2 + 30*y^2 + 19*x*z + 28*x*y - 27*z + 19*y", "5*y*z - 5*y^2 + 12*x*y - 24*x^2 - 8*x",
+     "16*z^2 - 15*y*z + 29*y^2 - 21*x*y - 16*x^2 - 27*z + 15"},
+    {"19*z^2 + 16*y*z - 30*y^2 + 13*x*z + 3*x*y - 5*x^2", "18*z^2 - 12*y*z + 2*y^2 - 20*x*z + 23*x^2 - 11*z - 18*x",
+     "-20*y^2*z - 20*x*z^2 - 8*x*y*z - 7*x^3 - 22*y^2 + 27*z"},
+    {"-11*y^2*z - 10*x*y*z - 8*x*y^2 + 16*x^2*z + 14*x^3 - 4*y*z + 7*x*y",
+     "25*z^2 + 6*y*z + 29*y^2 - 11*x^2 + 17*z - 9", "2*z^2 + 18*y*z - 15*x*y + 4*x^2 + 6*y"},
+};
+
+std::vector<PolyP> system_wide(std::int64_t which) {
+    return parse_list<ModularIntRT>(kWideSystems[which], {"x", "y", "z"}, 0, 1000000000039);
+}
+
+// The route of gbp: change of order for zero-dimensional ideals, else directly.
+std::vector<PolyP> gbp_route(const std::vector<PolyP>& gens) {
+    if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return std::move(*lex);
+    return groebner_basis_zp_wide(gens);
 }
 
 // FNV-1a over exponents and coefficient texts, in the basis's order.
@@ -96,6 +125,7 @@ void BM_P_F5(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](auto& 
 void BM_P_Buchberger(benchmark::State& s) { run_bench(s, system_p(s.range(0)), [](auto& g) { return verified(groebner_basis_zp(g)); }); }
 void BM_Q_Lex(benchmark::State& s) { run_bench(s, system_q(s.range(0), 0), [](auto& g) { return compute_groebner_basis(g); }); }
 void BM_P_Lex(benchmark::State& s) { run_bench(s, system_p(s.range(0), 0), [](auto& g) { return compute_groebner_basis_zp(g); }); }
+void BM_P_LexWide(benchmark::State& s) { run_bench(s, system_wide(s.range(0)), gbp_route); }
 
 #define SYSTEMS ArgNames({"system"})->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Q_Dispatch)->SYSTEMS;
@@ -111,6 +141,7 @@ BENCHMARK(BM_P_Buchberger)->SYSTEMS;
 #define LEX_SYSTEMS ArgNames({"system"})->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Q_Lex)->LEX_SYSTEMS;
 BENCHMARK(BM_P_Lex)->LEX_SYSTEMS;
+BENCHMARK(BM_P_LexWide)->SYSTEMS->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orvanel

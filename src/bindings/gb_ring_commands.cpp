@@ -94,11 +94,11 @@ std::string gbp_text(const Unit2Call& call) {
         }
         gens.push_back(std::move(h));
     }
+    // Zero-dimensional ideals by change of order from a graded basis; the
+    // others by Buchberger's algorithm.
+    if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return basis_text(*lex, modular_text);
     std::vector<PolyP> basis;
     if (p < (std::int64_t{1} << 31)) {
-        // Zero-dimensional ideals by change of order from a graded basis;
-        // the others by Buchberger's algorithm.
-        if (auto lex = gb::lex_basis_by_conversion_zp(gens)) return basis_text(*lex, modular_text);
         GroebnerResultZp r = groebner_basis_zp(std::move(gens));
         if (!r.verified) return error_text("gbp: the basis could not be verified (" + r.note + ")");
         basis = std::move(r.basis);

@@ -2,7 +2,8 @@
 // F4 over Z/p in word-size arithmetic: critical pairs of the lowest sugar
 // degree are reduced together as rows of one Macaulay matrix, built by
 // symbolic preprocessing and reduced by sparse elimination on residues with
-// 64-bit delayed reduction; rows are reduced on the worker pool.
+// 64-bit delayed reduction; rows are reduced on the worker pool. Each
+// operation also comes for primes from 2^31 up to 2^62 on 64-bit residues.
 
 #include <cstdint>
 #include <vector>
@@ -26,11 +27,14 @@ struct F4Options {
 /// table.order(): monic, inter-reduced, sorted by leading monomial, largest
 /// first. Empty for the zero ideal; {1} for the unit ideal. When the pair limit
 /// is reached the result is the reduced form of an incomplete basis and
-/// stats.pair_limit_reached is set. Pre: p a prime below 2^31 (is_word_prime);
+/// stats.pair_limit_reached is set. Pre: p a prime below 2^31 (is_word_prime;
+/// below 2^62, is_wide_prime, for the 64-bit form);
 /// every generator normalized (descending, residues in [1, p)), zero ones
 /// allowed. Raises Error 304 (wall clock) and Error 300 (sizes).
 std::vector<ModpPoly> f4_modp(MonomialTable& table, std::vector<ModpPoly> gens, std::uint32_t p,
                               const F4Options& options, GbStats& stats);
+std::vector<ModpPolyWide> f4_modp(MonomialTable& table, std::vector<ModpPolyWide> gens, std::uint64_t p,
+                                  const F4Options& options, GbStats& stats);
 
 /// The normal form of every f in `polys` by `basis` (fully reduced: no term is
 /// divisible by a leading monomial of the basis). Reducers are chosen among
@@ -39,12 +43,17 @@ std::vector<ModpPoly> f4_modp(MonomialTable& table, std::vector<ModpPoly> gens, 
 std::vector<ModpPoly> normal_forms_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
                                         const std::vector<ModpPoly>& polys, std::uint32_t p,
                                         bool parallel = true);
+std::vector<ModpPolyWide> normal_forms_modp(MonomialTable& table, const std::vector<ModpPolyWide>& basis,
+                                            const std::vector<ModpPolyWide>& polys, std::uint64_t p,
+                                            bool parallel = true);
 
 /// Inter-reduces a Gröbner basis modulo p: keeps the elements whose leading
 /// monomial no other element's divides (one of equal ones), reduces their
 /// tails, and sorts them largest leading monomial first. Pre: monic, normalized.
 std::vector<ModpPoly> reduce_basis_modp(MonomialTable& table, std::vector<ModpPoly> basis, std::uint32_t p,
                                         bool parallel = true);
+std::vector<ModpPolyWide> reduce_basis_modp(MonomialTable& table, std::vector<ModpPolyWide> basis, std::uint64_t p,
+                                            bool parallel = true);
 
 /// True when `basis` is a Gröbner basis modulo p and every polynomial of
 /// `members` reduces to zero by it: every critical pair the Gebauer–Möller
@@ -52,5 +61,7 @@ std::vector<ModpPoly> reduce_basis_modp(MonomialTable& table, std::vector<ModpPo
 /// and normalized, no element empty.
 bool verify_modp(MonomialTable& table, const std::vector<ModpPoly>& basis, const std::vector<ModpPoly>& members,
                  std::uint32_t p, bool parallel = true);
+bool verify_modp(MonomialTable& table, const std::vector<ModpPolyWide>& basis,
+                 const std::vector<ModpPolyWide>& members, std::uint64_t p, bool parallel = true);
 
 }  // namespace orvanel::gb

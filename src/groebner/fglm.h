@@ -34,6 +34,9 @@ bool lex_less(const MonomialTable& table, MonId a, MonId b);
 /// than kMaxFglmDimension monomials. Pre: basis monic, reduced, normalized.
 std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
                                                        std::uint32_t p);
+/// The same modulo a prime from 2^31 up to 2^62 (is_wide_prime).
+std::optional<std::vector<ModpPolyWide>> fglm_to_lex_modp(MonomialTable& table,
+                                                           const std::vector<ModpPolyWide>& basis, std::uint64_t p);
 
 /// True when every polynomial of `polys` (terms in any order, residues in
 /// [1, p)) has normal form zero by `basis`, a reduced Gröbner basis modulo p
@@ -44,6 +47,8 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
 /// that of m.
 bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
                                      const std::vector<ModpPoly>& polys, std::uint32_t p);
+bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPolyWide>& basis,
+                                     const std::vector<ModpPolyWide>& polys, std::uint64_t p);
 
 /// For generators under the lexicographic order (code 0, or an unknown code)
 /// of a zero-dimensional ideal: the reduced lexicographic Gröbner basis, monic
@@ -61,8 +66,9 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
 /// kMaxFglmDimension) or no lift passed; the caller then computes directly.
 std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<PolyQ>& gens);
 
-/// The same over Z/p for generators under the lexicographic order: the
-/// graded reverse lexicographic basis by F4 modulo p (checked), then FGLM. The
+/// The same over Z/p (p a prime below 2^62) for generators under the
+/// lexicographic order: the graded reverse lexicographic basis by F4 modulo p
+/// (checked), then FGLM, on 32-bit residues below 2^31 and 64-bit ones above. The
 /// answer is accepted only when every element is monic, its tail standard, it
 /// reduces to zero by the graded basis, and its leading monomials leave
 /// exactly as many standard monomials as the graded basis does; it is then the

@@ -1,6 +1,6 @@
-// FGLM modulo a word prime: the multiplication matrices of the quotient ring
-// from a reduced Gröbner basis, then the lexicographic basis by linear algebra
-// on normal-form vectors.
+// FGLM modulo a prime: the multiplication matrices of the quotient ring from a
+// reduced Gröbner basis, then the lexicographic basis by linear algebra on
+// normal-form vectors; residues of 32 bits below 2^31, of 64 bits up to 2^62.
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -38,28 +38,34 @@ std::vector<MonId> variable_ids(MonomialTable& table) {
     return out;
 }
 
-// Residue vectors are accumulated in 64 bits and reduced once: each product of
-// two residues is below p^2 < 2^62, and the sum is kept below 2p^2 by one
-// conditional subtraction per step.
+// Residue vectors are accumulated in double words and reduced once: each
+// product of two residues is below p^2 (below 2^62, resp. 2^124), and the sum
+// is kept below 2p^2 by one conditional subtraction per step.
+template <class W>
 struct Accumulator {
-    std::uint32_t p;
-    std::uint64_t bound;  // 2 p^2
-    explicit Accumulator(std::uint32_t prime) : p(prime), bound(2 * std::uint64_t{prime} * prime) {}
-    void add(std::uint64_t& acc, std::uint32_t a, std::uint32_t b) const {
-        acc += std::uint64_t{a} * b;
+    using Acc = typename ResidueWord<W>::Double;
+    W p;
+    Acc bound;  // 2 p^2
+    explicit Accumulator(W prime) : p(prime), bound(2 * Acc{prime} * prime) {}
+    void add(Acc& acc, W a, W b) const {
+        acc += Acc{a} * b;
         if (acc >= bound) acc -= bound;
     }
-    std::uint32_t reduce(std::uint64_t acc) const { return static_cast<std::uint32_t>(acc % p); }
+    W reduce(Acc acc) const { return static_cast<W>(acc % p); }
+    /// (a + b c) mod p.
+    W muladd(W a, W b, W c) const { return static_cast<W>((Acc{a} + Acc{b} * c) % p); }
 };
 
 // Sparse columns of residues over the standard monomials.
-using Column = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+template <class W>
+using Column = std::vector<std::pair<std::uint32_t, W>>;
 
-Column compress(std::vector<std::uint64_t>& acc, const Accumulator& field) {
-    Column out;
+template <class W>
+Column<W> compress(std::vector<typename Accumulator<W>::Acc>& acc, const Accumulator<W>& field) {
+    Column<W> out;
     for (std::uint32_t t = 0; t < acc.size(); ++t) {
         if (!acc[t]) continue;
-        const std::uint32_t c = field.reduce(acc[t]);
+        const W c = field.reduce(acc[t]);
         acc[t] = 0;
         if (c) out.push_back({t, c});
     }
@@ -72,16 +78,18 @@ Column compress(std::vector<std::uint64_t>& acc, const Accumulator& field) {
 // normal form is minus the element's tail) or x_k times another such product
 // m' below it, whose normal form is M_k applied to that of m'; taking them in
 // increasing order, every column this needs is known.
+template <class W>
 struct MultiplicationMatrices {
-    std::vector<Column> cols;
+    std::vector<Column<W>> cols;
     std::vector<std::vector<std::uint32_t>> mult;
 };
 
-std::optional<MultiplicationMatrices> multiplication_matrices(
-    MonomialTable& table, const std::vector<ModpPoly>& basis, const std::vector<MonId>& B,
-    const std::unordered_map<MonId, std::uint32_t>& index, const std::vector<MonId>& vars, std::uint32_t p) {
+template <class W>
+std::optional<MultiplicationMatrices<W>> multiplication_matrices(
+    MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis, const std::vector<MonId>& B,
+    const std::unordered_map<MonId, std::uint32_t>& index, const std::vector<MonId>& vars, W p) {
     const std::size_t n = vars.size(), D = B.size();
-    MultiplicationMatrices out;
+    MultiplicationMatrices<W> out;
     out.mult.assign(n, std::vector<std::uint32_t>(D));
     std::unordered_map<MonId, std::uint32_t> col_of;  // product monomial -> column
     std::vector<MonId> border;
@@ -100,19 +108,19 @@ std::optional<MultiplicationMatrices> multiplication_matrices(
             else
                 border.push_back(m);
         }
-    std::unordered_map<MonId, const ModpPoly*> lead_of;
+    std::unordered_map<MonId, const ModpPolyOf<W>*> lead_of;
     for (const auto& g : basis) lead_of.emplace(g.mons[0], &g);
     std::sort(border.begin(), border.end(), [&](MonId a, MonId b) { return table.less(a, b); });
 
-    const Accumulator field(p);
-    std::vector<std::uint64_t> acc(D, 0);
+    const Accumulator<W> field(p);
+    std::vector<typename Accumulator<W>::Acc> acc(D, 0);
     std::vector<Exponent> e(table.nvars());
     for (const MonId m : border) {
         check_wall_clock();
         const std::uint32_t at = col_of.at(m);
-        Column& col = out.cols[at];
+        Column<W>& col = out.cols[at];
         if (const auto lead = lead_of.find(m); lead != lead_of.end()) {
-            const ModpPoly& g = *lead->second;
+            const ModpPolyOf<W>& g = *lead->second;
             for (std::size_t t = 1; t < g.size(); ++t) {
                 const auto it = index.find(g.mons[t]);
                 if (it == index.end()) return std::nullopt;  // basis not reduced
@@ -184,21 +192,23 @@ namespace {
 
 // The quotient ring of a zero-dimensional ideal by its reduced Gröbner basis:
 // the standard monomials B, their positions, and the multiplication matrices.
+template <class W>
 struct Quotient {
     std::vector<MonId> B;
     std::unordered_map<MonId, std::uint32_t> index;
     std::vector<MonId> vars;
-    MultiplicationMatrices matrices;
+    MultiplicationMatrices<W> matrices;
 };
 
 // Empty optional when the ideal is not zero-dimensional, its quotient is too
 // large, or the basis is not reduced; a quotient with empty B for the unit ideal.
-std::optional<Quotient> quotient_of(MonomialTable& table, const std::vector<ModpPoly>& basis, std::uint32_t p) {
+template <class W>
+std::optional<Quotient<W>> quotient_of(MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis, W p) {
     std::vector<MonId> leads;
     for (const auto& g : basis) leads.push_back(g.mons[0]);
     auto standard = standard_monomials(table, leads, kMaxFglmDimension);
     if (!standard) return std::nullopt;
-    Quotient q;
+    Quotient<W> q;
     q.B = std::move(*standard);
     if (q.B.empty()) return q;
     for (std::uint32_t j = 0; j < q.B.size(); ++j) q.index.emplace(q.B[j], j);
@@ -210,8 +220,9 @@ std::optional<Quotient> quotient_of(MonomialTable& table, const std::vector<Modp
 }
 
 // out = M_k v (dense residue vectors over B).
-void apply_matrix(const Quotient& q, std::size_t k, const std::vector<std::uint32_t>& v,
-                  std::vector<std::uint64_t>& acc, std::vector<std::uint32_t>& out, const Accumulator& field) {
+template <class W>
+void apply_matrix(const Quotient<W>& q, std::size_t k, const std::vector<W>& v,
+                  std::vector<typename Accumulator<W>::Acc>& acc, std::vector<W>& out, const Accumulator<W>& field) {
     const std::size_t D = q.B.size();
     const std::vector<std::uint32_t>& cols = q.matrices.mult[k];
     std::fill(acc.begin(), acc.end(), 0);
@@ -223,15 +234,14 @@ void apply_matrix(const Quotient& q, std::size_t k, const std::vector<std::uint3
     for (std::size_t j = 0; j < D; ++j) out[j] = field.reduce(acc[j]);
 }
 
-}  // namespace
-
-bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
-                                     const std::vector<ModpPoly>& polys, std::uint32_t p) {
+template <class W>
+bool reduce_to_zero_in_quotient(MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis,
+                                const std::vector<ModpPolyOf<W>>& polys, W p) {
     const auto q = quotient_of(table, basis, p);
     if (!q) return false;
     if (q->B.empty()) return true;  // the unit ideal
     const std::size_t D = q->B.size(), n = q->vars.size();
-    const Accumulator field(p);
+    const Accumulator<W> field(p);
     // Every monomial met on the way down from the terms of `polys` (dividing by
     // the last variable present) to a standard monomial, lowest degree first.
     std::unordered_map<MonId, std::uint32_t> slot;
@@ -247,17 +257,17 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
                 x = table.insert(e.data());
             }
     std::sort(todo.begin(), todo.end(), [&](MonId a, MonId b) { return table.degree(a) < table.degree(b); });
-    std::vector<std::vector<std::uint32_t>> nf(todo.size());
+    std::vector<std::vector<W>> nf(todo.size());
     for (std::uint32_t i = 0; i < todo.size(); ++i) slot[todo[i]] = i;
-    auto nf_of = [&](MonId m, std::vector<std::uint32_t>& unit) -> const std::vector<std::uint32_t>& {
+    auto nf_of = [&](MonId m, std::vector<W>& unit) -> const std::vector<W>& {
         const auto it = q->index.find(m);
         if (it == q->index.end()) return nf[slot.at(m)];
         unit.assign(D, 0);
         unit[it->second] = 1;
         return unit;
     };
-    std::vector<std::uint64_t> acc(D);
-    std::vector<std::uint32_t> unit;
+    std::vector<typename Accumulator<W>::Acc> acc(D);
+    std::vector<W> unit;
     std::vector<Exponent> e(n);
     for (std::uint32_t i = 0; i < todo.size(); ++i) {
         check_wall_clock();
@@ -270,7 +280,7 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
     for (const auto& f : polys) {
         std::fill(acc.begin(), acc.end(), 0);
         for (std::size_t t = 0; t < f.size(); ++t) {
-            const std::vector<std::uint32_t>& v = nf_of(f.mons[t], unit);
+            const std::vector<W>& v = nf_of(f.mons[t], unit);
             for (std::size_t j = 0; j < D; ++j)
                 if (v[j]) field.add(acc[j], f.coefs[t], v[j]);
         }
@@ -280,11 +290,13 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
     return true;
 }
 
-std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
-                                                       std::uint32_t p) {
+template <class W>
+std::optional<std::vector<ModpPolyOf<W>>> fglm_to_lex(MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis,
+                                                      W p) {
+    using P = ModpPolyOf<W>;
     const auto quotient = quotient_of(table, basis, p);
     if (!quotient) return std::nullopt;
-    if (quotient->B.empty()) return std::vector<ModpPoly>{ModpPoly{{0}, {1}}};
+    if (quotient->B.empty()) return std::vector<P>{P{{0}, {1}}};
     // When every element keeps its leading monomial under lex, the basis is
     // already the lexicographic one: its lex leading monomials leave the same
     // standard monomials, as many as the quotient's dimension.
@@ -292,13 +304,13 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
     for (const auto& g : basis)
         for (std::size_t t = 1; t < g.size() && same_leads; ++t) same_leads = lex_less(table, g.mons[t], g.mons[0]);
     if (same_leads) {
-        std::vector<ModpPoly> out = basis;
+        std::vector<P> out = basis;
         for (auto& g : out) {
             std::vector<std::size_t> order(g.size());
             for (std::size_t t = 0; t < order.size(); ++t) order[t] = t;
             std::sort(order.begin(), order.end(),
                       [&](std::size_t a, std::size_t b) { return lex_less(table, g.mons[b], g.mons[a]); });
-            ModpPoly h;
+            P h;
             for (const std::size_t t : order) {
                 h.mons.push_back(g.mons[t]);
                 h.coefs.push_back(g.coefs[t]);
@@ -310,7 +322,8 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
     const std::unordered_map<MonId, std::uint32_t>& index = quotient->index;
     const std::vector<MonId>& vars = quotient->vars;
     const std::size_t D = quotient->B.size(), n = vars.size();
-    const Accumulator field(p);
+    const Accumulator<W> field(p);
+    using Acc = typename Accumulator<W>::Acc;
 
     // Monomials in increasing lexicographic order: each either extends the
     // lexicographic staircase S or gives a basis element. The normal-form
@@ -319,10 +332,10 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
     // `trans`; a new vector w then reduces to w - sum_j w[pivot_j] * echelon_j
     // at once, over the nonzero entries of w.
     std::vector<MonId> s_mon;
-    std::vector<std::vector<std::uint32_t>> s_vec;            // normal forms of S, over B
-    std::vector<std::vector<std::uint32_t>> echelon, trans;
+    std::vector<std::vector<W>> s_vec;  // normal forms of S, over B
+    std::vector<std::vector<W>> echelon, trans;
     std::vector<std::int32_t> row_of(D, -1);  // echelon row of each pivot column
-    std::vector<ModpPoly> out;
+    std::vector<P> out;
     std::vector<MonId> out_leads;
     struct Pred {
         std::size_t var;
@@ -330,22 +343,22 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
     };
     auto lex = [&table](MonId a, MonId b) { return lex_less(table, a, b); };
     std::map<MonId, Pred, decltype(lex)> candidates(lex);
-    std::vector<std::uint64_t> acc(D), beta_acc;
-    auto process = [&](MonId c, std::vector<std::uint32_t> v) {
+    std::vector<Acc> acc(D), beta_acc;
+    auto process = [&](MonId c, std::vector<W> v) {
         const std::size_t r = s_mon.size();
         for (std::size_t t = 0; t < D; ++t) acc[t] = v[t];
         beta_acc.assign(r + 1, 0);
         for (std::size_t col = 0; col < D; ++col) {
-            const std::uint32_t a = v[col];
+            const W a = v[col];
             if (!a || row_of[col] < 0) continue;
             const std::size_t j = static_cast<std::size_t>(row_of[col]);
-            const std::uint32_t neg = p - a;
-            const std::vector<std::uint32_t>& row = echelon[j];
+            const W neg = p - a;
+            const std::vector<W>& row = echelon[j];
             for (std::size_t t = 0; t < D; ++t) field.add(acc[t], neg, row[t]);
-            const std::vector<std::uint32_t>& tr = trans[j];
+            const std::vector<W>& tr = trans[j];
             for (std::size_t k = 0; k < tr.size(); ++k) field.add(beta_acc[k], a, tr[k]);
         }
-        std::vector<std::uint32_t> w(D);
+        std::vector<W> w(D);
         std::size_t q = D;
         for (std::size_t t = 0; t < D; ++t) {
             w[t] = field.reduce(acc[t]);
@@ -353,9 +366,9 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
         }
         if (q == D) {
             // c - sum beta_k s_k is in the ideal.
-            ModpPoly g{{c}, {1}};
+            P g{{c}, {1}};
             for (std::size_t k = r; k-- > 0;)
-                if (const std::uint32_t b = field.reduce(beta_acc[k])) {
+                if (const W b = field.reduce(beta_acc[k])) {
                     g.mons.push_back(s_mon[k]);
                     g.coefs.push_back(p - b);
                 }
@@ -363,23 +376,23 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
             out_leads.push_back(c);
             return;
         }
-        const std::uint32_t inv = invmod(w[q], p);
+        const W inv = invmod(w[q], p);
         for (auto& x : w) x = mulmod(x, inv, p);
-        std::vector<std::uint32_t> t(r + 1, 0);
+        std::vector<W> t(r + 1, 0);
         t[r] = inv;
         for (std::size_t k = 0; k < r; ++k)
-            if (const std::uint32_t b = field.reduce(beta_acc[k])) t[k] = mulmod(p - b, inv, p);
+            if (const W b = field.reduce(beta_acc[k])) t[k] = mulmod(p - b, inv, p);
         for (std::size_t j = 0; j < echelon.size(); ++j) {
-            const std::uint32_t a = echelon[j][q];
+            const W a = echelon[j][q];
             if (!a) continue;
-            const std::uint32_t neg = p - a;
-            std::vector<std::uint32_t>& row = echelon[j];
+            const W neg = p - a;
+            std::vector<W>& row = echelon[j];
             for (std::size_t x = 0; x < D; ++x)
-                if (w[x]) row[x] = static_cast<std::uint32_t>((row[x] + std::uint64_t{neg} * w[x]) % p);
-            std::vector<std::uint32_t>& tr = trans[j];
+                if (w[x]) row[x] = field.muladd(row[x], neg, w[x]);
+            std::vector<W>& tr = trans[j];
             tr.resize(r + 1, 0);
             for (std::size_t x = 0; x <= r; ++x)
-                if (t[x]) tr[x] = static_cast<std::uint32_t>((tr[x] + std::uint64_t{neg} * t[x]) % p);
+                if (t[x]) tr[x] = field.muladd(tr[x], neg, t[x]);
         }
         row_of[q] = static_cast<std::int32_t>(echelon.size());
         echelon.push_back(std::move(w));
@@ -391,7 +404,7 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
             if (!candidates.count(m) && !divisible_by_any(table, m, out_leads)) candidates.emplace(m, Pred{i, r});
         }
     };
-    std::vector<std::uint32_t> one(D, 0);
+    std::vector<W> one(D, 0);
     one[index.at(0)] = 1;
     process(0, std::move(one));
     while (!candidates.empty()) {
@@ -402,11 +415,31 @@ std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, cons
         candidates.erase(it);
         if (divisible_by_any(table, c, out_leads)) continue;
         // v(c) = M_var v(from), a combination of the matrix's columns.
-        std::vector<std::uint32_t> v;
+        std::vector<W> v;
         apply_matrix(*quotient, pred.var, s_vec[pred.from], acc, v, field);
         process(c, std::move(v));
     }
     return out;
+}
+
+}  // namespace
+
+bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
+                                     const std::vector<ModpPoly>& polys, std::uint32_t p) {
+    return reduce_to_zero_in_quotient(table, basis, polys, p);
+}
+bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<ModpPolyWide>& basis,
+                                     const std::vector<ModpPolyWide>& polys, std::uint64_t p) {
+    return reduce_to_zero_in_quotient(table, basis, polys, p);
+}
+
+std::optional<std::vector<ModpPoly>> fglm_to_lex_modp(MonomialTable& table, const std::vector<ModpPoly>& basis,
+                                                       std::uint32_t p) {
+    return fglm_to_lex(table, basis, p);
+}
+std::optional<std::vector<ModpPolyWide>> fglm_to_lex_modp(MonomialTable& table,
+                                                           const std::vector<ModpPolyWide>& basis, std::uint64_t p) {
+    return fglm_to_lex(table, basis, p);
 }
 
 }  // namespace orvanel::gb

@@ -96,18 +96,38 @@ ModpPoly to_modp(const ZPoly& f, std::uint32_t p) {
     return out;
 }
 
-ModpPoly to_modp(const PolyP& f, MonomialTable& table, std::uint32_t p) {
-    ModpPoly out;
+namespace {
+
+template <class W>
+ModpPolyOf<W> residues_of(const PolyP& f, MonomialTable& table, W p) {
+    ModpPolyOf<W> out;
     for (const auto& t : f.terms()) {
         std::int64_t v = t.coefficient.value % static_cast<std::int64_t>(p);
-        if (v < 0) v += p;
+        if (v < 0) v += static_cast<std::int64_t>(p);
         if (!v) continue;
         out.mons.push_back(table.insert(t.exponents));
-        out.coefs.push_back(static_cast<std::uint32_t>(v));
+        out.coefs.push_back(static_cast<W>(v));
     }
     normalize(out, table, p);
     return out;
 }
+
+template <class W>
+PolyP poly_of_residues(const ModpPolyOf<W>& f, const MonomialTable& table, const RingShape& shape, W p) {
+    PolyP::TermList terms;
+    terms.reserve(f.size());
+    for (std::size_t t = 0; t < f.size(); ++t)
+        terms.push_back({table.to_monomial(f.mons[t]),
+                         ModularIntRT(static_cast<std::int64_t>(f.coefs[t]), static_cast<std::int64_t>(p))});
+    PolyP out = PolyP::from_terms(shape.vars, shape.order_code, shape.parameter, std::move(terms));
+    out.set_block_size(shape.block_size);
+    return out;
+}
+
+}  // namespace
+
+ModpPoly to_modp(const PolyP& f, MonomialTable& table, std::uint32_t p) { return residues_of(f, table, p); }
+ModpPolyWide to_modp(const PolyP& f, MonomialTable& table, std::uint64_t p) { return residues_of(f, table, p); }
 
 ZPoly to_primitive(const QPoly& f) {
     ZPoly out;
@@ -168,13 +188,10 @@ PolyQ to_poly(const QPoly& f, const MonomialTable& table, const RingShape& shape
 }
 
 PolyP to_poly(const ModpPoly& f, const MonomialTable& table, const RingShape& shape, std::uint32_t p) {
-    PolyP::TermList terms;
-    terms.reserve(f.size());
-    for (std::size_t t = 0; t < f.size(); ++t)
-        terms.push_back({table.to_monomial(f.mons[t]), ModularIntRT(f.coefs[t], p)});
-    PolyP out = PolyP::from_terms(shape.vars, shape.order_code, shape.parameter, std::move(terms));
-    out.set_block_size(shape.block_size);
-    return out;
+    return poly_of_residues(f, table, shape, p);
+}
+PolyP to_poly(const ModpPolyWide& f, const MonomialTable& table, const RingShape& shape, std::uint64_t p) {
+    return poly_of_residues(f, table, shape, p);
 }
 
 bool is_homogeneous(const std::vector<MonId>& mons, const MonomialTable& table) {

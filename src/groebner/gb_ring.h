@@ -70,6 +70,7 @@ std::optional<ModpPoly> to_modp(const PolyQ& f, MonomialTable& table, std::uint3
 ModpPoly to_modp(const ZPoly& f, std::uint32_t p);
 /// f modulo p for a polynomial over Z/p (values of any modulus are reduced mod p).
 ModpPoly to_modp(const PolyP& f, MonomialTable& table, std::uint32_t p);
+ModpPolyWide to_modp(const PolyP& f, MonomialTable& table, std::uint64_t p);
 
 /// f scaled to a primitive integer polynomial with positive leading coefficient.
 ZPoly to_primitive(const QPoly& f);
@@ -82,6 +83,7 @@ PolyQ monic_to_poly(const ZPoly& f, const MonomialTable& table, const RingShape&
 PolyQ to_poly(const QPoly& f, const MonomialTable& table, const RingShape& shape);
 /// Residues as ModularIntRT values of modulus p.
 PolyP to_poly(const ModpPoly& f, const MonomialTable& table, const RingShape& shape, std::uint32_t p);
+PolyP to_poly(const ModpPolyWide& f, const MonomialTable& table, const RingShape& shape, std::uint64_t p);
 
 /// Sorts terms into descending order under the table's order (no merging).
 template <class P>

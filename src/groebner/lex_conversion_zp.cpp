@@ -1,5 +1,6 @@
 // Lexicographic Gröbner bases over Z/p by change of order: F4 under graded
-// reverse lex, FGLM, and the check that makes the converted basis trustworthy.
+// reverse lex, FGLM, and the check that makes the converted basis trustworthy;
+// on 32-bit residues below 2^31, on 64-bit residues from 2^31 up to 2^62.
 #include <algorithm>
 
 #include "groebner/f4_modp.h"
@@ -17,7 +18,8 @@ namespace {
 // Every element monic with its leading (lexicographic) term first, no other
 // term divisible by a leading monomial, and the leading monomials leave exactly
 // `dimension` standard monomials.
-bool reduced_with_dimension(MonomialTable& table, const std::vector<ModpPoly>& lex, std::size_t dimension) {
+template <class W>
+bool reduced_with_dimension(MonomialTable& table, const std::vector<ModpPolyOf<W>>& lex, std::size_t dimension) {
     std::vector<MonId> leads;
     for (const auto& g : lex) {
         if (g.empty() || g.coefs[0] != 1) return false;
@@ -33,15 +35,15 @@ bool reduced_with_dimension(MonomialTable& table, const std::vector<ModpPoly>& l
     return standard && standard->size() == dimension;
 }
 
-std::optional<std::vector<PolyP>> convert(ZpInput& in) {
-    const std::uint32_t p = in.p;
-    MonomialTable table(in.shape.vars.size(), Order::degrevlex);
-    std::vector<ModpPoly> images;
-    for (const auto& g : in.gens) images.push_back(to_modp(g, table, p));
+template <class W>
+std::optional<std::vector<PolyP>> convert(const RingShape& shape, const std::vector<PolyP>& gens, W p) {
+    MonomialTable table(shape.vars.size(), Order::degrevlex);
+    std::vector<ModpPolyOf<W>> images;
+    for (const auto& g : gens) images.push_back(to_modp(g, table, p));
     F4Options options;
     options.max_pairs = resource_limits().max_groebner_pairs;
     GbStats stats;
-    const std::vector<ModpPoly> graded = f4_modp(table, images, p, options, stats);
+    const std::vector<ModpPolyOf<W>> graded = f4_modp(table, images, p, options, stats);
     if (stats.pair_limit_reached || graded.empty()) return std::nullopt;
     std::vector<MonId> graded_leads;
     for (const auto& g : graded) graded_leads.push_back(g.mons[0]);
@@ -54,9 +56,9 @@ std::optional<std::vector<PolyP>> convert(ZpInput& in) {
     if (!reduce_to_zero_in_quotient_modp(table, graded, *lex, p)) return std::nullopt;
 
     std::vector<PolyP> out;
-    for (const auto& f : *lex) out.push_back(to_poly(f, table, in.shape, p));
+    for (const auto& f : *lex) out.push_back(to_poly(f, table, shape, p));
     sort_basis_lex(out);
-    ModularIntRT::current_modulus() = p;
+    ModularIntRT::current_modulus() = static_cast<std::int64_t>(p);
     return out;
 }
 
@@ -70,10 +72,23 @@ std::optional<std::vector<PolyP>> convert(ZpInput& in) {
 // with those leading monomials generating the initial ideal: a Gröbner basis,
 // reduced by the tail test.
 std::optional<std::vector<PolyP>> lex_basis_by_conversion_zp(const std::vector<PolyP>& gens) {
-    auto in = prepare_zp(gens);
-    if (!in || in->shape.vars.size() < 2 || engine_order(in->shape) != Order::lex) return std::nullopt;
+    std::vector<PolyP> nonzero;
+    for (const auto& g : gens)
+        if (!g.is_zero()) nonzero.push_back(g);
+    if (nonzero.empty()) return std::nullopt;
+    require_common_variables(nonzero);
+    const std::int64_t modulus = nonzero[0].terms()[0].coefficient.modulus;
+    const RingShape shape = ring_shape_of(nonzero[0]);
+    for (const auto& g : nonzero)
+        for (const auto& t : g.terms())
+            if (t.coefficient.modulus != modulus)
+                throw Error(kErrIncompatible, "groebner: coefficients of different moduli");
+    const bool wide = is_wide_prime(modulus);
+    if (!wide) common_prime(nonzero);  // Error 100 unless a word prime
+    if (shape.vars.size() < 2 || engine_order(shape) != Order::lex) return std::nullopt;
     try {
-        return convert(*in);
+        if (wide) return convert(shape, nonzero, static_cast<std::uint64_t>(modulus));
+        return convert(shape, nonzero, static_cast<std::uint32_t>(modulus));
     } catch (const Error& e) {
         // A size limit met under the graded order (degrees of critical pairs
         // there can pass those the direct computation meets): compute directly.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gmpxx.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -27,6 +29,26 @@ inline std::vector<std::string> data_lines(const std::string& file) {
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(line);
+    return out;
+}
+
+// The rational basis read modulo p: for a prime that divides no coefficient
+// of it and no leading coefficient met on the way, it is the basis mod p.
+inline std::vector<PolyP> image_mod(const std::vector<PolyQ>& basis, std::int64_t p) {
+    const mpz_class pm(std::to_string(p));
+    std::vector<PolyP> out;
+    for (const PolyQ& g : basis) {
+        PolyP h(g.variables(), g.order_code(), g.parameter());
+        for (const auto& t : g.terms()) {
+            mpz_class inv;
+            EXPECT_NE(mpz_invert(inv.get_mpz_t(), t.coefficient.den().get_mpz_t(), pm.get_mpz_t()), 0);
+            mpz_class r = t.coefficient.num() * inv % pm;
+            if (r < 0) r += pm;
+            ModularIntRT::current_modulus() = p;
+            h.add_term(t.exponents, ModularIntRT(std::stoll(r.get_str()), p));
+        }
+        out.push_back(std::move(h));
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "gb_test_util.h"
 #include "groebner/f4_modp.h"
 #include "groebner/gb_ring.h"
@@ -9,11 +11,17 @@ namespace {
 
 using namespace gbtest;
 
-std::vector<PolyP> f4_image(const std::vector<PolyQ>& gens, std::uint32_t p, bool parallel = true) {
+// The basis modulo p by F4: 32-bit residues below 2^31, 64-bit ones above.
+template <class W = std::uint32_t>
+std::vector<PolyP> f4_image(const std::vector<PolyQ>& gens, std::type_identity_t<W> p, bool parallel = true) {
     const gb::RingShape shape = gb::ring_shape_of(gens[0]);
     gb::MonomialTable table(shape.vars.size(), gb::engine_order(shape));
-    std::vector<gb::ModpPoly> images;
-    for (const auto& g : gens) images.push_back(*gb::to_modp(g, table, p));
+    std::vector<gb::ModpPolyOf<W>> images;
+    if constexpr (std::is_same_v<W, std::uint32_t>) {
+        for (const auto& g : gens) images.push_back(*gb::to_modp(g, table, p));
+    } else {
+        for (const auto& g : image_mod(gens, static_cast<std::int64_t>(p))) images.push_back(gb::to_modp(g, table, p));
+    }
     gb::GbStats stats;
     gb::F4Options options;
     options.max_pairs = 1u << 30;
@@ -47,6 +55,32 @@ TEST(F4Modp, ClassicIdealsAgreeWithReference) {
         const auto want = parse_list<ModularIntRT>(data_lines(c.file), c.vars, c.order, 32003);
         EXPECT_TRUE(same_basis(f4_image(gens, 32003), want));
         EXPECT_TRUE(same_basis(f4_image(gens, 32003, false), want));
+    }
+}
+
+// Primes from 2^31 up to the last below 2^62 (the elimination on 64-bit
+// residues): the rational bases of the stored data read modulo p.
+TEST(F4Modp, WidePrimesAgreeWithTheRationalBasis) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> gens;
+        std::vector<std::string> vars;
+        std::int32_t order;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
+        {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
+        {"katsura4 lex", katsura_texts(4), katsura_vars(4), 0, "katsura4_q_lp.txt"},
+    };
+    for (const std::uint64_t p : {std::uint64_t{2147483659}, std::uint64_t{4611686018427387847}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " mod " + std::to_string(p));
+            const auto gens = parse_list(c.gens, c.vars, c.order);
+            const auto want = image_mod(parse_list(data_lines(c.file), c.vars, c.order), static_cast<std::int64_t>(p));
+            EXPECT_TRUE(same_basis(f4_image<std::uint64_t>(gens, p), want));
+            EXPECT_TRUE(same_basis(f4_image<std::uint64_t>(gens, p, false), want));
+        }
     }
 }
 

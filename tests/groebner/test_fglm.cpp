@@ -12,6 +12,7 @@
 #include "groebner/f5.h"
 #include "groebner/fglm.h"
 #include "groebner/gb_ring.h"
+#include "groebner/groebner.h"
 
 namespace orvanel {
 namespace {
@@ -88,6 +89,33 @@ TEST(Fglm, ConvertedBasesModPAgreeWithDirectLex) {
         EXPECT_TRUE(same_basis(compute_groebner_basis_zp(gens), direct.basis));
     }
     EXPECT_GT(proper, 8);
+}
+
+// Primes past 2^31 take the 64-bit residues (the elimination's precomputed
+// quotients, 128-bit products in the quotient ring): the converted bases
+// against the lexicographic basis over Q read modulo p (its coefficients are
+// small, so no prime here divides one), up to the last prime below 2^62.
+TEST(Fglm, ConvertedBasesModWidePrimesAgreeWithTheRationalBasis) {
+    std::mt19937_64 rng(::orvanel::test::fixed_seed());
+    const std::int64_t primes[] = {2147483659, 1000000000039, 4611686018427387847};
+    int proper = 0;
+    for (int it = 0; it < 12 * iterations(); ++it) {
+        SCOPED_TRACE(it);
+        const bool positive = it % 6 == 5;
+        const std::int64_t p = primes[it % 3];
+        const auto over_q = random_ideal<Rational>(rng, positive, 0);
+        const auto gens = image_mod(over_q, p);
+        const auto lex = gb::lex_basis_by_conversion_zp(gens);
+        if (positive) {
+            EXPECT_FALSE(lex.has_value());
+            continue;
+        }
+        ASSERT_TRUE(lex.has_value());
+        EXPECT_TRUE(same_basis(*lex, image_mod(compute_groebner_basis(over_q), p)));
+        for (const auto& g : *lex) EXPECT_EQ(g.terms()[0].coefficient.modulus, p);
+        proper += lex->size() > 1;
+    }
+    EXPECT_GT(proper, 3);
 }
 
 TEST(Fglm, ConvertedBasesOverQAgreeWithDirectLex) {

@@ -13,26 +13,6 @@ namespace {
 
 using namespace gbtest;
 
-// The rational basis read modulo p: for a prime that divides no coefficient
-// of it and no leading coefficient met on the way, it is the basis mod p.
-std::vector<PolyP> image_mod(const std::vector<PolyQ>& basis, std::int64_t p) {
-    const mpz_class pm(std::to_string(p));
-    std::vector<PolyP> out;
-    for (const PolyQ& g : basis) {
-        PolyP h(g.variables(), 0, g.parameter());
-        for (const auto& t : g.terms()) {
-            mpz_class inv;
-            EXPECT_NE(mpz_invert(inv.get_mpz_t(), t.coefficient.den().get_mpz_t(), pm.get_mpz_t()), 0);
-            mpz_class r = t.coefficient.num() * inv % pm;
-            if (r < 0) r += pm;
-            ModularIntRT::current_modulus() = p;
-            h.add_term(t.exponents, ModularIntRT(std::stoll(r.get_str()), p));
-        }
-        out.push_back(std::move(h));
-    }
-    return out;
-}
-
 struct IdealCase {
     std::vector<std::string> gens;
     std::vector<std::string> vars;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +20,15 @@
 #include "poly/poly.h"
 
 namespace orvanel::gbtest {
+
+/// A named ideal, its ring's order code and the file of its reference basis.
+struct ReferenceCase {
+    const char* name;
+    std::vector<std::string> gens;
+    std::vector<std::string> vars;
+    std::int32_t order;
+    const char* file;
+};
 
 /// Lines of a file under tests/groebner/data.
 inline std::vector<std::string> data_lines(const std::string& file) {

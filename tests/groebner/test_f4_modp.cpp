@@ -33,14 +33,7 @@ std::vector<PolyP> f4_image(const std::vector<PolyQ>& gens, std::type_identity_t
 }
 
 TEST(F4Modp, ClassicIdealsAgreeWithReference) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> gens;
-        std::vector<std::string> vars;
-        std::int32_t order;
-        const char* file;
-    };
-    const Case cases[] = {
+    const ReferenceCase cases[] = {
         {"cyclic4", cyclic_texts(4), cyclic_vars(4), 2, "cyclic4_p32003_dp.txt"},
         {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_p32003_dp.txt"},
         {"cyclic6", cyclic_texts(6), cyclic_vars(6), 2, "cyclic6_p32003_dp.txt"},
@@ -61,14 +54,7 @@ TEST(F4Modp, ClassicIdealsAgreeWithReference) {
 // Primes from 2^31 up to the last below 2^62 (the elimination on 64-bit
 // residues): the rational bases of the stored data read modulo p.
 TEST(F4Modp, WidePrimesAgreeWithTheRationalBasis) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> gens;
-        std::vector<std::string> vars;
-        std::int32_t order;
-        const char* file;
-    };
-    const Case cases[] = {
+    const ReferenceCase cases[] = {
         {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
         {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
         {"katsura4 lex", katsura_texts(4), katsura_vars(4), 0, "katsura4_q_lp.txt"},

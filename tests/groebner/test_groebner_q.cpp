@@ -34,14 +34,7 @@ std::vector<std::pair<const char*, Algorithm>> algorithms() {
 }
 
 TEST(GroebnerQ, EveryAlgorithmGivesTheReferenceBasis) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> gens;
-        std::vector<std::string> vars;
-        std::int32_t order;
-        const char* file;
-    };
-    const Case cases[] = {
+    const ReferenceCase cases[] = {
         {"cyclic4", cyclic_texts(4), cyclic_vars(4), 2, "cyclic4_q_dp.txt"},
         {"katsura2", katsura_texts(2), katsura_vars(2), 2, "katsura2_q_dp.txt"},
         {"katsura3", katsura_texts(3), katsura_vars(3), 2, "katsura3_q_dp.txt"},
@@ -60,14 +53,7 @@ TEST(GroebnerQ, EveryAlgorithmGivesTheReferenceBasis) {
 }
 
 TEST(GroebnerQ, LargerSystemsThroughTheDispatch) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> gens;
-        std::vector<std::string> vars;
-        std::int32_t order;
-        const char* file;
-    };
-    const Case cases[] = {
+    const ReferenceCase cases[] = {
         {"cyclic5", cyclic_texts(5), cyclic_vars(5), 2, "cyclic5_q_dp.txt"},
         {"katsura5", katsura_texts(5), katsura_vars(5), 2, "katsura5_q_dp.txt"},
         {"cyclic5 lex", cyclic_texts(5), cyclic_vars(5), 0, "cyclic5_q_lp.txt"},

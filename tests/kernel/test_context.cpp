@@ -107,6 +107,31 @@ TEST(ResultCache, RecencyEvictionAndReplacement) {
     EXPECT_EQ(ctx.integration_cache().size(), 0u);  // the two caches are separate
 }
 
+TEST(ResultCache, BytesAreBounded) {
+    Context ctx;
+    ResultCache& cache = ctx.integration_cache();
+    // Values of about a quarter of the entry bound: sixteen fit in the byte bound, not twenty.
+    mpz_class z = 1;
+    z <<= 8 * (ResultCache::kMaxEntryBytes / 4);
+    for (int i = 0; i < 20; ++i) {
+        cache.insert("big" + std::to_string(i), ctx.make_integer(z + i));
+        EXPECT_LE(cache.bytes(), ResultCache::kByteLimit) << i;
+    }
+    EXPECT_LT(cache.size(), 20u);
+    EXPECT_FALSE(cache.find("big0"));  // the least recent went first
+    ASSERT_TRUE(cache.find("big19"));
+    EXPECT_EQ(cache.find("big19")->get(), ctx.make_integer(z + 19).get());
+
+    // A value past the entry bound is not stored; the value it would replace is dropped.
+    mpz_class huge = mpz_class(1) << (8 * ResultCache::kMaxEntryBytes);
+    cache.insert("big19", ctx.make_integer(huge));
+    EXPECT_FALSE(cache.find("big19"));
+    cache.insert("huge", ctx.make_integer(huge));
+    EXPECT_FALSE(cache.find("huge"));
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0u);
+}
+
 TEST(ContextWhole, ParseAndAssumptions) {
     Context ctx;
     Expr e = ctx.parse("x + 1");

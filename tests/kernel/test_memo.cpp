@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/expr_size.h"
 #include "kernel/memo_cache.h"
 
 namespace orvanel {
@@ -80,6 +81,52 @@ TEST(MemoCache, ShardsAreIndependent) {
     }
     for (unsigned s = 0; s < 4; ++s) total += seen[s];
     EXPECT_GE(total, 2u);
+}
+
+// An integer of about `bytes` bytes of limbs, distinct for each tag.
+Expr big_integer(Context& ctx, std::size_t bytes, unsigned tag) {
+    mpz_class z = 1;
+    z <<= 8 * bytes;
+    return ctx.make_integer(z + tag);
+}
+
+TEST(ExprSize, CountsSharedNodesOnceAndStopsAtTheLimit) {
+    Context ctx;
+    Expr big = big_integer(ctx, 100000, 0);
+    Expr x = ctx.make_symbol("x");
+    const std::size_t one = expr_bytes_estimate({&big}, SIZE_MAX);
+    EXPECT_GE(one, 100000u);
+    Expr shared = ctx.make_function("f", {big, ctx.mul({big, x})});
+    const std::size_t both = expr_bytes_estimate({&shared}, SIZE_MAX);
+    EXPECT_GT(both, one);
+    EXPECT_LT(both, 2 * one);          // the integer is held once
+    EXPECT_EQ(expr_bytes_estimate({&big, &shared}, SIZE_MAX), both);
+    EXPECT_EQ(expr_bytes_estimate({&shared}, 1000), 1000u);
+    Expr none;
+    EXPECT_EQ(expr_bytes_estimate({&none, nullptr}, 1000), 0u);
+}
+
+TEST(MemoCache, ShardBytesAreBounded) {
+    Context ctx;
+    ExprCache cache;
+    std::vector<Expr> rest;
+    std::vector<Expr> keys = keys_of_shard_zero(ctx, 12, rest);
+    const std::size_t piece = ExprCache::kMaxEntryBytes / 2;  // two pieces per entry fit, eight per shard
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_TRUE(offer(cache, keys[i], big_integer(ctx, piece, static_cast<unsigned>(i)))) << i;
+        EXPECT_LE(cache.shard_bytes(keys[0]), ExprCache::kShardByteLimit) << i;
+    }
+    // The most recent entries stay, the oldest went first.
+    EXPECT_TRUE(cache.find(keys.back()));
+    EXPECT_FALSE(cache.find(keys.front()));
+    EXPECT_LT(cache.shard_size(keys[0]), keys.size());
+
+    // A value past the entry bound is not kept, and the smaller value it replaces goes too.
+    Expr huge = big_integer(ctx, ExprCache::kMaxEntryBytes, 99);
+    cache.insert(keys.back(), huge);
+    EXPECT_FALSE(cache.find(keys.back()));
+    cache.clear();
+    EXPECT_EQ(cache.shard_bytes(keys[0]), 0u);
 }
 
 }  // namespace

@@ -93,10 +93,10 @@ Expr big_integer(Context& ctx, std::size_t bytes, unsigned tag) {
 TEST(ExprSize, CountsSharedNodesOnceAndStopsAtTheLimit) {
     Context ctx;
     Expr big = big_integer(ctx, 100000, 0);
-    Expr x = ctx.make_symbol("x");
+    Expr x = ctx.make_symbol("x"), y = ctx.make_symbol("y");
     const std::size_t one = expr_bytes_estimate({&big}, SIZE_MAX);
     EXPECT_GE(one, 100000u);
-    Expr shared = ctx.make_function("f", {big, ctx.mul({big, x})});
+    Expr shared = ctx.add({ctx.mul({big, x}), ctx.mul({big, y})});
     const std::size_t both = expr_bytes_estimate({&shared}, SIZE_MAX);
     EXPECT_GT(both, one);
     EXPECT_LT(both, 2 * one);          // the integer is held once

@@ -83,16 +83,16 @@ TEST(MemoCache, ShardsAreIndependent) {
     EXPECT_GE(total, 2u);
 }
 
-// An integer of about `bytes` bytes of limbs, distinct for each tag.
-Expr big_integer(Context& ctx, std::size_t bytes, unsigned tag) {
+// An integer of about `bytes` bytes of limbs.
+Expr big_integer(Context& ctx, std::size_t bytes) {
     mpz_class z = 1;
     z <<= 8 * bytes;
-    return ctx.make_integer(z + tag);
+    return ctx.make_integer(z);
 }
 
 TEST(ExprSize, CountsSharedNodesOnceAndStopsAtTheLimit) {
     Context ctx;
-    Expr big = big_integer(ctx, 100000, 0);
+    Expr big = big_integer(ctx, 100000);
     Expr x = ctx.make_symbol("x"), y = ctx.make_symbol("y");
     const std::size_t one = expr_bytes_estimate({&big}, SIZE_MAX);
     EXPECT_GE(one, 100000u);
@@ -111,9 +111,11 @@ TEST(MemoCache, ShardBytesAreBounded) {
     ExprCache cache;
     std::vector<Expr> rest;
     std::vector<Expr> keys = keys_of_shard_zero(ctx, 12, rest);
-    const std::size_t piece = ExprCache::kMaxEntryBytes / 2;  // two pieces per entry fit, eight per shard
+    // Each value holds the same integer of half the entry bound, and each entry counts it: seven
+    // entries fit in the shard's bound, not twelve.
+    const Expr big = big_integer(ctx, ExprCache::kMaxEntryBytes / 2);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        ASSERT_TRUE(offer(cache, keys[i], big_integer(ctx, piece, static_cast<unsigned>(i)))) << i;
+        ASSERT_TRUE(offer(cache, keys[i], ctx.make_raw_pow(keys[i], big))) << i;
         EXPECT_LE(cache.shard_bytes(keys[0]), ExprCache::kShardByteLimit) << i;
     }
     // The most recent entries stay, the oldest went first.
@@ -122,8 +124,10 @@ TEST(MemoCache, ShardBytesAreBounded) {
     EXPECT_LT(cache.shard_size(keys[0]), keys.size());
 
     // A value past the entry bound is not kept, and the smaller value it replaces goes too.
-    Expr huge = big_integer(ctx, ExprCache::kMaxEntryBytes, 99);
-    cache.insert(keys.back(), huge);
+    std::vector<Expr> terms;  // distinct nodes, a slot each
+    for (std::size_t i = 0; i <= ExprCache::kMaxEntryBytes / kSlotSize; ++i)
+        terms.push_back(ctx.make_symbol("t" + std::to_string(i)));
+    cache.insert(keys.back(), ctx.add(std::move(terms)));
     EXPECT_FALSE(cache.find(keys.back()));
     cache.clear();
     EXPECT_EQ(cache.shard_bytes(keys[0]), 0u);

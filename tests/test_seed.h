@@ -36,4 +36,11 @@ inline std::uint64_t fixed_seed() {
     return h;
 }
 
+/// Iteration multiplier of the property tests (ORVANEL_TEST_ITERATIONS, default 1).
+inline int iterations() {
+    const char* v = std::getenv("ORVANEL_TEST_ITERATIONS");
+    const int n = v ? std::atoi(v) : 1;
+    return n > 0 ? n : 1;
+}
+
 }  // namespace orvanel::test

@@ -1,5 +1,7 @@
 #include "kernel/memo_cache.h"
 
+#include "kernel/expr_size.h"
+
 namespace orvanel {
 
 unsigned ExprCache::shard_of(const ExprNode* key) noexcept {
@@ -43,29 +45,49 @@ bool ExprCache::admit(Shard& s, std::uint64_t h) {
     return estimate >= threshold;
 }
 
+void ExprCache::evict_last(Shard& s) {
+    s.bytes -= s.recency.back().bytes;
+    s.index.erase(s.recency.back().key.get());
+    s.recency.pop_back();
+}
+
 void ExprCache::insert(Expr key, Expr value) {
     if (!key || !value) return;
+    // Bookkeeping of an entry: its list node and its hash-map node.
+    constexpr std::size_t kOverhead = 96;
+    const std::size_t size = kOverhead + expr_bytes_estimate({&key, &value}, kMaxEntryBytes);
     Shard& s = shards_[shard_of(key.get())];
     std::lock_guard<std::mutex> g(s.lock);
     auto it = s.index.find(key.get());
-    if (it != s.index.end()) {
-        it->second->value = std::move(value);
-        s.recency.splice(s.recency.begin(), s.recency, it->second);
+    if (size >= kMaxEntryBytes) {
+        if (it != s.index.end()) {  // the old value is not kept beside a newer one
+            s.bytes -= it->second->bytes;
+            s.recency.erase(it->second);
+            s.index.erase(it);
+        }
         return;
     }
-    if (!admit(s, key.hash())) return;
-    if (s.index.size() >= kShardCapacity) {
-        s.index.erase(s.recency.back().key.get());
-        s.recency.pop_back();
+    if (it != s.index.end()) {
+        auto e = it->second;
+        s.bytes = s.bytes - e->bytes + size;
+        e->value = std::move(value);
+        e->bytes = size;
+        s.recency.splice(s.recency.begin(), s.recency, e);
+    } else {
+        if (!admit(s, key.hash())) return;
+        if (s.index.size() >= kShardCapacity) evict_last(s);
+        const ExprNode* k = key.get();
+        s.recency.push_front(Entry{std::move(key), std::move(value), size});
+        try {
+            s.index.emplace(k, s.recency.begin());
+        } catch (...) {
+            s.recency.pop_front();
+            throw;
+        }
+        s.bytes += size;
     }
-    const ExprNode* k = key.get();
-    s.recency.push_front(Entry{std::move(key), std::move(value)});
-    try {
-        s.index.emplace(k, s.recency.begin());
-    } catch (...) {
-        s.recency.pop_front();
-        throw;
-    }
+    // The front entry is the one just stored and fits on its own.
+    while (s.bytes > kShardByteLimit && s.recency.size() > 1) evict_last(s);
 }
 
 void ExprCache::clear() {
@@ -73,6 +95,7 @@ void ExprCache::clear() {
         std::lock_guard<std::mutex> g(s.lock);
         s.index.clear();
         s.recency.clear();
+        s.bytes = 0;
     }
 }
 
@@ -80,6 +103,12 @@ std::size_t ExprCache::shard_size(const Expr& key) {
     Shard& s = shards_[shard_of(key.get())];
     std::lock_guard<std::mutex> g(s.lock);
     return s.index.size();
+}
+
+std::size_t ExprCache::shard_bytes(const Expr& key) {
+    Shard& s = shards_[shard_of(key.get())];
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.bytes;
 }
 
 }  // namespace orvanel

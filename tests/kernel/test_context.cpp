@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -105,6 +106,37 @@ TEST(ResultCache, RecencyEvictionAndReplacement) {
     EXPECT_TRUE(cache.find("k2"));
     EXPECT_TRUE(cache.find("new"));
     EXPECT_EQ(ctx.integration_cache().size(), 0u);  // the two caches are separate
+}
+
+TEST(ResultCache, BytesAreBounded) {
+    Context ctx;
+    ResultCache& cache = ctx.integration_cache();
+    // Values holding an integer of a quarter of the entry bound (each entry counts it): sixteen
+    // fit in the byte bound, not twenty.
+    mpz_class z = 1;
+    z <<= 8 * (ResultCache::kMaxEntryBytes / 4);
+    const Expr big = ctx.make_integer(z);
+    auto value = [&](int i) { return ctx.make_raw_pow(ctx.make_symbol("v" + std::to_string(i)), big); };
+    for (int i = 0; i < 20; ++i) {
+        cache.insert("big" + std::to_string(i), value(i));
+        EXPECT_LE(cache.bytes(), ResultCache::kByteLimit) << i;
+    }
+    EXPECT_LT(cache.size(), 20u);
+    EXPECT_FALSE(cache.find("big0"));  // the least recent went first
+    ASSERT_TRUE(cache.find("big19"));
+    EXPECT_EQ(cache.find("big19")->get(), value(19).get());
+
+    // A value past the entry bound is not stored; the value it would replace is dropped.
+    std::vector<Expr> terms;  // distinct nodes, a slot each: past the entry bound together
+    for (std::size_t i = 0; i <= ResultCache::kMaxEntryBytes / kSlotSize; ++i)
+        terms.push_back(ctx.make_symbol("t" + std::to_string(i)));
+    const Expr too_big = ctx.add(std::move(terms));
+    cache.insert("big19", too_big);
+    EXPECT_FALSE(cache.find("big19"));
+    cache.insert("huge", too_big);
+    EXPECT_FALSE(cache.find("huge"));
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0u);
 }
 
 TEST(ContextWhole, ParseAndAssumptions) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/expr_size.h"
 #include "kernel/memo_cache.h"
 
 namespace orvanel {
@@ -80,6 +81,56 @@ TEST(MemoCache, ShardsAreIndependent) {
     }
     for (unsigned s = 0; s < 4; ++s) total += seen[s];
     EXPECT_GE(total, 2u);
+}
+
+// An integer of about `bytes` bytes of limbs.
+Expr big_integer(Context& ctx, std::size_t bytes) {
+    mpz_class z = 1;
+    z <<= 8 * bytes;
+    return ctx.make_integer(z);
+}
+
+TEST(ExprSize, CountsSharedNodesOnceAndStopsAtTheLimit) {
+    Context ctx;
+    Expr big = big_integer(ctx, 100000);
+    Expr x = ctx.make_symbol("x"), y = ctx.make_symbol("y");
+    const std::size_t one = expr_bytes_estimate({&big}, SIZE_MAX);
+    EXPECT_GE(one, 100000u);
+    Expr shared = ctx.add({ctx.mul({big, x}), ctx.mul({big, y})});
+    const std::size_t both = expr_bytes_estimate({&shared}, SIZE_MAX);
+    EXPECT_GT(both, one);
+    EXPECT_LT(both, 2 * one);          // the integer is held once
+    EXPECT_EQ(expr_bytes_estimate({&big, &shared}, SIZE_MAX), both);
+    EXPECT_EQ(expr_bytes_estimate({&shared}, 1000), 1000u);
+    Expr none;
+    EXPECT_EQ(expr_bytes_estimate({&none, nullptr}, 1000), 0u);
+}
+
+TEST(MemoCache, ShardBytesAreBounded) {
+    Context ctx;
+    ExprCache cache;
+    std::vector<Expr> rest;
+    std::vector<Expr> keys = keys_of_shard_zero(ctx, 12, rest);
+    // Each value holds the same integer of half the entry bound, and each entry counts it: seven
+    // entries fit in the shard's bound, not twelve.
+    const Expr big = big_integer(ctx, ExprCache::kMaxEntryBytes / 2);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_TRUE(offer(cache, keys[i], ctx.make_raw_pow(keys[i], big))) << i;
+        EXPECT_LE(cache.shard_bytes(keys[0]), ExprCache::kShardByteLimit) << i;
+    }
+    // The most recent entries stay, the oldest went first.
+    EXPECT_TRUE(cache.find(keys.back()));
+    EXPECT_FALSE(cache.find(keys.front()));
+    EXPECT_LT(cache.shard_size(keys[0]), keys.size());
+
+    // A value past the entry bound is not kept, and the smaller value it replaces goes too.
+    std::vector<Expr> terms;  // distinct nodes, a slot each
+    for (std::size_t i = 0; i <= ExprCache::kMaxEntryBytes / kSlotSize; ++i)
+        terms.push_back(ctx.make_symbol("t" + std::to_string(i)));
+    cache.insert(keys.back(), ctx.add(std::move(terms)));
+    EXPECT_FALSE(cache.find(keys.back()));
+    cache.clear();
+    EXPECT_EQ(cache.shard_bytes(keys[0]), 0u);
 }
 
 }  // namespace

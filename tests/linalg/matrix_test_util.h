@@ -1,4 +1,5 @@
 #pragma once
+#include "test_seed.h"
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -42,13 +43,6 @@ inline std::string text_of(const Matrix& m) {
         s += "]";
     }
     return s + "]";
-}
-
-/// Iteration multiplier of the property tests (ORVANEL_TEST_ITERATIONS, default 1).
-inline int iterations() {
-    const char* v = std::getenv("ORVANEL_TEST_ITERATIONS");
-    const int n = v ? std::atoi(v) : 1;
-    return n > 0 ? n : 1;
 }
 
 /// Random matrix with entries in [-range, range]; with probability 1/den_every

@@ -89,13 +89,6 @@ std::string show(const Poly<C>& p) {
     return os.str();
 }
 
-/// Iteration multiplier of property tests (ORVANEL_TEST_ITERATIONS, default 1).
-inline int iterations() {
-    const char* s = std::getenv("ORVANEL_TEST_ITERATIONS");
-    const int n = s ? std::atoi(s) : 1;
-    return n > 0 ? n : 1;
-}
-
 /// A fresh seed, printed so that a failure can be replayed.
 inline std::uint64_t seed(const char* test) {
     const std::uint64_t s = ::orvanel::test::fixed_seed();

@@ -168,7 +168,13 @@ std::string cyclic_group_text(const Unit2Call& c) {
         throw Error(kErrInvalidArgument, "CyclicGroup: the order must be at least 1");
     return make_group_text('C', c.text(0), "CyclicGroup");
 }
-std::string dihedral_group_text(const Unit2Call& c) { return make_group_text('D', c.text(0), "DihedralGroup"); }
+/// The dihedral groups here act on the vertices of a polygon: at least three.
+std::string dihedral_group_text(const Unit2Call& c) {
+    const CountText n = read_count(c.text(0));
+    if (n.kind == CountText::Value && n.value < 3)
+        throw Error(kErrInvalidArgument, "DihedralGroup: the degree must be at least 3");
+    return make_group_text('D', c.text(0), "DihedralGroup");
+}
 
 std::string order_text(const Unit2Call& c) { return group_query(c, "0", group_order_text); }
 std::string elements_command_text(const Unit2Call& c) { return group_query(c, "[]", elements_text); }

@@ -120,6 +120,9 @@ TEST(FailureAnswers, GroupsSolveOdesAndFactorization) {
         {"CyclicGroup", {"0"}, "error: CyclicGroup: the order must be at least 1", false},
         {"Order", {"C0"}, "error: group C0: a cyclic group has order at least 1", false},
         {"CyclicGroup", {"1"}, "C1", false},
+        // The dihedral group of a polygon needs three vertices (D2 was named, then refused).
+        {"DihedralGroup", {"2"}, "error: DihedralGroup: the degree must be at least 3", false},
+        {"DihedralGroup", {"3"}, "D3", false},
         {"Solve", {"x^2 = 4", ""}, "error: Solve: argument 2 must name at least one variable", true},
         {"Solve", {"", "x"}, "error: Solve: argument 1 must hold at least one equation", true},
         {"factor_over", {"sin(x)", "x", "2"}, "error: factor_over: argument 1 must be a polynomial in x", true},

@@ -24,9 +24,9 @@ struct FieldRow {
     std::string regulator, residue;
 };
 
-std::vector<FieldRow> field_rows() {
+std::vector<FieldRow> field_rows(const char* file = "class_groups.txt") {
     std::vector<FieldRow> out;
-    for (const auto& parts : nt_test::bar_rows("class_groups.txt")) {
+    for (const auto& parts : nt_test::bar_rows(file)) {
         std::vector<mpq_class> c;
         for (const auto& v : nt_test::integer_list(parts[0])) c.emplace_back(v);
         std::vector<mpz_class> cyc = nt_test::integer_list(parts[2]);
@@ -67,17 +67,19 @@ TEST(ClassGroup, LogarithmThroughExpAgreesWithTheDirectOne) {
         }
 }
 
-TEST(ClassGroup, GroupsRegulatorsAndResiduesOfCubicAndQuarticFieldsMatchPari) {
-    const std::vector<FieldRow> rows = field_rows();
-    ASSERT_GE(rows.size(), 107u);
+/// Every row answered, with PARI's group, w, regulator and residue; returns
+/// how many rows have a class number above 1.
+std::size_t expect_rows_match(const std::vector<FieldRow>& rows) {
     std::size_t with_class_number_above_one = 0;
     for (const auto& r : rows) {
         const std::string name = nt::defining_polynomial_text(r.K);
         const nt::MaximalOrderResult mo = nt::maximal_order(r.K);
-        ASSERT_TRUE(mo.ok) << name;
-        ASSERT_EQ(mo.discriminant, r.discriminant) << name;
+        EXPECT_TRUE(mo.ok) << name;
+        if (!mo.ok) continue;
+        EXPECT_EQ(mo.discriminant, r.discriminant) << name;
         const nt::ClassUnitResult cu = nt::class_unit_group(r.K, mo);
-        ASSERT_TRUE(cu.ok) << name << ": " << cu.method;
+        EXPECT_TRUE(cu.ok) << name << ": " << cu.method;
+        if (!cu.ok) continue;
         EXPECT_EQ(cu.invariants, r.cyclic) << name;
         mpz_class h = 1;
         for (const auto& d : r.cyclic) h *= d;
@@ -86,10 +88,25 @@ TEST(ClassGroup, GroupsRegulatorsAndResiduesOfCubicAndQuarticFieldsMatchPari) {
         EXPECT_EQ(cu.roots_of_unity, r.w) << name;
         EXPECT_TRUE(close(cu.regulator, r.regulator)) << name << ": " << cu.regulator.to_string(30) << " vs " << r.regulator;
         const nt::DedekindZetaResult z = nt::dedekind_zeta_residue(r.K);
-        ASSERT_TRUE(z.ok) << name << ": " << z.note;
-        EXPECT_TRUE(close(z.value, r.residue)) << name << ": " << z.value.to_string(30) << " vs " << r.residue;
+        EXPECT_TRUE(z.ok) << name << ": " << z.note;
+        if (z.ok) EXPECT_TRUE(close(z.value, r.residue)) << name << ": " << z.value.to_string(30) << " vs " << r.residue;
     }
-    EXPECT_GE(with_class_number_above_one, 30u);
+    return with_class_number_above_one;
+}
+
+TEST(ClassGroup, GroupsRegulatorsAndResiduesOfCubicAndQuarticFieldsMatchPari) {
+    const std::vector<FieldRow> rows = field_rows();
+    ASSERT_GE(rows.size(), 107u);
+    EXPECT_GE(expect_rows_match(rows), 30u);
+}
+
+TEST(ClassGroup, RandomCubicAndQuarticFieldsMatchPari) {
+    // A second draw of random fields, apart from the ones the benchmark times,
+    // so that a change to the relation search, the factor base or the Euler
+    // product is judged on fields it was not tuned on.
+    const std::vector<FieldRow> rows = field_rows("class_groups_random.txt");
+    ASSERT_EQ(rows.size(), 140u);
+    EXPECT_GE(expect_rows_match(rows), 40u);
 }
 
 TEST(ClassGroup, EulerProductResidueIsWithinItsToleranceOfPari) {

@@ -24,7 +24,6 @@ namespace orvanel::nt {
 namespace {
 
 constexpr std::size_t kUnitElements = 250;      // small elements of O tried first
-constexpr std::size_t kIdealFirst = 8;          // elements of one factor-base ideal, first try
 constexpr std::size_t kIdealElements = 40;      // and at most
 constexpr std::size_t kRandomElements = 12;     // elements of one random ideal
 constexpr std::size_t kRandomIdeals = 3000;     // random ideals before giving up
@@ -483,15 +482,12 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
         while (c < X && L.has_pivot(c)) ++c;
         if (c < X && !ideal_tried[c]) {
             ideal_tried[c] = true;
-            // A few elements first; most ideals get their relation among them.
-            const auto elements = lattice_small_elements(bs, search.ideal(c).P.basis, kIdealFirst);
-            for (const auto& s : elements) {
+            // Elements of the ideal until one gives the column its pivot; most
+            // ideals get it among their first few.
+            for_each_small_element(bs, search.ideal(c).P.basis, kIdealElements, [&](const SmallElement& s) {
                 search.try_element(L, s);
-                if (L.has_pivot(c)) break;
-            }
-            if (L.has_pivot(c)) continue;
-            const auto more = lattice_small_elements(bs, search.ideal(c).P.basis, kIdealElements);
-            for (std::size_t i = elements.size(); i < more.size() && !L.has_pivot(c); ++i) search.try_element(L, more[i]);
+                return !L.has_pivot(c);
+            });
             continue;
         }
         const bool want_units = L.unit_count() < rank;
@@ -527,7 +523,10 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
             I = ideal_multiply(O, I, normI, search.ideal(q).P.basis, search.ideal(q).P.norm);
             normI *= search.ideal(q).P.norm;
         }
-        for (const auto& s : lattice_small_elements(bs, I, kRandomElements)) search.try_element(L, s);
+        for_each_small_element(bs, I, kRandomElements, [&](const SmallElement& s) {
+            search.try_element(L, s);
+            return true;
+        });
     }
     res.class_number = L.determinant();
     res.invariants = L.invariants();

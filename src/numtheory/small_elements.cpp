@@ -128,8 +128,10 @@ std::vector<SmallElement> small_elements(const OrderBasis& O, const Embeddings& 
     return lattice_small_elements(basis_sigma(O, E), identity, limit);
 }
 
-std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit) {
+void for_each_small_element(const BasisSigma& bs, const ZMat& lattice, std::size_t limit,
+                            const std::function<bool(const SmallElement&)>& visit) {
     const std::size_t n = lattice.size();
+    if (n == 0 || limit == 0) return;
     ZMat red = reduced_lattice_basis(bs, lattice);
     if (red.size() != n) red = lattice;
     // Embeddings of the reduced basis: every combination is evaluated in doubles.
@@ -139,21 +141,29 @@ std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMa
         for (std::size_t m = 0; m < n; ++m)
             if (red[k][m] != 0)
                 for (std::size_t j = 0; j < places; ++j) red_sigma[k][j] += red[k][m].get_d() * bs.sigma[m][j];
-    std::vector<SmallElement> out;
+    std::size_t visited = 0;
+    bool go_on = true;
+    // One element, rewritten in place for each combination.
+    SmallElement e;
+    e.coordinates.assign(n, 0);
+    e.sigma.assign(places, 0);
     std::vector<int> c(n, 0);
     // Vectors of L1 size exactly s whose first non-zero entry is positive.
-    std::function<void(std::size_t, int, bool)> walk = [&](std::size_t i, int left, bool leading) {
-        if (out.size() >= limit) return;
+    auto walk = [&](auto& self, std::size_t i, int left, bool leading) -> void {
+        if (!go_on) return;
         if (i == n) {
             if (left != 0) return;
             check_wall_clock();
-            SmallElement e;
-            e.coordinates.assign(n, 0);
-            e.sigma.assign(places, 0);
+            for (auto& x : e.coordinates) x = 0;
+            for (auto& x : e.sigma) x = 0;
             for (std::size_t k = 0; k < n; ++k) {
                 if (c[k] == 0) continue;
-                for (std::size_t m = 0; m < n; ++m)
-                    if (red[k][m] != 0) e.coordinates[m] += c[k] * red[k][m];
+                const unsigned long a = static_cast<unsigned long>(std::abs(c[k]));
+                for (std::size_t m = 0; m < n; ++m) {
+                    if (red[k][m] == 0) continue;
+                    if (c[k] > 0) mpz_addmul_ui(e.coordinates[m].get_mpz_t(), red[k][m].get_mpz_t(), a);
+                    else mpz_submul_ui(e.coordinates[m].get_mpz_t(), red[k][m].get_mpz_t(), a);
+                }
                 for (std::size_t j = 0; j < places; ++j) e.sigma[j] += double(c[k]) * red_sigma[k][j];
             }
             double norm = 1;
@@ -162,20 +172,28 @@ std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMa
                 norm *= j < bs.r1 ? a : a * a;
             }
             e.norm = norm;
-            out.push_back(std::move(e));
+            go_on = visit(e) && ++visited < limit;
             return;
         }
         const std::size_t rest = n - i - 1;
-        for (int v = -left; v <= left; ++v) {
+        for (int v = -left; v <= left && go_on; ++v) {
             if (leading && v < 0) continue;
             const int r = left - std::abs(v);
             if (rest == 0 && r != 0) continue;
             c[i] = v;
-            walk(i + 1, r, leading && v == 0);
+            self(self, i + 1, r, leading && v == 0);
         }
         c[i] = 0;
     };
-    for (int s = 1; out.size() < limit && s <= 64; ++s) walk(0, s, true);
+    for (int s = 1; go_on && s <= 64; ++s) walk(walk, 0, s, true);
+}
+
+std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit) {
+    std::vector<SmallElement> out;
+    for_each_small_element(bs, lattice, limit, [&](const SmallElement& e) {
+        out.push_back(e);
+        return true;
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // norms in double precision. Unit, torsion and relation searches walk them.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "numtheory/embeddings.h"
@@ -62,5 +63,11 @@ std::vector<SmallElement> small_elements(const OrderBasis& O, const Embeddings& 
 /// The same walk over a reduced basis of a full-rank sublattice (an ideal,
 /// say): its small elements, coordinates on O's basis.
 std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit);
+
+/// The walk of lattice_small_elements, one reduction of the lattice, handing
+/// the elements in the same order to `visit` (one object rewritten in place)
+/// until it returns false or `limit` elements were visited.
+void for_each_small_element(const BasisSigma& bs, const ZMat& lattice, std::size_t limit,
+                            const std::function<bool(const SmallElement&)>& visit);
 
 }  // namespace orvanel::nt

@@ -98,6 +98,51 @@ RelationLattice::Row RelationLattice::combine(const mpz_class& a, const Row& x, 
     return out;
 }
 
+void RelationLattice::add_multiple(Row& x, const mpz_class& b, const Row& y) const {
+    // The merged row is written into a scratch row whose integers keep their
+    // limbs from earlier calls, then swapped in: no allocation once warm.
+    thread_local SparseRow merged;
+    thread_local BigFloat t, before;
+    const SparseRow &A = x.row, &B = y.row;
+    if (merged.size() < A.size() + B.size()) merged.resize(A.size() + B.size());
+    std::size_t i = 0, j = 0, k = 0;
+    while (i < A.size() || j < B.size()) {
+        auto& [c, v] = merged[k];
+        if (j == B.size() || (i < A.size() && A[i].first < B[j].first)) {
+            c = A[i].first;
+            mpz_swap(v.get_mpz_t(), x.row[i++].second.get_mpz_t());
+        } else if (i == A.size() || B[j].first < A[i].first) {
+            c = B[j].first;
+            mpz_mul(v.get_mpz_t(), b.get_mpz_t(), B[j++].second.get_mpz_t());
+        } else {
+            c = A[i].first;
+            mpz_swap(v.get_mpz_t(), x.row[i++].second.get_mpz_t());
+            mpz_addmul(v.get_mpz_t(), b.get_mpz_t(), B[j++].second.get_mpz_t());
+        }
+        if (v != 0) ++k;
+    }
+    // x's integers (now holding stale values) become the scratch.
+    x.row.swap(merged);
+    x.row.resize(k);
+    if (t.precision() != precision_) {
+        t = BigFloat(precision_);
+        before = BigFloat(precision_);
+    }
+    double top = 1;
+    for (std::size_t l = 0; l < x.logs.size(); ++l) {
+        const double old = std::abs(x.logs[l].to_double());
+        mpfr_mul_z(t.mpfr_value(), y.logs[l].mpfr_value(), b.get_mpz_t(), MPFR_RNDN);
+        mpfr_add(x.logs[l].mpfr_value(), x.logs[l].mpfr_value(), t.mpfr_value(), MPFR_RNDN);
+        top = std::max(top, std::abs(x.logs[l].to_double()) + old);
+    }
+    x.error = x.error + magnitude(b) * y.error + std::ldexp(top, 4 - int(precision_));
+}
+
+void RelationLattice::negate(Row& x) {
+    for (auto& e : x.row) mpz_neg(e.second.get_mpz_t(), e.second.get_mpz_t());
+    for (auto& l : x.logs) mpfr_neg(l.mpfr_value(), l.mpfr_value(), MPFR_RNDN);
+}
+
 void RelationLattice::reduce_tail(Row& r, std::size_t c) const {
     std::size_t k = 0;
     while (true) {
@@ -110,7 +155,8 @@ void RelationLattice::reduce_tail(Row& r, std::size_t c) const {
         mpz_class q;
         mpz_fdiv_q(q.get_mpz_t(), r.row[k].second.get_mpz_t(), P.row[0].second.get_mpz_t());
         if (q == 0) continue;
-        r = combine(1, r, -q, P);
+        mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+        add_multiple(r, q, P);
         k = 0;
     }
 }
@@ -129,7 +175,8 @@ void RelationLattice::install(std::size_t c, Row r) {
         mpz_class q;
         mpz_fdiv_q(q.get_mpz_t(), it->second.get_mpz_t(), P.row[0].second.get_mpz_t());
         if (q == 0) continue;
-        R = combine(1, R, -q, P);
+        mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+        add_multiple(R, q, P);
         reduce_tail(R, c);
     }
 }
@@ -145,14 +192,17 @@ bool RelationLattice::add(SparseRow row, std::vector<BigFloat> logs) {
         const std::size_t c = r.row[0].first;
         const Row& P = pivots_[c];
         if (P.row.empty()) {
-            if (r.row[0].second < 0) r = combine(-1, r, 0, r);
+            if (r.row[0].second < 0) negate(r);
             install(c, std::move(r));
             ++rank_;
             return true;
         }
         const mpz_class a = P.row[0].second, v = r.row[0].second;
         if (mpz_divisible_p(v.get_mpz_t(), a.get_mpz_t())) {
-            r = combine(1, r, -(v / a), P);
+            mpz_class q;
+            mpz_divexact(q.get_mpz_t(), v.get_mpz_t(), a.get_mpz_t());
+            mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+            add_multiple(r, q, P);
             continue;
         }
         // Replace the pivot by the gcd row (a unimodular step on the two rows).

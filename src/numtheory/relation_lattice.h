@@ -75,6 +75,9 @@ public:
 private:
     /// a x + b y.
     Row combine(const mpz_class& a, const Row& x, const mpz_class& b, const Row& y) const;
+    /// x += b y, in place.
+    void add_multiple(Row& x, const mpz_class& b, const Row& y) const;
+    static void negate(Row& x);
     /// Reduces the entries of r right of column c modulo the pivots there.
     void reduce_tail(Row& r, std::size_t c) const;
     /// Puts the row as the pivot of column c and reduces the others by it.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "factor/lattice_reduce.h"
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel::nt {
@@ -29,7 +30,31 @@ std::vector<double> real_embedding(const BasisSigma& bs, const ZVec& c) {
 
 }  // namespace
 
-bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
+namespace {
+
+/// Integer rows carried along by the reduction: GMP integers, or words while
+/// every entry stays below 2^kWordRowBits (false past it: the caller retries).
+constexpr int kWordRowBits = 52;
+
+bool sub_multiple(ZVec& x, long double q, const ZVec& y) {
+    const mpz_class qz(static_cast<double>(q));
+    for (std::size_t t = 0; t < x.size(); ++t) x[t] -= qz * y[t];
+    return true;
+}
+
+bool sub_multiple(std::vector<int64_t>& x, long double q, const std::vector<int64_t>& y) {
+    if (std::abs(q) >= std::ldexp(1.0L, kWordRowBits)) return false;
+    const int64_t qi = int64_t(q), limit = int64_t(1) << kWordRowBits;
+    for (std::size_t t = 0; t < x.size(); ++t) {
+        const __int128 v = __int128(x[t]) - __int128(qi) * y[t];
+        if (v >= limit || v <= -limit) return false;
+        x[t] = int64_t(v);
+    }
+    return true;
+}
+
+template <class Rows>
+bool float_lll_rows(std::vector<std::vector<long double>>& b, Rows& rows) {
     const std::size_t m = b.size(), d = b[0].size();
     auto dot = [&](const std::vector<long double>& x, const std::vector<long double>& y) {
         long double s = 0;
@@ -55,12 +80,11 @@ bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
     for (int steps = 0; k < m; ++steps) {
         if (steps > 2000) return false;
         for (std::size_t j = k; j-- > 0;) {
-            const long double q = std::nearbyint(mu[k][j]);
+            const long double q = std::floor(mu[k][j] + 0.5L);
             if (q == 0) continue;
             if (std::abs(q) > 1e15L) return false;
-            const mpz_class qz(static_cast<double>(q));
             for (std::size_t t = 0; t < d; ++t) b[k][t] -= q * b[j][t];
-            for (std::size_t t = 0; t < rows[k].size(); ++t) rows[k][t] -= qz * rows[j][t];
+            if (!sub_multiple(rows[k], q, rows[j])) return false;
             // b*_k is unchanged; only the coefficients of row k move.
             for (std::size_t i = 0; i < j; ++i) mu[k][i] -= q * mu[j][i];
             mu[k][j] -= q;
@@ -76,6 +100,10 @@ bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
     }
     return true;
 }
+
+}  // namespace
+
+bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) { return float_lll_rows(b, rows); }
 
 BasisSigma basis_sigma(const OrderBasis& O, const Embeddings& E) {
     BasisSigma bs;
@@ -104,8 +132,24 @@ ZMat reduced_lattice_basis(const BasisSigma& bs, const ZMat& lattice) {
     if (n <= kFloatLllDimension) {
         std::vector<std::vector<long double>> b(n);
         for (std::size_t i = 0; i < n; ++i) b[i].assign(emb[i].begin(), emb[i].end());
+        // Ideals of the factor base have small Hermite bases: their rows go in words.
+        bool words = true;
+        std::vector<std::vector<int64_t>> small(n, std::vector<int64_t>(n));
+        for (std::size_t i = 0; i < n && words; ++i)
+            for (std::size_t m = 0; m < n && words; ++m) {
+                words = mpz_sizeinbase(lattice[i][m].get_mpz_t(), 2) < 40;
+                if (words) small[i][m] = int64_t(lattice[i][m].get_d());
+            }
+        if (words && float_lll_rows(b, small)) {
+            ZMat rows(n, ZVec(n));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t m = 0; m < n; ++m) rows[i][m] = mpz_from_int64(small[i][m]);
+            return rows;
+        }
+        if (words)
+            for (std::size_t i = 0; i < n; ++i) b[i].assign(emb[i].begin(), emb[i].end());
         ZMat rows = lattice;
-        if (float_lll(b, rows)) return rows;
+        if (float_lll_rows(b, rows)) return rows;
     }
     const double scale = std::ldexp(1.0, 40) / top;
     std::vector<factor_detail::IntRow> rows(n);

@@ -150,7 +150,8 @@ ZMat degree_one_ideal(const OrderBasis& O, uint64_t p, uint64_t r) {
 /// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise by splitting O/pO
 /// (beta left empty).
 std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const mpz_class& polydisc, uint64_t p,
-                                                            uint64_t bound, bool& complete) {
+                                                            uint64_t bound, const UnramifiedSplitting* known,
+                                                            bool& complete) {
     std::vector<std::pair<PrimeIdeal, ZVec>> out;
     complete = true;
     if (p == 2 || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
@@ -170,10 +171,13 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
     // roots of f, from gcd(x^p - x, f), are all that is split.
     std::vector<nmod::Coeffs> factors;
     if (p > bound / p) {
-        const nmod::Coeffs x{0, 1};
-        const nmod::Coeffs linear = nmod::gcd(F, nmod::sub(F, nmod::powmod_x(F, p, f), x), f);
-        if (nmod::degree(linear) < int64_t(n)) complete = false;
-        if (nmod::degree(linear) > 0) factors = nmod::cantor_zassenhaus(F, linear);
+        UnramifiedSplitting split;
+        if (known == nullptr) split = unramified_splitting(K, p);
+        const nmod::Coeffs& linear = known != nullptr ? known->linear : split.linear;
+        const int64_t roots = nmod::degree(linear);
+        if (roots < int64_t(n)) complete = false;
+        if (roots == 1) factors = {linear};
+        else if (roots > 1) factors = nmod::cantor_zassenhaus(F, linear);
     } else {
         factors = nmod::cantor_zassenhaus(F, f);
     }
@@ -234,7 +238,9 @@ const BigFloat& log_prime(uint64_t p, std::size_t precision) {
 
 class RelationSearch {
 public:
-    RelationSearch(const NumberField& K, const OrderBasis& O, const Embeddings& E, uint64_t bound, std::size_t precision)
+    /// `split` holds the splittings of primes prime to disc(f) where known (index p).
+    RelationSearch(const NumberField& K, const OrderBasis& O, const Embeddings& E, uint64_t bound, std::size_t precision,
+                   const std::vector<UnramifiedSplitting>& split)
         : K_(K), O_(O), E_(E), precision_(precision) {
         const std::size_t n = O.n();
         for (std::size_t k = 0; k < n; ++k)
@@ -246,7 +252,8 @@ public:
             if (!is_probable_prime(mpz_class(static_cast<unsigned long>(p)))) continue;
             check_wall_clock();
             bool complete = true;
-            for (auto& [P, beta] : small_prime_ideals(O, polydisc, p, bound, complete))
+            const UnramifiedSplitting* known = p < split.size() && !split[p].degrees.empty() ? &split[p] : nullptr;
+            for (auto& [P, beta] : small_prime_ideals(O, polydisc, p, bound, known, complete))
                 base.push_back(base_ideal(O, std::move(P), p, std::move(beta)));
             primes.emplace_back(p, complete);
         }
@@ -441,7 +448,11 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
         res.method = "Minkowski bound above " + std::to_string(int(kMaxMinkowskiBound));
         return res;
     }
-    const EulerResidue euler = euler_product_residue(K, mo);
+    // Any bound at or above Minkowski's will do; a few more small ideals give
+    // tiny fields relations to work with.
+    const uint64_t bound = std::max<uint64_t>(uint64_t(std::floor(mink)), kMinBaseBound);
+    std::vector<UnramifiedSplitting> split;
+    const EulerResidue euler = euler_product_residue(K, mo, bound, &split);
     if (!euler.ok) {
         res.method = "Euler product would need too many primes";
         return res;
@@ -452,9 +463,7 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
                           double(E.r2) * std::log(2 * M_PI);
     const double accept = std::log(2.0) - euler.tolerance;
 
-    // Any bound at or above Minkowski's will do; a few more small ideals give
-    // tiny fields relations to work with.
-    RelationSearch search(K, O, E, std::max<uint64_t>(uint64_t(std::floor(mink)), kMinBaseBound), work);
+    RelationSearch search(K, O, E, bound, work, split);
     const std::size_t X = search.size();
     RelationLattice L(X, E.r1 + E.r2, rank, work);
     search.prime_relations(L);

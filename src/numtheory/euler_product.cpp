@@ -29,20 +29,35 @@ struct SmallPoly {
     }
 };
 
-/// a * b mod the monic f (deg f = n).
+/// a * b mod the monic f (deg f = n). For p below 2^kLazyBits the products
+/// are summed in words and reduced once per coefficient.
+constexpr int kLazyBits = 26;
+
 SmallPoly mulmod(const nmod::Field& F, const SmallPoly& a, const SmallPoly& b, const SmallPoly& f) {
     std::array<uint64_t, 2 * kSmall> t{};
-    for (int i = 0; i <= a.deg; ++i)
-        for (int j = 0; j <= b.deg; ++j) t[std::size_t(i + j)] = F.add(t[std::size_t(i + j)], F.mul(a.c[std::size_t(i)], b.c[std::size_t(j)]));
     const int n = f.deg;
-    for (int k = a.deg + b.deg; k >= n; --k) {
-        const uint64_t q = t[std::size_t(k)];
-        if (q == 0) continue;
-        for (int i = 0; i < n; ++i) t[std::size_t(k - n + i)] = F.sub(t[std::size_t(k - n + i)], F.mul(q, f.c[std::size_t(i)]));
-        t[std::size_t(k)] = 0;
+    if (F.p < (uint64_t(1) << kLazyBits)) {
+        // Each entry stays below 2 kSmall p^2 < 2^56 before its reduction.
+        for (int i = 0; i <= a.deg; ++i)
+            for (int j = 0; j <= b.deg; ++j) t[std::size_t(i + j)] += a.c[std::size_t(i)] * b.c[std::size_t(j)];
+        for (int k = a.deg + b.deg; k >= n; --k) {
+            const uint64_t q = F.reduce(t[std::size_t(k)]);
+            if (q == 0) continue;
+            // t[k - n + i] -= q f[i], as + q (p - f[i]).
+            for (int i = 0; i < n; ++i) t[std::size_t(k - n + i)] += q * (F.p - f.c[std::size_t(i)]);
+        }
+    } else {
+        for (int i = 0; i <= a.deg; ++i)
+            for (int j = 0; j <= b.deg; ++j) t[std::size_t(i + j)] = F.add(t[std::size_t(i + j)], F.mul(a.c[std::size_t(i)], b.c[std::size_t(j)]));
+        for (int k = a.deg + b.deg; k >= n; --k) {
+            const uint64_t q = t[std::size_t(k)];
+            if (q == 0) continue;
+            for (int i = 0; i < n; ++i) t[std::size_t(k - n + i)] = F.sub(t[std::size_t(k - n + i)], F.mul(q, f.c[std::size_t(i)]));
+            t[std::size_t(k)] = 0;
+        }
     }
     SmallPoly r;
-    for (int i = 0; i < n; ++i) r.c[std::size_t(i)] = t[std::size_t(i)];
+    for (int i = 0; i < n; ++i) r.c[std::size_t(i)] = F.reduce(t[std::size_t(i)]);
     r.deg = n - 1;
     r.trim();
     return r;
@@ -81,25 +96,34 @@ SmallPoly exact_quotient(const nmod::Field& F, SmallPoly a, const SmallPoly& b) 
     return q;
 }
 
-/// Residue degrees of the primes above p (p prime to disc f, so f mod p is
-/// square-free): distinct-degree factorization.
-std::vector<int32_t> unramified_degrees(const NumberField& K, uint64_t p) {
+}  // namespace
+
+UnramifiedSplitting unramified_splitting(const NumberField& K, uint64_t p) {
     const nmod::Field F(p);
-    std::vector<int32_t> out;
+    UnramifiedSplitting out;
     if (K.n > kSmall) {
         nmod::Coeffs f(K.n + 1);
         for (std::size_t i = 0; i <= K.n; ++i) f[i] = F.from_mpz(K.f[i].get_num());
-        for (const auto& d : nmod::distinct_degree(F, f))
-            for (int64_t k = 0; k < nmod::degree(d.product) / d.degree; ++k) out.push_back(d.degree);
+        for (const auto& d : nmod::distinct_degree(F, f)) {
+            for (int64_t k = 0; k < nmod::degree(d.product) / d.degree; ++k) out.degrees.push_back(d.degree);
+            if (d.degree == 1) out.linear = d.product;
+        }
+        if (out.linear.empty()) out.linear = {1};
         return out;
     }
     SmallPoly f;
     for (std::size_t i = 0; i <= K.n; ++i) f.c[i] = F.from_mpz(K.f[i].get_num());
     f.deg = int(K.n);
+    auto coeffs = [](const SmallPoly& g) { return nmod::Coeffs(g.c.begin(), g.c.begin() + (g.deg + 1)); };
+    if (f.deg == 1) {
+        out.degrees = {1};
+        out.linear = coeffs(f);
+        return out;
+    }
+    out.linear = {1};
     SmallPoly x;
     x.c[1] = 1;
     x.deg = 1;
-    if (f.deg == 1) return {1};
     SmallPoly g = f, h = x;  // h = x^(p^d) mod f
     for (int d = 1; 2 * d <= g.deg; ++d) {
         SmallPoly base = h, acc;
@@ -114,15 +138,20 @@ std::vector<int32_t> unramified_degrees(const NumberField& K, uint64_t p) {
         if (hx.deg < 1) hx.deg = 1;
         hx.c[1] = F.sub(hx.c[1], 1);
         hx.trim();
-        const SmallPoly common = gcd(F, g, hx);
-        for (int k = 0; k < common.deg / d; ++k) out.push_back(d);
+        SmallPoly common = gcd(F, g, hx);
+        if (common.deg > 0) {
+            // Monic, so that it reads as the product of its factors.
+            const uint64_t inv = F.inv(common.c[std::size_t(common.deg)]);
+            for (int i = 0; i <= common.deg; ++i) common.c[std::size_t(i)] = F.mul(common.c[std::size_t(i)], inv);
+            if (d == 1) out.linear = coeffs(common);
+        }
+        for (int k = 0; k < common.deg / d; ++k) out.degrees.push_back(d);
         if (common.deg > 0) g = exact_quotient(F, g, common);
     }
-    if (g.deg > 0) out.push_back(g.deg);
+    if (g.deg > 0) out.degrees.push_back(g.deg);
     return out;
 }
 
-}  // namespace
 
 uint64_t euler_point(double log_abs_disc, std::size_t n) {
     uint64_t x = 256;
@@ -130,7 +159,8 @@ uint64_t euler_point(double log_abs_disc, std::size_t n) {
     return x;
 }
 
-EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResult& mo) {
+EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResult& mo, uint64_t keep_up_to,
+                                   std::vector<UnramifiedSplitting>* kept) {
     EulerResidue r;
     const double logd = std::log(std::abs(mo.discriminant.get_d()));
     r.x = euler_point(logd, K.n);
@@ -152,7 +182,12 @@ EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResul
         if (mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
             for (const auto& s : prime_decomposition(K, mo, mpz_class(static_cast<unsigned long>(p)))) degrees.push_back(s.f);
         } else {
-            degrees = unramified_degrees(K, p);
+            UnramifiedSplitting split = unramified_splitting(K, p);
+            degrees = split.degrees;
+            if (p <= keep_up_to && kept != nullptr) {
+                if (kept->size() <= p) kept->resize(std::size_t(p) + 1);
+                (*kept)[p] = std::move(split);
+            }
         }
         uint64_t q = p;
         for (int32_t k = 1; q < top; ++k) {

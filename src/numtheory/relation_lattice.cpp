@@ -46,8 +46,88 @@ BigFloat abs_determinant(std::vector<std::vector<BigFloat>> m, std::size_t preci
     return abs(det);
 }
 
+namespace {
+
+// log a for precisions up to kTableLogBits: a = 2^e m with m in [1, 2), then
+// m = c1 c2 (1 + t) with c1 = 1 + i/64 and c2 = 1 + j/4096 from two tables of
+// logarithms, and log(1 + t) = 2 atanh(u), u = t / (2 + t) below 2^-12, from
+// its series. Everything is carried kGuardBits beyond the precision.
+constexpr mpfr_prec_t kTableLogBits = 512;
+constexpr mpfr_prec_t kGuardBits = 32;
+
+struct LogTables {
+    mpfr_prec_t precision = 0;  ///< working precision of the entries
+    BigFloat log2;
+    std::vector<BigFloat> first, second;  ///< log(1 + i/64), log(1 + j/4096), computed on first use
+    std::vector<bool> first_known, second_known;
+};
+
+const BigFloat& table_entry(std::vector<BigFloat>& table, std::vector<bool>& known, std::size_t i, unsigned long scale) {
+    BigFloat& e = table[i];
+    if (!known[i]) {
+        known[i] = true;
+        mpfr_set_ui(e.mpfr_value(), scale + i, MPFR_RNDN);
+        mpfr_div_ui(e.mpfr_value(), e.mpfr_value(), scale, MPFR_RNDN);
+        mpfr_log(e.mpfr_value(), e.mpfr_value(), MPFR_RNDN);
+    }
+    return e;
+}
+
+BigFloat log_by_tables(const BigFloat& a, mpfr_prec_t precision) {
+    const mpfr_prec_t w = precision + kGuardBits;
+    thread_local LogTables tables;
+    if (tables.precision != w) {
+        tables.precision = w;
+        tables.log2 = BigFloat(std::size_t(w));
+        mpfr_const_log2(tables.log2.mpfr_value(), MPFR_RNDN);
+        tables.first.assign(64, BigFloat(std::size_t(w)));
+        tables.second.assign(64, BigFloat(std::size_t(w)));
+        tables.first_known.assign(64, false);
+        tables.second_known.assign(64, false);
+    }
+    thread_local BigFloat m, u, u2, term, sum;
+    if (m.precision() != std::uint64_t(w)) {
+        for (BigFloat* x : {&m, &u, &u2, &term, &sum}) *x = BigFloat(std::size_t(w));
+    }
+    const long e = long(mpfr_get_exp(a.mpfr_value())) - 1;
+    mpfr_mul_2si(m.mpfr_value(), a.mpfr_value(), -e, MPFR_RNDN);  // exact, in [1, 2)
+    const std::size_t i = std::min<std::size_t>(63, std::size_t((mpfr_get_d(m.mpfr_value(), MPFR_RNDZ) - 1) * 64));
+    mpfr_mul_ui(m.mpfr_value(), m.mpfr_value(), 64, MPFR_RNDN);
+    mpfr_div_ui(m.mpfr_value(), m.mpfr_value(), 64 + i, MPFR_RNDN);  // in [1, 1 + 1/64] up to rounding
+    const double m1 = mpfr_get_d(m.mpfr_value(), MPFR_RNDZ) - 1;
+    const std::size_t j = m1 <= 0 ? 0 : std::min<std::size_t>(63, std::size_t(m1 * 4096));
+    // u = (4096 m - (4096 + j)) / (4096 m + (4096 + j)); the difference is exact.
+    mpfr_mul_ui(m.mpfr_value(), m.mpfr_value(), 4096, MPFR_RNDN);
+    mpfr_sub_ui(u.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
+    mpfr_add_ui(m.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
+    mpfr_div(u.mpfr_value(), u.mpfr_value(), m.mpfr_value(), MPFR_RNDN);
+    // sum = u + u^3/3 + u^5/5 + ..., up to the term below 2^-(w + 4).
+    mpfr_set(sum.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+    if (!mpfr_zero_p(u.mpfr_value())) {
+        mpfr_sqr(u2.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+        mpfr_set(term.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+        const long ue = long(mpfr_get_exp(u.mpfr_value()));  // |u| < 2^ue, ue <= -11
+        for (unsigned long k = 3; ue * long(k) > -long(w) - 4; k += 2) {
+            mpfr_mul(term.mpfr_value(), term.mpfr_value(), u2.mpfr_value(), MPFR_RNDN);
+            mpfr_div_ui(m.mpfr_value(), term.mpfr_value(), k, MPFR_RNDN);
+            mpfr_add(sum.mpfr_value(), sum.mpfr_value(), m.mpfr_value(), MPFR_RNDN);
+        }
+    }
+    mpfr_mul_2ui(sum.mpfr_value(), sum.mpfr_value(), 1, MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), table_entry(tables.second, tables.second_known, j, 4096).mpfr_value(), MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), table_entry(tables.first, tables.first_known, i, 64).mpfr_value(), MPFR_RNDN);
+    mpfr_mul_si(term.mpfr_value(), tables.log2.mpfr_value(), e, MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+    BigFloat out{std::size_t(precision)};
+    mpfr_set(out.mpfr_value(), sum.mpfr_value(), MPFR_RNDN);
+    return out;
+}
+
+}  // namespace
+
 BigFloat log_positive(const BigFloat& a) {
     const mpfr_prec_t precision = mpfr_get_prec(a.mpfr_value());
+    if (precision <= kTableLogBits) return log_by_tables(a, precision);
     long e = 0;
     const double d = mpfr_get_d_2exp(&e, a.mpfr_value(), MPFR_RNDN);
     const double y = std::log(d) + double(e) * 0.6931471805599453;

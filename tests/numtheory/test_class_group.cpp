@@ -43,11 +43,22 @@ bool close(const BigFloat& a, const std::string& b) {
     return abs(a - ref) <= abs(ref) * BigFloat(1e-25, 256);
 }
 
-TEST(ClassGroup, LogarithmThroughExpAgreesWithTheDirectOne) {
+TEST(ClassGroup, FastLogarithmAgreesWithTheDirectOne) {
     // Against mpfr_log at 64 more bits, for values from 2^-300 to 2^300 (and
-    // near 1): within 3 units in the last place of max(1, |log a|).
+    // near 1), and for mantissas at the edges of the table steps 1 + i/64 and
+    // 1 + j/4096 (the reduction's seams): within 3 units in the last place of
+    // max(1, |log a|). 1024 bits takes the route through exp.
     std::mt19937_64 rng(2026);
-    for (std::size_t precision : {128u, 256u, 1024u})
+    auto check = [](const BigFloat& a, std::size_t precision, const std::string& what) {
+        const BigFloat got = nt::log_positive(a);
+        EXPECT_EQ(got.precision(), precision) << what;
+        BigFloat exact(precision + 64), diff(precision + 64);
+        mpfr_log(exact.mpfr_value(), a.mpfr_value(), MPFR_RNDN);
+        mpfr_sub(diff.mpfr_value(), got.mpfr_value(), exact.mpfr_value(), MPFR_RNDN);
+        const double scale = std::max(1.0, std::abs(exact.to_double()));
+        EXPECT_LE(std::abs(mpfr_get_d(diff.mpfr_value(), MPFR_RNDN)), std::ldexp(3 * scale, -int(precision))) << what;
+    };
+    for (std::size_t precision : {64u, 128u, 256u, 512u, 1024u}) {
         for (int i = 0; i < 200; ++i) {
             BigFloat a(precision);
             const double m = std::uniform_real_distribution<double>(0.5, 1.0)(rng);
@@ -57,14 +68,22 @@ TEST(ClassGroup, LogarithmThroughExpAgreesWithTheDirectOne) {
             if (i == 0) mpfr_set_ui(a.mpfr_value(), 1, MPFR_RNDN);
             // A full-precision value, not a double.
             mpfr_nextabove(a.mpfr_value());
-            const BigFloat got = nt::log_positive(a);
-            BigFloat exact(precision + 64), diff(precision + 64);
-            mpfr_log(exact.mpfr_value(), a.mpfr_value(), MPFR_RNDN);
-            mpfr_sub(diff.mpfr_value(), got.mpfr_value(), exact.mpfr_value(), MPFR_RNDN);
-            const double scale = std::max(1.0, std::abs(exact.to_double()));
-            EXPECT_LE(std::abs(mpfr_get_d(diff.mpfr_value(), MPFR_RNDN)), std::ldexp(3 * scale, -int(precision)))
-                << "precision " << precision << " case " << i;
+            check(a, precision, "precision " + std::to_string(precision) + " case " + std::to_string(i));
         }
+        for (unsigned long step : {64ul, 4096ul})
+            for (unsigned long k = 0; k <= step; k += step / 16) {
+                BigFloat a(precision);
+                mpfr_set_ui(a.mpfr_value(), step + k, MPFR_RNDN);
+                mpfr_div_ui(a.mpfr_value(), a.mpfr_value(), step, MPFR_RNDN);
+                for (int side = 0; side < 3; ++side) {
+                    BigFloat b = a;
+                    if (side == 1) mpfr_nextbelow(b.mpfr_value());
+                    if (side == 2) mpfr_nextabove(b.mpfr_value());
+                    check(b, precision, "precision " + std::to_string(precision) + " at 1 + " + std::to_string(k) + "/" +
+                                            std::to_string(step) + " side " + std::to_string(side));
+                }
+            }
+    }
 }
 
 /// Every row answered, with PARI's group, w, regulator and residue; returns

@@ -1,11 +1,13 @@
 #include "numtheory/class_group.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
 #include "factor/factor_integer.h"
 #include "kernel/error.h"
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 #include "numtheory/binary_quadratic_forms.h"
 #include "numtheory/embeddings.h"
@@ -40,7 +42,52 @@ struct BaseIdeal {
     /// is not: x (beta/p)^k is integral iff v_P(x) >= k. Also reduced mod p.
     ZMat beta;
     FpMat beta_mod;
+    std::vector<int64_t> beta_words;  ///< beta row by row, when every entry fits (else empty)
 };
+
+// Word-size paths: integers below 2^kWordBits in absolute value are held in
+// int64 and their products summed in __int128; anything larger takes GMP.
+constexpr int kWordBits = 40;
+
+/// x in words when every entry fits.
+bool to_words(const ZVec& x, std::vector<int64_t>& out) {
+    out.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (mpz_sizeinbase(x[i].get_mpz_t(), 2) > std::size_t(kWordBits)) return false;
+        out[i] = int64_t(x[i].get_d());  // exact below 2^53
+    }
+    return true;
+}
+
+mpz_class from_u128(unsigned __int128 v) {
+    mpz_class r = mpz_from_uint64(uint64_t(v >> 64));
+    r <<= 64;
+    r += mpz_from_uint64(uint64_t(v));
+    return r;
+}
+
+/// |det m| of an n x n matrix, n <= 4, as the sum over permutations, when
+/// every entry is below the bound that keeps the sum within __int128.
+bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsigned __int128& out) {
+    static constexpr int kEntryBits[5] = {0, 100, 62, 41, 30};
+    if (n == 0 || n > 4) return false;
+    const __int128 limit = __int128(1) << kEntryBits[n];
+    for (const __int128 v : m)
+        if (v >= limit || v <= -limit) return false;
+    std::array<std::size_t, 4> perm{0, 1, 2, 3};
+    __int128 det = 0;
+    do {
+        int sign = 1;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (perm[i] > perm[j]) sign = -sign;
+        __int128 t = sign;
+        for (std::size_t i = 0; i < n; ++i) t *= m[i * n + perm[i]];
+        det += t;
+    } while (std::next_permutation(perm.begin(), perm.begin() + long(n)));
+    out = det < 0 ? (unsigned __int128)(-det) : (unsigned __int128)det;
+    return true;
+}
 
 /// An element of pP^-1 outside pO (a kernel vector of multiplication into O/pO).
 ZVec anti_uniformizer(const OrderBasis& O, const PrimeIdeal& P, uint64_t p) {
@@ -77,7 +124,46 @@ BaseIdeal base_ideal(const OrderBasis& O, PrimeIdeal P, uint64_t p, ZVec beta) {
         b.beta_mod.emplace_back();
         for (const auto& c : b.beta.back()) b.beta_mod.back().push_back(F.from_mpz(c));
     }
+    std::vector<int64_t> row;
+    for (const auto& r : b.beta) {
+        if (!to_words(r, row)) {
+            b.beta_words.clear();
+            break;
+        }
+        b.beta_words.insert(b.beta_words.end(), row.begin(), row.end());
+    }
     return b;
+}
+
+int32_t valuation(const BaseIdeal& b, ZVec x, int32_t cap);
+
+/// v_P(x) for x in words (Pre: b.beta_words present), at most cap: x
+/// (beta/p)^k in __int128 while it stays in words, then in GMP.
+int32_t valuation_words(const BaseIdeal& b, std::vector<int64_t> x, int32_t cap) {
+    const std::size_t n = x.size();
+    const __int128 p = __int128(b.p), limit = __int128(1) << kWordBits;
+    std::array<__int128, 8> y{};
+    for (int32_t k = 0; k < cap; ++k) {
+        bool small = true;
+        for (std::size_t j = 0; j < n; ++j) {
+            __int128 t = 0;
+            for (std::size_t i = 0; i < n; ++i) t += __int128(x[i]) * b.beta_words[i * n + j];
+            if (t % p != 0) return k;
+            y[j] = t / p;
+            small = small && y[j] < limit && y[j] > -limit;
+        }
+        if (!small) {
+            ZVec big(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                const unsigned __int128 a = y[j] < 0 ? (unsigned __int128)(-y[j]) : (unsigned __int128)y[j];
+                big[j] = from_u128(a);
+                if (y[j] < 0) big[j] = -big[j];
+            }
+            return k + 1 + valuation(b, std::move(big), cap - k - 1);
+        }
+        for (std::size_t j = 0; j < n; ++j) x[j] = int64_t(y[j]);
+    }
+    return cap;
 }
 
 /// v_P(x), at most cap. The first step is decided modulo p.
@@ -245,6 +331,12 @@ public:
         const std::size_t n = O.n();
         for (std::size_t k = 0; k < n; ++k)
             for (std::size_t j = 0; j < E.roots.size(); ++j) sigma_.push_back(E.evaluate(O.basis[k], j));
+        if (n <= 4) {
+            std::vector<int64_t> w;
+            for (std::size_t i = 0; i < n && table_words_.size() == i * n * n; ++i)
+                for (std::size_t j = 0; j < n && to_words(O.table[i][j], w); ++j) table_words_.insert(table_words_.end(), w.begin(), w.end());
+            if (table_words_.size() != n * n * n) table_words_.clear();
+        }
         std::vector<BaseIdeal> base;
         const mpz_class polydisc = K.discriminant().get_num();
         std::vector<std::pair<uint64_t, bool>> primes;  // p, all ideals above p in the base
@@ -301,27 +393,48 @@ public:
         if (!(s.norm < kMaxElementNorm) || s.norm < 0.5) return false;
         ++tried_;
         if (s.norm < 1e15 && !smooth_estimate(s.norm)) return false;
-        mpz_class N = norm(s.coordinates);
+        const std::size_t n = O_.n();
+        const bool words = !table_words_.empty() && to_words(s.coordinates, xw_);
+        unsigned __int128 nw = 0;
+        mpz_class N;
+        if (words && norm_words(xw_, nw)) N = from_u128(nw);
+        else N = norm(s.coordinates);
         if (N == 0) return false;
+        // Trial division in a word when the norm fits one.
+        const bool n64 = mpz_sizeinbase(N.get_mpz_t(), 2) <= 64;
+        uint64_t rest = 0;
+        if (n64) mpz_export(&rest, nullptr, -1, sizeof rest, 0, 0, N.get_mpz_t());
         SparseRow row;
-        for (std::size_t i = 0; i < primes_.size() && N != 1; ++i) {
-            const unsigned long p = static_cast<unsigned long>(primes_[i]);
+        for (std::size_t i = 0; i < primes_.size() && (n64 ? rest != 1 : N != 1); ++i) {
+            const uint64_t p = primes_[i];
             int32_t vp = 0;
-            while (mpz_divisible_ui_p(N.get_mpz_t(), p)) {
-                mpz_divexact_ui(N.get_mpz_t(), N.get_mpz_t(), p);
-                ++vp;
+            if (n64) {
+                while (rest % p == 0) {
+                    rest /= p;
+                    ++vp;
+                }
+            } else {
+                while (mpz_divisible_ui_p(N.get_mpz_t(), static_cast<unsigned long>(p))) {
+                    mpz_divexact_ui(N.get_mpz_t(), N.get_mpz_t(), static_cast<unsigned long>(p));
+                    ++vp;
+                }
             }
             if (vp == 0) continue;
             int32_t covered = 0;
             for (std::size_t c : above_[i]) {
-                const int32_t v = valuation(base_[c], s.coordinates, vp / base_[c].P.f);
+                const BaseIdeal& b = base_[c];
+                const int32_t cap = vp / b.P.f;
+                const int32_t v = cap <= 0 ? 0
+                                  : words && !b.beta_words.empty() && n <= 8 ? valuation_words(b, xw_, cap)
+                                                                            : valuation(b, s.coordinates, cap);
                 if (v == 0) continue;
-                covered += v * base_[c].P.f;
+                covered += v * b.P.f;
                 row.emplace_back(uint32_t(c), v);
             }
             if (covered > vp) throw Error(kErrInvalidArgument, "class group: valuations exceed the norm");
             if (covered < vp) return false;  // a prime ideal outside the base divides it
         }
+        if (n64) N = mpz_from_uint64(rest);
         if (N != 1) return false;
         std::sort(row.begin(), row.end());
         ++found_;
@@ -340,6 +453,20 @@ private:
         for (std::size_t i = 0; i < primes_.size() && a > 1; ++i)
             while (a % primes_[i] == 0) a /= primes_[i];
         return a == 1;
+    }
+
+    /// |N(x)| for x in words, when the multiplication matrix stays in words.
+    bool norm_words(const std::vector<int64_t>& x, unsigned __int128& out) {
+        const std::size_t n = x.size();
+        matrix_words_.assign(n * n, 0);
+        // Row i: the coordinates of x w_i = sum_j x_j (w_j w_i).
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                if (x[j] == 0) continue;
+                const int64_t* t = &table_words_[(j * n + i) * n];
+                for (std::size_t k = 0; k < n; ++k) matrix_words_[i * n + k] += __int128(x[j]) * t[k];
+            }
+        return abs_determinant_words(matrix_words_, n, out);
     }
 
     /// |N(x)| for x with coordinates on O's basis (determinant of multiplication).
@@ -400,6 +527,9 @@ private:
     std::vector<bool> complete_;
     std::vector<std::vector<std::size_t>> above_;  ///< base columns above primes_[i]
     std::size_t tried_ = 0, found_ = 0;
+    std::vector<int64_t> table_words_;  ///< O's table in words (entry (i, j, k) at (i n + j) n + k), or empty
+    std::vector<int64_t> xw_;           ///< scratch: the element in words
+    std::vector<__int128> matrix_words_;  ///< scratch: its multiplication matrix
 };
 
 double minkowski_bound(const mpz_class& disc, std::size_t n, uint64_t r2) {

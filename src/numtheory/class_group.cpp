@@ -45,50 +45,6 @@ struct BaseIdeal {
     std::vector<int64_t> beta_words;  ///< beta row by row, when every entry fits (else empty)
 };
 
-// Word-size paths: integers below 2^kWordBits in absolute value are held in
-// int64 and their products summed in __int128; anything larger takes GMP.
-constexpr int kWordBits = 40;
-
-/// x in words when every entry fits.
-bool to_words(const ZVec& x, std::vector<int64_t>& out) {
-    out.resize(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (mpz_sizeinbase(x[i].get_mpz_t(), 2) > std::size_t(kWordBits)) return false;
-        out[i] = int64_t(x[i].get_d());  // exact below 2^53
-    }
-    return true;
-}
-
-mpz_class from_u128(unsigned __int128 v) {
-    mpz_class r = mpz_from_uint64(uint64_t(v >> 64));
-    r <<= 64;
-    r += mpz_from_uint64(uint64_t(v));
-    return r;
-}
-
-/// |det m| of an n x n matrix, n <= 4, as the sum over permutations, when
-/// every entry is below the bound that keeps the sum within __int128.
-bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsigned __int128& out) {
-    static constexpr int kEntryBits[5] = {0, 100, 62, 41, 30};
-    if (n == 0 || n > 4) return false;
-    const __int128 limit = __int128(1) << kEntryBits[n];
-    for (const __int128 v : m)
-        if (v >= limit || v <= -limit) return false;
-    std::array<std::size_t, 4> perm{0, 1, 2, 3};
-    __int128 det = 0;
-    do {
-        int sign = 1;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j)
-                if (perm[i] > perm[j]) sign = -sign;
-        __int128 t = sign;
-        for (std::size_t i = 0; i < n; ++i) t *= m[i * n + perm[i]];
-        det += t;
-    } while (std::next_permutation(perm.begin(), perm.begin() + long(n)));
-    out = det < 0 ? (unsigned __int128)(-det) : (unsigned __int128)det;
-    return true;
-}
-
 /// An element of pP^-1 outside pO (a kernel vector of multiplication into O/pO).
 ZVec anti_uniformizer(const OrderBasis& O, const PrimeIdeal& P, uint64_t p) {
     const std::size_t n = O.n();
@@ -112,7 +68,7 @@ ZVec anti_uniformizer(const OrderBasis& O, const PrimeIdeal& P, uint64_t p) {
 
 /// The factor-base entry of P; beta as in BaseIdeal when known, else found here.
 BaseIdeal base_ideal(const OrderBasis& O, PrimeIdeal P, uint64_t p, ZVec beta) {
-    BaseIdeal b{std::move(P), p, {}, {}};
+    BaseIdeal b{std::move(P), p, {}, {}, {}};
     if (beta.empty()) beta = anti_uniformizer(O, b.P, p);
     const PrimeField F{p};
     const std::size_t n = O.n();
@@ -141,7 +97,7 @@ int32_t valuation(const BaseIdeal& b, ZVec x, int32_t cap);
 /// (beta/p)^k in __int128 while it stays in words, then in GMP.
 int32_t valuation_words(const BaseIdeal& b, std::vector<int64_t> x, int32_t cap) {
     const std::size_t n = x.size();
-    const __int128 p = __int128(b.p), limit = __int128(1) << kWordBits;
+    const __int128 p = __int128(b.p), limit = __int128(1) << kWordEntryBits;
     std::array<__int128, 8> y{};
     for (int32_t k = 0; k < cap; ++k) {
         bool small = true;

@@ -105,6 +105,10 @@ bool float_lll_rows(std::vector<std::vector<long double>>& b, Rows& rows) {
 
 bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) { return float_lll_rows(b, rows); }
 
+bool float_lll(std::vector<std::vector<long double>>& b, std::vector<std::vector<int64_t>>& rows) {
+    return float_lll_rows(b, rows);
+}
+
 BasisSigma basis_sigma(const OrderBasis& O, const Embeddings& E) {
     BasisSigma bs;
     bs.r1 = E.r1;
@@ -140,7 +144,7 @@ ZMat reduced_lattice_basis(const BasisSigma& bs, const ZMat& lattice) {
                 words = mpz_sizeinbase(lattice[i][m].get_mpz_t(), 2) < 40;
                 if (words) small[i][m] = int64_t(lattice[i][m].get_d());
             }
-        if (words && float_lll_rows(b, small)) {
+        if (words && float_lll(b, small)) {
             ZMat rows(n, ZVec(n));
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t m = 0; m < n; ++m) rows[i][m] = mpz_from_int64(small[i][m]);
@@ -149,7 +153,7 @@ ZMat reduced_lattice_basis(const BasisSigma& bs, const ZMat& lattice) {
         if (words)
             for (std::size_t i = 0; i < n; ++i) b[i].assign(emb[i].begin(), emb[i].end());
         ZMat rows = lattice;
-        if (float_lll_rows(b, rows)) return rows;
+        if (float_lll(b, rows)) return rows;
     }
     const double scale = std::ldexp(1.0, 40) / top;
     std::vector<factor_detail::IntRow> rows(n);

@@ -4,6 +4,7 @@
 // norms in double precision. Unit, torsion and relation searches walk them.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -43,6 +44,9 @@ BasisSigma basis_sigma(const OrderBasis& O, const Embeddings& E);
 /// applying every step to the integer rows too. False when the steps do not
 /// settle or the vectors look dependent (the caller then reduces exactly).
 bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows);
+/// The same reduction with the integer rows in words: the same steps, and
+/// false also when an entry of rows would reach 2^52.
+bool float_lll(std::vector<std::vector<long double>>& b, std::vector<std::vector<int64_t>>& rows);
 
 /// Lattices of dimension up to this are reduced in long double first (the
 /// exact reduction is the fallback).

@@ -8,9 +8,11 @@
 #include <random>
 
 #include "numtheory/class_group.h"
+#include "numtheory/prime_decomposition.h"
 #include "numtheory/euler_product.h"
 #include "numtheory/relation_lattice.h"
 #include "numtheory/zeta_residue.h"
+#include "poly/nmod_poly.h"
 #include "number_field_test_util.h"
 
 namespace orvanel {
@@ -108,7 +110,9 @@ std::size_t expect_rows_match(const std::vector<FieldRow>& rows) {
         EXPECT_TRUE(close(cu.regulator, r.regulator)) << name << ": " << cu.regulator.to_string(30) << " vs " << r.regulator;
         const nt::DedekindZetaResult z = nt::dedekind_zeta_residue(r.K);
         EXPECT_TRUE(z.ok) << name << ": " << z.note;
-        if (z.ok) EXPECT_TRUE(close(z.value, r.residue)) << name << ": " << z.value.to_string(30) << " vs " << r.residue;
+        if (z.ok) {
+            EXPECT_TRUE(close(z.value, r.residue)) << name << ": " << z.value.to_string(30) << " vs " << r.residue;
+        }
     }
     return with_class_number_above_one;
 }
@@ -137,6 +141,42 @@ TEST(ClassGroup, EulerProductResidueIsWithinItsToleranceOfPari) {
         const double exact = std::log(std::stod(r.residue));
         EXPECT_LT(std::abs(e.log_residue - exact), e.tolerance) << nt::defining_polynomial_text(r.K);
         EXPECT_LT(std::abs(e.log_residue - exact), 0.05) << nt::defining_polynomial_text(r.K);
+    }
+}
+
+TEST(ClassGroup, UnramifiedSplittingAgreesWithPrimeDecomposition) {
+    // The splittings the Euler product computes and hands to the factor base,
+    // against the prime ideals of the maximal order: the residue degrees, and
+    // a monic product of the linear factors that divides f modulo p. Primes
+    // above 2^26 take the fully reduced products, the others the lazy ones.
+    const std::vector<uint64_t> primes = {3, 5, 7, 11, 13, 101, 997, 65521, 67108879, 1000000007, 2147483647};
+    const std::vector<FieldRow> rows = field_rows("class_groups_random.txt");
+    for (std::size_t r = 0; r < rows.size(); r += 4) {
+        const nt::NumberField& K = rows[r].K;
+        const std::string name = nt::defining_polynomial_text(K);
+        const nt::MaximalOrderResult mo = nt::maximal_order(K);
+        ASSERT_TRUE(mo.ok) << name;
+        const mpz_class polydisc = K.discriminant().get_num();
+        for (uint64_t p : primes) {
+            if (mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) continue;
+            const nt::UnramifiedSplitting split = nt::unramified_splitting(K, p);
+            std::vector<int32_t> got = split.degrees, want;
+            for (const auto& s : nt::prime_decomposition(K, mo, mpz_class(static_cast<unsigned long>(p)))) {
+                EXPECT_EQ(s.e, 1) << name << " at " << p;
+                want.push_back(s.f);
+            }
+            std::sort(got.begin(), got.end());
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(got, want) << name << " at " << p;
+            const nmod::Field F(p);
+            nmod::Coeffs f(K.n + 1);
+            for (std::size_t i = 0; i <= K.n; ++i) f[i] = F.from_mpz(K.f[i].get_num());
+            const auto ones = std::count(want.begin(), want.end(), 1);
+            ASSERT_EQ(nmod::degree(split.linear), ones) << name << " at " << p;
+            EXPECT_EQ(split.linear.back(), 1u) << name << " at " << p;
+            const nmod::Coeffs q = nmod::quotient(F, f, split.linear);
+            EXPECT_EQ(nmod::mul(F, q, split.linear), f) << name << " at " << p;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "numtheory/euler_product.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -61,6 +62,45 @@ SmallPoly mulmod(const nmod::Field& F, const SmallPoly& a, const SmallPoly& b, c
     r.deg = n - 1;
     r.trim();
     return r;
+}
+
+/// x a mod the monic f (deg a < deg f).
+SmallPoly times_x_mod(const nmod::Field& F, const SmallPoly& a, const SmallPoly& f) {
+    const int n = f.deg;
+    SmallPoly r;
+    if (a.deg < 0) return r;
+    const uint64_t top = a.deg == n - 1 ? a.c[std::size_t(n - 1)] : 0;
+    for (int i = n - 1; i > 0; --i) r.c[std::size_t(i)] = a.c[std::size_t(i - 1)];
+    r.c[0] = 0;
+    if (top != 0)
+        for (int i = 0; i < n; ++i) r.c[std::size_t(i)] = F.sub(r.c[std::size_t(i)], F.mul(top, f.c[std::size_t(i)]));
+    r.deg = n - 1;
+    r.trim();
+    return r;
+}
+
+/// x^e mod f, left to right: a squaring per bit and a shift for each set bit.
+SmallPoly x_power_mod(const nmod::Field& F, uint64_t e, const SmallPoly& f) {
+    SmallPoly acc;
+    acc.c[0] = 1;
+    acc.deg = 0;
+    for (int bit = 63 - std::countl_zero(e); bit >= 0; --bit) {
+        acc = mulmod(F, acc, acc, f);
+        if ((e >> bit) & 1) acc = times_x_mod(F, acc, f);
+    }
+    return acc;
+}
+
+/// b^e mod f (square and multiply).
+SmallPoly power_mod(const nmod::Field& F, SmallPoly b, uint64_t e, const SmallPoly& f) {
+    SmallPoly acc;
+    acc.c[0] = 1;
+    acc.deg = 0;
+    for (; e; e >>= 1) {
+        if (e & 1) acc = mulmod(F, acc, b, f);
+        if (e > 1) b = mulmod(F, b, b, f);
+    }
+    return acc;
 }
 
 /// a mod b, in place (b non-zero).
@@ -126,14 +166,7 @@ UnramifiedSplitting unramified_splitting(const NumberField& K, uint64_t p) {
     x.deg = 1;
     SmallPoly g = f, h = x;  // h = x^(p^d) mod f
     for (int d = 1; 2 * d <= g.deg; ++d) {
-        SmallPoly base = h, acc;
-        acc.c[0] = 1;
-        acc.deg = 0;
-        for (uint64_t e = p; e; e >>= 1) {
-            if (e & 1) acc = mulmod(F, acc, base, f);
-            if (e > 1) base = mulmod(F, base, base, f);
-        }
-        h = acc;
+        h = d == 1 ? x_power_mod(F, p, f) : power_mod(F, h, p, f);
         SmallPoly hx = h;  // h - x
         if (hx.deg < 1) hx.deg = 1;
         hx.c[1] = F.sub(hx.c[1], 1);

@@ -182,7 +182,7 @@ void RelationLattice::add_multiple(Row& x, const mpz_class& b, const Row& y) con
     // The merged row is written into a scratch row whose integers keep their
     // limbs from earlier calls, then swapped in: no allocation once warm.
     thread_local SparseRow merged;
-    thread_local BigFloat t, before;
+    thread_local BigFloat t;
     const SparseRow &A = x.row, &B = y.row;
     if (merged.size() < A.size() + B.size()) merged.resize(A.size() + B.size());
     std::size_t i = 0, j = 0, k = 0;
@@ -204,17 +204,17 @@ void RelationLattice::add_multiple(Row& x, const mpz_class& b, const Row& y) con
     // x's integers (now holding stale values) become the scratch.
     x.row.swap(merged);
     x.row.resize(k);
-    if (t.precision() != precision_) {
-        t = BigFloat(precision_);
-        before = BigFloat(precision_);
-    }
-    double top = 1;
+    if (t.precision() != precision_) t = BigFloat(precision_);
+    // top bounds |old x_l| + |new x_l| through the exponents (|v| < 2^exp v).
+    long top_exp = 0;
+    auto exponent = [](const BigFloat& v) { return mpfr_zero_p(v.mpfr_value()) ? 0L : long(mpfr_get_exp(v.mpfr_value())); };
     for (std::size_t l = 0; l < x.logs.size(); ++l) {
-        const double old = std::abs(x.logs[l].to_double());
+        const long old = exponent(x.logs[l]);
         mpfr_mul_z(t.mpfr_value(), y.logs[l].mpfr_value(), b.get_mpz_t(), MPFR_RNDN);
         mpfr_add(x.logs[l].mpfr_value(), x.logs[l].mpfr_value(), t.mpfr_value(), MPFR_RNDN);
-        top = std::max(top, std::abs(x.logs[l].to_double()) + old);
+        top_exp = std::max(top_exp, std::max(old, exponent(x.logs[l])) + 1);
     }
+    const double top = std::ldexp(1.0, int(top_exp));
     x.error = x.error + magnitude(b) * y.error + std::ldexp(top, 4 - int(precision_));
 }
 

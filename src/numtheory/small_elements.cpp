@@ -1,5 +1,6 @@
 #include "numtheory/small_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -238,6 +239,7 @@ void for_each_small_element(const BasisSigma& bs, const ZMat& lattice, std::size
 
 std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit) {
     std::vector<SmallElement> out;
+    out.reserve(std::min<std::size_t>(limit, 1024));
     for_each_small_element(bs, lattice, limit, [&](const SmallElement& e) {
         out.push_back(e);
         return true;

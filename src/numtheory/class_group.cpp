@@ -153,21 +153,58 @@ int32_t valuation(const BaseIdeal& b, ZVec x, int32_t cap) {
     return k;
 }
 
+/// O's basis and its coordinate map with one common denominator each, so that
+/// residues and coordinates of integral elements are computed in integers.
+struct IntegerBasis {
+    mpz_class basis_den, inverse_den;
+    ZMat basis_num;    ///< basis_num[k][i] = basis_den * (power coordinate i of w_k)
+    ZMat inverse_num;  ///< inverse_num[l][k] = inverse_den * O.inverse[l][k]
+
+    explicit IntegerBasis(const OrderBasis& O) {
+        auto scaled = [](const std::vector<QVec>& m, mpz_class& den, ZMat& num) {
+            den = 1;
+            for (const auto& row : m)
+                for (const auto& c : row) mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c.get_den_mpz_t());
+            num.assign(m.size(), ZVec());
+            for (std::size_t i = 0; i < m.size(); ++i)
+                for (const auto& c : m[i]) num[i].push_back(c.get_num() * (den / c.get_den()));
+        };
+        scaled(O.basis, basis_den, basis_num);
+        scaled(O.inverse, inverse_den, inverse_num);
+    }
+
+    /// Coordinates on O of the element with power coordinates v (residues
+    /// below 2^32); Error 100 when it is not in O.
+    ZVec coordinates(const nmod::Coeffs& v, std::size_t n) const {
+        ZVec c(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t l = 0; l < v.size() && l < n; ++l)
+                if (v[l] != 0) mpz_addmul_ui(c[k].get_mpz_t(), inverse_num[l][k].get_mpz_t(), static_cast<unsigned long>(v[l]));
+            if (!mpz_divisible_p(c[k].get_mpz_t(), inverse_den.get_mpz_t()))
+                throw Error(kErrInvalidArgument, "element not integral");
+            mpz_divexact(c[k].get_mpz_t(), c[k].get_mpz_t(), inverse_den.get_mpz_t());
+        }
+        return c;
+    }
+};
+
 /// The Hermite basis of the kernel of O -> F_p, x -> x(r), for a root r of f
 /// modulo p (p prime to the index): with j the last basis element whose image
 /// is not 0, the rows e_i - (phi_i / phi_j) e_j (i < j), p e_j and e_i (i > j).
-ZMat degree_one_ideal(const OrderBasis& O, uint64_t p, uint64_t r) {
-    const std::size_t n = O.n();
+ZMat degree_one_ideal(const IntegerBasis& B, std::size_t n, uint64_t p, uint64_t r) {
     const PrimeField F{p};
+    const uint64_t den = F.from_mpz(B.basis_den);
+    if (den == 0) throw Error(kErrInvalidArgument, "class group: a prime of the index taken for an unramified one");
+    const uint64_t den_inv = F.inv(den);
     FpVec phi(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         uint64_t v = 0;
         for (std::size_t i = n; i-- > 0;) {
             v = F.mul(v, r);
-            const mpq_class& c = O.basis[k][i];
-            if (c != 0) v = F.add(v, F.mul(F.from_mpz(c.get_num()), F.inv(F.from_mpz(c.get_den()))));
+            const mpz_class& c = B.basis_num[k][i];
+            if (c != 0) v = F.add(v, F.from_mpz(c));
         }
-        phi[k] = v;
+        phi[k] = F.mul(v, den_inv);
     }
     std::size_t j = n;
     while (j > 0 && phi[j - 1] == 0) --j;
@@ -190,10 +227,10 @@ ZMat degree_one_ideal(const OrderBasis& O, uint64_t p, uint64_t r) {
 /// of them. For p prime to disc(f) (so to the index) by Kummer-Dedekind: one
 /// ideal pO + g(a)O for each irreducible factor g of f modulo p, with beta =
 /// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise by splitting O/pO
-/// (beta left empty).
-std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const mpz_class& polydisc, uint64_t p,
-                                                            uint64_t bound, const UnramifiedSplitting* known,
-                                                            bool& complete) {
+/// (beta left empty). `known` is the splitting of f modulo p when computed.
+std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const IntegerBasis& B,
+                                                            const mpz_class& polydisc, uint64_t p, uint64_t bound,
+                                                            const UnramifiedSplitting* known, bool& complete) {
     std::vector<std::pair<PrimeIdeal, ZVec>> out;
     complete = true;
     if (p == 2 || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
@@ -209,19 +246,21 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
     nmod::Coeffs f(n + 1);
     for (std::size_t i = 0; i <= n; ++i) f[i] = F.from_mpz(K.f[i].get_num());
     const mpz_class pz(static_cast<unsigned long>(p));
-    // Above the square root of the bound only degree-one ideals enter: the
-    // roots of f, from gcd(x^p - x, f), are all that is split.
-    std::vector<nmod::Coeffs> factors;
-    if (p > bound / p) {
-        UnramifiedSplitting split;
-        if (known == nullptr) split = unramified_splitting(K, p);
-        const nmod::Coeffs& linear = known != nullptr ? known->linear : split.linear;
-        const int64_t roots = nmod::degree(linear);
-        if (roots < int64_t(n)) complete = false;
-        if (roots == 1) factors = {linear};
-        else if (roots > 1) factors = nmod::cantor_zassenhaus(F, linear);
-    } else {
-        factors = nmod::cantor_zassenhaus(F, f);
+    UnramifiedSplitting split;
+    if (known == nullptr) split = unramified_splitting(K, p);
+    const nmod::Coeffs& linear = known != nullptr ? known->linear : split.linear;
+    std::vector<nmod::Coeffs> factors = linear_factors(F, linear);
+    // Above the square root of the bound only degree-one ideals enter. Below
+    // it the rest of f has no roots: of degree 2 or 3 it is irreducible.
+    if (nmod::degree(linear) < int64_t(n)) {
+        if (p > bound / p) {
+            complete = false;
+        } else {
+            const nmod::Coeffs rest = nmod::quotient(F, f, linear);
+            if (nmod::degree(rest) <= 3) factors.push_back(rest);
+            else
+                for (auto& g : nmod::cantor_zassenhaus(F, rest)) factors.push_back(std::move(g));
+        }
     }
     for (const auto& g : factors) {
         const int32_t deg = int32_t(nmod::degree(g));
@@ -231,17 +270,13 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
             complete = false;
             continue;
         }
-        const nmod::Coeffs cofactor = nmod::quotient(F, f, g);
-        QVec ca(n, 0);
-        for (std::size_t i = 0; i < cofactor.size(); ++i) ca[i] = mpq_class(mpz_class(static_cast<unsigned long>(cofactor[i])));
+        const ZVec beta = B.coordinates(nmod::quotient(F, f, g), n);
         if (deg == 1) {
-            out.emplace_back(PrimeIdeal{degree_one_ideal(O, p, F.neg(g[0])), 1, 1, pz, norm}, O.integral_coordinates(ca));
+            out.emplace_back(PrimeIdeal{degree_one_ideal(B, n, p, F.neg(g[0])), 1, 1, pz, norm}, beta);
             continue;
         }
-        QVec ga(n, 0);  // g(a), or 0 for an inert p (then g(a) is in pO)
-        if (std::size_t(deg) < n)
-            for (std::size_t i = 0; i < g.size(); ++i) ga[i] = mpq_class(mpz_class(static_cast<unsigned long>(g[i])));
-        const ZVec gc = O.integral_coordinates(ga);
+        // g(a), or 0 for an inert p (then g(a) is in pO)
+        const ZVec gc = std::size_t(deg) < n ? B.coordinates(g, n) : ZVec(n, 0);
         ZMat gens;
         ZVec unit(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -251,7 +286,7 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
             unit[i] = 1;
             gens.push_back(O.multiply(gc, unit));
         }
-        out.emplace_back(PrimeIdeal{hermite_rows(std::move(gens), n, pz), 1, deg, pz, norm}, O.integral_coordinates(ca));
+        out.emplace_back(PrimeIdeal{hermite_rows(std::move(gens), n, pz), 1, deg, pz, norm}, beta);
     }
     return out;
 }
@@ -295,13 +330,14 @@ public:
         }
         std::vector<BaseIdeal> base;
         const mpz_class polydisc = K.discriminant().get_num();
+        const IntegerBasis B(O);
         std::vector<std::pair<uint64_t, bool>> primes;  // p, all ideals above p in the base
         for (uint64_t p = 2; p <= bound; ++p) {
             if (!is_probable_prime(mpz_class(static_cast<unsigned long>(p)))) continue;
             check_wall_clock();
             bool complete = true;
             const UnramifiedSplitting* known = p < split.size() && !split[p].degrees.empty() ? &split[p] : nullptr;
-            for (auto& [P, beta] : small_prime_ideals(O, polydisc, p, bound, known, complete))
+            for (auto& [P, beta] : small_prime_ideals(O, B, polydisc, p, bound, known, complete))
                 base.push_back(base_ideal(O, std::move(P), p, std::move(beta)));
             primes.emplace_back(p, complete);
         }

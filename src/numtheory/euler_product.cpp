@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "numtheory/prime_decomposition.h"
 #include "poly/nmod_poly.h"
@@ -235,6 +236,35 @@ EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResul
     r.log_residue = sum;
     r.ok = true;
     return r;
+}
+
+std::vector<nmod::Coeffs> linear_factors(const nmod::Field& F, const nmod::Coeffs& split) {
+    const int64_t r = nmod::degree(split);
+    if (r <= 0) return {};
+    const nmod::Coeffs g = nmod::make_monic(F, split);
+    if (r == 1) return {g};
+    if (F.p >= kRootWalkPrime) {
+        std::vector<nmod::Coeffs> out = nmod::cantor_zassenhaus(F, g);
+        for (const auto& h : out)
+            if (nmod::degree(h) != 1) throw Error(kErrInvalidArgument, "linear_factors: the polynomial does not split");
+        return out;
+    }
+    // d[k] = k-th forward difference of g at the current x, from g(0..r).
+    std::vector<uint64_t> d(std::size_t(r) + 1);
+    for (int64_t x = 0; x <= r; ++x) {
+        uint64_t v = 0;
+        for (int64_t i = r; i >= 0; --i) v = F.add(F.mul(v, uint64_t(x) % F.p), g[std::size_t(i)]);
+        d[std::size_t(x)] = v;
+    }
+    for (int64_t k = 1; k <= r; ++k)
+        for (int64_t x = r; x >= k; --x) d[std::size_t(x)] = F.sub(d[std::size_t(x)], d[std::size_t(x - 1)]);
+    std::vector<nmod::Coeffs> out;
+    for (uint64_t x = 0; x < F.p && int64_t(out.size()) < r; ++x) {
+        if (d[0] == 0) out.push_back({F.neg(x), 1});
+        for (int64_t k = 0; k < r; ++k) d[std::size_t(k)] = F.add(d[std::size_t(k)], d[std::size_t(k + 1)]);
+    }
+    if (int64_t(out.size()) != r) throw Error(kErrInvalidArgument, "linear_factors: the polynomial does not split");
+    return out;
 }
 
 }  // namespace orvanel::nt

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numtheory/maximal_order.h"
+#include "poly/nmod_poly.h"
 
 namespace orvanel::nt {
 
@@ -39,6 +40,15 @@ struct UnramifiedSplitting {
     std::vector<uint64_t> linear;
 };
 UnramifiedSplitting unramified_splitting(const NumberField& K, uint64_t p);
+
+/// Below this prime linear_factors steps through the residues (forward
+/// differences); from it on it uses Cantor-Zassenhaus.
+inline constexpr uint64_t kRootWalkPrime = 1 << 14;
+
+/// The monic linear factors x - r of a square-free g that splits into linear
+/// factors modulo p (as `linear` above), in increasing r below
+/// kRootWalkPrime. Error 100 when g does not split.
+std::vector<std::vector<uint64_t>> linear_factors(const nmod::Field& F, const std::vector<uint64_t>& g);
 
 /// Pre: mo.ok for K. ok false when x would pass kMaxEulerPoint. The
 /// splittings of the primes p <= keep_up_to prime to disc(f) that the product

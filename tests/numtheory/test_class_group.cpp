@@ -7,9 +7,10 @@
 #include <cmath>
 #include <random>
 
+#include "kernel/error.h"
 #include "numtheory/class_group.h"
-#include "numtheory/prime_decomposition.h"
 #include "numtheory/euler_product.h"
+#include "numtheory/prime_decomposition.h"
 #include "numtheory/relation_lattice.h"
 #include "numtheory/zeta_residue.h"
 #include "poly/nmod_poly.h"
@@ -177,6 +178,37 @@ TEST(ClassGroup, UnramifiedSplittingAgreesWithPrimeDecomposition) {
             const nmod::Coeffs q = nmod::quotient(F, f, split.linear);
             EXPECT_EQ(nmod::mul(F, q, split.linear), f) << name << " at " << p;
         }
+    }
+}
+
+TEST(ClassGroup, LinearFactorsByTheResidueWalkMatchCantorZassenhaus) {
+    // Products of distinct linear factors (times a unit) modulo primes below
+    // and above the walk's limit: the same factors as Cantor-Zassenhaus
+    // finds. A polynomial with an irreducible quadratic factor is refused.
+    std::mt19937_64 rng(47);
+    for (uint64_t p : {3ull, 5ull, 7ull, 101ull, 997ull, 16381ull, 16411ull, 65521ull}) {
+        const nmod::Field F(p);
+        for (int trial = 0; trial < 40; ++trial) {
+            const std::size_t r = 1 + std::size_t(rng() % std::min<uint64_t>(p, 6));
+            std::vector<uint64_t> roots;
+            while (roots.size() < r) {
+                const uint64_t x = rng() % p;
+                if (std::find(roots.begin(), roots.end(), x) == roots.end()) roots.push_back(x);
+            }
+            nmod::Coeffs g{1 + rng() % (p - 1)};
+            for (uint64_t x : roots) g = nmod::mul(F, g, {F.neg(x), 1});
+            auto key = [](std::vector<nmod::Coeffs> v) {
+                std::sort(v.begin(), v.end());
+                return v;
+            };
+            const auto got = nt::linear_factors(F, g);
+            EXPECT_EQ(key(got), key(nmod::cantor_zassenhaus(F, nmod::make_monic(F, g)))) << p << " " << trial;
+            EXPECT_EQ(got.size(), r) << p << " " << trial;
+        }
+        // (x - 1)(x^2 - c) for a non-square c.
+        uint64_t c = 2;
+        while (nmod::degree(nmod::gcd(F, nmod::sub(F, nmod::powmod_x(F, p, {F.neg(c), 0, 1}), {0, 1}), {F.neg(c), 0, 1})) > 0) ++c;
+        EXPECT_THROW(nt::linear_factors(F, nmod::mul(F, {F.neg(1), 1}, {F.neg(c), 0, 1})), Error) << p;
     }
 }
 

@@ -139,6 +139,26 @@ SmallPoly exact_quotient(const nmod::Field& F, SmallPoly a, const SmallPoly& b) 
 
 }  // namespace
 
+namespace {
+
+/// Residue degrees above an odd p prime to disc(f) = D for f of degree 2 or 3,
+/// without the factors: the number r of irreducible factors has
+/// (D/p) = (-1)^(n - r) (Stickelberger), and a cubic with (D/p) = 1 splits
+/// completely exactly when x^p = x modulo f.
+std::vector<int32_t> low_degree_degrees(const NumberField& K, uint64_t p, const mpz_class& polydisc) {
+    const int k = mpz_kronecker_ui(polydisc.get_mpz_t(), static_cast<unsigned long>(p));
+    if (K.n == 2) return k == 1 ? std::vector<int32_t>{1, 1} : std::vector<int32_t>{2};
+    if (k == -1) return {1, 2};
+    const nmod::Field F(p);
+    SmallPoly f;
+    for (std::size_t i = 0; i <= K.n; ++i) f.c[i] = F.from_mpz(K.f[i].get_num());
+    f.deg = int(K.n);
+    const SmallPoly h = x_power_mod(F, p, f);
+    return h.deg == 1 && h.c[0] == 0 && h.c[1] == 1 ? std::vector<int32_t>{1, 1, 1} : std::vector<int32_t>{3};
+}
+
+}  // namespace
+
 UnramifiedSplitting unramified_splitting(const NumberField& K, uint64_t p) {
     const nmod::Field F(p);
     UnramifiedSplitting out;
@@ -215,6 +235,8 @@ EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResul
         std::vector<int32_t> degrees;
         if (mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
             for (const auto& s : prime_decomposition(K, mo, mpz_class(static_cast<unsigned long>(p)))) degrees.push_back(s.f);
+        } else if ((K.n == 2 || K.n == 3) && p > 2 && (kept == nullptr || p > keep_up_to)) {
+            degrees = low_degree_degrees(K, p, polydisc);
         } else {
             UnramifiedSplitting split = unramified_splitting(K, p);
             degrees = split.degrees;

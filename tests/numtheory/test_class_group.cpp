@@ -181,6 +181,25 @@ TEST(ClassGroup, UnramifiedSplittingAgreesWithPrimeDecomposition) {
     }
 }
 
+TEST(ClassGroup, EulerProductFromDegreesAloneEqualsTheOneFromFullSplittings) {
+    // Cubic and quadratic fields take their residue degrees from the Kronecker
+    // symbol of the discriminant and x^p mod f where no splitting is kept;
+    // keeping every splitting takes the distinct-degree route for every prime.
+    // Both must give the same product, bit for bit.
+    std::vector<FieldRow> rows = field_rows("class_groups_random.txt");
+    for (const auto& r : field_rows()) rows.push_back(r);
+    for (const auto& r : rows) {
+        const nt::MaximalOrderResult mo = nt::maximal_order(r.K);
+        ASSERT_TRUE(mo.ok);
+        std::vector<nt::UnramifiedSplitting> kept;
+        const nt::EulerResidue by_degrees = nt::euler_product_residue(r.K, mo);
+        const nt::EulerResidue by_splittings = nt::euler_product_residue(r.K, mo, nt::kMaxEulerPoint * 2, &kept);
+        ASSERT_TRUE(by_degrees.ok && by_splittings.ok);
+        EXPECT_EQ(by_degrees.log_residue, by_splittings.log_residue) << nt::defining_polynomial_text(r.K);
+        EXPECT_FALSE(kept.empty());
+    }
+}
+
 TEST(ClassGroup, LinearFactorsByTheResidueWalkMatchCantorZassenhaus) {
     // Products of distinct linear factors (times a unit) modulo primes below
     // and above the walk's limit: the same factors as Cantor-Zassenhaus

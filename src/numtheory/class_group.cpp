@@ -72,13 +72,16 @@ BaseIdeal base_ideal(const OrderBasis& O, PrimeIdeal P, uint64_t p, ZVec beta) {
     if (beta.empty()) beta = anti_uniformizer(O, b.P, p);
     const PrimeField F{p};
     const std::size_t n = O.n();
-    ZVec unit(n, 0);
+    // Row i: the coordinates of w_i beta = sum_j beta_j (w_i w_j).
+    b.beta.assign(n, ZVec(n));
+    b.beta_mod.assign(n, FpVec(n));
     for (std::size_t i = 0; i < n; ++i) {
-        unit.assign(n, 0);
-        unit[i] = 1;
-        b.beta.push_back(O.multiply(unit, beta));
-        b.beta_mod.emplace_back();
-        for (const auto& c : b.beta.back()) b.beta_mod.back().push_back(F.from_mpz(c));
+        for (std::size_t j = 0; j < n; ++j) {
+            if (beta[j] == 0) continue;
+            for (std::size_t k = 0; k < n; ++k)
+                if (O.table[i][j][k] != 0) mpz_addmul(b.beta[i][k].get_mpz_t(), beta[j].get_mpz_t(), O.table[i][j][k].get_mpz_t());
+        }
+        for (std::size_t k = 0; k < n; ++k) b.beta_mod[i][k] = F.from_mpz(b.beta[i][k]);
     }
     std::vector<int64_t> row;
     for (const auto& r : b.beta) {

@@ -182,7 +182,7 @@ mpz_class from_u128(unsigned __int128 v) {
 
 bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsigned __int128& out) {
     static constexpr int kEntryBits[5] = {0, 100, 62, 41, 30};
-    if (n == 0 || n > 4) return false;
+    if (n == 0 || n > 4 || m.size() != n * n) return false;
     const __int128 limit = __int128(1) << kEntryBits[n];
     for (const __int128 v : m)
         if (v >= limit || v <= -limit) return false;
@@ -199,26 +199,6 @@ bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsign
     } while (std::next_permutation(perm.begin(), perm.begin() + long(n)));
     out = det < 0 ? (unsigned __int128)(-det) : (unsigned __int128)det;
     return true;
-}
-
-ZVec anti_uniformizer(const OrderBasis& O, const PrimeIdeal& P, uint64_t p) {
-    const std::size_t n = O.n();
-    const PrimeField F{p};
-    FpMat A(n, FpVec(n * n, 0));
-    ZVec unit(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        unit.assign(n, 0);
-        unit[i] = 1;
-        for (std::size_t k = 0; k < n; ++k) {
-            const ZVec prod = O.multiply(unit, P.basis[k]);
-            for (std::size_t l = 0; l < n; ++l) A[i][k * n + l] = F.from_mpz(prod[l]);
-        }
-    }
-    const FpMat ker = left_kernel_mod(F, A, n * n);
-    if (ker.empty()) throw Error(kErrInvalidArgument, "class group: no anti-uniformizer");
-    ZVec beta(n);
-    for (std::size_t i = 0; i < n; ++i) beta[i] = mpz_class(static_cast<unsigned long>(ker[0][i]));
-    return beta;
 }
 
 mpz_class determinant_bareiss(ZMat m) {

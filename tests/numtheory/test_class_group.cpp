@@ -133,6 +133,43 @@ TEST(ClassGroup, RandomCubicAndQuarticFieldsMatchPari) {
     EXPECT_GE(expect_rows_match(rows), 40u);
 }
 
+TEST(ClassGroup, ScaledGeneratorsKeepTheGroupAndRegulator) {
+    // The same fields through the generator k a: f becomes k^n f(x/k), Z[k a]
+    // has index k^(n(n-1)/2) in O_K, and the basis of O_K carries denominators
+    // up to k^(n-1) in power coordinates (the integer bases of the factor base
+    // and the ideals above the primes of k by splitting O/pO). The answers are
+    // the fields' own, from PARI.
+    std::vector<FieldRow> rows;
+    std::size_t cubics = 0, quartics = 0;
+    for (const auto& r : field_rows("class_groups_random.txt")) {
+        if (r.cyclic.empty()) continue;
+        std::size_t& count = r.K.n == 3 ? cubics : quartics;
+        if (count < (r.K.n == 3 ? 3u : 2u)) {
+            rows.push_back(r);
+            ++count;
+        }
+    }
+    ASSERT_EQ(rows.size(), 5u);
+    for (const auto& r : rows)
+        for (long k : {6, 35, 1000}) {
+            std::vector<mpq_class> c = r.K.f;
+            mpz_class w = 1;
+            for (std::size_t i = c.size(); i-- > 0;) {
+                c[i] *= w;
+                w *= k;
+            }
+            const nt::NumberField K = nt::NumberField::from_coefficients(std::move(c));
+            const std::string name = nt::defining_polynomial_text(K);
+            const nt::MaximalOrderResult mo = nt::maximal_order(K);
+            ASSERT_TRUE(mo.ok) << name;
+            EXPECT_EQ(mo.discriminant, r.discriminant) << name;
+            const nt::ClassUnitResult cu = nt::class_unit_group(K, mo);
+            ASSERT_TRUE(cu.ok) << name << ": " << cu.method;
+            EXPECT_EQ(cu.invariants, r.cyclic) << name;
+            EXPECT_TRUE(close(cu.regulator, r.regulator)) << name << ": " << cu.regulator.to_string(30);
+        }
+}
+
 TEST(ClassGroup, EulerProductResidueIsWithinItsToleranceOfPari) {
     // The soundness of every answer rests on this bound: an estimate outside it
     // could let a multiple of h R through the check.

@@ -30,6 +30,7 @@ constexpr std::size_t kIdealElements = 40;      // and at most
 constexpr std::size_t kRandomElements = 12;     // elements of one random ideal
 constexpr std::size_t kRandomIdeals = 3000;     // random ideals before giving up
 constexpr std::size_t kSmallBatch = 25;         // small elements of O per round
+constexpr std::size_t kFirstSmallElements = 50; // small elements of O walked up front
 constexpr double kMaxElementNorm = 1e30;
 constexpr uint64_t kMinBaseBound = 12;
 constexpr std::size_t kMaxLogBits = 1024;       // precision of the last attempt
@@ -558,7 +559,10 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
     const std::size_t rank = E.r1 + E.r2 - 1;
     const OrderBasis O(K, mo.basis);
     const BasisSigma bs = basis_sigma(O, E);
-    std::vector<SmallElement> smalls = small_elements(O, E, kUnitElements);
+    // Small elements of O: all kUnitElements at once when the roots of unity
+    // are sought among them (no real place), else a first few, more on demand
+    // (the walk is the same, so a longer list extends the shorter one).
+    std::vector<SmallElement> smalls = small_elements(O, E, E.r1 > 0 ? kFirstSmallElements : kUnitElements);
     {
         UnitGroupResult torsion;
         torsion.r1 = E.r1;
@@ -625,6 +629,8 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
             continue;
         }
         const bool want_units = L.unit_count() < rank;
+        if (next_small == smalls.size() && smalls.size() < kUnitElements)
+            smalls = small_elements(O, E, std::min(2 * smalls.size(), kUnitElements));
         if (next_small < smalls.size() && next_small < kUnitElements && (want_units || rounds % 2 == 0 || X == 0)) {
             for (std::size_t end = std::min(next_small + kSmallBatch, smalls.size()); next_small < end; ++next_small)
                 search.try_element(L, smalls[next_small]);

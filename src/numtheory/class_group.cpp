@@ -230,14 +230,16 @@ ZMat degree_one_ideal(const IntegerBasis& B, std::size_t n, uint64_t p, uint64_t
 /// The prime ideals above p of norm at most `bound`, and whether those are all
 /// of them. For p prime to disc(f) (so to the index) by Kummer-Dedekind: one
 /// ideal pO + g(a)O for each irreducible factor g of f modulo p, with beta =
-/// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise by splitting O/pO
-/// (beta left empty). `known` is the splitting of f modulo p when computed.
+/// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise, and for p = 2 past
+/// degree 3 (where the rest of f may need Cantor-Zassenhaus, which wants an
+/// odd p), by splitting O/pO (beta left empty). `known` is the splitting of f
+/// modulo p when computed.
 std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const IntegerBasis& B,
                                                             const mpz_class& polydisc, uint64_t p, uint64_t bound,
                                                             const UnramifiedSplitting* known, bool& complete) {
     std::vector<std::pair<PrimeIdeal, ZVec>> out;
     complete = true;
-    if (p == 2 || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
+    if ((p == 2 && O.n() > 3) || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
         for (auto& P : prime_ideals_above(O, p)) {
             if (P.norm > bound) complete = false;
             else out.emplace_back(std::move(P), ZVec{});

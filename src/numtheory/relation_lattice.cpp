@@ -60,6 +60,7 @@ struct LogTables {
     BigFloat log2;
     std::vector<BigFloat> first, second;  ///< log(1 + i/64), log(1 + j/4096), computed on first use
     std::vector<bool> first_known, second_known;
+    std::vector<BigFloat> odd_inverse;  ///< 1/(2k + 1), k = 0, 1, ...
 };
 
 const BigFloat& table_entry(std::vector<BigFloat>& table, std::vector<bool>& known, std::size_t i, unsigned long scale) {
@@ -84,6 +85,13 @@ BigFloat log_by_tables(const BigFloat& a, mpfr_prec_t precision) {
         tables.second.assign(64, BigFloat(std::size_t(w)));
         tables.first_known.assign(64, false);
         tables.second_known.assign(64, false);
+        // |u| < 2^-11: (w + 4)/22 + 1 terms suffice.
+        tables.odd_inverse.assign(std::size_t(w + 4) / 22 + 2, BigFloat(std::size_t(w)));
+        for (std::size_t k = 0; k < tables.odd_inverse.size(); ++k) {
+            mpfr_set_ui(tables.odd_inverse[k].mpfr_value(), 1, MPFR_RNDN);
+            mpfr_div_ui(tables.odd_inverse[k].mpfr_value(), tables.odd_inverse[k].mpfr_value(),
+                        static_cast<unsigned long>(2 * k + 1), MPFR_RNDN);
+        }
     }
     thread_local BigFloat m, u, u2, term, sum;
     if (m.precision() != std::uint64_t(w)) {
@@ -101,17 +109,21 @@ BigFloat log_by_tables(const BigFloat& a, mpfr_prec_t precision) {
     mpfr_sub_ui(u.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
     mpfr_add_ui(m.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
     mpfr_div(u.mpfr_value(), u.mpfr_value(), m.mpfr_value(), MPFR_RNDN);
-    // sum = u + u^3/3 + u^5/5 + ..., up to the term below 2^-(w + 4).
+    // sum = u (1 + u^2/3 + u^4/5 + ...) by Horner's rule in u^2, the terms
+    // kept up to the first below 2^-(w + 4) left out.
     mpfr_set(sum.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
     if (!mpfr_zero_p(u.mpfr_value())) {
-        mpfr_sqr(u2.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
-        mpfr_set(term.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
         const long ue = long(mpfr_get_exp(u.mpfr_value()));  // |u| < 2^ue, ue <= -11
-        for (unsigned long k = 3; ue * long(k) > -long(w) - 4; k += 2) {
+        std::size_t terms = 1;
+        while (ue * long(2 * terms + 1) > -long(w) - 4) ++terms;
+        if (terms > tables.odd_inverse.size()) throw Error(kErrInvalidArgument, "log_positive: series too long");
+        mpfr_sqr(u2.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+        mpfr_set(term.mpfr_value(), tables.odd_inverse[terms - 1].mpfr_value(), MPFR_RNDN);
+        for (std::size_t k = terms - 1; k-- > 0;) {
             mpfr_mul(term.mpfr_value(), term.mpfr_value(), u2.mpfr_value(), MPFR_RNDN);
-            mpfr_div_ui(m.mpfr_value(), term.mpfr_value(), k, MPFR_RNDN);
-            mpfr_add(sum.mpfr_value(), sum.mpfr_value(), m.mpfr_value(), MPFR_RNDN);
+            mpfr_add(term.mpfr_value(), term.mpfr_value(), tables.odd_inverse[k].mpfr_value(), MPFR_RNDN);
         }
+        mpfr_mul(sum.mpfr_value(), term.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
     }
     mpfr_mul_2ui(sum.mpfr_value(), sum.mpfr_value(), 1, MPFR_RNDN);
     mpfr_add(sum.mpfr_value(), sum.mpfr_value(), table_entry(tables.second, tables.second_known, j, 4096).mpfr_value(), MPFR_RNDN);

@@ -564,7 +564,8 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
     // Small elements of O: all kUnitElements at once when the roots of unity
     // are sought among them (no real place), else a first few, more on demand
     // (the walk is the same, so a longer list extends the shorter one).
-    std::vector<SmallElement> smalls = small_elements(O, E, E.r1 > 0 ? kFirstSmallElements : kUnitElements);
+    std::size_t smalls_asked = E.r1 > 0 ? kFirstSmallElements : kUnitElements;
+    std::vector<SmallElement> smalls = small_elements(O, E, smalls_asked);
     {
         UnitGroupResult torsion;
         torsion.r1 = E.r1;
@@ -631,8 +632,10 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
             continue;
         }
         const bool want_units = L.unit_count() < rank;
-        if (next_small == smalls.size() && smalls.size() < kUnitElements)
-            smalls = small_elements(O, E, std::min(2 * smalls.size(), kUnitElements));
+        if (next_small == smalls.size() && smalls.size() == smalls_asked && smalls_asked < kUnitElements) {
+            smalls_asked = std::min(2 * smalls_asked, kUnitElements);
+            smalls = small_elements(O, E, smalls_asked);
+        }
         if (next_small < smalls.size() && next_small < kUnitElements && (want_units || rounds % 2 == 0 || X == 0)) {
             for (std::size_t end = std::min(next_small + kSmallBatch, smalls.size()); next_small < end; ++next_small)
                 search.try_element(L, smalls[next_small]);

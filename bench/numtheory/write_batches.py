@@ -84,6 +84,17 @@ def poly_text(c):
     return s
 
 
+def peer_fields(name):
+    """The coefficient lists (lowest first) named `name` in peer_class_groups.gp
+    beside this script: the fields of the class group benchmark."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "peer_class_groups.gp")) as f:
+        for line in f:
+            if line.startswith(name + " = "):
+                return [[int(v) for v in row.split(",")] for row in line.split("[[")[1].split("]]")[0].split("], [")]
+    raise ValueError("no list " + name + " in peer_class_groups.gp")
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -123,6 +134,12 @@ def main():
         engine.append("x = DirichletL('%s', %d, '%s');" % (s, q, values))
         gp.append("lfun(%d, %s);" % (d, s))
     add("dirichlet_l", engine, gp)
+    # Class group and regulator of the fields of the class group benchmark,
+    # three rounds: the zeta residue needs both (h R from the relations).
+    for name, table in (("classunit_cubic", "C"), ("classunit_quartic", "Q")):
+        fs = [poly_text(c[:-1]) for c in peer_fields(table)] * 3
+        add(name, ["x = DedekindZetaResidue('%s');" % f for f in fs],
+            ["my(b = bnfinit(%s)); [b.no, b.reg];" % f for f in fs])
     hds = [d for d in range(-100000, -90000) if fundamental(d)][:20]
     add("hilbert_1e5", ["x = HilbertClassPolynomial(%d);" % d for d in hds], ["polclass(%d);" % d for d in hds])
     for name, (engine, gp) in batches.items():

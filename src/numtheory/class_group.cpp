@@ -1,11 +1,13 @@
 #include "numtheory/class_group.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
 #include "factor/factor_integer.h"
 #include "kernel/error.h"
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 #include "numtheory/binary_quadratic_forms.h"
 #include "numtheory/embeddings.h"
@@ -24,11 +26,11 @@ namespace orvanel::nt {
 namespace {
 
 constexpr std::size_t kUnitElements = 250;      // small elements of O tried first
-constexpr std::size_t kIdealFirst = 8;          // elements of one factor-base ideal, first try
 constexpr std::size_t kIdealElements = 40;      // and at most
 constexpr std::size_t kRandomElements = 12;     // elements of one random ideal
 constexpr std::size_t kRandomIdeals = 3000;     // random ideals before giving up
 constexpr std::size_t kSmallBatch = 25;         // small elements of O per round
+constexpr std::size_t kFirstSmallElements = 50; // small elements of O walked up front
 constexpr double kMaxElementNorm = 1e30;
 constexpr uint64_t kMinBaseBound = 12;
 constexpr std::size_t kMaxLogBits = 1024;       // precision of the last attempt
@@ -41,6 +43,7 @@ struct BaseIdeal {
     /// is not: x (beta/p)^k is integral iff v_P(x) >= k. Also reduced mod p.
     ZMat beta;
     FpMat beta_mod;
+    std::vector<int64_t> beta_words;  ///< beta row by row, when every entry fits (else empty)
 };
 
 /// An element of pP^-1 outside pO (a kernel vector of multiplication into O/pO).
@@ -66,19 +69,61 @@ ZVec anti_uniformizer(const OrderBasis& O, const PrimeIdeal& P, uint64_t p) {
 
 /// The factor-base entry of P; beta as in BaseIdeal when known, else found here.
 BaseIdeal base_ideal(const OrderBasis& O, PrimeIdeal P, uint64_t p, ZVec beta) {
-    BaseIdeal b{std::move(P), p, {}, {}};
+    BaseIdeal b{std::move(P), p, {}, {}, {}};
     if (beta.empty()) beta = anti_uniformizer(O, b.P, p);
     const PrimeField F{p};
     const std::size_t n = O.n();
-    ZVec unit(n, 0);
+    // Row i: the coordinates of w_i beta = sum_j beta_j (w_i w_j).
+    b.beta.assign(n, ZVec(n));
+    b.beta_mod.assign(n, FpVec(n));
     for (std::size_t i = 0; i < n; ++i) {
-        unit.assign(n, 0);
-        unit[i] = 1;
-        b.beta.push_back(O.multiply(unit, beta));
-        b.beta_mod.emplace_back();
-        for (const auto& c : b.beta.back()) b.beta_mod.back().push_back(F.from_mpz(c));
+        for (std::size_t j = 0; j < n; ++j) {
+            if (beta[j] == 0) continue;
+            for (std::size_t k = 0; k < n; ++k)
+                if (O.table[i][j][k] != 0) mpz_addmul(b.beta[i][k].get_mpz_t(), beta[j].get_mpz_t(), O.table[i][j][k].get_mpz_t());
+        }
+        for (std::size_t k = 0; k < n; ++k) b.beta_mod[i][k] = F.from_mpz(b.beta[i][k]);
+    }
+    std::vector<int64_t> row;
+    for (const auto& r : b.beta) {
+        if (!to_words(r, row)) {
+            b.beta_words.clear();
+            break;
+        }
+        b.beta_words.insert(b.beta_words.end(), row.begin(), row.end());
     }
     return b;
+}
+
+int32_t valuation(const BaseIdeal& b, ZVec x, int32_t cap);
+
+/// v_P(x) for x in words (Pre: b.beta_words present), at most cap: x
+/// (beta/p)^k in __int128 while it stays in words, then in GMP.
+int32_t valuation_words(const BaseIdeal& b, std::vector<int64_t> x, int32_t cap) {
+    const std::size_t n = x.size();
+    const __int128 p = __int128(b.p), limit = __int128(1) << kWordEntryBits;
+    std::array<__int128, 8> y{};
+    for (int32_t k = 0; k < cap; ++k) {
+        bool small = true;
+        for (std::size_t j = 0; j < n; ++j) {
+            __int128 t = 0;
+            for (std::size_t i = 0; i < n; ++i) t += __int128(x[i]) * b.beta_words[i * n + j];
+            if (t % p != 0) return k;
+            y[j] = t / p;
+            small = small && y[j] < limit && y[j] > -limit;
+        }
+        if (!small) {
+            ZVec big(n);
+            for (std::size_t j = 0; j < n; ++j) {
+                const unsigned __int128 a = y[j] < 0 ? (unsigned __int128)(-y[j]) : (unsigned __int128)y[j];
+                big[j] = from_u128(a);
+                if (y[j] < 0) big[j] = -big[j];
+            }
+            return k + 1 + valuation(b, std::move(big), cap - k - 1);
+        }
+        for (std::size_t j = 0; j < n; ++j) x[j] = int64_t(y[j]);
+    }
+    return cap;
 }
 
 /// v_P(x), at most cap. The first step is decided modulo p.
@@ -112,21 +157,58 @@ int32_t valuation(const BaseIdeal& b, ZVec x, int32_t cap) {
     return k;
 }
 
+/// O's basis and its coordinate map with one common denominator each, so that
+/// residues and coordinates of integral elements are computed in integers.
+struct IntegerBasis {
+    mpz_class basis_den, inverse_den;
+    ZMat basis_num;    ///< basis_num[k][i] = basis_den * (power coordinate i of w_k)
+    ZMat inverse_num;  ///< inverse_num[l][k] = inverse_den * O.inverse[l][k]
+
+    explicit IntegerBasis(const OrderBasis& O) {
+        auto scaled = [](const std::vector<QVec>& m, mpz_class& den, ZMat& num) {
+            den = 1;
+            for (const auto& row : m)
+                for (const auto& c : row) mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c.get_den_mpz_t());
+            num.assign(m.size(), ZVec());
+            for (std::size_t i = 0; i < m.size(); ++i)
+                for (const auto& c : m[i]) num[i].push_back(c.get_num() * (den / c.get_den()));
+        };
+        scaled(O.basis, basis_den, basis_num);
+        scaled(O.inverse, inverse_den, inverse_num);
+    }
+
+    /// Coordinates on O of the element with power coordinates v (residues
+    /// below 2^32); Error 100 when it is not in O.
+    ZVec coordinates(const nmod::Coeffs& v, std::size_t n) const {
+        ZVec c(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t l = 0; l < v.size() && l < n; ++l)
+                if (v[l] != 0) mpz_addmul_ui(c[k].get_mpz_t(), inverse_num[l][k].get_mpz_t(), static_cast<unsigned long>(v[l]));
+            if (!mpz_divisible_p(c[k].get_mpz_t(), inverse_den.get_mpz_t()))
+                throw Error(kErrInvalidArgument, "element not integral");
+            mpz_divexact(c[k].get_mpz_t(), c[k].get_mpz_t(), inverse_den.get_mpz_t());
+        }
+        return c;
+    }
+};
+
 /// The Hermite basis of the kernel of O -> F_p, x -> x(r), for a root r of f
 /// modulo p (p prime to the index): with j the last basis element whose image
 /// is not 0, the rows e_i - (phi_i / phi_j) e_j (i < j), p e_j and e_i (i > j).
-ZMat degree_one_ideal(const OrderBasis& O, uint64_t p, uint64_t r) {
-    const std::size_t n = O.n();
+ZMat degree_one_ideal(const IntegerBasis& B, std::size_t n, uint64_t p, uint64_t r) {
     const PrimeField F{p};
+    const uint64_t den = F.from_mpz(B.basis_den);
+    if (den == 0) throw Error(kErrInvalidArgument, "class group: a prime of the index taken for an unramified one");
+    const uint64_t den_inv = F.inv(den);
     FpVec phi(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
         uint64_t v = 0;
         for (std::size_t i = n; i-- > 0;) {
             v = F.mul(v, r);
-            const mpq_class& c = O.basis[k][i];
-            if (c != 0) v = F.add(v, F.mul(F.from_mpz(c.get_num()), F.inv(F.from_mpz(c.get_den()))));
+            const mpz_class& c = B.basis_num[k][i];
+            if (c != 0) v = F.add(v, F.from_mpz(c));
         }
-        phi[k] = v;
+        phi[k] = F.mul(v, den_inv);
     }
     std::size_t j = n;
     while (j > 0 && phi[j - 1] == 0) --j;
@@ -148,13 +230,16 @@ ZMat degree_one_ideal(const OrderBasis& O, uint64_t p, uint64_t r) {
 /// The prime ideals above p of norm at most `bound`, and whether those are all
 /// of them. For p prime to disc(f) (so to the index) by Kummer-Dedekind: one
 /// ideal pO + g(a)O for each irreducible factor g of f modulo p, with beta =
-/// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise by splitting O/pO
-/// (beta left empty).
-std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const mpz_class& polydisc, uint64_t p,
-                                                            uint64_t bound, bool& complete) {
+/// (f/g)(a) (beta g(a) is in pO, beta is not); otherwise, and for p = 2 past
+/// degree 3 (where the rest of f may need Cantor-Zassenhaus, which wants an
+/// odd p), by splitting O/pO (beta left empty). `known` is the splitting of f
+/// modulo p when computed.
+std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O, const IntegerBasis& B,
+                                                            const mpz_class& polydisc, uint64_t p, uint64_t bound,
+                                                            const UnramifiedSplitting* known, bool& complete) {
     std::vector<std::pair<PrimeIdeal, ZVec>> out;
     complete = true;
-    if (p == 2 || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
+    if ((p == 2 && O.n() > 3) || mpz_divisible_ui_p(polydisc.get_mpz_t(), static_cast<unsigned long>(p))) {
         for (auto& P : prime_ideals_above(O, p)) {
             if (P.norm > bound) complete = false;
             else out.emplace_back(std::move(P), ZVec{});
@@ -167,16 +252,21 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
     nmod::Coeffs f(n + 1);
     for (std::size_t i = 0; i <= n; ++i) f[i] = F.from_mpz(K.f[i].get_num());
     const mpz_class pz(static_cast<unsigned long>(p));
-    // Above the square root of the bound only degree-one ideals enter: the
-    // roots of f, from gcd(x^p - x, f), are all that is split.
-    std::vector<nmod::Coeffs> factors;
-    if (p > bound / p) {
-        const nmod::Coeffs x{0, 1};
-        const nmod::Coeffs linear = nmod::gcd(F, nmod::sub(F, nmod::powmod_x(F, p, f), x), f);
-        if (nmod::degree(linear) < int64_t(n)) complete = false;
-        if (nmod::degree(linear) > 0) factors = nmod::cantor_zassenhaus(F, linear);
-    } else {
-        factors = nmod::cantor_zassenhaus(F, f);
+    UnramifiedSplitting split;
+    if (known == nullptr) split = unramified_splitting(K, p);
+    const nmod::Coeffs& linear = known != nullptr ? known->linear : split.linear;
+    std::vector<nmod::Coeffs> factors = linear_factors(F, linear);
+    // Above the square root of the bound only degree-one ideals enter. Below
+    // it the rest of f has no roots: of degree 2 or 3 it is irreducible.
+    if (nmod::degree(linear) < int64_t(n)) {
+        if (p > bound / p) {
+            complete = false;
+        } else {
+            const nmod::Coeffs rest = nmod::quotient(F, f, linear);
+            if (nmod::degree(rest) <= 3) factors.push_back(rest);
+            else
+                for (auto& g : nmod::cantor_zassenhaus(F, rest)) factors.push_back(std::move(g));
+        }
     }
     for (const auto& g : factors) {
         const int32_t deg = int32_t(nmod::degree(g));
@@ -186,17 +276,13 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
             complete = false;
             continue;
         }
-        const nmod::Coeffs cofactor = nmod::quotient(F, f, g);
-        QVec ca(n, 0);
-        for (std::size_t i = 0; i < cofactor.size(); ++i) ca[i] = mpq_class(mpz_class(static_cast<unsigned long>(cofactor[i])));
+        const ZVec beta = B.coordinates(nmod::quotient(F, f, g), n);
         if (deg == 1) {
-            out.emplace_back(PrimeIdeal{degree_one_ideal(O, p, F.neg(g[0])), 1, 1, pz, norm}, O.integral_coordinates(ca));
+            out.emplace_back(PrimeIdeal{degree_one_ideal(B, n, p, F.neg(g[0])), 1, 1, pz, norm}, beta);
             continue;
         }
-        QVec ga(n, 0);  // g(a), or 0 for an inert p (then g(a) is in pO)
-        if (std::size_t(deg) < n)
-            for (std::size_t i = 0; i < g.size(); ++i) ga[i] = mpq_class(mpz_class(static_cast<unsigned long>(g[i])));
-        const ZVec gc = O.integral_coordinates(ga);
+        // g(a), or 0 for an inert p (then g(a) is in pO)
+        const ZVec gc = std::size_t(deg) < n ? B.coordinates(g, n) : ZVec(n, 0);
         ZMat gens;
         ZVec unit(n, 0);
         for (std::size_t i = 0; i < n; ++i) {
@@ -206,7 +292,7 @@ std::vector<std::pair<PrimeIdeal, ZVec>> small_prime_ideals(const OrderBasis& O,
             unit[i] = 1;
             gens.push_back(O.multiply(gc, unit));
         }
-        out.emplace_back(PrimeIdeal{hermite_rows(std::move(gens), n, pz), 1, deg, pz, norm}, O.integral_coordinates(ca));
+        out.emplace_back(PrimeIdeal{hermite_rows(std::move(gens), n, pz), 1, deg, pz, norm}, beta);
     }
     return out;
 }
@@ -235,19 +321,29 @@ const BigFloat& log_prime(uint64_t p, std::size_t precision) {
 
 class RelationSearch {
 public:
-    RelationSearch(const NumberField& K, const OrderBasis& O, const Embeddings& E, uint64_t bound, std::size_t precision)
+    /// `split` holds the splittings of primes prime to disc(f) where known (index p).
+    RelationSearch(const NumberField& K, const OrderBasis& O, const Embeddings& E, uint64_t bound, std::size_t precision,
+                   const std::vector<UnramifiedSplitting>& split)
         : K_(K), O_(O), E_(E), precision_(precision) {
         const std::size_t n = O.n();
         for (std::size_t k = 0; k < n; ++k)
             for (std::size_t j = 0; j < E.roots.size(); ++j) sigma_.push_back(E.evaluate(O.basis[k], j));
+        if (n <= 4) {
+            std::vector<int64_t> w;
+            for (std::size_t i = 0; i < n && table_words_.size() == i * n * n; ++i)
+                for (std::size_t j = 0; j < n && to_words(O.table[i][j], w); ++j) table_words_.insert(table_words_.end(), w.begin(), w.end());
+            if (table_words_.size() != n * n * n) table_words_.clear();
+        }
         std::vector<BaseIdeal> base;
         const mpz_class polydisc = K.discriminant().get_num();
+        const IntegerBasis B(O);
         std::vector<std::pair<uint64_t, bool>> primes;  // p, all ideals above p in the base
         for (uint64_t p = 2; p <= bound; ++p) {
             if (!is_probable_prime(mpz_class(static_cast<unsigned long>(p)))) continue;
             check_wall_clock();
             bool complete = true;
-            for (auto& [P, beta] : small_prime_ideals(O, polydisc, p, bound, complete))
+            const UnramifiedSplitting* known = p < split.size() && !split[p].degrees.empty() ? &split[p] : nullptr;
+            for (auto& [P, beta] : small_prime_ideals(O, B, polydisc, p, bound, known, complete))
                 base.push_back(base_ideal(O, std::move(P), p, std::move(beta)));
             primes.emplace_back(p, complete);
         }
@@ -295,27 +391,48 @@ public:
         if (!(s.norm < kMaxElementNorm) || s.norm < 0.5) return false;
         ++tried_;
         if (s.norm < 1e15 && !smooth_estimate(s.norm)) return false;
-        mpz_class N = norm(s.coordinates);
+        const std::size_t n = O_.n();
+        const bool words = !table_words_.empty() && to_words(s.coordinates, xw_);
+        unsigned __int128 nw = 0;
+        mpz_class N;
+        if (words && norm_words(xw_, nw)) N = from_u128(nw);
+        else N = norm(s.coordinates);
         if (N == 0) return false;
+        // Trial division in a word when the norm fits one.
+        const bool n64 = mpz_sizeinbase(N.get_mpz_t(), 2) <= 64;
+        uint64_t rest = 0;
+        if (n64) mpz_export(&rest, nullptr, -1, sizeof rest, 0, 0, N.get_mpz_t());
         SparseRow row;
-        for (std::size_t i = 0; i < primes_.size() && N != 1; ++i) {
-            const unsigned long p = static_cast<unsigned long>(primes_[i]);
+        for (std::size_t i = 0; i < primes_.size() && (n64 ? rest != 1 : N != 1); ++i) {
+            const uint64_t p = primes_[i];
             int32_t vp = 0;
-            while (mpz_divisible_ui_p(N.get_mpz_t(), p)) {
-                mpz_divexact_ui(N.get_mpz_t(), N.get_mpz_t(), p);
-                ++vp;
+            if (n64) {
+                while (rest % p == 0) {
+                    rest /= p;
+                    ++vp;
+                }
+            } else {
+                while (mpz_divisible_ui_p(N.get_mpz_t(), static_cast<unsigned long>(p))) {
+                    mpz_divexact_ui(N.get_mpz_t(), N.get_mpz_t(), static_cast<unsigned long>(p));
+                    ++vp;
+                }
             }
             if (vp == 0) continue;
             int32_t covered = 0;
             for (std::size_t c : above_[i]) {
-                const int32_t v = valuation(base_[c], s.coordinates, vp / base_[c].P.f);
+                const BaseIdeal& b = base_[c];
+                const int32_t cap = vp / b.P.f;
+                const int32_t v = cap <= 0 ? 0
+                                  : words && !b.beta_words.empty() && n <= 8 ? valuation_words(b, xw_, cap)
+                                                                            : valuation(b, s.coordinates, cap);
                 if (v == 0) continue;
-                covered += v * base_[c].P.f;
+                covered += v * b.P.f;
                 row.emplace_back(uint32_t(c), v);
             }
             if (covered > vp) throw Error(kErrInvalidArgument, "class group: valuations exceed the norm");
             if (covered < vp) return false;  // a prime ideal outside the base divides it
         }
+        if (n64) N = mpz_from_uint64(rest);
         if (N != 1) return false;
         std::sort(row.begin(), row.end());
         ++found_;
@@ -334,6 +451,20 @@ private:
         for (std::size_t i = 0; i < primes_.size() && a > 1; ++i)
             while (a % primes_[i] == 0) a /= primes_[i];
         return a == 1;
+    }
+
+    /// |N(x)| for x in words, when the multiplication matrix stays in words.
+    bool norm_words(const std::vector<int64_t>& x, unsigned __int128& out) {
+        const std::size_t n = x.size();
+        matrix_words_.assign(n * n, 0);
+        // Row i: the coordinates of x w_i = sum_j x_j (w_j w_i).
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                if (x[j] == 0) continue;
+                const int64_t* t = &table_words_[(j * n + i) * n];
+                for (std::size_t k = 0; k < n; ++k) matrix_words_[i * n + k] += __int128(x[j]) * t[k];
+            }
+        return abs_determinant_words(matrix_words_, n, out);
     }
 
     /// |N(x)| for x with coordinates on O's basis (determinant of multiplication).
@@ -394,6 +525,9 @@ private:
     std::vector<bool> complete_;
     std::vector<std::vector<std::size_t>> above_;  ///< base columns above primes_[i]
     std::size_t tried_ = 0, found_ = 0;
+    std::vector<int64_t> table_words_;  ///< O's table in words (entry (i, j, k) at (i n + j) n + k), or empty
+    std::vector<int64_t> xw_;           ///< scratch: the element in words
+    std::vector<__int128> matrix_words_;  ///< scratch: its multiplication matrix
 };
 
 double minkowski_bound(const mpz_class& disc, std::size_t n, uint64_t r2) {
@@ -427,7 +561,11 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
     const std::size_t rank = E.r1 + E.r2 - 1;
     const OrderBasis O(K, mo.basis);
     const BasisSigma bs = basis_sigma(O, E);
-    std::vector<SmallElement> smalls = small_elements(O, E, kUnitElements);
+    // Small elements of O: all kUnitElements at once when the roots of unity
+    // are sought among them (no real place), else a first few, more on demand
+    // (the walk is the same, so a longer list extends the shorter one).
+    std::size_t smalls_asked = E.r1 > 0 ? kFirstSmallElements : kUnitElements;
+    std::vector<SmallElement> smalls = small_elements(O, E, smalls_asked);
     {
         UnitGroupResult torsion;
         torsion.r1 = E.r1;
@@ -442,7 +580,11 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
         res.method = "Minkowski bound above " + std::to_string(int(kMaxMinkowskiBound));
         return res;
     }
-    const EulerResidue euler = euler_product_residue(K, mo);
+    // Any bound at or above Minkowski's will do; a few more small ideals give
+    // tiny fields relations to work with.
+    const uint64_t bound = std::max<uint64_t>(uint64_t(std::floor(mink)), kMinBaseBound);
+    std::vector<UnramifiedSplitting> split;
+    const EulerResidue euler = euler_product_residue(K, mo, bound, &split);
     if (!euler.ok) {
         res.method = "Euler product would need too many primes";
         return res;
@@ -453,9 +595,7 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
                           double(E.r2) * std::log(2 * M_PI);
     const double accept = std::log(2.0) - euler.tolerance;
 
-    // Any bound at or above Minkowski's will do; a few more small ideals give
-    // tiny fields relations to work with.
-    RelationSearch search(K, O, E, std::max<uint64_t>(uint64_t(std::floor(mink)), kMinBaseBound), work);
+    RelationSearch search(K, O, E, bound, work, split);
     const std::size_t X = search.size();
     RelationLattice L(X, E.r1 + E.r2, rank, work);
     search.prime_relations(L);
@@ -483,18 +623,19 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
         while (c < X && L.has_pivot(c)) ++c;
         if (c < X && !ideal_tried[c]) {
             ideal_tried[c] = true;
-            // A few elements first; most ideals get their relation among them.
-            const auto elements = lattice_small_elements(bs, search.ideal(c).P.basis, kIdealFirst);
-            for (const auto& s : elements) {
+            // Elements of the ideal until one gives the column its pivot; most
+            // ideals get it among their first few.
+            for_each_small_element(bs, search.ideal(c).P.basis, kIdealElements, [&](const SmallElement& s) {
                 search.try_element(L, s);
-                if (L.has_pivot(c)) break;
-            }
-            if (L.has_pivot(c)) continue;
-            const auto more = lattice_small_elements(bs, search.ideal(c).P.basis, kIdealElements);
-            for (std::size_t i = elements.size(); i < more.size() && !L.has_pivot(c); ++i) search.try_element(L, more[i]);
+                return !L.has_pivot(c);
+            });
             continue;
         }
         const bool want_units = L.unit_count() < rank;
+        if (next_small == smalls.size() && smalls.size() == smalls_asked && smalls_asked < kUnitElements) {
+            smalls_asked = std::min(2 * smalls_asked, kUnitElements);
+            smalls = small_elements(O, E, smalls_asked);
+        }
         if (next_small < smalls.size() && next_small < kUnitElements && (want_units || rounds % 2 == 0 || X == 0)) {
             for (std::size_t end = std::min(next_small + kSmallBatch, smalls.size()); next_small < end; ++next_small)
                 search.try_element(L, smalls[next_small]);
@@ -527,7 +668,10 @@ ClassUnitResult class_unit_group_at(const NumberField& K, const MaximalOrderResu
             I = ideal_multiply(O, I, normI, search.ideal(q).P.basis, search.ideal(q).P.norm);
             normI *= search.ideal(q).P.norm;
         }
-        for (const auto& s : lattice_small_elements(bs, I, kRandomElements)) search.try_element(L, s);
+        for_each_small_element(bs, I, kRandomElements, [&](const SmallElement& s) {
+            search.try_element(L, s);
+            return true;
+        });
     }
     res.class_number = L.determinant();
     res.invariants = L.invariants();

@@ -9,8 +9,10 @@
 // this bound stays below kEulerTolerance.
 
 #include <cstdint>
+#include <vector>
 
 #include "numtheory/maximal_order.h"
+#include "poly/nmod_poly.h"
 
 namespace orvanel::nt {
 
@@ -29,7 +31,30 @@ struct EulerResidue {
 /// The averaging point x for a field of degree n and discriminant d.
 uint64_t euler_point(double log_abs_disc, std::size_t n);
 
-/// Pre: mo.ok for K. ok false when x would pass kMaxEulerPoint.
-EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResult& mo);
+/// f modulo a prime p that does not divide disc(f): the residue degrees of the
+/// primes above p, and the product of the distinct linear factors of f mod p
+/// (monic, coefficients lowest first; {1} when f has no root mod p).
+/// Distinct-degree factorization.
+struct UnramifiedSplitting {
+    std::vector<int32_t> degrees;
+    std::vector<uint64_t> linear;
+};
+UnramifiedSplitting unramified_splitting(const NumberField& K, uint64_t p);
+
+/// Below this prime linear_factors steps through the residues (forward
+/// differences); from it on it uses Cantor-Zassenhaus.
+inline constexpr uint64_t kRootWalkPrime = 1 << 14;
+
+/// The monic linear factors x - r of a square-free g that splits into linear
+/// factors modulo p (as `linear` above), in increasing r below
+/// kRootWalkPrime. Error 100 when g does not split.
+std::vector<std::vector<uint64_t>> linear_factors(const nmod::Field& F, const std::vector<uint64_t>& g);
+
+/// Pre: mo.ok for K. ok false when x would pass kMaxEulerPoint. The
+/// splittings of the primes p <= keep_up_to prime to disc(f) that the product
+/// computes are stored in (*kept)[p] when kept is given (other entries are
+/// left as they are; the vector grows as needed).
+EulerResidue euler_product_residue(const NumberField& K, const MaximalOrderResult& mo, uint64_t keep_up_to = 0,
+                                   std::vector<UnramifiedSplitting>* kept = nullptr);
 
 }  // namespace orvanel::nt

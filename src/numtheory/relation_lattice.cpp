@@ -46,8 +46,100 @@ BigFloat abs_determinant(std::vector<std::vector<BigFloat>> m, std::size_t preci
     return abs(det);
 }
 
+namespace {
+
+// log a for precisions up to kTableLogBits: a = 2^e m with m in [1, 2), then
+// m = c1 c2 (1 + t) with c1 = 1 + i/64 and c2 = 1 + j/4096 from two tables of
+// logarithms, and log(1 + t) = 2 atanh(u), u = t / (2 + t) below 2^-12, from
+// its series. Everything is carried kGuardBits beyond the precision.
+constexpr mpfr_prec_t kTableLogBits = 512;
+constexpr mpfr_prec_t kGuardBits = 32;
+
+struct LogTables {
+    mpfr_prec_t precision = 0;  ///< working precision of the entries
+    BigFloat log2;
+    std::vector<BigFloat> first, second;  ///< log(1 + i/64), log(1 + j/4096), computed on first use
+    std::vector<bool> first_known, second_known;
+    std::vector<BigFloat> odd_inverse;  ///< 1/(2k + 1), k = 0, 1, ...
+};
+
+const BigFloat& table_entry(std::vector<BigFloat>& table, std::vector<bool>& known, std::size_t i, unsigned long scale) {
+    BigFloat& e = table[i];
+    if (!known[i]) {
+        known[i] = true;
+        mpfr_set_ui(e.mpfr_value(), scale + i, MPFR_RNDN);
+        mpfr_div_ui(e.mpfr_value(), e.mpfr_value(), scale, MPFR_RNDN);
+        mpfr_log(e.mpfr_value(), e.mpfr_value(), MPFR_RNDN);
+    }
+    return e;
+}
+
+BigFloat log_by_tables(const BigFloat& a, mpfr_prec_t precision) {
+    const mpfr_prec_t w = precision + kGuardBits;
+    thread_local LogTables tables;
+    if (tables.precision != w) {
+        tables.precision = w;
+        tables.log2 = BigFloat(std::size_t(w));
+        mpfr_const_log2(tables.log2.mpfr_value(), MPFR_RNDN);
+        tables.first.assign(64, BigFloat(std::size_t(w)));
+        tables.second.assign(64, BigFloat(std::size_t(w)));
+        tables.first_known.assign(64, false);
+        tables.second_known.assign(64, false);
+        // |u| < 2^-11: (w + 4)/22 + 1 terms suffice.
+        tables.odd_inverse.assign(std::size_t(w + 4) / 22 + 2, BigFloat(std::size_t(w)));
+        for (std::size_t k = 0; k < tables.odd_inverse.size(); ++k) {
+            mpfr_set_ui(tables.odd_inverse[k].mpfr_value(), 1, MPFR_RNDN);
+            mpfr_div_ui(tables.odd_inverse[k].mpfr_value(), tables.odd_inverse[k].mpfr_value(),
+                        static_cast<unsigned long>(2 * k + 1), MPFR_RNDN);
+        }
+    }
+    thread_local BigFloat m, u, u2, term, sum;
+    if (m.precision() != std::uint64_t(w)) {
+        for (BigFloat* x : {&m, &u, &u2, &term, &sum}) *x = BigFloat(std::size_t(w));
+    }
+    const long e = long(mpfr_get_exp(a.mpfr_value())) - 1;
+    mpfr_mul_2si(m.mpfr_value(), a.mpfr_value(), -e, MPFR_RNDN);  // exact, in [1, 2)
+    const std::size_t i = std::min<std::size_t>(63, std::size_t((mpfr_get_d(m.mpfr_value(), MPFR_RNDZ) - 1) * 64));
+    mpfr_mul_ui(m.mpfr_value(), m.mpfr_value(), 64, MPFR_RNDN);
+    mpfr_div_ui(m.mpfr_value(), m.mpfr_value(), 64 + i, MPFR_RNDN);  // in [1, 1 + 1/64] up to rounding
+    const double m1 = mpfr_get_d(m.mpfr_value(), MPFR_RNDZ) - 1;
+    const std::size_t j = m1 <= 0 ? 0 : std::min<std::size_t>(63, std::size_t(m1 * 4096));
+    // u = (4096 m - (4096 + j)) / (4096 m + (4096 + j)); the difference is exact.
+    mpfr_mul_ui(m.mpfr_value(), m.mpfr_value(), 4096, MPFR_RNDN);
+    mpfr_sub_ui(u.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
+    mpfr_add_ui(m.mpfr_value(), m.mpfr_value(), 4096 + j, MPFR_RNDN);
+    mpfr_div(u.mpfr_value(), u.mpfr_value(), m.mpfr_value(), MPFR_RNDN);
+    // sum = u (1 + u^2/3 + u^4/5 + ...) by Horner's rule in u^2, the terms
+    // kept up to the first below 2^-(w + 4) left out.
+    mpfr_set(sum.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+    if (!mpfr_zero_p(u.mpfr_value())) {
+        const long ue = long(mpfr_get_exp(u.mpfr_value()));  // |u| < 2^ue, ue <= -11
+        std::size_t terms = 1;
+        while (ue * long(2 * terms + 1) > -long(w) - 4) ++terms;
+        if (terms > tables.odd_inverse.size()) throw Error(kErrInvalidArgument, "log_positive: series too long");
+        mpfr_sqr(u2.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+        mpfr_set(term.mpfr_value(), tables.odd_inverse[terms - 1].mpfr_value(), MPFR_RNDN);
+        for (std::size_t k = terms - 1; k-- > 0;) {
+            mpfr_mul(term.mpfr_value(), term.mpfr_value(), u2.mpfr_value(), MPFR_RNDN);
+            mpfr_add(term.mpfr_value(), term.mpfr_value(), tables.odd_inverse[k].mpfr_value(), MPFR_RNDN);
+        }
+        mpfr_mul(sum.mpfr_value(), term.mpfr_value(), u.mpfr_value(), MPFR_RNDN);
+    }
+    mpfr_mul_2ui(sum.mpfr_value(), sum.mpfr_value(), 1, MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), table_entry(tables.second, tables.second_known, j, 4096).mpfr_value(), MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), table_entry(tables.first, tables.first_known, i, 64).mpfr_value(), MPFR_RNDN);
+    mpfr_mul_si(term.mpfr_value(), tables.log2.mpfr_value(), e, MPFR_RNDN);
+    mpfr_add(sum.mpfr_value(), sum.mpfr_value(), term.mpfr_value(), MPFR_RNDN);
+    BigFloat out{std::size_t(precision)};
+    mpfr_set(out.mpfr_value(), sum.mpfr_value(), MPFR_RNDN);
+    return out;
+}
+
+}  // namespace
+
 BigFloat log_positive(const BigFloat& a) {
     const mpfr_prec_t precision = mpfr_get_prec(a.mpfr_value());
+    if (precision <= kTableLogBits) return log_by_tables(a, precision);
     long e = 0;
     const double d = mpfr_get_d_2exp(&e, a.mpfr_value(), MPFR_RNDN);
     const double y = std::log(d) + double(e) * 0.6931471805599453;
@@ -98,6 +190,51 @@ RelationLattice::Row RelationLattice::combine(const mpz_class& a, const Row& x, 
     return out;
 }
 
+void RelationLattice::add_multiple(Row& x, const mpz_class& b, const Row& y) const {
+    // The merged row is written into a scratch row whose integers keep their
+    // limbs from earlier calls, then swapped in: no allocation once warm.
+    thread_local SparseRow merged;
+    thread_local BigFloat t;
+    const SparseRow &A = x.row, &B = y.row;
+    if (merged.size() < A.size() + B.size()) merged.resize(A.size() + B.size());
+    std::size_t i = 0, j = 0, k = 0;
+    while (i < A.size() || j < B.size()) {
+        auto& [c, v] = merged[k];
+        if (j == B.size() || (i < A.size() && A[i].first < B[j].first)) {
+            c = A[i].first;
+            mpz_swap(v.get_mpz_t(), x.row[i++].second.get_mpz_t());
+        } else if (i == A.size() || B[j].first < A[i].first) {
+            c = B[j].first;
+            mpz_mul(v.get_mpz_t(), b.get_mpz_t(), B[j++].second.get_mpz_t());
+        } else {
+            c = A[i].first;
+            mpz_swap(v.get_mpz_t(), x.row[i++].second.get_mpz_t());
+            mpz_addmul(v.get_mpz_t(), b.get_mpz_t(), B[j++].second.get_mpz_t());
+        }
+        if (v != 0) ++k;
+    }
+    // x's integers (now holding stale values) become the scratch.
+    x.row.swap(merged);
+    x.row.resize(k);
+    if (t.precision() != precision_) t = BigFloat(precision_);
+    // top bounds |old x_l| + |new x_l| through the exponents (|v| < 2^exp v).
+    long top_exp = 0;
+    auto exponent = [](const BigFloat& v) { return mpfr_zero_p(v.mpfr_value()) ? 0L : long(mpfr_get_exp(v.mpfr_value())); };
+    for (std::size_t l = 0; l < x.logs.size(); ++l) {
+        const long old = exponent(x.logs[l]);
+        mpfr_mul_z(t.mpfr_value(), y.logs[l].mpfr_value(), b.get_mpz_t(), MPFR_RNDN);
+        mpfr_add(x.logs[l].mpfr_value(), x.logs[l].mpfr_value(), t.mpfr_value(), MPFR_RNDN);
+        top_exp = std::max(top_exp, std::max(old, exponent(x.logs[l])) + 1);
+    }
+    const double top = std::ldexp(1.0, int(top_exp));
+    x.error = x.error + magnitude(b) * y.error + std::ldexp(top, 4 - int(precision_));
+}
+
+void RelationLattice::negate(Row& x) {
+    for (auto& e : x.row) mpz_neg(e.second.get_mpz_t(), e.second.get_mpz_t());
+    for (auto& l : x.logs) mpfr_neg(l.mpfr_value(), l.mpfr_value(), MPFR_RNDN);
+}
+
 void RelationLattice::reduce_tail(Row& r, std::size_t c) const {
     std::size_t k = 0;
     while (true) {
@@ -110,7 +247,8 @@ void RelationLattice::reduce_tail(Row& r, std::size_t c) const {
         mpz_class q;
         mpz_fdiv_q(q.get_mpz_t(), r.row[k].second.get_mpz_t(), P.row[0].second.get_mpz_t());
         if (q == 0) continue;
-        r = combine(1, r, -q, P);
+        mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+        add_multiple(r, q, P);
         k = 0;
     }
 }
@@ -129,7 +267,8 @@ void RelationLattice::install(std::size_t c, Row r) {
         mpz_class q;
         mpz_fdiv_q(q.get_mpz_t(), it->second.get_mpz_t(), P.row[0].second.get_mpz_t());
         if (q == 0) continue;
-        R = combine(1, R, -q, P);
+        mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+        add_multiple(R, q, P);
         reduce_tail(R, c);
     }
 }
@@ -145,14 +284,17 @@ bool RelationLattice::add(SparseRow row, std::vector<BigFloat> logs) {
         const std::size_t c = r.row[0].first;
         const Row& P = pivots_[c];
         if (P.row.empty()) {
-            if (r.row[0].second < 0) r = combine(-1, r, 0, r);
+            if (r.row[0].second < 0) negate(r);
             install(c, std::move(r));
             ++rank_;
             return true;
         }
         const mpz_class a = P.row[0].second, v = r.row[0].second;
         if (mpz_divisible_p(v.get_mpz_t(), a.get_mpz_t())) {
-            r = combine(1, r, -(v / a), P);
+            mpz_class q;
+            mpz_divexact(q.get_mpz_t(), v.get_mpz_t(), a.get_mpz_t());
+            mpz_neg(q.get_mpz_t(), q.get_mpz_t());
+            add_multiple(r, q, P);
             continue;
         }
         // Replace the pivot by the gcd row (a unimodular step on the two rows).

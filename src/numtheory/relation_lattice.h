@@ -28,9 +28,12 @@
 
 namespace orvanel::nt {
 
-/// log a for a > 0 at a's precision, as y + log1p(a e^-y - 1) with y a double
-/// estimate: exp and a log1p of a tiny argument cost less than a logarithm.
-/// The error stays within 3 units in the last place of max(1, |log a|).
+/// log a for a > 0 at a's precision. Up to 512 bits by argument reduction
+/// through two tables of logarithms (1 + i/64, 1 + j/4096, filled on first
+/// use, per thread) and the series of atanh of an argument below 2^-12; above
+/// that as y + log1p(a e^-y - 1) with y a double estimate. Either costs less
+/// than a logarithm. The error stays within 3 units in the last place of
+/// max(1, |log a|).
 BigFloat log_positive(const BigFloat& a);
 
 /// |det| of a square real matrix (partial pivoting).
@@ -75,6 +78,9 @@ public:
 private:
     /// a x + b y.
     Row combine(const mpz_class& a, const Row& x, const mpz_class& b, const Row& y) const;
+    /// x += b y, in place.
+    void add_multiple(Row& x, const mpz_class& b, const Row& y) const;
+    static void negate(Row& x);
     /// Reduces the entries of r right of column c modulo the pivots there.
     void reduce_tail(Row& r, std::size_t c) const;
     /// Puts the row as the pivot of column c and reduces the others by it.

@@ -1,9 +1,11 @@
 #include "numtheory/small_elements.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "factor/lattice_reduce.h"
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel::nt {
@@ -29,7 +31,31 @@ std::vector<double> real_embedding(const BasisSigma& bs, const ZVec& c) {
 
 }  // namespace
 
-bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
+namespace {
+
+/// Integer rows carried along by the reduction: GMP integers, or words while
+/// every entry stays below 2^kWordRowBits (false past it: the caller retries).
+constexpr int kWordRowBits = 52;
+
+bool sub_multiple(ZVec& x, long double q, const ZVec& y) {
+    const mpz_class qz(static_cast<double>(q));
+    for (std::size_t t = 0; t < x.size(); ++t) x[t] -= qz * y[t];
+    return true;
+}
+
+bool sub_multiple(std::vector<int64_t>& x, long double q, const std::vector<int64_t>& y) {
+    if (std::abs(q) >= std::ldexp(1.0L, kWordRowBits)) return false;
+    const int64_t qi = int64_t(q), limit = int64_t(1) << kWordRowBits;
+    for (std::size_t t = 0; t < x.size(); ++t) {
+        const __int128 v = __int128(x[t]) - __int128(qi) * y[t];
+        if (v >= limit || v <= -limit) return false;
+        x[t] = int64_t(v);
+    }
+    return true;
+}
+
+template <class Rows>
+bool float_lll_rows(std::vector<std::vector<long double>>& b, Rows& rows) {
     const std::size_t m = b.size(), d = b[0].size();
     auto dot = [&](const std::vector<long double>& x, const std::vector<long double>& y) {
         long double s = 0;
@@ -55,12 +81,11 @@ bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
     for (int steps = 0; k < m; ++steps) {
         if (steps > 2000) return false;
         for (std::size_t j = k; j-- > 0;) {
-            const long double q = std::nearbyint(mu[k][j]);
+            const long double q = std::floor(mu[k][j] + 0.5L);
             if (q == 0) continue;
             if (std::abs(q) > 1e15L) return false;
-            const mpz_class qz(static_cast<double>(q));
             for (std::size_t t = 0; t < d; ++t) b[k][t] -= q * b[j][t];
-            for (std::size_t t = 0; t < rows[k].size(); ++t) rows[k][t] -= qz * rows[j][t];
+            if (!sub_multiple(rows[k], q, rows[j])) return false;
             // b*_k is unchanged; only the coefficients of row k move.
             for (std::size_t i = 0; i < j; ++i) mu[k][i] -= q * mu[j][i];
             mu[k][j] -= q;
@@ -75,6 +100,14 @@ bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows) { return float_lll_rows(b, rows); }
+
+bool float_lll(std::vector<std::vector<long double>>& b, std::vector<std::vector<int64_t>>& rows) {
+    return float_lll_rows(b, rows);
 }
 
 BasisSigma basis_sigma(const OrderBasis& O, const Embeddings& E) {
@@ -104,6 +137,22 @@ ZMat reduced_lattice_basis(const BasisSigma& bs, const ZMat& lattice) {
     if (n <= kFloatLllDimension) {
         std::vector<std::vector<long double>> b(n);
         for (std::size_t i = 0; i < n; ++i) b[i].assign(emb[i].begin(), emb[i].end());
+        // Ideals of the factor base have small Hermite bases: their rows go in words.
+        bool words = true;
+        std::vector<std::vector<int64_t>> small(n, std::vector<int64_t>(n));
+        for (std::size_t i = 0; i < n && words; ++i)
+            for (std::size_t m = 0; m < n && words; ++m) {
+                words = mpz_sizeinbase(lattice[i][m].get_mpz_t(), 2) < 40;
+                if (words) small[i][m] = int64_t(lattice[i][m].get_d());
+            }
+        if (words && float_lll(b, small)) {
+            ZMat rows(n, ZVec(n));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t m = 0; m < n; ++m) rows[i][m] = mpz_from_int64(small[i][m]);
+            return rows;
+        }
+        if (words)
+            for (std::size_t i = 0; i < n; ++i) b[i].assign(emb[i].begin(), emb[i].end());
         ZMat rows = lattice;
         if (float_lll(b, rows)) return rows;
     }
@@ -128,8 +177,10 @@ std::vector<SmallElement> small_elements(const OrderBasis& O, const Embeddings& 
     return lattice_small_elements(basis_sigma(O, E), identity, limit);
 }
 
-std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit) {
+void for_each_small_element(const BasisSigma& bs, const ZMat& lattice, std::size_t limit,
+                            const std::function<bool(const SmallElement&)>& visit) {
     const std::size_t n = lattice.size();
+    if (n == 0 || limit == 0) return;
     ZMat red = reduced_lattice_basis(bs, lattice);
     if (red.size() != n) red = lattice;
     // Embeddings of the reduced basis: every combination is evaluated in doubles.
@@ -139,21 +190,29 @@ std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMa
         for (std::size_t m = 0; m < n; ++m)
             if (red[k][m] != 0)
                 for (std::size_t j = 0; j < places; ++j) red_sigma[k][j] += red[k][m].get_d() * bs.sigma[m][j];
-    std::vector<SmallElement> out;
+    std::size_t visited = 0;
+    bool go_on = true;
+    // One element, rewritten in place for each combination.
+    SmallElement e;
+    e.coordinates.assign(n, 0);
+    e.sigma.assign(places, 0);
     std::vector<int> c(n, 0);
     // Vectors of L1 size exactly s whose first non-zero entry is positive.
-    std::function<void(std::size_t, int, bool)> walk = [&](std::size_t i, int left, bool leading) {
-        if (out.size() >= limit) return;
+    auto walk = [&](auto& self, std::size_t i, int left, bool leading) -> void {
+        if (!go_on) return;
         if (i == n) {
             if (left != 0) return;
             check_wall_clock();
-            SmallElement e;
-            e.coordinates.assign(n, 0);
-            e.sigma.assign(places, 0);
+            for (auto& x : e.coordinates) x = 0;
+            for (auto& x : e.sigma) x = 0;
             for (std::size_t k = 0; k < n; ++k) {
                 if (c[k] == 0) continue;
-                for (std::size_t m = 0; m < n; ++m)
-                    if (red[k][m] != 0) e.coordinates[m] += c[k] * red[k][m];
+                const unsigned long a = static_cast<unsigned long>(std::abs(c[k]));
+                for (std::size_t m = 0; m < n; ++m) {
+                    if (red[k][m] == 0) continue;
+                    if (c[k] > 0) mpz_addmul_ui(e.coordinates[m].get_mpz_t(), red[k][m].get_mpz_t(), a);
+                    else mpz_submul_ui(e.coordinates[m].get_mpz_t(), red[k][m].get_mpz_t(), a);
+                }
                 for (std::size_t j = 0; j < places; ++j) e.sigma[j] += double(c[k]) * red_sigma[k][j];
             }
             double norm = 1;
@@ -162,20 +221,29 @@ std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMa
                 norm *= j < bs.r1 ? a : a * a;
             }
             e.norm = norm;
-            out.push_back(std::move(e));
+            go_on = visit(e) && ++visited < limit;
             return;
         }
         const std::size_t rest = n - i - 1;
-        for (int v = -left; v <= left; ++v) {
+        for (int v = -left; v <= left && go_on; ++v) {
             if (leading && v < 0) continue;
             const int r = left - std::abs(v);
             if (rest == 0 && r != 0) continue;
             c[i] = v;
-            walk(i + 1, r, leading && v == 0);
+            self(self, i + 1, r, leading && v == 0);
         }
         c[i] = 0;
     };
-    for (int s = 1; out.size() < limit && s <= 64; ++s) walk(0, s, true);
+    for (int s = 1; go_on && s <= 64; ++s) walk(walk, 0, s, true);
+}
+
+std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit) {
+    std::vector<SmallElement> out;
+    out.reserve(std::min<std::size_t>(limit, 1024));
+    for_each_small_element(bs, lattice, limit, [&](const SmallElement& e) {
+        out.push_back(e);
+        return true;
+    });
     return out;
 }
 

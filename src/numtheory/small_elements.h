@@ -4,6 +4,8 @@
 // norms in double precision. Unit, torsion and relation searches walk them.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "numtheory/embeddings.h"
@@ -42,6 +44,9 @@ BasisSigma basis_sigma(const OrderBasis& O, const Embeddings& E);
 /// applying every step to the integer rows too. False when the steps do not
 /// settle or the vectors look dependent (the caller then reduces exactly).
 bool float_lll(std::vector<std::vector<long double>>& b, ZMat& rows);
+/// The same reduction with the integer rows in words: the same steps, and
+/// false also when an entry of rows would reach 2^52.
+bool float_lll(std::vector<std::vector<long double>>& b, std::vector<std::vector<int64_t>>& rows);
 
 /// Lattices of dimension up to this are reduced in long double first (the
 /// exact reduction is the fallback).
@@ -62,5 +67,11 @@ std::vector<SmallElement> small_elements(const OrderBasis& O, const Embeddings& 
 /// The same walk over a reduced basis of a full-rank sublattice (an ideal,
 /// say): its small elements, coordinates on O's basis.
 std::vector<SmallElement> lattice_small_elements(const BasisSigma& bs, const ZMat& lattice, std::size_t limit);
+
+/// The walk of lattice_small_elements, one reduction of the lattice, handing
+/// the elements in the same order to `visit` (one object rewritten in place)
+/// until it returns false or `limit` elements were visited.
+void for_each_small_element(const BasisSigma& bs, const ZMat& lattice, std::size_t limit,
+                            const std::function<bool(const SmallElement&)>& visit);
 
 }  // namespace orvanel::nt

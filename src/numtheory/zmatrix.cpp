@@ -1,7 +1,10 @@
 #include "numtheory/zmatrix.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel::nt {
@@ -159,6 +162,43 @@ std::vector<std::size_t> independent_rows(const ZMat& m, std::size_t c) {
         chosen.push_back(r);
     }
     return chosen;
+}
+
+bool to_words(const ZVec& x, std::vector<int64_t>& out) {
+    out.resize(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (mpz_sizeinbase(x[i].get_mpz_t(), 2) > std::size_t(kWordEntryBits)) return false;
+        out[i] = int64_t(x[i].get_d());  // exact below 2^53
+    }
+    return true;
+}
+
+mpz_class from_u128(unsigned __int128 v) {
+    mpz_class r = mpz_from_uint64(uint64_t(v >> 64));
+    r <<= 64;
+    r += mpz_from_uint64(uint64_t(v));
+    return r;
+}
+
+bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsigned __int128& out) {
+    static constexpr int kEntryBits[5] = {0, 100, 62, 41, 30};
+    if (n == 0 || n > 4 || m.size() != n * n) return false;
+    const __int128 limit = __int128(1) << kEntryBits[n];
+    for (const __int128 v : m)
+        if (v >= limit || v <= -limit) return false;
+    std::array<std::size_t, 4> perm{0, 1, 2, 3};
+    __int128 det = 0;
+    do {
+        int sign = 1;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j)
+                if (perm[i] > perm[j]) sign = -sign;
+        __int128 t = sign;
+        for (std::size_t i = 0; i < n; ++i) t *= m[i * n + perm[i]];
+        det += t;
+    } while (std::next_permutation(perm.begin(), perm.begin() + long(n)));
+    out = det < 0 ? (unsigned __int128)(-det) : (unsigned __int128)det;
+    return true;
 }
 
 mpz_class determinant_bareiss(ZMat m) {

@@ -29,6 +29,20 @@ std::vector<std::size_t> independent_rows(const ZMat& m, std::size_t c);
 /// Determinant of a square integer matrix (Bareiss fraction-free elimination).
 mpz_class determinant_bareiss(ZMat m);
 
+// Word-size routes for small entries: integers below 2^kWordEntryBits in
+// absolute value are held in int64 and their products summed in __int128;
+// callers take GMP when these refuse.
+inline constexpr int kWordEntryBits = 40;
+
+/// x in words; false (out unspecified) when an entry is 2^kWordEntryBits or more.
+bool to_words(const ZVec& x, std::vector<int64_t>& out);
+/// The GMP integer of an unsigned 128-bit value.
+mpz_class from_u128(unsigned __int128 v);
+/// |det m| of the n x n matrix m (row by row), n <= 4, as the sum over
+/// permutations; false when n > 4 or an entry is too large for that sum to
+/// stay within __int128 (2^62, 2^41, 2^30 for n = 2, 3, 4).
+bool abs_determinant_words(const std::vector<__int128>& m, std::size_t n, unsigned __int128& out);
+
 /// The invariant factors of Z^c / (row lattice of m) other than 1, each
 /// dividing the next; a free part shows as 0 entries at the end. Works on a
 /// copy by row and column elimination (Smith normal form).

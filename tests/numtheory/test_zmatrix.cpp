@@ -1,6 +1,11 @@
-// Hermite and Smith forms and the linear algebra modulo a prime.
+// Hermite and Smith forms, the linear algebra modulo a prime, and the
+// word-size routes checked against the GMP ones they stand in for.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "kernel/int_util.h"
+#include "numtheory/small_elements.h"
 #include "numtheory/zmatrix.h"
 
 namespace orvanel {
@@ -65,6 +70,84 @@ TEST(ModularAlgebra, KernelsAndSpans) {
     EXPECT_EQ(coords, (nt::FpVec{2, 1}));
     EXPECT_FALSE(nt::solve_in_span_mod(F, {{1, 2, 0}}, {0, 0, 1}, coords));
     EXPECT_EQ(nt::rank_mod(F, {{1, 2, 3}, {2, 4, 6}, {0, 0, 1}}, 3), 2u);
+}
+
+TEST(WordRoutes, DeterminantInWordsAgreesWithBareiss) {
+    // Random matrices of sizes 1 to 4 with entries up to the size's bound;
+    // an entry at the bound, or a size of 5, is refused (GMP then decides).
+    std::mt19937_64 rng(41);
+    const int bits[5] = {0, 100, 62, 41, 30};
+    for (std::size_t n = 1; n <= 4; ++n)
+        for (int trial = 0; trial < 300; ++trial) {
+            const int b = std::min(62, bits[n]) - int(rng() % 20);
+            std::vector<__int128> words(n * n);
+            nt::ZMat m(n, nt::ZVec(n));
+            for (std::size_t k = 0; k < n * n; ++k) {
+                int64_t v = int64_t(rng() >> (64 - b));
+                if (rng() % 2) v = -v;
+                if (trial % 7 == 0 && k % 3 == 1) v = 0;
+                words[k] = v;
+                m[k / n][k % n] = mpz_from_int64(v);
+            }
+            unsigned __int128 got = 0;
+            ASSERT_TRUE(nt::abs_determinant_words(words, n, got)) << n;
+            EXPECT_EQ(nt::from_u128(got), abs(nt::determinant_bareiss(m))) << "size " << n << " trial " << trial;
+        }
+    unsigned __int128 out = 0;
+    std::vector<__int128> at_bound{__int128(1) << 41, 0, 0, 0, 1, 0, 0, 0, 1};
+    EXPECT_FALSE(nt::abs_determinant_words(at_bound, 3, out));
+    EXPECT_FALSE(nt::abs_determinant_words(std::vector<__int128>(25, 1), 5, out));
+    // Round trips through words, and the refusal past 2^40.
+    std::vector<int64_t> w;
+    EXPECT_TRUE(nt::to_words({mpz_class(-5), mpz_from_int64((int64_t(1) << 40) - 1)}, w));
+    EXPECT_EQ(w, (std::vector<int64_t>{-5, (int64_t(1) << 40) - 1}));
+    EXPECT_FALSE(nt::to_words({mpz_from_int64(int64_t(1) << 40)}, w));
+    EXPECT_EQ(nt::from_u128(~(unsigned __int128)0), (mpz_class(1) << 128) - 1);
+}
+
+TEST(WordRoutes, LatticeReductionWithWordRowsTakesTheStepsOfTheGmpOne) {
+    // Random bases in dimensions 2 to 6, the integer rows starting from the
+    // identity or from a skewed unimodular matrix: both carriers of the rows
+    // end with the same rows and the same reduced vectors. Rows that would
+    // pass 2^52 make the word route refuse.
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> real(-50.0, 50.0);
+    for (std::size_t m = 2; m <= 6; ++m)
+        for (int trial = 0; trial < 100; ++trial) {
+            std::vector<std::vector<long double>> b(m, std::vector<long double>(m));
+            for (auto& row : b)
+                for (auto& x : row) x = real(rng);
+            std::vector<std::vector<int64_t>> words(m, std::vector<int64_t>(m, 0));
+            for (std::size_t i = 0; i < m; ++i) {
+                words[i][i] = 1;
+                if (trial % 2 && i + 1 < m) {
+                    // Row i + 1 added k times to row i, in the rows and the basis alike.
+                    const int64_t k = int64_t(rng() % 1000);
+                    for (std::size_t j = 0; j < m; ++j) {
+                        words[i][j] += k * words[i + 1][j];
+                        b[i][j] += (long double)k * b[i + 1][j];
+                    }
+                }
+            }
+            nt::ZMat gmp(m, nt::ZVec(m));
+            for (std::size_t i = 0; i < m; ++i)
+                for (std::size_t j = 0; j < m; ++j) gmp[i][j] = mpz_from_int64(words[i][j]);
+            auto b2 = b;
+            const bool ok_words = nt::float_lll(b, words);
+            const bool ok_gmp = nt::float_lll(b2, gmp);
+            ASSERT_EQ(ok_words, ok_gmp) << m << " " << trial;
+            if (!ok_gmp) continue;
+            EXPECT_EQ(b, b2) << m << " " << trial;
+            for (std::size_t i = 0; i < m; ++i)
+                for (std::size_t j = 0; j < m; ++j) EXPECT_EQ(mpz_from_int64(words[i][j]), gmp[i][j]) << m << " " << trial;
+        }
+    // A multiplier of 2^45 on a row of size 2^10: GMP carries it, words refuse.
+    std::vector<std::vector<long double>> b{{1, 0}, {std::ldexp(1.0L, 45) + 0.25L, 1}}, b2 = b;
+    std::vector<std::vector<int64_t>> words{{1024, 0}, {0, 1}};
+    nt::ZMat gmp{{1024, 0}, {0, 1}};
+    EXPECT_FALSE(nt::float_lll(b, words));
+    ASSERT_TRUE(nt::float_lll(b2, gmp));
+    EXPECT_EQ(gmp[1][0], -(mpz_class(1) << 55));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kernel/intern_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -47,15 +48,49 @@ std::atomic<std::uint32_t> g_next_manager_id{1};
 
 // ---- InternShard --------------------------------------------------------------------------
 
+InternShard::Storage InternShard::allocate_storage(std::uint64_t cap, std::uint8_t* inline_control) {
+    if (cap > (std::uint64_t{1} << 31)) throw std::bad_alloc();
+    Storage s{};
+    if (cap <= kInlinePositions) {
+        s.control = inline_control;
+        s.slots = static_cast<Expr*>(::operator new(cap * sizeof(Expr)));
+    } else {
+        // Control bytes first (a multiple of 8 bytes), the slots right behind them.
+        auto* block = static_cast<std::uint8_t*>(::operator new(cap + cap * sizeof(Expr)));
+        s.control = block;
+        s.slots = reinterpret_cast<Expr*>(block + cap);
+    }
+    std::memset(s.control, kEmpty, cap);
+    return s;
+}
+
+void InternShard::free_storage(Storage s, std::uint64_t cap, bool inline_control) noexcept {
+    if (s.slots == nullptr) return;
+    for (std::uint64_t p = 0; p < cap; ++p)
+        if (s.control[p] < kDeleted) s.slots[p].~Expr();
+    if (inline_control)
+        ::operator delete(s.slots);
+    else
+        ::operator delete(s.control);
+}
+
+InternShard::~InternShard() {
+    free_storage(Storage{control(), slots_}, capacity_, capacity_ <= kInlinePositions);
+}
+
 void InternShard::reset(std::uint64_t n) {
-    std::uint64_t cap = 32;
+    std::uint64_t cap = kInlinePositions;
     while (cap < n) cap <<= 1;
-    std::vector<std::uint8_t> control(cap, kEmpty);
-    std::vector<Expr> slots(cap);
-    control_.swap(control);
-    slots_.swap(slots);
-    capacity_ = cap;
-    mask_ = cap - 1;
+    std::uint8_t fresh_inline[kInlinePositions];
+    Storage fresh = allocate_storage(cap, fresh_inline);
+    free_storage(Storage{control(), slots_}, capacity_, capacity_ <= kInlinePositions);
+    if (cap <= kInlinePositions) {
+        std::memcpy(inline_control_, fresh_inline, kInlinePositions);
+    } else {
+        heap_control_ = fresh.control;
+    }
+    slots_ = fresh.slots;
+    capacity_ = static_cast<std::uint32_t>(cap);
     count_ = 0;
     deleted_ = 0;
 }
@@ -63,83 +98,89 @@ void InternShard::reset(std::uint64_t n) {
 Expr InternShard::find(std::uint64_t hash, const ExprNode& key) const {
     if (count_ == 0) return Expr();
     const std::uint8_t tag = control_tag(hash);
-    std::uint64_t pos = start_position(hash) & mask_;
-    for (std::uint64_t g = 0; g <= capacity_ / 16; ++g) {
-        bool saw_empty = false;
-        for (std::uint64_t i = 0; i < 16; ++i) {
-            std::uint64_t p = (pos + i) & mask_;
-            std::uint8_t c = control_[p];
-            if (c == tag) {
-                const ExprNode* n = slots_[p].get();
-                if (n) {
-                    checked(n);
-                    if (n->hash == hash && node_equal(*n, key)) return slots_[p];
-                }
-            } else if (c == kEmpty) {
-                saw_empty = true;
-            }
+    const std::uint8_t* ctrl = control();
+    const std::uint64_t mask = capacity_ - 1;
+    std::uint64_t p = start_position(hash) & mask;
+    // Insertion takes the first free position of the probe sequence and positions never
+    // become empty again (purges leave deleted ones), so the first empty position ends it.
+    for (std::uint64_t i = 0; i < capacity_; ++i, p = (p + 1) & mask) {
+        const std::uint8_t c = ctrl[p];
+        if (c == kEmpty) return Expr();
+        if (c != tag) continue;
+        const ExprNode* n = slots_[p].get();
+        if (n) {
+            checked(n);
+            if (n->hash == hash && node_equal(*n, key)) return slots_[p];
         }
-        if (saw_empty) return Expr();
-        pos = (pos + 16) & mask_;
     }
     return Expr();
 }
 
 void InternShard::place(std::uint64_t hash, Expr node) {
-    std::uint64_t pos = start_position(hash) & mask_;
-    for (;;) {
-        for (std::uint64_t i = 0; i < 16; ++i) {
-            std::uint64_t p = (pos + i) & mask_;
-            std::uint8_t c = control_[p];
-            if (c == kEmpty || c == kDeleted) {
-                if (c == kDeleted) --deleted_;
-                control_[p] = control_tag(hash);
-                slots_[p] = std::move(node);
-                ++count_;
-                return;
-            }
+    std::uint8_t* ctrl = control();
+    const std::uint64_t mask = capacity_ - 1;
+    for (std::uint64_t p = start_position(hash) & mask;; p = (p + 1) & mask) {
+        const std::uint8_t c = ctrl[p];
+        if (c == kEmpty || c == kDeleted) {
+            if (c == kDeleted) --deleted_;
+            ctrl[p] = control_tag(hash);
+            new (&slots_[p]) Expr(std::move(node));
+            ++count_;
+            return;
         }
-        pos = (pos + 16) & mask_;
     }
 }
 
 void InternShard::rehash(std::uint64_t n) {
-    std::vector<std::uint8_t> old_control;
-    std::vector<Expr> old_slots;
-    old_control.swap(control_);
-    old_slots.swap(slots_);
-    try {
-        reset(n);
-    } catch (...) {
-        control_.swap(old_control);
-        slots_.swap(old_slots);
-        throw;
+    std::uint64_t cap = kInlinePositions;
+    while (cap < n) cap <<= 1;
+    std::uint8_t old_inline[kInlinePositions];
+    const std::uint64_t old_cap = capacity_;
+    const bool was_inline = old_cap <= kInlinePositions;
+    if (was_inline) std::memcpy(old_inline, inline_control_, kInlinePositions);
+    Storage old{was_inline ? old_inline : heap_control_, slots_};
+    std::uint8_t fresh_inline[kInlinePositions];
+    Storage fresh = allocate_storage(cap, fresh_inline);  // the old table stays whole on failure
+    if (cap <= kInlinePositions) {
+        std::memcpy(inline_control_, fresh_inline, kInlinePositions);
+    } else {
+        heap_control_ = fresh.control;
     }
-    for (std::size_t p = 0; p < old_control.size(); ++p)
-        if (old_control[p] < kDeleted) {
-            std::uint64_t h = old_slots[p].get()->hash;
-            place(h, std::move(old_slots[p]));
+    slots_ = fresh.slots;
+    capacity_ = static_cast<std::uint32_t>(cap);
+    count_ = 0;
+    deleted_ = 0;
+    for (std::uint64_t p = 0; p < old_cap; ++p)
+        if (old.control[p] < kDeleted) {
+            const std::uint64_t h = old.slots[p].get()->hash;
+            place(h, std::move(old.slots[p]));
+            old.slots[p].~Expr();
+            old.control[p] = kDeleted;
         }
+    free_storage(old, old_cap, was_inline);
 }
 
 void InternShard::insert(Expr node) {
     // Deleted positions count toward the load, so an empty position always remains and every
     // probe ends; a table full of deleted positions is rebuilt at its present size.
-    if (capacity_ == 0) reset(32);
-    if ((count_ + deleted_) * 8 > capacity_ * 7) rehash(count_ * 8 > capacity_ * 7 ? capacity_ * 2 : capacity_);
-    std::uint64_t h = node.get()->hash;
+    if (capacity_ == 0) reset(kInlinePositions);
+    if ((std::uint64_t{count_} + deleted_) * 8 > std::uint64_t{capacity_} * 7)
+        rehash(std::uint64_t{count_} * 8 > std::uint64_t{capacity_} * 7 ? std::uint64_t{capacity_} * 2 : capacity_);
+    const std::uint64_t h = node.get()->hash;
     place(h, std::move(node));
 }
 
 std::uint64_t InternShard::purge_unreferenced() {
     std::uint64_t removed = 0;
+    std::uint8_t* ctrl = control();
     for (std::uint64_t p = 0; p < capacity_; ++p) {
-        if (control_[p] >= kDeleted) continue;
+        if (ctrl[p] >= kDeleted) continue;
         ExprNode* n = slots_[p].get();
         if (n == nullptr || n->header()->magic != kNodeMagic ||
             n->header()->strong_count.load(std::memory_order_acquire) <= 1) {
-            control_[p] = kDeleted;
+            ctrl[p] = kDeleted;
             slots_[p].release();
+            slots_[p].~Expr();
             --count_;
             ++deleted_;
             ++removed;
@@ -152,7 +193,7 @@ std::uint64_t InternShard::purge_unreferenced() {
 
 ExprManager::ExprManager(std::uint64_t max_depth)
     : arena_(std::make_unique<NodeArena>()),
-      locks_(new std::shared_mutex[kLocks]),
+      locks_(new ShardLock[kLocks]),
       shards_(new InternShard[kShards]),
       manager_id_(g_next_manager_id.fetch_add(1, std::memory_order_relaxed)),
       max_depth_(max_depth) {}
@@ -162,14 +203,14 @@ ExprManager::~ExprManager() = default;
 std::uint64_t ExprManager::size() const {
     std::uint64_t total = 0;
     for (std::uint32_t l = 0; l < kLocks; ++l) {
-        std::shared_lock<std::shared_mutex> g(locks_[l]);
+        std::shared_lock<std::shared_mutex> g(locks_[l].mutex);
         for (std::uint32_t s = l; s < kShards; s += kLocks) total += shards_[s].count();
     }
     return total;
 }
 
 std::uint64_t ExprManager::purge() {
-    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].lock();
+    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].mutex.lock();
     std::uint64_t before = 0, after = 0, removed = 0;
     for (std::uint32_t s = 0; s < kShards; ++s) before += shards_[s].count();
     for (std::uint32_t s = 0; s < kShards; ++s) removed += shards_[s].purge_unreferenced();
@@ -178,7 +219,7 @@ std::uint64_t ExprManager::purge() {
     // The epoch changes while every lock is held, so a cached node is never trusted across it.
     arena_->note_purge(ratio);
     survivors_.store(after, std::memory_order_relaxed);
-    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].unlock();
+    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].mutex.unlock();
     return removed;
 }
 
@@ -228,7 +269,7 @@ Expr ExprManager::intern(ExprNode& proto) {
 
     const std::uint64_t hash = proto.hash;
     InternShard& shard = shards_[hash & (kShards - 1)];
-    std::shared_mutex& lock = locks_[hash & (kLocks - 1)];
+    std::shared_mutex& lock = locks_[hash & (kLocks - 1)].mutex;
     ThreadInternCache& tc = t_intern_cache;
     {
         std::shared_lock<std::shared_mutex> g(lock);

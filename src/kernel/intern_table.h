@@ -11,18 +11,28 @@
 namespace orvanel {
 
 /// One open-addressing shard of the intern table: one control byte per position (0xFF empty,
-/// 0xFE deleted, else a 7-bit tag of the hash) in groups of 16, and the table's counted
-/// reference of each node. Deleted positions count toward the growth test, so every probe meets
-/// an empty position. A shard takes no memory until its first insertion (most of a context's
-/// 4096 shards stay empty in a short session).
+/// 0xFE deleted, else a 7-bit tag of the hash) and the table's counted reference of each node.
+/// Deleted positions count toward the growth test, so every probe meets an empty position.
+/// A shard takes no memory until its first insertion, and starts with 8 positions: a
+/// context's 4096 shards hold a few nodes each in a session of small commands. Up to 8
+/// positions the control bytes live in the shard object itself, so that a lookup that misses
+/// reads one cache line of the dense shard array; larger shards keep control bytes and slots
+/// in one block.
 class InternShard {
 public:
-    InternShard() = default;
+    static constexpr std::uint32_t kInlinePositions = 8;
+
+    InternShard() noexcept = default;
+    ~InternShard();
+    InternShard(const InternShard&) = delete;
+    InternShard& operator=(const InternShard&) = delete;
+
     /// The node equal to key (one more reference), or null. Aborts on a node with a bad magic.
     Expr find(std::uint64_t hash, const ExprNode& key) const;
     /// Inserts a node known to be absent (the table's reference is taken over).
     void insert(Expr node);
-    /// Empties the table with capacity max(32, n) rounded up to a power of two.
+    /// Empties the table (releasing its nodes) with capacity max(8, n) rounded up to a power
+    /// of two.
     void reset(std::uint64_t n);
     /// Rebuilds with n positions, dropping deleted positions.
     void rehash(std::uint64_t n);
@@ -33,13 +43,28 @@ public:
     std::uint64_t capacity() const noexcept { return capacity_; }
 
 private:
+    struct Storage {
+        std::uint8_t* control;
+        Expr* slots;
+    };
+    /// Fresh storage of cap positions, all empty (no node references).
+    static Storage allocate_storage(std::uint64_t cap, std::uint8_t* inline_control);
+    /// Releases the nodes of a table's full positions and frees its storage.
+    static void free_storage(Storage s, std::uint64_t cap, bool inline_control) noexcept;
+    std::uint8_t* control() noexcept { return capacity_ <= kInlinePositions ? inline_control_ : heap_control_; }
+    const std::uint8_t* control() const noexcept {
+        return capacity_ <= kInlinePositions ? inline_control_ : heap_control_;
+    }
     void place(std::uint64_t hash, Expr node);
-    std::vector<std::uint8_t> control_;
-    std::vector<Expr> slots_;
-    std::uint64_t capacity_ = 0;
-    std::uint64_t mask_ = 0;
-    std::uint64_t count_ = 0;
-    std::uint64_t deleted_ = 0;
+
+    union {
+        std::uint8_t inline_control_[kInlinePositions];
+        std::uint8_t* heap_control_ = nullptr;  // capacity_ control bytes, then the slots
+    };
+    Expr* slots_ = nullptr;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t count_ = 0;
+    std::uint32_t deleted_ = 0;
 };
 
 /// Owner of the nodes of one context: the node arena and the 4096-shard intern table behind
@@ -71,7 +96,11 @@ public:
 private:
     void maybe_purge();
     std::unique_ptr<NodeArena> arena_;
-    std::unique_ptr<std::shared_mutex[]> locks_;
+    // One cache line per lock: threads taking neighbouring locks do not share a line.
+    struct alignas(64) ShardLock {
+        std::shared_mutex mutex;
+    };
+    std::unique_ptr<ShardLock[]> locks_;
     std::unique_ptr<InternShard[]> shards_;
     std::uint32_t manager_id_;
     std::atomic<std::uint32_t> serial_{1};

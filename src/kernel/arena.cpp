@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace orvanel {
 
 namespace {
@@ -16,6 +20,21 @@ constexpr std::uint64_t kAddrMask = (1ULL << kAddrBits) - 1;
 // thread reading a stale link while the slot is being reused races with nobody.
 std::atomic<std::uint64_t>& link_of(unsigned char* slot) noexcept {
     return reinterpret_cast<NodeHeader*>(slot)->free_link;
+}
+
+// Faults in the whole pages of a new block at once: its slots are handed out one after
+// another and every page is written soon, and one request costs far less than a fault per
+// page (several microseconds each under a hypervisor). Only a hint; older kernels refuse it.
+void populate_pages(void* p, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -73,6 +92,7 @@ void NodeArena::add_block(std::size_t bytes) {
     BlockDescriptor* d = current_.load(std::memory_order_acquire);
     if (d && d->next.load(std::memory_order_relaxed) < d->capacity) return;
     auto* base = static_cast<unsigned char*>(::operator new(bytes, std::align_val_t{64}));
+    populate_pages(base, bytes);
     try {
         blocks_.push_back(base);
         descriptors_.reserve(descriptors_.size() + 1);

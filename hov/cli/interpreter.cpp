@@ -1,5 +1,6 @@
 #include "interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,26 +17,15 @@ namespace {
 
 enum class Tok : std::uint8_t { Number, String, Ident, Op, Newline, End };
 
-// Tokens are small plain records (a long script holds one for every two or three
-// of its characters): kind, place and length of the text in the script, or for a
-// string with doubled quotes in TokenList::unescaped. A number's value is read
-// from its text when the parser meets it.
+// Tokens are small plain records: kind, place and length of the text in the
+// script, or for a string with doubled quotes in TokenList's unescaped text. A
+// number's value is read from its text when the parser meets it.
 struct Token {
     std::uint32_t begin = 0;
     std::uint32_t length = 0;
     Tok kind = Tok::End;
     bool space_before = false;
-    bool unescaped = false;  // text in TokenList::unescaped
-};
-
-struct TokenList {
-    const std::string* source = nullptr;
-    std::string unescaped;
-    std::vector<Token> tokens;
-
-    std::string_view text(const Token& t) const {
-        return std::string_view(t.unescaped ? unescaped : *source).substr(t.begin, t.length);
-    }
+    bool unescaped = false;  // text in the unescaped text of the list
 };
 
 /// Longest script text: token places are 32-bit.
@@ -45,17 +35,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 
-// The whole text is read before any statement runs, so that a text that cannot
-// be read runs none of its statements.
-TokenList tokenize(const std::string& text) {
-    if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
-    const std::string_view s = text;  // text ends in a NUL byte, where strtod stops at the latest
-    TokenList list;
-    list.source = &text;
-    std::vector<Token>& out = list.tokens;
-    out.reserve(s.size() / 2 + 2);  // about one token for every two characters of a script
-    std::size_t i = 0;
-    bool space = false;
+// Reads the token at s[i] into t and moves i past it (blanks and comments
+// before it are skipped; space tells whether any were); false at the end of s.
+// The text of a string with doubled quotes goes to *unescaped (not kept when
+// null). Throws ScriptError for a text that is no token.
+bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* unescaped, Token& t) {
     while (i < s.size()) {
         const char c = s[i];
         if (c == ' ' || c == '\t' || c == '\r') {
@@ -67,7 +51,7 @@ TokenList tokenize(const std::string& text) {
             while (i < s.size() && s[i] != '\n') ++i;
             continue;
         }
-        Token t;
+        t = Token{};
         t.space_before = space;
         t.begin = static_cast<std::uint32_t>(i);
         space = false;
@@ -78,7 +62,7 @@ TokenList tokenize(const std::string& text) {
         } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
             char* end = nullptr;
             t.kind = Tok::Number;
-            std::strtod(s.data() + i, &end);
+            std::strtod(s.data() + i, &end);  // the script ends in a NUL byte, where strtod stops at the latest
             length = static_cast<std::size_t>(end - (s.data() + i));
         } else if (is_name_start(c)) {
             std::size_t j = i;
@@ -102,21 +86,20 @@ TokenList tokenize(const std::string& text) {
                 ++j;
             }
             const std::string_view body = s.substr(i + 1, j - i - 1);
-            if (doubled) {
+            if (doubled && unescaped != nullptr) {
                 t.unescaped = true;
-                t.begin = static_cast<std::uint32_t>(list.unescaped.size());
+                t.begin = static_cast<std::uint32_t>(unescaped->size());
                 for (std::size_t k = 0; k < body.size(); ++k) {
-                    list.unescaped += body[k];
+                    *unescaped += body[k];
                     if (body[k] == c) ++k;
                 }
-                t.length = static_cast<std::uint32_t>(list.unescaped.size() - t.begin);
+                t.length = static_cast<std::uint32_t>(unescaped->size() - t.begin);
             } else {
                 t.begin = static_cast<std::uint32_t>(i + 1);
                 t.length = static_cast<std::uint32_t>(body.size());
             }
             i = j + 1;
-            out.push_back(t);
-            continue;
+            return true;
         } else {
             static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
             t.kind = Tok::Op;
@@ -132,11 +115,63 @@ TokenList tokenize(const std::string& text) {
         }
         t.length = t.kind == Tok::Newline ? 0 : static_cast<std::uint32_t>(length);
         i += length;
-        out.push_back(t);
+        return true;
     }
-    out.push_back(Token{});
-    return list;
+    return false;
 }
+
+// The tokens of a script, read as the parser asks for them and dropped once
+// their statement has been read, so that a long script costs the memory of one
+// statement's tokens. The whole text is scanned once first, so that a text
+// that cannot be read runs none of its statements.
+class TokenList {
+public:
+    explicit TokenList(const std::string& text) : source_(&text) {
+        if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
+        std::size_t i = 0;
+        bool space = false;
+        Token t;
+        while (scan_token(text, i, space, nullptr, t)) {
+        }
+    }
+
+    std::string_view text(const Token& t) const {
+        return std::string_view(t.unescaped ? unescaped_ : *source_).substr(t.begin, t.length);
+    }
+    const std::string& source() const noexcept { return *source_; }
+
+    /// Token k of the script; the End token at and past its end.
+    Token at(std::size_t k) {
+        if (k < first_) return Token{};  // dropped: never asked for
+        while (k - first_ >= window_.size()) {
+            if (ended_) return Token{};
+            Token t;
+            if (!scan_token(*source_, next_, space_, &unescaped_, t)) {
+                t = Token{};
+                ended_ = true;
+            }
+            window_.push_back(t);
+        }
+        return window_[k - first_];
+    }
+
+    /// The tokens before k are not asked for again.
+    void drop_before(std::size_t k) {
+        if (k <= first_) return;
+        const std::size_t n = std::min(k - first_, window_.size());
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
+        first_ += n;
+    }
+
+private:
+    const std::string* source_;
+    std::string unescaped_;
+    std::vector<Token> window_;  // tokens first_, first_ + 1, ...
+    std::size_t first_ = 0;
+    std::size_t next_ = 0;  // place in the script of the next token to read
+    bool space_ = false;
+    bool ended_ = false;
+};
 
 }  // namespace
 
@@ -194,7 +229,7 @@ struct Statement {
 
 class Parser {
 public:
-    explicit Parser(TokenList toks) : list_(std::move(toks)), t_(list_.tokens) {}
+    explicit Parser(const std::string& text) : list_(text) {}
 
     std::string_view text(const Token& t) const { return list_.text(t); }
 
@@ -205,9 +240,10 @@ public:
 
     Statement statement() {
         pool_.reset();  // the previous statement has run
+        list_.drop_before(p_);
         Statement st;
-        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && text(t_[p_ + 1]) == "=") {
-            st.target = std::string(text(t_[p_]));
+        if (is(Tok::Ident) && tok(p_ + 1).kind == Tok::Op && text(tok(p_ + 1)) == "=") {
+            st.target = std::string(text(tok(p_)));
             p_ += 2;
         }
         st.expr = expression();
@@ -217,14 +253,18 @@ public:
         } else if (is_op(",") || is(Tok::Newline)) {
             ++p_;
         } else if (!is(Tok::End)) {
-            throw ScriptError("unexpected '" + std::string(text(t_[p_])) + "'");
+            throw ScriptError("unexpected '" + std::string(text(tok(p_))) + "'");
         }
         return st;
     }
 
 private:
-    bool is(Tok k) const { return t_[p_].kind == k; }
-    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && text(t_[p_]) == op; }
+    Token tok(std::size_t k) { return list_.at(k); }
+    bool is(Tok k) { return tok(p_).kind == k; }
+    bool is_op(const char* op) {
+        const Token t = tok(p_);
+        return t.kind == Tok::Op && text(t) == op;
+    }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
         ++p_;
@@ -257,10 +297,10 @@ private:
 
     // Inside brackets a blank before a sign that is not followed by a blank
     // starts a new element: [1 -2] has two elements, [1 - 2] one.
-    bool starts_element() const {
-        const Token& tk = t_[p_];
+    bool starts_element() {
+        const Token tk = tok(p_);
         return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (text(tk) == "+" || text(tk) == "-") &&
-               !t_[p_ + 1].space_before;
+               !tok(p_ + 1).space_before;
     }
 
     // Reads operands of `operand` joined by the operators `accept` takes, as one chain.
@@ -271,7 +311,7 @@ private:
         NodePtr n = make(NodeKind::Chain);
         n->args.push_back(std::move(a));
         while (accept()) {
-            n->ops.emplace_back(text(t_[p_++]));
+            n->ops.emplace_back(text(tok(p_++)));
             n->args.push_back((this->*operand)());
         }
         return n;
@@ -288,7 +328,7 @@ private:
     NodePtr unary() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr n = make(NodeKind::Unary, text(t_[p_++]));
+            NodePtr n = make(NodeKind::Unary, text(tok(p_++)));
             n->args.push_back(unary());
             return n;
         }
@@ -299,7 +339,7 @@ private:
     NodePtr exponent() {
         if (is_op("-") || is_op("+")) {
             Nesting nesting(*this);
-            NodePtr b = make(NodeKind::Unary, text(t_[p_++]));
+            NodePtr b = make(NodeKind::Unary, text(tok(p_++)));
             b->args.push_back(primary());
             return b;
         }
@@ -307,10 +347,10 @@ private:
     }
     NodePtr primary() {
         Nesting nesting(*this);
-        const Token& tk = t_[p_];
+        const Token tk = tok(p_);
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
-            n->number = std::strtod(list_.source->c_str() + tk.begin, nullptr);
+            n->number = std::strtod(list_.source().c_str() + tk.begin, nullptr);
             ++p_;
             return n;
         }
@@ -325,11 +365,11 @@ private:
             if (is_op("::")) {
                 ++p_;
                 if (!is(Tok::Ident)) throw ScriptError("expected a name after '::'");
-                name.append("::").append(text(t_[p_]));
+                name.append("::").append(text(tok(p_)));
                 ++p_;
                 qualified = true;
             }
-            if (!is_op("(") || (depth_ > 0 && t_[p_].space_before)) {
+            if (!is_op("(") || (depth_ > 0 && tok(p_).space_before)) {
                 if (qualified) return call_node(name, true);
                 return make(NodeKind::Var, name);
             }
@@ -370,7 +410,7 @@ private:
         return n;
     }
     NodePtr bracket() {
-        bool cell = text(t_[p_]) == "{";
+        bool cell = text(tok(p_)) == "{";
         const char* close = cell ? "}" : "]";
         ++p_;
         NodePtr n = make(cell ? NodeKind::Cell : NodeKind::Matrix);
@@ -402,7 +442,6 @@ private:
     static constexpr int kMaxNesting = 512;
 
     TokenList list_;
-    const std::vector<Token>& t_;
     NodePool pool_;
     std::size_t p_ = 0;
     int depth_ = 0;    // brackets open around the current token
@@ -676,7 +715,7 @@ Held Interpreter::eval(const Node& n, int32_t want) {
 bool Interpreter::run(const std::string& text, std::ostream& out, std::ostream& err) {
     out_ = &out;
     try {
-        Parser parser(tokenize(text));
+        Parser parser(text);
         while (!parser.at_end()) {
             Statement st = parser.statement();
             bool bare_silent_call = st.target.empty() && st.silent;

@@ -142,6 +142,21 @@ public:
 
     /// Token k of the script; the End token at and past its end.
     Token at(std::size_t k) {
+        if (k - first_ < window_.size()) return window_[k - first_];  // k < first_ wraps past the window
+        return read_to(k);
+    }
+
+    /// The tokens before k are not asked for again.
+    void drop_before(std::size_t k) {
+        if (k <= first_) return;
+        const std::size_t n = std::min(k - first_, window_.size());
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
+        first_ += n;
+    }
+
+private:
+    // Reads tokens until token k is in the window.
+    Token read_to(std::size_t k) {
         if (k < first_) return Token{};  // dropped: never asked for
         while (k - first_ >= window_.size()) {
             if (ended_) return Token{};
@@ -155,15 +170,6 @@ public:
         return window_[k - first_];
     }
 
-    /// The tokens before k are not asked for again.
-    void drop_before(std::size_t k) {
-        if (k <= first_) return;
-        const std::size_t n = std::min(k - first_, window_.size());
-        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
-        first_ += n;
-    }
-
-private:
     const std::string* source_;
     std::string unescaped_;
     std::vector<Token> window_;  // tokens first_, first_ + 1, ...
@@ -261,7 +267,7 @@ public:
 private:
     Token tok(std::size_t k) { return list_.at(k); }
     bool is(Tok k) { return tok(p_).kind == k; }
-    bool is_op(const char* op) {
+    bool is_op(std::string_view op) {
         const Token t = tok(p_);
         return t.kind == Tok::Op && text(t) == op;
     }

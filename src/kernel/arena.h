@@ -9,6 +9,11 @@
 
 namespace orvanel {
 
+/// Faults in the whole pages inside [p, p + bytes) with one request, for memory about to be
+/// written page after page: one request costs far less than a fault per page (several
+/// microseconds each under a hypervisor). Only a hint: systems without the request ignore it.
+void populate_pages(void* p, std::size_t bytes) noexcept;
+
 /// Fixed 192-byte, 64-byte-aligned slots for the nodes of one manager, carved from 16 KiB or
 /// 64 KiB blocks. Returned slots go on a lock-free free list whose head carries a version tag,
 /// so a slot popped, reused and pushed again between another thread's read and its

@@ -48,51 +48,55 @@ std::atomic<std::uint32_t> g_next_manager_id{1};
 
 // ---- InternShard --------------------------------------------------------------------------
 
-InternShard::Storage InternShard::allocate_storage(std::uint64_t cap, std::uint8_t* inline_control) {
+namespace {
+
+std::uint64_t table_capacity(std::uint64_t n) noexcept {
+    std::uint64_t cap = InternShard::kInlinePositions;
+    while (cap < n) cap <<= 1;
+    return cap;
+}
+
+// A block of cap control bytes (a multiple of 8) followed by cap slots; null for a table that
+// fits in the shard object.
+std::uint8_t* allocate_block(std::uint64_t cap) {
+    if (cap <= InternShard::kInlinePositions) return nullptr;
     if (cap > (std::uint64_t{1} << 31)) throw std::bad_alloc();
-    Storage s{};
-    if (cap <= kInlinePositions) {
-        s.control = inline_control;
-        s.slots = static_cast<Expr*>(::operator new(cap * sizeof(Expr)));
+    return static_cast<std::uint8_t*>(::operator new(cap + cap * sizeof(Expr)));
+}
+
+}  // namespace
+
+void InternShard::install(std::uint64_t cap, std::uint8_t* block) noexcept {
+    capacity_ = static_cast<std::uint32_t>(cap);
+    if (block != nullptr) {
+        heap_control_ = block;
+        slots_ = reinterpret_cast<Expr*>(block + cap);
     } else {
-        // Control bytes first (a multiple of 8 bytes), the slots right behind them.
-        auto* block = static_cast<std::uint8_t*>(::operator new(cap + cap * sizeof(Expr)));
-        s.control = block;
-        s.slots = reinterpret_cast<Expr*>(block + cap);
+        slots_ = inline_slots();
     }
-    std::memset(s.control, kEmpty, cap);
-    return s;
+    std::memset(control(), kEmpty, cap);
+    count_ = 0;
+    deleted_ = 0;
 }
 
-void InternShard::free_storage(Storage s, std::uint64_t cap, bool inline_control) noexcept {
-    if (s.slots == nullptr) return;
-    for (std::uint64_t p = 0; p < cap; ++p)
-        if (s.control[p] < kDeleted) s.slots[p].~Expr();
-    if (inline_control)
-        ::operator delete(s.slots);
-    else
-        ::operator delete(s.control);
-}
-
-InternShard::~InternShard() {
-    free_storage(Storage{control(), slots_}, capacity_, capacity_ <= kInlinePositions);
+void InternShard::clear_table() noexcept {
+    if (capacity_ == 0) return;
+    const std::uint8_t* ctrl = control();
+    for (std::uint64_t p = 0; p < capacity_; ++p)
+        if (ctrl[p] < kDeleted) slots_[p].~Expr();
+    if (!inline_table()) ::operator delete(heap_control_);
+    heap_control_ = nullptr;
+    slots_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+    deleted_ = 0;
 }
 
 void InternShard::reset(std::uint64_t n) {
-    std::uint64_t cap = kInlinePositions;
-    while (cap < n) cap <<= 1;
-    std::uint8_t fresh_inline[kInlinePositions];
-    Storage fresh = allocate_storage(cap, fresh_inline);
-    free_storage(Storage{control(), slots_}, capacity_, capacity_ <= kInlinePositions);
-    if (cap <= kInlinePositions) {
-        std::memcpy(inline_control_, fresh_inline, kInlinePositions);
-    } else {
-        heap_control_ = fresh.control;
-    }
-    slots_ = fresh.slots;
-    capacity_ = static_cast<std::uint32_t>(cap);
-    count_ = 0;
-    deleted_ = 0;
+    const std::uint64_t cap = table_capacity(n);
+    std::uint8_t* block = allocate_block(cap);  // nothing has changed if this fails
+    clear_table();
+    install(cap, block);
 }
 
 Expr InternShard::find(std::uint64_t hash, const ExprNode& key) const {
@@ -132,38 +136,41 @@ void InternShard::place(std::uint64_t hash, Expr node) {
 }
 
 void InternShard::rehash(std::uint64_t n) {
-    std::uint64_t cap = kInlinePositions;
-    while (cap < n) cap <<= 1;
-    std::uint8_t old_inline[kInlinePositions];
+    const std::uint64_t cap = table_capacity(n);
+    std::uint8_t* block = allocate_block(cap);  // the table stays whole if this fails
     const std::uint64_t old_cap = capacity_;
-    const bool was_inline = old_cap <= kInlinePositions;
-    if (was_inline) std::memcpy(old_inline, inline_control_, kInlinePositions);
-    Storage old{was_inline ? old_inline : heap_control_, slots_};
-    std::uint8_t fresh_inline[kInlinePositions];
-    Storage fresh = allocate_storage(cap, fresh_inline);  // the old table stays whole on failure
-    if (cap <= kInlinePositions) {
-        std::memcpy(inline_control_, fresh_inline, kInlinePositions);
-    } else {
-        heap_control_ = fresh.control;
-    }
-    slots_ = fresh.slots;
-    capacity_ = static_cast<std::uint32_t>(cap);
-    count_ = 0;
-    deleted_ = 0;
-    for (std::uint64_t p = 0; p < old_cap; ++p)
-        if (old.control[p] < kDeleted) {
-            const std::uint64_t h = old.slots[p].get()->hash;
-            place(h, std::move(old.slots[p]));
-            old.slots[p].~Expr();
-            old.control[p] = kDeleted;
+    std::uint8_t* old_ctrl = control();
+    if (inline_table()) {
+        // The new table may take the same inline positions: hold the nodes aside first.
+        Expr kept[kInlinePositions];
+        std::uint64_t k = 0;
+        for (std::uint64_t p = 0; p < old_cap; ++p)
+            if (old_ctrl[p] < kDeleted) {
+                kept[k++] = std::move(slots_[p]);
+                slots_[p].~Expr();
+            }
+        install(cap, block);
+        for (std::uint64_t i = 0; i < k; ++i) {
+            const std::uint64_t h = kept[i].get()->hash;
+            place(h, std::move(kept[i]));
         }
-    free_storage(old, old_cap, was_inline);
+        return;
+    }
+    Expr* old_slots = slots_;
+    install(cap, block);
+    for (std::uint64_t p = 0; p < old_cap; ++p)
+        if (old_ctrl[p] < kDeleted) {
+            const std::uint64_t h = old_slots[p].get()->hash;
+            place(h, std::move(old_slots[p]));
+            old_slots[p].~Expr();
+        }
+    ::operator delete(old_ctrl);
 }
 
 void InternShard::insert(Expr node) {
     // Deleted positions count toward the load, so an empty position always remains and every
     // probe ends; a table full of deleted positions is rebuilt at its present size.
-    if (capacity_ == 0) reset(kInlinePositions);
+    if (capacity_ == 0) install(kInlinePositions, nullptr);
     if ((std::uint64_t{count_} + deleted_) * 8 > std::uint64_t{capacity_} * 7)
         rehash(std::uint64_t{count_} * 8 > std::uint64_t{capacity_} * 7 ? std::uint64_t{capacity_} * 2 : capacity_);
     const std::uint64_t h = node.get()->hash;
@@ -194,11 +201,20 @@ std::uint64_t InternShard::purge_unreferenced() {
 ExprManager::ExprManager(std::uint64_t max_depth)
     : arena_(std::make_unique<NodeArena>()),
       locks_(new ShardLock[kLocks]),
-      shards_(new InternShard[kShards]),
+      shards_(static_cast<InternShard*>(::operator new(sizeof(InternShard) * kShards, std::align_val_t{4096}))),
       manager_id_(g_next_manager_id.fetch_add(1, std::memory_order_relaxed)),
-      max_depth_(max_depth) {}
+      max_depth_(max_depth) {
+    // Every page of the shard array is written soon (a node lands in a random shard), so its
+    // pages are faulted in with one request rather than one fault each.
+    populate_pages(shards_, sizeof(InternShard) * kShards);
+    for (std::uint32_t s = 0; s < kShards; ++s) new (&shards_[s]) InternShard();
+}
 
-ExprManager::~ExprManager() = default;
+ExprManager::~ExprManager() {
+    // The shards go first, releasing the table's references while the arena still lives.
+    for (std::uint32_t s = 0; s < kShards; ++s) shards_[s].~InternShard();
+    ::operator delete(shards_, std::align_val_t{4096});
+}
 
 std::uint64_t ExprManager::size() const {
     std::uint64_t total = 0;

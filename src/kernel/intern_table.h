@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <shared_mutex>
 #include <vector>
 
@@ -13,17 +14,16 @@ namespace orvanel {
 /// One open-addressing shard of the intern table: one control byte per position (0xFF empty,
 /// 0xFE deleted, else a 7-bit tag of the hash) and the table's counted reference of each node.
 /// Deleted positions count toward the growth test, so every probe meets an empty position.
-/// A shard takes no memory until its first insertion, and starts with 8 positions: a
-/// context's 4096 shards hold a few nodes each in a session of small commands. Up to 8
-/// positions the control bytes live in the shard object itself, so that a lookup that misses
-/// reads one cache line of the dense shard array; larger shards keep control bytes and slots
-/// in one block.
+/// A context's 4096 shards hold a few nodes each in a session of small commands, so a shard
+/// starts with 8 positions kept inside the shard object (the shards lie in one array, whose
+/// pages the manager faults in at once); larger tables keep control bytes and slots in one
+/// block of their own.
 class InternShard {
 public:
     static constexpr std::uint32_t kInlinePositions = 8;
 
     InternShard() noexcept = default;
-    ~InternShard();
+    ~InternShard() { clear_table(); }
     InternShard(const InternShard&) = delete;
     InternShard& operator=(const InternShard&) = delete;
 
@@ -43,18 +43,15 @@ public:
     std::uint64_t capacity() const noexcept { return capacity_; }
 
 private:
-    struct Storage {
-        std::uint8_t* control;
-        Expr* slots;
-    };
-    /// Fresh storage of cap positions, all empty (no node references).
-    static Storage allocate_storage(std::uint64_t cap, std::uint8_t* inline_control);
-    /// Releases the nodes of a table's full positions and frees its storage.
-    static void free_storage(Storage s, std::uint64_t cap, bool inline_control) noexcept;
-    std::uint8_t* control() noexcept { return capacity_ <= kInlinePositions ? inline_control_ : heap_control_; }
-    const std::uint8_t* control() const noexcept {
-        return capacity_ <= kInlinePositions ? inline_control_ : heap_control_;
-    }
+    bool inline_table() const noexcept { return capacity_ <= kInlinePositions; }
+    std::uint8_t* control() noexcept { return inline_table() ? inline_control_ : heap_control_; }
+    const std::uint8_t* control() const noexcept { return inline_table() ? inline_control_ : heap_control_; }
+    Expr* inline_slots() noexcept { return std::launder(reinterpret_cast<Expr*>(inline_slot_bytes_)); }
+    /// Makes an empty table of cap positions in block (null: the inline positions). The
+    /// previous table must be gone.
+    void install(std::uint64_t cap, std::uint8_t* block) noexcept;
+    /// Releases the nodes and frees the block; capacity 0 afterwards.
+    void clear_table() noexcept;
     void place(std::uint64_t hash, Expr node);
 
     union {
@@ -65,6 +62,7 @@ private:
     std::uint32_t capacity_ = 0;
     std::uint32_t count_ = 0;
     std::uint32_t deleted_ = 0;
+    alignas(Expr) unsigned char inline_slot_bytes_[kInlinePositions * sizeof(Expr)];
 };
 
 /// Owner of the nodes of one context: the node arena and the 4096-shard intern table behind
@@ -101,7 +99,7 @@ private:
         std::shared_mutex mutex;
     };
     std::unique_ptr<ShardLock[]> locks_;
-    std::unique_ptr<InternShard[]> shards_;
+    InternShard* shards_;  // kShards of them, in one block whose pages are faulted in at once
     std::uint32_t manager_id_;
     std::atomic<std::uint32_t> serial_{1};
     std::uint64_t max_depth_;

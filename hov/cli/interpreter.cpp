@@ -101,10 +101,12 @@ bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* un
             i = j + 1;
             return true;
         } else {
-            static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
             t.kind = Tok::Op;
-            for (const char* op : two) {
-                if (s.compare(i, 2, op) == 0) length = 2;
+            const char d = i + 1 < s.size() ? s[i + 1] : '\0';
+            // The two-character operators: .* ./ .^ == ~= ::
+            if ((c == '.' && (d == '*' || d == '/' || d == '^')) || ((c == '=' || c == '~') && d == '=') ||
+                (c == ':' && d == ':')) {
+                length = 2;
             }
             if (length == 0) {
                 if (std::string_view("+-*/^=()[]{},;").find(c) == std::string_view::npos) {
@@ -141,7 +143,7 @@ public:
     const std::string& source() const noexcept { return *source_; }
 
     /// Token k of the script; the End token at and past its end.
-    Token at(std::size_t k) {
+    [[gnu::always_inline]] Token at(std::size_t k) {
         if (k - first_ < window_.size()) return window_[k - first_];  // k < first_ wraps past the window
         return read_to(k);
     }
@@ -156,7 +158,7 @@ public:
 
 private:
     // Reads tokens until token k is in the window.
-    Token read_to(std::size_t k) {
+    [[gnu::noinline]] Token read_to(std::size_t k) {
         if (k < first_) return Token{};  // dropped: never asked for
         while (k - first_ >= window_.size()) {
             if (ended_) return Token{};
@@ -267,9 +269,12 @@ public:
 private:
     Token tok(std::size_t k) { return list_.at(k); }
     bool is(Tok k) { return tok(p_).kind == k; }
+    // Operators are one or two characters of the script.
     bool is_op(std::string_view op) {
         const Token t = tok(p_);
-        return t.kind == Tok::Op && text(t) == op;
+        if (t.kind != Tok::Op || t.length != op.size()) return false;
+        const char* c = list_.source().data() + t.begin;
+        return c[0] == op[0] && (op.size() == 1 || c[1] == op[1]);
     }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");

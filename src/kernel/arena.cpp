@@ -127,6 +127,21 @@ std::uint64_t NodeArena::current_block_room() const noexcept {
     return n < d->capacity ? d->capacity - n : 0;
 }
 
+void NodeArena::end_all_nodes() noexcept {
+    for (BlockDescriptor* d : descriptors_) {
+        const std::uint64_t used = std::min(d->next.load(std::memory_order_relaxed), d->capacity);
+        for (std::uint64_t i = 0; i < used; ++i) {
+            unsigned char* slot = d->base + i * kSlotSize;
+            auto* h = reinterpret_cast<NodeHeader*>(slot);
+            if (h->magic != kNodeMagic) continue;  // returned to the free list
+            // Children not yet ended lose one reference; ended ones are left alone (their
+            // magic is cleared), so nothing is ended twice.
+            reinterpret_cast<ExprNode*>(slot + kHeaderSize)->clear();
+            h->magic = 0;
+        }
+    }
+}
+
 void NodeArena::note_purge(double survival_ratio) noexcept {
     std::lock_guard<std::mutex> g(mutex_);
     purge_epoch_.fetch_add(1, std::memory_order_acq_rel);

@@ -36,6 +36,10 @@ public:
     static void return_slot(ExprNode* body, void* arena) noexcept;
     /// Installs a new block of bytes size (64 KiB or 16 KiB) unless the current one has room.
     void add_block(std::size_t bytes);
+    /// Ends every node still in the arena (its payload and child list are destroyed, its magic
+    /// cleared), walking the blocks in address order. Only for the manager's destruction, with
+    /// no other thread using the arena: the slots are not handed out again.
+    void end_all_nodes() noexcept;
     /// Records a purge: survival ratio into the ring, epoch + 1, allocated-since-purge 0.
     void note_purge(double survival_ratio) noexcept;
 

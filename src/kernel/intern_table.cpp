@@ -92,6 +92,16 @@ void InternShard::clear_table() noexcept {
     deleted_ = 0;
 }
 
+void InternShard::abandon() noexcept {
+    // The slots' handles point at ended nodes: they are dropped without releasing anything.
+    if (capacity_ != 0 && !inline_table()) ::operator delete(heap_control_);
+    heap_control_ = nullptr;
+    slots_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+    deleted_ = 0;
+}
+
 void InternShard::reset(std::uint64_t n) {
     const std::uint64_t cap = table_capacity(n);
     std::uint8_t* block = allocate_block(cap);  // nothing has changed if this fails
@@ -211,8 +221,14 @@ ExprManager::ExprManager(std::uint64_t max_depth)
 }
 
 ExprManager::~ExprManager() {
-    // The shards go first, releasing the table's references while the arena still lives.
-    for (std::uint32_t s = 0; s < kShards; ++s) shards_[s].~InternShard();
+    // Every node dies with the manager. Ending them block by block reads the arena in address
+    // order; releasing them through the table would visit them in random order, one cache miss
+    // after another. The table is then freed without touching the nodes again.
+    arena_->end_all_nodes();
+    for (std::uint32_t s = 0; s < kShards; ++s) {
+        shards_[s].abandon();
+        shards_[s].~InternShard();
+    }
     ::operator delete(shards_, std::align_val_t{4096});
 }
 
@@ -281,10 +297,15 @@ Expr ExprManager::intern(ExprNode& proto) {
     proto.numeric_flags = proto.kind == ExprKind::Integer ? 3 : proto.kind == ExprKind::Rational ? 1 : 0;
     if (depth > max_depth_) throw Error(kErrLimit, "expression exceeds maximum tree depth");
 
-    maybe_purge();
-
     const std::uint64_t hash = proto.hash;
     InternShard& shard = shards_[hash & (kShards - 1)];
+    // The shard lies at a random place of a large array: ask for its lines (at most two) while
+    // the purge test, the lock and the per-thread cache are dealt with.
+    __builtin_prefetch(&shard);
+    __builtin_prefetch(reinterpret_cast<const char*>(&shard) + sizeof(InternShard) - 1);
+
+    maybe_purge();
+
     std::shared_mutex& lock = locks_[hash & (kLocks - 1)].mutex;
     ThreadInternCache& tc = t_intern_cache;
     {
@@ -316,7 +337,7 @@ Expr ExprManager::intern(ExprNode& proto) {
     ExprNode* body = arena_->allocate();
     NodeHeader* h = body->header();
     h->serial = serial_.fetch_add(1, std::memory_order_relaxed);
-    ExprNode* n = new (body) ExprNode();
+    ExprNode* n = new (body) ExprNode;  // every field is set below: no zeroing first
     n->hash = hash;
     n->sort_key = proto.sort_key;
     n->kind = proto.kind;

@@ -41,6 +41,9 @@ public:
     std::uint64_t purge_unreferenced();
     std::uint64_t count() const noexcept { return count_; }
     std::uint64_t capacity() const noexcept { return capacity_; }
+    /// Frees the table without releasing its nodes: only once every node of the manager has
+    /// been ended (NodeArena::end_all_nodes). Capacity 0 afterwards.
+    void abandon() noexcept;
 
 private:
     bool inline_table() const noexcept { return capacity_ <= kInlinePositions; }

@@ -56,7 +56,7 @@ std::uint64_t table_capacity(std::uint64_t n) noexcept {
     return cap;
 }
 
-// A block of cap control bytes (a multiple of 8) followed by cap slots; null for a table that
+// A block of cap control bytes (a multiple of 8 here) followed by cap slots; null for a table that
 // fits in the shard object.
 std::uint8_t* allocate_block(std::uint64_t cap) {
     if (cap <= InternShard::kInlinePositions) return nullptr;
@@ -187,6 +187,13 @@ void InternShard::insert(Expr node) {
     place(h, std::move(node));
 }
 
+void InternShard::prefetch_nodes() const noexcept {
+    if (count_ == 0) return;
+    const std::uint8_t* ctrl = control();
+    for (std::uint64_t p = 0; p < capacity_; ++p)
+        if (ctrl[p] < kDeleted) __builtin_prefetch(slots_[p].get()->header());
+}
+
 std::uint64_t InternShard::purge_unreferenced() {
     std::uint64_t removed = 0;
     std::uint8_t* ctrl = control();
@@ -217,7 +224,7 @@ ExprManager::ExprManager(std::uint64_t max_depth)
     // Every page of the shard array is written soon (a node lands in a random shard), so its
     // pages are faulted in with one request rather than one fault each.
     populate_pages(shards_, sizeof(InternShard) * kShards);
-    for (std::uint32_t s = 0; s < kShards; ++s) new (&shards_[s]) InternShard();
+    for (std::uint32_t s = 0; s < kShards; ++s) new (&shards_[s]) InternShard;
 }
 
 ExprManager::~ExprManager() {
@@ -245,7 +252,14 @@ std::uint64_t ExprManager::purge() {
     for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].mutex.lock();
     std::uint64_t before = 0, after = 0, removed = 0;
     for (std::uint32_t s = 0; s < kShards; ++s) before += shards_[s].count();
-    for (std::uint32_t s = 0; s < kShards; ++s) removed += shards_[s].purge_unreferenced();
+    // The nodes' counts are read a few shards ahead of the scan, so that their cache misses
+    // overlap instead of following one another.
+    constexpr std::uint32_t kAhead = 8;
+    for (std::uint32_t s = 0; s < kAhead; ++s) shards_[s].prefetch_nodes();
+    for (std::uint32_t s = 0; s < kShards; ++s) {
+        if (s + kAhead < kShards) shards_[s + kAhead].prefetch_nodes();
+        removed += shards_[s].purge_unreferenced();
+    }
     for (std::uint32_t s = 0; s < kShards; ++s) after += shards_[s].count();
     double ratio = before == 0 ? 1.0 : static_cast<double>(after) / static_cast<double>(before);
     // The epoch changes while every lock is held, so a cached node is never trusted across it.
@@ -299,10 +313,9 @@ Expr ExprManager::intern(ExprNode& proto) {
 
     const std::uint64_t hash = proto.hash;
     InternShard& shard = shards_[hash & (kShards - 1)];
-    // The shard lies at a random place of a large array: ask for its lines (at most two) while
-    // the purge test, the lock and the per-thread cache are dealt with.
+    // The shard is a random line of a large array: ask for it while the purge test, the lock
+    // and the per-thread cache are dealt with.
     __builtin_prefetch(&shard);
-    __builtin_prefetch(reinterpret_cast<const char*>(&shard) + sizeof(InternShard) - 1);
 
     maybe_purge();
 

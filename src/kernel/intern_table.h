@@ -14,13 +14,13 @@ namespace orvanel {
 /// One open-addressing shard of the intern table: one control byte per position (0xFF empty,
 /// 0xFE deleted, else a 7-bit tag of the hash) and the table's counted reference of each node.
 /// Deleted positions count toward the growth test, so every probe meets an empty position.
-/// A context's 4096 shards hold a few nodes each in a session of small commands, so a shard
-/// starts with 8 positions kept inside the shard object (the shards lie in one array, whose
-/// pages the manager faults in at once); larger tables keep control bytes and slots in one
-/// block of their own.
-class InternShard {
+/// A context's 4096 shards hold a node or two each in a session of small commands, so a shard
+/// is one cache line holding its first 4 positions, control bytes and slots (the shards lie
+/// in one array, whose pages the manager faults in at once); larger tables keep control bytes
+/// and slots in one block of their own.
+class alignas(64) InternShard {
 public:
-    static constexpr std::uint32_t kInlinePositions = 8;
+    static constexpr std::uint32_t kInlinePositions = 4;
 
     InternShard() noexcept = default;
     ~InternShard() { clear_table(); }
@@ -39,6 +39,8 @@ public:
     /// Turns every position whose node only the table references into a deleted position
     /// (releasing it); returns how many.
     std::uint64_t purge_unreferenced();
+    /// Asks for the header line of every node of the table (a purge reads each one's count).
+    void prefetch_nodes() const noexcept;
     std::uint64_t count() const noexcept { return count_; }
     std::uint64_t capacity() const noexcept { return capacity_; }
     /// Frees the table without releasing its nodes: only once every node of the manager has
@@ -58,7 +60,7 @@ private:
     void place(std::uint64_t hash, Expr node);
 
     union {
-        std::uint8_t inline_control_[kInlinePositions];
+        std::uint8_t inline_control_[8];
         std::uint8_t* heap_control_ = nullptr;  // capacity_ control bytes, then the slots
     };
     Expr* slots_ = nullptr;
@@ -67,6 +69,7 @@ private:
     std::uint32_t deleted_ = 0;
     alignas(Expr) unsigned char inline_slot_bytes_[kInlinePositions * sizeof(Expr)];
 };
+static_assert(sizeof(InternShard) == 64, "a shard is one cache line");
 
 /// Owner of the nodes of one context: the node arena and the 4096-shard intern table behind
 /// 64 reader/writer locks. Every node is built by handing a prototype to intern().

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <numbers>
 #include <ostream>
 #include <string_view>
@@ -270,11 +271,22 @@ private:
     Token tok(std::size_t k) { return list_.at(k); }
     bool is(Tok k) { return tok(p_).kind == k; }
     // Operators are one or two characters of the script.
-    bool is_op(std::string_view op) {
-        const Token t = tok(p_);
-        if (t.kind != Tok::Op || t.length != op.size()) return false;
+    bool op_matches(const Token& t, std::string_view op) const {
+        if (t.length != op.size()) return false;
         const char* c = list_.source().data() + t.begin;
         return c[0] == op[0] && (op.size() == 1 || c[1] == op[1]);
+    }
+    bool is_op(std::string_view op) {
+        const Token t = tok(p_);
+        return t.kind == Tok::Op && op_matches(t, op);
+    }
+    // One of ops (the token is read once, for the operator tests of a precedence level).
+    bool is_any_op(std::initializer_list<std::string_view> ops) {
+        const Token t = tok(p_);
+        if (t.kind != Tok::Op) return false;
+        for (std::string_view op : ops)
+            if (op_matches(t, op)) return true;
+        return false;
     }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
@@ -328,16 +340,16 @@ private:
         return n;
     }
     NodePtr expression() {
-        return level(&Parser::additive, [this] { return is_op("==") || is_op("~="); });
+        return level(&Parser::additive, [this] { return is_any_op({"==", "~="}); });
     }
     NodePtr additive() {
-        return level(&Parser::multiplicative, [this] { return (is_op("+") || is_op("-")) && !starts_element(); });
+        return level(&Parser::multiplicative, [this] { return is_any_op({"+", "-"}) && !starts_element(); });
     }
     NodePtr multiplicative() {
-        return level(&Parser::unary, [this] { return is_op("*") || is_op("/") || is_op(".*") || is_op("./"); });
+        return level(&Parser::unary, [this] { return is_any_op({"*", "/", ".*", "./"}); });
     }
     NodePtr unary() {
-        if (is_op("-") || is_op("+")) {
+        if (is_any_op({"-", "+"})) {
             Nesting nesting(*this);
             NodePtr n = make(NodeKind::Unary, text(tok(p_++)));
             n->args.push_back(unary());
@@ -345,10 +357,10 @@ private:
         }
         return power();
     }
-    NodePtr power() { return level(&Parser::exponent, [this] { return is_op("^") || is_op(".^"); }); }
+    NodePtr power() { return level(&Parser::exponent, [this] { return is_any_op({"^", ".^"}); }); }
     // An operand of "^": a primary, or a sign and a primary (2^-1).
     NodePtr exponent() {
-        if (is_op("-") || is_op("+")) {
+        if (is_any_op({"-", "+"})) {
             Nesting nesting(*this);
             NodePtr b = make(NodeKind::Unary, text(tok(p_++)));
             b->args.push_back(primary());

@@ -61,10 +61,19 @@ bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* un
             t.kind = Tok::Newline;
             length = 1;
         } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
-            char* end = nullptr;
             t.kind = Tok::Number;
-            std::strtod(s.data() + i, &end);  // the script ends in a NUL byte, where strtod stops at the latest
-            length = static_cast<std::size_t>(end - (s.data() + i));
+            // A run of digits that no fraction, exponent or hexadecimal prefix follows is the
+            // whole number; anything else is measured by strtod, which reads the value later.
+            std::size_t j = i;
+            while (j < s.size() && is_digit(s[j])) ++j;
+            const char after = j < s.size() ? s[j] : '\0';
+            if (j > i && after != '.' && after != 'e' && after != 'E' && after != 'x' && after != 'X') {
+                length = j - i;
+            } else {
+                char* end = nullptr;
+                std::strtod(s.data() + i, &end);  // the script ends in a NUL byte, where strtod stops at the latest
+                length = static_cast<std::size_t>(end - (s.data() + i));
+            }
         } else if (is_name_start(c)) {
             std::size_t j = i;
             while (j < s.size() && is_name_char(s[j])) ++j;

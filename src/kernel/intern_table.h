@@ -31,7 +31,7 @@ public:
     Expr find(std::uint64_t hash, const ExprNode& key) const;
     /// Inserts a node known to be absent (the table's reference is taken over).
     void insert(Expr node);
-    /// Empties the table (releasing its nodes) with capacity max(8, n) rounded up to a power
+    /// Empties the table (releasing its nodes) with capacity max(4, n) rounded up to a power
     /// of two.
     void reset(std::uint64_t n);
     /// Rebuilds with n positions, dropping deleted positions.

@@ -3,7 +3,9 @@
 
 Each program runs the script of COUNT statements and an empty script RUNS times;
 the time per call is (median whole-process time - median start-up) / COUNT, by
-wall clock and by processor time (user + system: steadier on a shared machine).
+wall clock and by processor time (user + system: steadier on a shared machine),
+with the processor time split into user and system time and the minor page
+faults per call (a fresh page costs several microseconds under a hypervisor).
 
 usage: run_host_calls.py BUILD_DIR [COUNT=3000] [RUNS=21]"""
 import os
@@ -19,7 +21,8 @@ import host_calls_script  # noqa: E402
 
 
 def run_once(cmd):
-    """Whole-process wall-clock and processor (user + system) seconds of one run."""
+    """Whole-process wall-clock seconds, processor (user + system) seconds, user seconds,
+    system seconds and minor page faults of one run."""
     t0 = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, usage = os.wait4(p.pid, 0)
@@ -28,18 +31,18 @@ def run_once(cmd):
     p.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{cmd[0]} failed: {err.decode()[:400]}")
-    return wall, usage.ru_utime + usage.ru_stime
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_utime, usage.ru_stime, usage.ru_minflt
 
 
 def times(commands, runs):
-    """For each command, its (wall, cpu) lists over runs rounds; the commands take turns
-    within a round, so that a change of the machine's load falls on all of them."""
-    out = [([], []) for _ in commands]
+    """For each command, its (wall, cpu, user, system, faults) lists over runs rounds; the
+    commands take turns within a round, so that a change of the machine's load falls on all
+    of them."""
+    out = [([], [], [], [], []) for _ in commands]
     for _ in range(runs):
         for k, cmd in enumerate(commands):
-            wall, cpu = run_once(cmd)
-            out[k][0].append(wall)
-            out[k][1].append(cpu)
+            for series, value in zip(out[k], run_once(cmd)):
+                series.append(value)
     return out
 
 
@@ -54,6 +57,9 @@ def describe(name, full, empty, count):
               f"total {statistics.median(f) * 1e3:7.1f} ms  "
               f"per call {per:6.1f} us (spread of totals {spread:.1f} us/call)")
         per_call.append(per)
+    user, system, faults = ((statistics.median(full[k]) - statistics.median(empty[k])) / count for k in (2, 3, 4))
+    print(f"{name:5s} cpu  per call: user {user * 1e6:6.1f} us, system {system * 1e6:6.1f} us; "
+          f"minor page faults per call {faults:5.3f} (start-up {statistics.median(empty[4]):.0f})")
     return per_call
 
 

@@ -1,8 +1,10 @@
 #include "interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <numbers>
 #include <ostream>
 #include <string_view>
@@ -16,26 +18,15 @@ namespace {
 
 enum class Tok : std::uint8_t { Number, String, Ident, Op, Newline, End };
 
-// Tokens are small plain records (a long script holds one for every two or three
-// of its characters): kind, place and length of the text in the script, or for a
-// string with doubled quotes in TokenList::unescaped. A number's value is read
-// from its text when the parser meets it.
+// Tokens are small plain records: kind, place and length of the text in the
+// script, or for a string with doubled quotes in TokenList's unescaped text. A
+// number's value is read from its text when the parser meets it.
 struct Token {
     std::uint32_t begin = 0;
     std::uint32_t length = 0;
     Tok kind = Tok::End;
     bool space_before = false;
-    bool unescaped = false;  // text in TokenList::unescaped
-};
-
-struct TokenList {
-    const std::string* source = nullptr;
-    std::string unescaped;
-    std::vector<Token> tokens;
-
-    std::string_view text(const Token& t) const {
-        return std::string_view(t.unescaped ? unescaped : *source).substr(t.begin, t.length);
-    }
+    bool unescaped = false;  // text in the unescaped text of the list
 };
 
 /// Longest script text: token places are 32-bit.
@@ -45,17 +36,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 
-// The whole text is read before any statement runs, so that a text that cannot
-// be read runs none of its statements.
-TokenList tokenize(const std::string& text) {
-    if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
-    const std::string_view s = text;  // text ends in a NUL byte, where strtod stops at the latest
-    TokenList list;
-    list.source = &text;
-    std::vector<Token>& out = list.tokens;
-    out.reserve(s.size() / 2 + 2);  // about one token for every two characters of a script
-    std::size_t i = 0;
-    bool space = false;
+// Reads the token at s[i] into t and moves i past it (blanks and comments
+// before it are skipped; space tells whether any were); false at the end of s.
+// The text of a string with doubled quotes goes to *unescaped (not kept when
+// null). Throws ScriptError for a text that is no token.
+bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* unescaped, Token& t) {
     while (i < s.size()) {
         const char c = s[i];
         if (c == ' ' || c == '\t' || c == '\r') {
@@ -67,7 +52,7 @@ TokenList tokenize(const std::string& text) {
             while (i < s.size() && s[i] != '\n') ++i;
             continue;
         }
-        Token t;
+        t = Token{};
         t.space_before = space;
         t.begin = static_cast<std::uint32_t>(i);
         space = false;
@@ -76,10 +61,19 @@ TokenList tokenize(const std::string& text) {
             t.kind = Tok::Newline;
             length = 1;
         } else if (is_digit(c) || (c == '.' && i + 1 < s.size() && is_digit(s[i + 1]))) {
-            char* end = nullptr;
             t.kind = Tok::Number;
-            std::strtod(s.data() + i, &end);
-            length = static_cast<std::size_t>(end - (s.data() + i));
+            // A run of digits that no fraction, exponent or hexadecimal prefix follows is the
+            // whole number; anything else is measured by strtod, which reads the value later.
+            std::size_t j = i;
+            while (j < s.size() && is_digit(s[j])) ++j;
+            const char after = j < s.size() ? s[j] : '\0';
+            if (j > i && after != '.' && after != 'e' && after != 'E' && after != 'x' && after != 'X') {
+                length = j - i;
+            } else {
+                char* end = nullptr;
+                std::strtod(s.data() + i, &end);  // the script ends in a NUL byte, where strtod stops at the latest
+                length = static_cast<std::size_t>(end - (s.data() + i));
+            }
         } else if (is_name_start(c)) {
             std::size_t j = i;
             while (j < s.size() && is_name_char(s[j])) ++j;
@@ -102,26 +96,27 @@ TokenList tokenize(const std::string& text) {
                 ++j;
             }
             const std::string_view body = s.substr(i + 1, j - i - 1);
-            if (doubled) {
+            if (doubled && unescaped != nullptr) {
                 t.unescaped = true;
-                t.begin = static_cast<std::uint32_t>(list.unescaped.size());
+                t.begin = static_cast<std::uint32_t>(unescaped->size());
                 for (std::size_t k = 0; k < body.size(); ++k) {
-                    list.unescaped += body[k];
+                    *unescaped += body[k];
                     if (body[k] == c) ++k;
                 }
-                t.length = static_cast<std::uint32_t>(list.unescaped.size() - t.begin);
+                t.length = static_cast<std::uint32_t>(unescaped->size() - t.begin);
             } else {
                 t.begin = static_cast<std::uint32_t>(i + 1);
                 t.length = static_cast<std::uint32_t>(body.size());
             }
             i = j + 1;
-            out.push_back(t);
-            continue;
+            return true;
         } else {
-            static const char* const two[] = {".*", "./", ".^", "==", "~=", "::"};
             t.kind = Tok::Op;
-            for (const char* op : two) {
-                if (s.compare(i, 2, op) == 0) length = 2;
+            const char d = i + 1 < s.size() ? s[i + 1] : '\0';
+            // The two-character operators: .* ./ .^ == ~= ::
+            if ((c == '.' && (d == '*' || d == '/' || d == '^')) || ((c == '=' || c == '~') && d == '=') ||
+                (c == ':' && d == ':')) {
+                length = 2;
             }
             if (length == 0) {
                 if (std::string_view("+-*/^=()[]{},;").find(c) == std::string_view::npos) {
@@ -132,11 +127,69 @@ TokenList tokenize(const std::string& text) {
         }
         t.length = t.kind == Tok::Newline ? 0 : static_cast<std::uint32_t>(length);
         i += length;
-        out.push_back(t);
+        return true;
     }
-    out.push_back(Token{});
-    return list;
+    return false;
 }
+
+// The tokens of a script, read as the parser asks for them and dropped once
+// their statement has been read, so that a long script costs the memory of one
+// statement's tokens. The whole text is scanned once first, so that a text
+// that cannot be read runs none of its statements.
+class TokenList {
+public:
+    explicit TokenList(const std::string& text) : source_(&text) {
+        if (text.size() >= kMaxScriptBytes) throw ScriptError("the script is longer than 2 GiB");
+        std::size_t i = 0;
+        bool space = false;
+        Token t;
+        while (scan_token(text, i, space, nullptr, t)) {
+        }
+    }
+
+    std::string_view text(const Token& t) const {
+        return std::string_view(t.unescaped ? unescaped_ : *source_).substr(t.begin, t.length);
+    }
+    const std::string& source() const noexcept { return *source_; }
+
+    /// Token k of the script; the End token at and past its end.
+    [[gnu::always_inline]] Token at(std::size_t k) {
+        if (k - first_ < window_.size()) return window_[k - first_];  // k < first_ wraps past the window
+        return read_to(k);
+    }
+
+    /// The tokens before k are not asked for again.
+    void drop_before(std::size_t k) {
+        if (k <= first_) return;
+        const std::size_t n = std::min(k - first_, window_.size());
+        window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(n));
+        first_ += n;
+    }
+
+private:
+    // Reads tokens until token k is in the window.
+    [[gnu::noinline]] Token read_to(std::size_t k) {
+        if (k < first_) return Token{};  // dropped: never asked for
+        while (k - first_ >= window_.size()) {
+            if (ended_) return Token{};
+            Token t;
+            if (!scan_token(*source_, next_, space_, &unescaped_, t)) {
+                t = Token{};
+                ended_ = true;
+            }
+            window_.push_back(t);
+        }
+        return window_[k - first_];
+    }
+
+    const std::string* source_;
+    std::string unescaped_;
+    std::vector<Token> window_;  // tokens first_, first_ + 1, ...
+    std::size_t first_ = 0;
+    std::size_t next_ = 0;  // place in the script of the next token to read
+    bool space_ = false;
+    bool ended_ = false;
+};
 
 }  // namespace
 
@@ -194,7 +247,7 @@ struct Statement {
 
 class Parser {
 public:
-    explicit Parser(TokenList toks) : list_(std::move(toks)), t_(list_.tokens) {}
+    explicit Parser(const std::string& text) : list_(text) {}
 
     std::string_view text(const Token& t) const { return list_.text(t); }
 
@@ -205,9 +258,10 @@ public:
 
     Statement statement() {
         pool_.reset();  // the previous statement has run
+        list_.drop_before(p_);
         Statement st;
-        if (is(Tok::Ident) && t_[p_ + 1].kind == Tok::Op && text(t_[p_ + 1]) == "=") {
-            st.target = std::string(text(t_[p_]));
+        if (is(Tok::Ident) && tok(p_ + 1).kind == Tok::Op && text(tok(p_ + 1)) == "=") {
+            st.target = std::string(text(tok(p_)));
             p_ += 2;
         }
         st.expr = expression();
@@ -217,14 +271,32 @@ public:
         } else if (is_op(",") || is(Tok::Newline)) {
             ++p_;
         } else if (!is(Tok::End)) {
-            throw ScriptError("unexpected '" + std::string(text(t_[p_])) + "'");
+            throw ScriptError("unexpected '" + std::string(text(tok(p_))) + "'");
         }
         return st;
     }
 
 private:
-    bool is(Tok k) const { return t_[p_].kind == k; }
-    bool is_op(const char* op) const { return t_[p_].kind == Tok::Op && text(t_[p_]) == op; }
+    Token tok(std::size_t k) { return list_.at(k); }
+    bool is(Tok k) { return tok(p_).kind == k; }
+    // Operators are one or two characters of the script.
+    bool op_matches(const Token& t, std::string_view op) const {
+        if (t.length != op.size()) return false;
+        const char* c = list_.source().data() + t.begin;
+        return c[0] == op[0] && (op.size() == 1 || c[1] == op[1]);
+    }
+    bool is_op(std::string_view op) {
+        const Token t = tok(p_);
+        return t.kind == Tok::Op && op_matches(t, op);
+    }
+    // One of ops (the token is read once, for the operator tests of a precedence level).
+    bool is_any_op(std::initializer_list<std::string_view> ops) {
+        const Token t = tok(p_);
+        if (t.kind != Tok::Op) return false;
+        for (std::string_view op : ops)
+            if (op_matches(t, op)) return true;
+        return false;
+    }
     void expect(const char* op) {
         if (!is_op(op)) throw ScriptError(std::string("expected '") + op + "'");
         ++p_;
@@ -257,10 +329,10 @@ private:
 
     // Inside brackets a blank before a sign that is not followed by a blank
     // starts a new element: [1 -2] has two elements, [1 - 2] one.
-    bool starts_element() const {
-        const Token& tk = t_[p_];
+    bool starts_element() {
+        const Token tk = tok(p_);
         return depth_ > 0 && tk.space_before && tk.kind == Tok::Op && (text(tk) == "+" || text(tk) == "-") &&
-               !t_[p_ + 1].space_before;
+               !tok(p_ + 1).space_before;
     }
 
     // Reads operands of `operand` joined by the operators `accept` takes, as one chain.
@@ -271,35 +343,35 @@ private:
         NodePtr n = make(NodeKind::Chain);
         n->args.push_back(std::move(a));
         while (accept()) {
-            n->ops.emplace_back(text(t_[p_++]));
+            n->ops.emplace_back(text(tok(p_++)));
             n->args.push_back((this->*operand)());
         }
         return n;
     }
     NodePtr expression() {
-        return level(&Parser::additive, [this] { return is_op("==") || is_op("~="); });
+        return level(&Parser::additive, [this] { return is_any_op({"==", "~="}); });
     }
     NodePtr additive() {
-        return level(&Parser::multiplicative, [this] { return (is_op("+") || is_op("-")) && !starts_element(); });
+        return level(&Parser::multiplicative, [this] { return is_any_op({"+", "-"}) && !starts_element(); });
     }
     NodePtr multiplicative() {
-        return level(&Parser::unary, [this] { return is_op("*") || is_op("/") || is_op(".*") || is_op("./"); });
+        return level(&Parser::unary, [this] { return is_any_op({"*", "/", ".*", "./"}); });
     }
     NodePtr unary() {
-        if (is_op("-") || is_op("+")) {
+        if (is_any_op({"-", "+"})) {
             Nesting nesting(*this);
-            NodePtr n = make(NodeKind::Unary, text(t_[p_++]));
+            NodePtr n = make(NodeKind::Unary, text(tok(p_++)));
             n->args.push_back(unary());
             return n;
         }
         return power();
     }
-    NodePtr power() { return level(&Parser::exponent, [this] { return is_op("^") || is_op(".^"); }); }
+    NodePtr power() { return level(&Parser::exponent, [this] { return is_any_op({"^", ".^"}); }); }
     // An operand of "^": a primary, or a sign and a primary (2^-1).
     NodePtr exponent() {
-        if (is_op("-") || is_op("+")) {
+        if (is_any_op({"-", "+"})) {
             Nesting nesting(*this);
-            NodePtr b = make(NodeKind::Unary, text(t_[p_++]));
+            NodePtr b = make(NodeKind::Unary, text(tok(p_++)));
             b->args.push_back(primary());
             return b;
         }
@@ -307,10 +379,10 @@ private:
     }
     NodePtr primary() {
         Nesting nesting(*this);
-        const Token& tk = t_[p_];
+        const Token tk = tok(p_);
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
-            n->number = std::strtod(list_.source->c_str() + tk.begin, nullptr);
+            n->number = std::strtod(list_.source().c_str() + tk.begin, nullptr);
             ++p_;
             return n;
         }
@@ -325,11 +397,11 @@ private:
             if (is_op("::")) {
                 ++p_;
                 if (!is(Tok::Ident)) throw ScriptError("expected a name after '::'");
-                name.append("::").append(text(t_[p_]));
+                name.append("::").append(text(tok(p_)));
                 ++p_;
                 qualified = true;
             }
-            if (!is_op("(") || (depth_ > 0 && t_[p_].space_before)) {
+            if (!is_op("(") || (depth_ > 0 && tok(p_).space_before)) {
                 if (qualified) return call_node(name, true);
                 return make(NodeKind::Var, name);
             }
@@ -370,7 +442,7 @@ private:
         return n;
     }
     NodePtr bracket() {
-        bool cell = text(t_[p_]) == "{";
+        bool cell = text(tok(p_)) == "{";
         const char* close = cell ? "}" : "]";
         ++p_;
         NodePtr n = make(cell ? NodeKind::Cell : NodeKind::Matrix);
@@ -402,7 +474,6 @@ private:
     static constexpr int kMaxNesting = 512;
 
     TokenList list_;
-    const std::vector<Token>& t_;
     NodePool pool_;
     std::size_t p_ = 0;
     int depth_ = 0;    // brackets open around the current token
@@ -676,7 +747,7 @@ Held Interpreter::eval(const Node& n, int32_t want) {
 bool Interpreter::run(const std::string& text, std::ostream& out, std::ostream& err) {
     out_ = &out;
     try {
-        Parser parser(tokenize(text));
+        Parser parser(text);
         while (!parser.at_end()) {
             Statement st = parser.statement();
             bool bare_silent_call = st.target.empty() && st.silent;

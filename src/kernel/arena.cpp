@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace orvanel {
 
 namespace {
@@ -12,19 +16,42 @@ namespace {
 constexpr std::uint64_t kAddrBits = 41;  // slot address >> 6 (47-bit user addresses)
 constexpr std::uint64_t kAddrMask = (1ULL << kAddrBits) - 1;
 
+// Blocks start on a page, so that all of a block's pages are faulted in by populate_pages.
+constexpr std::size_t kBlockAlignment = 4096;
+
 // The free-list link of a free slot. It is a word of the header that nothing else writes, so a
 // thread reading a stale link while the slot is being reused races with nobody.
 std::atomic<std::uint64_t>& link_of(unsigned char* slot) noexcept {
     return reinterpret_cast<NodeHeader*>(slot)->free_link;
 }
 
+// Asks for the three cache lines of the slot handed out next, to be written: a new node's
+// header and body are written at once, and the slot is usually cold (fresh, or freed long ago).
+inline void prefetch_slot(const unsigned char* slot) noexcept {
+    __builtin_prefetch(slot, 1, 3);
+    __builtin_prefetch(slot + 64, 1, 3);
+    __builtin_prefetch(slot + 128, 1, 3);
+}
+
 }  // namespace
+
+void populate_pages(void* p, std::size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+}
 
 NodeArena::NodeArena() = default;
 
 NodeArena::~NodeArena() {
     for (BlockDescriptor* d : descriptors_) delete d;
-    for (unsigned char* b : blocks_) ::operator delete(b, std::align_val_t{64});
+    for (unsigned char* b : blocks_) ::operator delete(b, std::align_val_t{kBlockAlignment});
 }
 
 ExprNode* NodeArena::init_slot(unsigned char* slot, bool fresh) noexcept {
@@ -53,7 +80,10 @@ ExprNode* NodeArena::allocate() {
         BlockDescriptor* d = current_.load(std::memory_order_acquire);
         if (d) {
             std::uint64_t i = d->next.fetch_add(1, std::memory_order_relaxed);
-            if (i < d->capacity) return init_slot(d->base + i * kSlotSize, true);
+            if (i < d->capacity) {
+                if (i + 1 < d->capacity) prefetch_slot(d->base + (i + 1) * kSlotSize);
+                return init_slot(d->base + i * kSlotSize, true);
+            }
         }
         if (unsigned char* s = pop_free()) return init_slot(s, false);
         double avg;
@@ -72,13 +102,14 @@ void NodeArena::add_block(std::size_t bytes) {
     std::lock_guard<std::mutex> g(mutex_);
     BlockDescriptor* d = current_.load(std::memory_order_acquire);
     if (d && d->next.load(std::memory_order_relaxed) < d->capacity) return;
-    auto* base = static_cast<unsigned char*>(::operator new(bytes, std::align_val_t{64}));
+    auto* base = static_cast<unsigned char*>(::operator new(bytes, std::align_val_t{kBlockAlignment}));
+    populate_pages(base, bytes);
     try {
         blocks_.push_back(base);
         descriptors_.reserve(descriptors_.size() + 1);
     } catch (...) {
         if (!blocks_.empty() && blocks_.back() == base) blocks_.pop_back();
-        ::operator delete(base, std::align_val_t{64});
+        ::operator delete(base, std::align_val_t{kBlockAlignment});
         throw;
     }
     auto* nd = new (std::nothrow) BlockDescriptor{base, bytes / kSlotSize};
@@ -94,6 +125,21 @@ std::uint64_t NodeArena::current_block_room() const noexcept {
     if (!d) return 0;
     std::uint64_t n = d->next.load(std::memory_order_relaxed);
     return n < d->capacity ? d->capacity - n : 0;
+}
+
+void NodeArena::end_all_nodes() noexcept {
+    for (BlockDescriptor* d : descriptors_) {
+        const std::uint64_t used = std::min(d->next.load(std::memory_order_relaxed), d->capacity);
+        for (std::uint64_t i = 0; i < used; ++i) {
+            unsigned char* slot = d->base + i * kSlotSize;
+            auto* h = reinterpret_cast<NodeHeader*>(slot);
+            if (h->magic != kNodeMagic) continue;  // returned to the free list
+            // Children not yet ended lose one reference; ended ones are left alone (their
+            // magic is cleared), so nothing is ended twice.
+            reinterpret_cast<ExprNode*>(slot + kHeaderSize)->clear();
+            h->magic = 0;
+        }
+    }
 }
 
 void NodeArena::note_purge(double survival_ratio) noexcept {
@@ -131,8 +177,10 @@ unsigned char* NodeArena::pop_free() noexcept {
         std::uint64_t next = link_of(slot).load(std::memory_order_relaxed);
         std::uint64_t tag = (head >> kAddrBits) + 1;
         std::uint64_t nh = (tag << kAddrBits) | ((next >> 6) & kAddrMask);
-        if (free_head_.compare_exchange_weak(head, nh, std::memory_order_acquire, std::memory_order_acquire))
+        if (free_head_.compare_exchange_weak(head, nh, std::memory_order_acquire, std::memory_order_acquire)) {
+            if (next != 0) prefetch_slot(reinterpret_cast<const unsigned char*>(next));
             return slot;
+        }
     }
 }
 

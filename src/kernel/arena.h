@@ -9,6 +9,11 @@
 
 namespace orvanel {
 
+/// Faults in the whole pages inside [p, p + bytes) with one request, for memory about to be
+/// written page after page: one request costs far less than a fault per page (several
+/// microseconds each under a hypervisor). Only a hint: systems without the request ignore it.
+void populate_pages(void* p, std::size_t bytes) noexcept;
+
 /// Fixed 192-byte, 64-byte-aligned slots for the nodes of one manager, carved from 16 KiB or
 /// 64 KiB blocks. Returned slots go on a lock-free free list whose head carries a version tag,
 /// so a slot popped, reused and pushed again between another thread's read and its
@@ -31,6 +36,10 @@ public:
     static void return_slot(ExprNode* body, void* arena) noexcept;
     /// Installs a new block of bytes size (64 KiB or 16 KiB) unless the current one has room.
     void add_block(std::size_t bytes);
+    /// Ends every node still in the arena (its payload and child list are destroyed, its magic
+    /// cleared), walking the blocks in address order. Only for the manager's destruction, with
+    /// no other thread using the arena: the slots are not handed out again.
+    void end_all_nodes() noexcept;
     /// Records a purge: survival ratio into the ring, epoch + 1, allocated-since-purge 0.
     void note_purge(double survival_ratio) noexcept;
 

@@ -1,6 +1,7 @@
 #include "kernel/intern_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 
@@ -47,99 +48,163 @@ std::atomic<std::uint32_t> g_next_manager_id{1};
 
 // ---- InternShard --------------------------------------------------------------------------
 
-void InternShard::reset(std::uint64_t n) {
-    std::uint64_t cap = 32;
+namespace {
+
+std::uint64_t table_capacity(std::uint64_t n) noexcept {
+    std::uint64_t cap = InternShard::kInlinePositions;
     while (cap < n) cap <<= 1;
-    std::vector<std::uint8_t> control(cap, kEmpty);
-    std::vector<Expr> slots(cap);
-    control_.swap(control);
-    slots_.swap(slots);
-    capacity_ = cap;
-    mask_ = cap - 1;
+    return cap;
+}
+
+// A block of cap control bytes (a multiple of 8 here) followed by cap slots; null for a table that
+// fits in the shard object.
+std::uint8_t* allocate_block(std::uint64_t cap) {
+    if (cap <= InternShard::kInlinePositions) return nullptr;
+    if (cap > (std::uint64_t{1} << 31)) throw std::bad_alloc();
+    return static_cast<std::uint8_t*>(::operator new(cap + cap * sizeof(Expr)));
+}
+
+}  // namespace
+
+void InternShard::install(std::uint64_t cap, std::uint8_t* block) noexcept {
+    capacity_ = static_cast<std::uint32_t>(cap);
+    if (block != nullptr) {
+        heap_control_ = block;
+        slots_ = reinterpret_cast<Expr*>(block + cap);
+    } else {
+        slots_ = inline_slots();
+    }
+    std::memset(control(), kEmpty, cap);
     count_ = 0;
     deleted_ = 0;
+}
+
+void InternShard::clear_table() noexcept {
+    if (capacity_ == 0) return;
+    const std::uint8_t* ctrl = control();
+    for (std::uint64_t p = 0; p < capacity_; ++p)
+        if (ctrl[p] < kDeleted) slots_[p].~Expr();
+    if (!inline_table()) ::operator delete(heap_control_);
+    heap_control_ = nullptr;
+    slots_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+    deleted_ = 0;
+}
+
+void InternShard::abandon() noexcept {
+    // The slots' handles point at ended nodes: they are dropped without releasing anything.
+    if (capacity_ != 0 && !inline_table()) ::operator delete(heap_control_);
+    heap_control_ = nullptr;
+    slots_ = nullptr;
+    capacity_ = 0;
+    count_ = 0;
+    deleted_ = 0;
+}
+
+void InternShard::reset(std::uint64_t n) {
+    const std::uint64_t cap = table_capacity(n);
+    std::uint8_t* block = allocate_block(cap);  // nothing has changed if this fails
+    clear_table();
+    install(cap, block);
 }
 
 Expr InternShard::find(std::uint64_t hash, const ExprNode& key) const {
     if (count_ == 0) return Expr();
     const std::uint8_t tag = control_tag(hash);
-    std::uint64_t pos = start_position(hash) & mask_;
-    for (std::uint64_t g = 0; g <= capacity_ / 16; ++g) {
-        bool saw_empty = false;
-        for (std::uint64_t i = 0; i < 16; ++i) {
-            std::uint64_t p = (pos + i) & mask_;
-            std::uint8_t c = control_[p];
-            if (c == tag) {
-                const ExprNode* n = slots_[p].get();
-                if (n) {
-                    checked(n);
-                    if (n->hash == hash && node_equal(*n, key)) return slots_[p];
-                }
-            } else if (c == kEmpty) {
-                saw_empty = true;
-            }
+    const std::uint8_t* ctrl = control();
+    const std::uint64_t mask = capacity_ - 1;
+    std::uint64_t p = start_position(hash) & mask;
+    // Insertion takes the first free position of the probe sequence and positions never
+    // become empty again (purges leave deleted ones), so the first empty position ends it.
+    for (std::uint64_t i = 0; i < capacity_; ++i, p = (p + 1) & mask) {
+        const std::uint8_t c = ctrl[p];
+        if (c == kEmpty) return Expr();
+        if (c != tag) continue;
+        const ExprNode* n = slots_[p].get();
+        if (n) {
+            checked(n);
+            if (n->hash == hash && node_equal(*n, key)) return slots_[p];
         }
-        if (saw_empty) return Expr();
-        pos = (pos + 16) & mask_;
     }
     return Expr();
 }
 
 void InternShard::place(std::uint64_t hash, Expr node) {
-    std::uint64_t pos = start_position(hash) & mask_;
-    for (;;) {
-        for (std::uint64_t i = 0; i < 16; ++i) {
-            std::uint64_t p = (pos + i) & mask_;
-            std::uint8_t c = control_[p];
-            if (c == kEmpty || c == kDeleted) {
-                if (c == kDeleted) --deleted_;
-                control_[p] = control_tag(hash);
-                slots_[p] = std::move(node);
-                ++count_;
-                return;
-            }
+    std::uint8_t* ctrl = control();
+    const std::uint64_t mask = capacity_ - 1;
+    for (std::uint64_t p = start_position(hash) & mask;; p = (p + 1) & mask) {
+        const std::uint8_t c = ctrl[p];
+        if (c == kEmpty || c == kDeleted) {
+            if (c == kDeleted) --deleted_;
+            ctrl[p] = control_tag(hash);
+            new (&slots_[p]) Expr(std::move(node));
+            ++count_;
+            return;
         }
-        pos = (pos + 16) & mask_;
     }
 }
 
 void InternShard::rehash(std::uint64_t n) {
-    std::vector<std::uint8_t> old_control;
-    std::vector<Expr> old_slots;
-    old_control.swap(control_);
-    old_slots.swap(slots_);
-    try {
-        reset(n);
-    } catch (...) {
-        control_.swap(old_control);
-        slots_.swap(old_slots);
-        throw;
-    }
-    for (std::size_t p = 0; p < old_control.size(); ++p)
-        if (old_control[p] < kDeleted) {
-            std::uint64_t h = old_slots[p].get()->hash;
-            place(h, std::move(old_slots[p]));
+    const std::uint64_t cap = table_capacity(n);
+    std::uint8_t* block = allocate_block(cap);  // the table stays whole if this fails
+    const std::uint64_t old_cap = capacity_;
+    std::uint8_t* old_ctrl = control();
+    if (inline_table()) {
+        // The new table may take the same inline positions: hold the nodes aside first.
+        Expr kept[kInlinePositions];
+        std::uint64_t k = 0;
+        for (std::uint64_t p = 0; p < old_cap; ++p)
+            if (old_ctrl[p] < kDeleted) {
+                kept[k++] = std::move(slots_[p]);
+                slots_[p].~Expr();
+            }
+        install(cap, block);
+        for (std::uint64_t i = 0; i < k; ++i) {
+            const std::uint64_t h = kept[i].get()->hash;
+            place(h, std::move(kept[i]));
         }
+        return;
+    }
+    Expr* old_slots = slots_;
+    install(cap, block);
+    for (std::uint64_t p = 0; p < old_cap; ++p)
+        if (old_ctrl[p] < kDeleted) {
+            const std::uint64_t h = old_slots[p].get()->hash;
+            place(h, std::move(old_slots[p]));
+            old_slots[p].~Expr();
+        }
+    ::operator delete(old_ctrl);
 }
 
 void InternShard::insert(Expr node) {
     // Deleted positions count toward the load, so an empty position always remains and every
     // probe ends; a table full of deleted positions is rebuilt at its present size.
-    if (capacity_ == 0) reset(32);
-    if ((count_ + deleted_) * 8 > capacity_ * 7) rehash(count_ * 8 > capacity_ * 7 ? capacity_ * 2 : capacity_);
-    std::uint64_t h = node.get()->hash;
+    if (capacity_ == 0) install(kInlinePositions, nullptr);
+    if ((std::uint64_t{count_} + deleted_) * 8 > std::uint64_t{capacity_} * 7)
+        rehash(std::uint64_t{count_} * 8 > std::uint64_t{capacity_} * 7 ? std::uint64_t{capacity_} * 2 : capacity_);
+    const std::uint64_t h = node.get()->hash;
     place(h, std::move(node));
+}
+
+void InternShard::prefetch_nodes() const noexcept {
+    if (count_ == 0) return;
+    const std::uint8_t* ctrl = control();
+    for (std::uint64_t p = 0; p < capacity_; ++p)
+        if (ctrl[p] < kDeleted) __builtin_prefetch(slots_[p].get()->header());
 }
 
 std::uint64_t InternShard::purge_unreferenced() {
     std::uint64_t removed = 0;
+    std::uint8_t* ctrl = control();
     for (std::uint64_t p = 0; p < capacity_; ++p) {
-        if (control_[p] >= kDeleted) continue;
+        if (ctrl[p] >= kDeleted) continue;
         ExprNode* n = slots_[p].get();
         if (n == nullptr || n->header()->magic != kNodeMagic ||
             n->header()->strong_count.load(std::memory_order_acquire) <= 1) {
-            control_[p] = kDeleted;
+            ctrl[p] = kDeleted;
             slots_[p].release();
+            slots_[p].~Expr();
             --count_;
             ++deleted_;
             ++removed;
@@ -152,33 +217,55 @@ std::uint64_t InternShard::purge_unreferenced() {
 
 ExprManager::ExprManager(std::uint64_t max_depth)
     : arena_(std::make_unique<NodeArena>()),
-      locks_(new std::shared_mutex[kLocks]),
-      shards_(new InternShard[kShards]),
+      locks_(new ShardLock[kLocks]),
+      shards_(static_cast<InternShard*>(::operator new(sizeof(InternShard) * kShards, std::align_val_t{4096}))),
       manager_id_(g_next_manager_id.fetch_add(1, std::memory_order_relaxed)),
-      max_depth_(max_depth) {}
+      max_depth_(max_depth) {
+    // Every page of the shard array is written soon (a node lands in a random shard), so its
+    // pages are faulted in with one request rather than one fault each.
+    populate_pages(shards_, sizeof(InternShard) * kShards);
+    for (std::uint32_t s = 0; s < kShards; ++s) new (&shards_[s]) InternShard;
+}
 
-ExprManager::~ExprManager() = default;
+ExprManager::~ExprManager() {
+    // Every node dies with the manager. Ending them block by block reads the arena in address
+    // order; releasing them through the table would visit them in random order, one cache miss
+    // after another. The table is then freed without touching the nodes again.
+    arena_->end_all_nodes();
+    for (std::uint32_t s = 0; s < kShards; ++s) {
+        shards_[s].abandon();
+        shards_[s].~InternShard();
+    }
+    ::operator delete(shards_, std::align_val_t{4096});
+}
 
 std::uint64_t ExprManager::size() const {
     std::uint64_t total = 0;
     for (std::uint32_t l = 0; l < kLocks; ++l) {
-        std::shared_lock<std::shared_mutex> g(locks_[l]);
+        std::shared_lock<std::shared_mutex> g(locks_[l].mutex);
         for (std::uint32_t s = l; s < kShards; s += kLocks) total += shards_[s].count();
     }
     return total;
 }
 
 std::uint64_t ExprManager::purge() {
-    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].lock();
+    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].mutex.lock();
     std::uint64_t before = 0, after = 0, removed = 0;
     for (std::uint32_t s = 0; s < kShards; ++s) before += shards_[s].count();
-    for (std::uint32_t s = 0; s < kShards; ++s) removed += shards_[s].purge_unreferenced();
+    // The nodes' counts are read a few shards ahead of the scan, so that their cache misses
+    // overlap instead of following one another.
+    constexpr std::uint32_t kAhead = 8;
+    for (std::uint32_t s = 0; s < kAhead; ++s) shards_[s].prefetch_nodes();
+    for (std::uint32_t s = 0; s < kShards; ++s) {
+        if (s + kAhead < kShards) shards_[s + kAhead].prefetch_nodes();
+        removed += shards_[s].purge_unreferenced();
+    }
     for (std::uint32_t s = 0; s < kShards; ++s) after += shards_[s].count();
     double ratio = before == 0 ? 1.0 : static_cast<double>(after) / static_cast<double>(before);
     // The epoch changes while every lock is held, so a cached node is never trusted across it.
     arena_->note_purge(ratio);
     survivors_.store(after, std::memory_order_relaxed);
-    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].unlock();
+    for (std::uint32_t l = 0; l < kLocks; ++l) locks_[l].mutex.unlock();
     return removed;
 }
 
@@ -224,11 +311,15 @@ Expr ExprManager::intern(ExprNode& proto) {
     proto.numeric_flags = proto.kind == ExprKind::Integer ? 3 : proto.kind == ExprKind::Rational ? 1 : 0;
     if (depth > max_depth_) throw Error(kErrLimit, "expression exceeds maximum tree depth");
 
-    maybe_purge();
-
     const std::uint64_t hash = proto.hash;
     InternShard& shard = shards_[hash & (kShards - 1)];
-    std::shared_mutex& lock = locks_[hash & (kLocks - 1)];
+    // The shard is a random line of a large array: ask for it while the purge test, the lock
+    // and the per-thread cache are dealt with.
+    __builtin_prefetch(&shard);
+
+    maybe_purge();
+
+    std::shared_mutex& lock = locks_[hash & (kLocks - 1)].mutex;
     ThreadInternCache& tc = t_intern_cache;
     {
         std::shared_lock<std::shared_mutex> g(lock);
@@ -259,7 +350,7 @@ Expr ExprManager::intern(ExprNode& proto) {
     ExprNode* body = arena_->allocate();
     NodeHeader* h = body->header();
     h->serial = serial_.fetch_add(1, std::memory_order_relaxed);
-    ExprNode* n = new (body) ExprNode();
+    ExprNode* n = new (body) ExprNode;  // every field is set below: no zeroing first
     n->hash = hash;
     n->sort_key = proto.sort_key;
     n->kind = proto.kind;

@@ -134,7 +134,11 @@ bool is_digit_byte(unsigned char c) noexcept { return kCharTable[c] == kDigit; }
 
 std::vector<Token> tokenize(const char* text, std::size_t length) {
     std::vector<Token> tokens;
-    tokens.reserve(length / 2 + 4);
+    // A short text (every command argument) gets room for a token per byte and the end token,
+    // so that the list is allocated once: texts like ((x)^(2))+(1) hold nearly that many. A
+    // long text starts at half that and grows.
+    constexpr std::size_t kShortText = 256;
+    tokens.reserve(length <= kShortText ? length + 1 : length / 2 + 4);
     std::size_t pos = 0;
     std::int32_t line = 1;
     std::int32_t column = 1;

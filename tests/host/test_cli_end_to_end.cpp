@@ -266,6 +266,30 @@ TEST_F(EndToEnd, ScriptFileAndStandardInputRunLikeDashE) {
     EXPECT_EQ(bad.status, 1);
 }
 
+// The host reads a script's tokens statement by statement, after one scan of the whole text: a
+// text that cannot be read runs none of its statements, however late the bad token, and a
+// statement spanning lines (a matrix, a call after a comment) reads as one.
+TEST_F(EndToEnd, ScriptsAreCheckedWholeAndReadStatementByStatement) {
+    struct Case { std::string name, text, output; int status; };
+    std::string many;
+    for (int i = 1; i <= 2000; ++i) many += "a = " + std::to_string(i) + ";\n";
+    const Case cases[] = {
+        {"late_quote.m", "x = 1\ny = 2\nz = 'open\n", "error: unterminated string\n", 1},
+        {"late_char.m", many + "b = 3 $ 4\n", "error: unexpected character '$'\n", 1},
+        {"spanning.m", "x = sym('x'); % a comment\ny = [x, 2\n 3, x]\nz = y\n", "[x, 2; 3, x]\n[x, 2; 3, x]\n", 0},
+        {"many.m", many + "a\n", "2000\n", 0},
+        {"doubled.m", "s = 'it''s'\nt = 'a''b''c'\n", "it's\na'b'c\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir_ + "/" + c.name;
+        std::ofstream(path) << c.text;
+        const RunResult r = run({path});
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
 // Deep nesting is refused with an error and long operator chains are read in a loop: neither may
 // overflow the host's stack.
 TEST_F(EndToEnd, DeepNestingAndLongChainsDoNotCrashTheHost) {

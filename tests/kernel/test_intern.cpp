@@ -163,6 +163,59 @@ TEST(InternShard, ProbesWrapAround) {
     EXPECT_FALSE(shard.find(absent.hash(), *absent.get()));
 }
 
+// A shard keeps its first positions inside the shard object and moves to a block of its own as
+// it grows; purges leave deleted positions that make it rebuild in place. Through every move
+// each kept node is found again and no removed one is.
+TEST(InternShard, InlineAndBlockTablesKeepTheirNodes) {
+    FakeNodes fake;
+    std::mt19937_64 rng(7);
+    InternShard shard;
+    EXPECT_EQ(shard.capacity(), 0u);
+    std::vector<Expr> kept;
+    std::vector<std::uint64_t> capacities;
+    for (int round = 0; round < 40; ++round) {
+        {
+            // Three nodes that only the shard will hold, and one kept every fourth round.
+            std::vector<Expr> batch;
+            for (int i = 0; i < 3; ++i) batch.push_back(fake.make(rng(), "t" + std::to_string(round * 3 + i)));
+            for (const Expr& e : batch) shard.insert(e);
+            if (round % 4 == 0) {
+                kept.push_back(fake.make(rng(), "k" + std::to_string(round)));
+                shard.insert(kept.back());
+            }
+        }
+        EXPECT_EQ(shard.purge_unreferenced(), 3u);
+        EXPECT_EQ(shard.count(), kept.size());
+        for (const Expr& e : kept) EXPECT_EQ(shard.find(e.hash(), *e.get()).get(), e.get());
+        Expr absent = fake.make(rng(), "absent");
+        EXPECT_FALSE(shard.find(absent.hash(), *absent.get()));
+        if (capacities.empty() || capacities.back() != shard.capacity()) capacities.push_back(shard.capacity());
+    }
+    // 4 inline positions, then blocks of 8 and 16 as the kept nodes accumulate (10 of them).
+    EXPECT_EQ(capacities, (std::vector<std::uint64_t>{4, 8, 16}));
+}
+
+// A context dies with nodes that hold heap storage (multi-limb integers, long names, child
+// lists of more than two) and that refer to one another; the sanitized build checks that every
+// byte is given back and nothing is freed twice.
+TEST(Intern, ContextDiesWithSharedNodesHoldingHeapStorage) {
+    for (int variant = 0; variant < 2; ++variant) {
+        Context ctx;
+        std::vector<Expr> held;
+        Expr big = ctx.make_integer(mpz_class("123456789012345678901234567890123456789"));
+        Expr name = ctx.make_symbol("a_symbol_name_longer_than_fifteen_bytes");
+        for (int i = 0; i < 500; ++i) {
+            Expr k = ctx.make_integer(mpz_class(i) * mpz_class("1000000000000000000000"));
+            Expr sum = ctx.add({name, k, big, ctx.make_symbol("v" + std::to_string(i) + "_with_a_long_tail")});
+            Expr call = ctx.make_function("sin", {ctx.mul({sum, name})});
+            if (i % 3 == 0) held.push_back(call);  // others only the table holds
+        }
+        if (variant == 1) ctx.manager().purge();  // half of the nodes die before the context
+        EXPECT_EQ(held.front().children()[0].kind(), ExprKind::Mul);
+        held.clear();
+    }
+}
+
 // Several threads intern the same structures into one context while another purges; every
 // thread must get the very same node for the same structure, and a second context stays apart.
 TEST(Intern, ConcurrentInterningAndPurging) {

@@ -597,14 +597,19 @@ public:
         BufferLease<Acc> lease;
         RunBuffers<Acc>& buf = lease.get();
         // cursor[i]: the first term of b whose product with a_i is not below
-        // the current chunk.
+        // the current chunk. The bound start - ka[i] falls as i grows, so the
+        // cursors only step down: one binary search, then a walk over b.
         std::vector<std::uint32_t>& cursor = buf.cursor;
         cursor.resize(na);
         const std::uint64_t start = plan_.bounds[c0];
-        for (std::size_t i = 0; i < na; ++i)
-            cursor[i] = start <= ka[i] + b_first
-                            ? 0
-                            : static_cast<std::uint32_t>(std::lower_bound(kb, kb + nb, start - ka[i]) - kb);
+        std::size_t first = 0;
+        for (; first < na && start > ka[first] + b_first; ++first) {
+            const std::uint64_t bound = start - ka[first];
+            std::size_t j = first == 0 ? static_cast<std::size_t>(std::lower_bound(kb, kb + nb, bound) - kb) : cursor[first - 1];
+            while (j > 0 && kb[j - 1] >= bound) --j;
+            cursor[first] = static_cast<std::uint32_t>(j);
+        }
+        std::fill(cursor.begin() + static_cast<std::ptrdiff_t>(first), cursor.end(), 0u);
         std::size_t i_lo = 0, i_hi = 0;
         std::vector<Acc>& acc = buf.acc;
         std::vector<std::uint64_t>& keys = buf.keys;

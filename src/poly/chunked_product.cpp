@@ -874,7 +874,7 @@ std::size_t word_sum_bits(const std::vector<std::int64_t>& a, const std::vector<
 }
 
 // The integer kernel the coefficient sizes allow: word inputs whose sums fit
-// 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
+// 64, 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
 // output is dense and that is cheaper.
 template <class C>
 Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInputs& in, unsigned tasks,

@@ -278,8 +278,9 @@ struct ModularKernel {
 
 struct KeyedFactors {
     RadixKeys codec;
-    // Ascending keys of the factors; kb carries one more entry, the sentinel
-    // ~0, which ends every row's run.
+    // Ascending keys of the factors; kb carries four more entries, sentinels
+    // ~0, which end every row's run (four, so that a loop taking four terms at
+    // a time may look three past the first).
     std::vector<std::uint64_t> ka, kb;
     std::size_t nb = 0;
 };
@@ -313,7 +314,7 @@ bool pack_factors(const Poly<C>& a, const Poly<C>& b, KeyedFactors& k) {
     };
     if (!keys(a, k.ka) || !keys(b, k.kb)) return false;
     k.nb = k.kb.size();
-    k.kb.push_back(~std::uint64_t{0});
+    k.kb.insert(k.kb.end(), 4, ~std::uint64_t{0});
     return true;
 }
 
@@ -629,6 +630,12 @@ public:
                     const std::uint64_t off = ka[i] - lo;  // wraps; off + kb[j] lies in [0, hi - lo)
                     const auto x = kernel_.row(i);
                     touched_lo = std::min(touched_lo, off + kb[j]);
+                    for (; kb[j + 3] < limit; j += 4) {
+                        Kernel::addmul(slab[off + kb[j]], x, j);
+                        Kernel::addmul(slab[off + kb[j + 1]], x, j + 1);
+                        Kernel::addmul(slab[off + kb[j + 2]], x, j + 2);
+                        Kernel::addmul(slab[off + kb[j + 3]], x, j + 3);
+                    }
                     for (; kb[j] < limit; ++j) Kernel::addmul(slab[off + kb[j]], x, j);
                     touched_hi = std::max(touched_hi, off + kb[j - 1]);
                     cursor[i] = static_cast<std::uint32_t>(j);

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <random>
 #include <thread>
@@ -29,6 +30,15 @@ double minor_faults() {
     return static_cast<double>(u.ru_minflt);
 }
 
+// Processor time of every thread of the process so far, in milliseconds (a
+// parallel product's cost, which the benchmark's own CPU time, that of the
+// calling thread, leaves out).
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
 unsigned threads_for(int arg) {
     return arg == 0 ? std::max(1u, std::thread::hardware_concurrency()) : static_cast<unsigned>(arg);
 }
@@ -44,14 +54,17 @@ void BM_FatemanProduct(benchmark::State& state) {
     benchmark::DoNotOptimize(multiply().size());
     std::size_t terms = 0;
     const double faults = minor_faults();
+    const double cpu = process_cpu_ms();
     for (auto _ : state) {
         const auto p = multiply();
         terms = p.size();
         benchmark::DoNotOptimize(terms);
     }
+    const auto iterations = static_cast<double>(state.iterations());
     state.counters["terms"] = static_cast<double>(terms);
     state.counters["threads"] = h;
-    state.counters["page_faults"] = (minor_faults() - faults) / static_cast<double>(state.iterations());
+    state.counters["page_faults"] = (minor_faults() - faults) / iterations;
+    state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu) / iterations;
 }
 BENCHMARK(BM_FatemanProduct)
     ->ArgsProduct({{10, 15, 20}, {1, 2, 0}})

@@ -11,6 +11,10 @@ namespace orvanel {
 
 using namespace rational_impl;
 
+// The three flag bytes share one padding gap: a Rational, and with it a
+// polynomial term, stays a whole number of words with nothing wasted.
+static_assert(sizeof(Rational) <= 2 * sizeof(mpz_class) + sizeof(std::string) + 3 * sizeof(std::uint64_t));
+
 // ---------------------------------------------------------------- construction
 
 Rational::Rational(Raw) noexcept {}
@@ -60,10 +64,10 @@ Rational Rational::from_integer(const mpz_class& n) {
 
 Rational::Rational(const Rational& o)
     : flags_(o.flags_),
-      text_(o.text_),
-      hash_value_(o.hash_value_),
       has_hash_(o.has_hash_),
-      has_text_(o.has_text_) {
+      has_text_(o.has_text_),
+      text_(o.text_),
+      hash_value_(o.hash_value_) {
     copy_integer(num_.get_mpz_t(), o.num_.get_mpz_t(), &num_limb_);
     copy_integer(den_.get_mpz_t(), o.den_.get_mpz_t(), nullptr);
 }
@@ -91,10 +95,10 @@ void Rational::swap_numerators(Rational& a, Rational& b) noexcept {
 // the source keeps whatever storage it receives, or reads the shared limb of 1.
 Rational::Rational(Rational&& o) noexcept
     : flags_(o.flags_),
-      text_(std::move(o.text_)),
-      hash_value_(o.hash_value_),
       has_hash_(o.has_hash_),
-      has_text_(o.has_text_) {
+      has_text_(o.has_text_),
+      text_(std::move(o.text_)),
+      hash_value_(o.hash_value_) {
     swap_numerators(*this, o);
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
     o.num_.get_mpz_t()->_mp_size = 0;

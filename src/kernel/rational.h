@@ -132,13 +132,15 @@ private:
     friend Rational operator/(const Rational&, const Rational&);
     friend Rational rational_pow(Rational, std::uint64_t);
 
+    // The flag bytes sit together after the integers, so that the object
+    // (and with it a polynomial term) keeps to 88 bytes.
     mpz_class num_;
     mpz_class den_;
     std::uint8_t flags_ = 0;
-    mutable std::string text_;
-    mutable std::uint64_t hash_value_ = 0;
     mutable bool has_hash_ = false;
     mutable bool has_text_ = false;
+    mutable std::string text_;
+    mutable std::uint64_t hash_value_ = 0;
     /// The numerator's limb while the numerator has no storage of its own.
     mp_limb_t num_limb_ = 0;
     /// Swaps the numerators of a and b (fields and spare limbs).

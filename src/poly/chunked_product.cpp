@@ -170,6 +170,22 @@ struct WordInputs {
     Row row(std::size_t i) const { return {a[i], b.data()}; }
 };
 
+// Sums that provably fit in 63 bits: one multiply-add of words per product.
+template <class C>
+struct Word64Kernel : WordInputs {
+    using Acc = std::int64_t;
+    static void addmul(Acc& acc, const Row& r, std::size_t j) { acc += r.x * r.b[j]; }
+    static bool is_zero(const Acc& acc) { return acc == 0; }
+    static void clear(Acc& acc) { acc = 0; }
+    C finish(const Acc& acc) const {
+        if constexpr (std::is_same_v<C, Rational>)
+            if (den == 1) return Rational::from_int64(acc);
+        mpz_class z;
+        set_i128(z.get_mpz_t(), acc);
+        return integer_result<C>(std::move(z), den);
+    }
+};
+
 template <class C>
 struct Word128Kernel : WordInputs {
     using Acc = i128;
@@ -262,8 +278,9 @@ struct ModularKernel {
 
 struct KeyedFactors {
     RadixKeys codec;
-    // Ascending keys of the factors; kb carries one more entry, the sentinel
-    // ~0, which ends every row's run.
+    // Ascending keys of the factors; kb carries four more entries, sentinels
+    // ~0, which end every row's run (four, so that a loop taking four terms at
+    // a time may look three past the first).
     std::vector<std::uint64_t> ka, kb;
     std::size_t nb = 0;
 };
@@ -297,7 +314,7 @@ bool pack_factors(const Poly<C>& a, const Poly<C>& b, KeyedFactors& k) {
     };
     if (!keys(a, k.ka) || !keys(b, k.kb)) return false;
     k.nb = k.kb.size();
-    k.kb.push_back(~std::uint64_t{0});
+    k.kb.insert(k.kb.end(), 4, ~std::uint64_t{0});
     return true;
 }
 
@@ -581,14 +598,19 @@ public:
         BufferLease<Acc> lease;
         RunBuffers<Acc>& buf = lease.get();
         // cursor[i]: the first term of b whose product with a_i is not below
-        // the current chunk.
+        // the current chunk. The bound start - ka[i] falls as i grows, so the
+        // cursors only step down: one binary search, then a walk over b.
         std::vector<std::uint32_t>& cursor = buf.cursor;
         cursor.resize(na);
         const std::uint64_t start = plan_.bounds[c0];
-        for (std::size_t i = 0; i < na; ++i)
-            cursor[i] = start <= ka[i] + b_first
-                            ? 0
-                            : static_cast<std::uint32_t>(std::lower_bound(kb, kb + nb, start - ka[i]) - kb);
+        std::size_t first = 0;
+        for (; first < na && start > ka[first] + b_first; ++first) {
+            const std::uint64_t bound = start - ka[first];
+            std::size_t j = first == 0 ? static_cast<std::size_t>(std::lower_bound(kb, kb + nb, bound) - kb) : cursor[first - 1];
+            while (j > 0 && kb[j - 1] >= bound) --j;
+            cursor[first] = static_cast<std::uint32_t>(j);
+        }
+        std::fill(cursor.begin() + static_cast<std::ptrdiff_t>(first), cursor.end(), 0u);
         std::size_t i_lo = 0, i_hi = 0;
         std::vector<Acc>& acc = buf.acc;
         std::vector<std::uint64_t>& keys = buf.keys;
@@ -608,6 +630,12 @@ public:
                     const std::uint64_t off = ka[i] - lo;  // wraps; off + kb[j] lies in [0, hi - lo)
                     const auto x = kernel_.row(i);
                     touched_lo = std::min(touched_lo, off + kb[j]);
+                    for (; kb[j + 3] < limit; j += 4) {
+                        Kernel::addmul(slab[off + kb[j]], x, j);
+                        Kernel::addmul(slab[off + kb[j + 1]], x, j + 1);
+                        Kernel::addmul(slab[off + kb[j + 2]], x, j + 2);
+                        Kernel::addmul(slab[off + kb[j + 3]], x, j + 3);
+                    }
                     for (; kb[j] < limit; ++j) Kernel::addmul(slab[off + kb[j]], x, j);
                     touched_hi = std::max(touched_hi, off + kb[j - 1]);
                     cursor[i] = static_cast<std::uint32_t>(j);
@@ -824,8 +852,36 @@ bool kronecker_is_cheaper(const KeyedFactors& keys, std::size_t bits_a, std::siz
     return kron < products * per_product;
 }
 
+// Bits of a bound on every partial sum of a product of word coefficients. A
+// coefficient of the product sums a_i * b_j over pairs whose keys add up to its
+// key, so each j (and each i) appears at most once: every partial sum is at
+// most max|a| * sum|b| in magnitude, and at most max|b| * sum|a|.
+std::size_t word_sum_bits(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+    const auto norms = [](const std::vector<std::int64_t>& v, std::uint64_t& max, u128& sum) {
+        max = 0;
+        sum = 0;
+        for (const std::int64_t x : v) {
+            const std::uint64_t m = x < 0 ? ~static_cast<std::uint64_t>(x) + 1 : static_cast<std::uint64_t>(x);
+            max = std::max(max, m);
+            sum += m;  // fewer than 2^32 terms of less than 2^63: no overflow
+        }
+    };
+    const auto product_bits = [](std::uint64_t max, u128 sum) -> std::size_t {
+        const auto hi = static_cast<std::uint64_t>(sum >> 64), lo = static_cast<std::uint64_t>(sum);
+        if (hi != 0) return static_cast<std::size_t>(std::bit_width(max) + 64 + std::bit_width(hi));
+        const u128 p = static_cast<u128>(max) * lo;
+        const auto p_hi = static_cast<std::uint64_t>(p >> 64);
+        return static_cast<std::size_t>(p_hi != 0 ? 64 + std::bit_width(p_hi) : std::bit_width(static_cast<std::uint64_t>(p)));
+    };
+    std::uint64_t max_a = 0, max_b = 0;
+    u128 sum_a = 0, sum_b = 0;
+    norms(a, max_a, sum_a);
+    norms(b, max_b, sum_b);
+    return std::min(product_bits(max_a, sum_b), product_bits(max_b, sum_a));
+}
+
 // The integer kernel the coefficient sizes allow: word inputs whose sums fit
-// 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
+// 64, 128 or 192 bits, GMP integers otherwise; or Kronecker substitution when the
 // output is dense and that is cheaper.
 template <class C>
 Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInputs& in, unsigned tasks,
@@ -847,11 +903,16 @@ Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInput
     if (tuning.method == Method::kronecker ||
         (tuning.method == Method::automatic && kronecker_is_cheaper(keys, bits_a, bits_b, bound, words)))
         return kronecker_product<C>(a, keys, in);
-    if (words && bound <= 126) {
+    const std::size_t sum_bits = words ? std::min(bound, word_sum_bits(wa, wb)) : bound;
+    if (words && sum_bits <= 63) {
+        Word64Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
+        return run_product<C>(a, keys, kernel, tasks, tuning);
+    }
+    if (words && sum_bits <= 126) {
         Word128Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
         return run_product<C>(a, keys, kernel, tasks, tuning);
     }
-    if (words && bound <= 190) {
+    if (words && sum_bits <= 190) {
         Word192Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
         return run_product<C>(a, keys, kernel, tasks, tuning);
     }

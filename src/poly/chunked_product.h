@@ -10,7 +10,7 @@
 // way it yields its terms in lex order. Chunks are independent, so a parallel
 // product hands runs of consecutive chunks to the worker pool and only
 // concatenates the results: no partial products are merged.
-// Coefficients are summed in 128 or 192 bits while the inputs are words and the
+// Coefficients are summed in 64, 128 or 192 bits while the inputs are words and the
 // sums provably fit, in GMP integers beyond; fractions are first scaled to
 // integers over a common denominator.
 // Memory: the sums of a run are staged as (key, sum) pairs, then every output

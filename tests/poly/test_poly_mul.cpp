@@ -275,6 +275,49 @@ TEST(PolyMul, ChunkedProductAgreesWithReference) {
 }
 
 
+// Word coefficients whose sums come close to 2^63: a = m * (1 + x + ... + x^7)
+// and b of three terms give the coefficient m * (b0 + b1 + b2) at x^2, the
+// largest in magnitude. Just below 2^63 the sums are kept in single words,
+// from 2^63 on they must not be; fractions go through their common
+// denominator. Every path agrees with the term-by-term product and the top
+// coefficient with the value GMP computes.
+TEST(PolyMul, WordSumsAtTheEdgeOfSixtyThreeBits) {
+    const auto x = vars({"x"});
+    struct Case {
+        const char* m;
+        const char* b[3];
+        const char* den;
+    };
+    const Case cases[] = {
+        {"2147483647", {"2147483648", "2147483648", "1"}, "1"},     // m * 2^32 + m < 2^63
+        {"2147483648", {"2147483648", "2147483647", "1"}, "1"},     // exactly 2^63
+        {"-2147483648", {"2147483648", "2147483647", "1"}, "1"},    // exactly -2^63
+        {"-2147483647", {"2147483648", "2147483648", "1"}, "1"},    // just above -2^63
+        {"4611686018427387903", {"1", "1", "0"}, "1"},              // 2^63 - 2 from two products
+        {"4611686018427387904", {"1", "-1", "1"}, "1"},             // bound 3 * 2^62, value 2^62
+        {"3037000499", {"3037000499", "-3037000499", "3037000499"}, "5"},
+        {"9223372036854775807", {"1", "1", "1"}, "1"},              // 3 * (2^63 - 1)
+    };
+    const auto small = small_chunk_tunings(4).first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m) + " " + c.b[0] + " " + c.b[1] + " " + c.b[2] + " / " + c.den);
+        const mpz_class m(c.m), den(c.den);
+        Poly<Rational> a(x, 0, 2), b(x, 0, 2);
+        for (int k = 0; k < 8; ++k) a.add_term(Monomial({k}), Rational(m, den));
+        mpz_class sum_b = 0;
+        for (int k = 0; k < 3; ++k) {
+            b.add_term(Monomial({k}), Rational(mpz_class(c.b[k]), mpz_class(1)));
+            sum_b += mpz_class(c.b[k]);
+        }
+        const auto ref = poly_mul_schoolbook(a, b);
+        EXPECT_EQ(ref.coefficient(Monomial({2})), Rational(m * sum_b, den));
+        EXPECT_EQ(poly_mul_serial(a, b), ref);
+        EXPECT_EQ(poly_mul_serial(b, a), ref);
+        EXPECT_EQ(poly_mul_parallel(a, b, 3), ref);
+        EXPECT_EQ(*poly_detail::chunked_product(a, b, 3, small), ref);
+    }
+}
+
 // Products store exactly what the term-by-term product stores: the same
 // fields, exponent vectors of the same length, and coefficients with the same
 // numerator, denominator and class flags, for every path (operator*, serial,

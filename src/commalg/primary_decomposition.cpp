@@ -457,7 +457,10 @@ std::optional<std::vector<std::vector<PolyQ>>> pieces_of_split(const std::vector
     for (const PolyQ& q : parts) {
         check_wall_clock();
         std::optional<gb::LexLift> lift;
-        if (D) lift = gb::lex_basis_of_larger_ideal(with(gens, q));
+        if (D) {
+            const std::vector<PolyQ> source = with(G, q);
+            lift = gb::lex_basis_of_larger_ideal(with(gens, q), &source);
+        }
         if (!lift) {
             lift = gb::LexLift{lex(with(gens, q)), 0};
             if (has_unit(lift->basis)) {

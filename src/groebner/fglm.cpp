@@ -157,6 +157,32 @@ LexImage lex_image_of_generators(const MonomialTable& master, const std::vector<
     return out;
 }
 
+// The reduced lexicographic basis modulo p of the ideal of `source` by F4
+// under lex (cheap when `source` is nearly a lexicographic basis already),
+// in a lexicographic copy of the table's variables. No basis when p divides
+// a denominator or a leading coefficient.
+LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, std::uint32_t p) {
+    LexImage out;
+    out.p = p;
+    out.table = std::make_unique<MonomialTable>(nvars, Order::lex);
+    std::vector<ModpPoly> images;
+    for (const auto& g : source) {
+        if (g.is_zero()) continue;
+        std::optional<ModpPoly> f = to_modp(g, *out.table, p);
+        if (!f || f->empty() || f->mons[0] != out.table->insert(g.leading_monomial())) return out;
+        make_monic(*f, p);
+        images.push_back(std::move(*f));
+    }
+    F4Options options;
+    options.max_pairs = resource_limits().max_groebner_pairs;
+    options.parallel = false;
+    GbStats stats;
+    std::vector<ModpPoly> basis = f4_modp(*out.table, std::move(images), p, options, stats);
+    if (stats.pair_limit_reached || basis.empty()) return out;
+    out.basis = std::move(basis);
+    return out;
+}
+
 // Workers for images of `dimension` standard monomials: an image keeps about
 // three D x D residue matrices, at most 512 MiB of them at once.
 std::size_t image_workers(std::size_t dimension) {
@@ -206,7 +232,7 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
     return std::move(lift->basis);
 }
 
-std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens) {
+std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens, const std::vector<PolyQ>* source) {
     std::vector<PolyQ> nonzero;
     for (const auto& g : gens)
         if (!g.is_zero()) nonzero.push_back(g);
@@ -218,9 +244,14 @@ std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens)
     std::vector<ZPoly> gz;
     for (const auto& g : nonzero) gz.push_back(to_zpoly(g, table));
     try {
+        const auto any_dimension = [](std::size_t) { return true; };
+        if (source)
+            return lift_lex_images(
+                table, shape, nonzero, image_workers(kMaxFglmDimension / 8), kMaxFglmDimension,
+                [&](std::uint32_t p) { return lex_image_direct(shape.vars.size(), *source, p); }, any_dimension);
         return lift_lex_images(
             table, shape, nonzero, image_workers(kMaxFglmDimension / 8), kMaxFglmDimension,
-            [&](std::uint32_t p) { return lex_image_of_generators(table, gz, p); }, [](std::size_t) { return true; });
+            [&](std::uint32_t p) { return lex_image_of_generators(table, gz, p); }, any_dimension);
     } catch (const Error& e) {
         // A size limit met under the graded order modulo a prime: no lift.
         if (e.code() != kErrLimit) throw;

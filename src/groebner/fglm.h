@@ -83,7 +83,13 @@ struct LexLift {
 /// quotients have equal dimension). Empty optional when this does not apply
 /// (other orders, one variable, positive dimension, a quotient above
 /// kMaxFglmDimension, a size limit modulo a prime) or no lift passed.
-std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens);
+/// With `source` (generators under lex over the variables of `gens`, meant to
+/// generate the same ideal, such as a lexicographic basis of a smaller ideal
+/// with an element added) the images are the bases of `source` modulo the
+/// primes by F4 under lex instead; the checks over Q are those above, against
+/// `gens`, so `source` decides only how fast a lift is found.
+std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens,
+                                                 const std::vector<PolyQ>* source = nullptr);
 
 /// The number of monomials no leading monomial of `basis` (under each
 /// element's own order) divides: dim Q[X]/I when `basis` is a Gröbner basis of

@@ -29,25 +29,49 @@ bool divisible_by_any(const MonomialTable& table, MonId m, const std::vector<Mon
 
 namespace {
 
-// Lexicographic image of the graded basis modulo p, with monomials of its own table.
+// A lexicographic basis modulo p, with monomials of its own table.
 struct LexImage {
     std::uint32_t p = 0;
     std::optional<std::vector<ModpPoly>> basis;
     std::unique_ptr<MonomialTable> table;
 };
 
-LexImage lex_image(const MonomialTable& master, const std::vector<ZPoly>& graded, std::uint32_t p) {
+// Monic images modulo p; nothing when p divides a leading coefficient.
+std::optional<std::vector<ModpPoly>> monic_images(const std::vector<ZPoly>& polys, std::uint32_t p) {
+    std::vector<ModpPoly> out;
+    for (const auto& g : polys) {
+        ModpPoly f = to_modp(g, p);
+        if (f.empty() || f.mons[0] != g.mons[0]) return std::nullopt;
+        make_monic(f, p);
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// The reduced Gröbner basis modulo p under the table's order by F4 on the
+// calling thread; nothing when the pair limit is reached.
+std::optional<std::vector<ModpPoly>> f4_image(MonomialTable& table, std::vector<ModpPoly> gens, std::uint32_t p) {
+    F4Options options;
+    options.max_pairs = resource_limits().max_groebner_pairs;
+    options.parallel = false;
+    GbStats stats;
+    std::vector<ModpPoly> basis = f4_modp(table, std::move(gens), p, options, stats);
+    if (stats.pair_limit_reached || basis.empty()) return std::nullopt;
+    return basis;
+}
+
+// The lexicographic basis modulo p, by FGLM, of the ideal of `polys` (integer
+// polynomials in `master`, a graded reverse lexicographic table): a Gröbner
+// basis under that order when `graded`, else generators whose basis F4 finds
+// first. No basis when p divides a leading coefficient or the image is not
+// zero-dimensional.
+LexImage lex_image(const MonomialTable& master, const std::vector<ZPoly>& polys, std::uint32_t p, bool graded) {
     LexImage out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(master);
-    std::vector<ModpPoly> images;
-    for (const auto& g : graded) {
-        ModpPoly f = to_modp(g, p);
-        if (f.empty() || f.mons[0] != g.mons[0]) return out;  // p divides a leading coefficient
-        make_monic(f, p);
-        images.push_back(std::move(f));
-    }
-    out.basis = fglm_to_lex_modp(*out.table, images, p);
+    std::optional<std::vector<ModpPoly>> images = monic_images(polys, p);
+    if (images && !graded) images = f4_image(*out.table, std::move(*images), p);
+    if (images) out.basis = fglm_to_lex_modp(*out.table, *images, p);
     return out;
 }
 
@@ -132,31 +156,6 @@ std::optional<LexLift> lift_lex_images(MonomialTable& table, const RingShape& sh
     return std::nullopt;
 }
 
-// The lexicographic basis modulo p of the ideal of `gens` (integer images in
-// `table`, a graded reverse lexicographic table): F4 under the table's order,
-// then FGLM. No basis when p divides a leading coefficient or the image is
-// not zero-dimensional.
-LexImage lex_image_of_generators(const MonomialTable& master, const std::vector<ZPoly>& gens, std::uint32_t p) {
-    LexImage out;
-    out.p = p;
-    out.table = std::make_unique<MonomialTable>(master);
-    std::vector<ModpPoly> images;
-    for (const auto& g : gens) {
-        ModpPoly f = to_modp(g, p);
-        if (f.empty() || f.mons[0] != g.mons[0]) return out;
-        make_monic(f, p);
-        images.push_back(std::move(f));
-    }
-    F4Options options;
-    options.max_pairs = resource_limits().max_groebner_pairs;
-    options.parallel = false;
-    GbStats stats;
-    const std::vector<ModpPoly> graded = f4_modp(*out.table, std::move(images), p, options, stats);
-    if (stats.pair_limit_reached || graded.empty()) return out;
-    out.basis = fglm_to_lex_modp(*out.table, graded, p);
-    return out;
-}
-
 // The reduced lexicographic basis modulo p of the ideal of `source` by F4
 // under lex (cheap when `source` is nearly a lexicographic basis already),
 // in a lexicographic copy of the table's variables. No basis when p divides
@@ -173,13 +172,7 @@ LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, s
         make_monic(*f, p);
         images.push_back(std::move(*f));
     }
-    F4Options options;
-    options.max_pairs = resource_limits().max_groebner_pairs;
-    options.parallel = false;
-    GbStats stats;
-    std::vector<ModpPoly> basis = f4_modp(*out.table, std::move(images), p, options, stats);
-    if (stats.pair_limit_reached || basis.empty()) return out;
-    out.basis = std::move(basis);
+    out.basis = f4_image(*out.table, std::move(images), p);
     return out;
 }
 
@@ -226,7 +219,7 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
     // basis's count): the two ideals are equal.
     auto lift = lift_lex_images(
         table, shape, gens, image_workers(dimension), dimension,
-        [&](std::uint32_t p) { return lex_image(table, gz, p); },
+        [&](std::uint32_t p) { return lex_image(table, gz, p, true); },
         [&](std::size_t d) { return d == dimension; });
     if (!lift) return std::nullopt;
     return std::move(lift->basis);
@@ -251,7 +244,7 @@ std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens,
                 [&](std::uint32_t p) { return lex_image_direct(shape.vars.size(), *source, p); }, any_dimension);
         return lift_lex_images(
             table, shape, nonzero, image_workers(kMaxFglmDimension / 8), kMaxFglmDimension,
-            [&](std::uint32_t p) { return lex_image_of_generators(table, gz, p); }, any_dimension);
+            [&](std::uint32_t p) { return lex_image(table, gz, p, false); }, any_dimension);
     } catch (const Error& e) {
         // A size limit met under the graded order modulo a prime: no lift.
         if (e.code() != kErrLimit) throw;

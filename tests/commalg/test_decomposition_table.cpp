@@ -142,7 +142,7 @@ TEST(RandomPeerDecompositions, DriverReductionAndPrimes) {
 // Cyclic-5 (70 points, twenty components over Q) splits along the minimal
 // polynomials of several variables, each piece lifted from images modulo
 // primes and proven by the dimension count: the driver's components and
-// primes match the peer's.
+// primes match the peer's, and so do the associated primes.
 TEST(CyclicPeerDecomposition, Cyclic5) {
     const std::vector<PeerCase> cases = peer_cases("cyclic5.txt");
     ASSERT_EQ(cases.size(), 1u);
@@ -157,6 +157,7 @@ TEST(CyclicPeerDecomposition, Cyclic5) {
     // chain of twenty intersections would take minutes).
     EXPECT_TRUE(same_ideal_sets(components, c.primary)) << text(components);
     EXPECT_TRUE(same_ideal_sets(primes, c.primes)) << text(primes);
+    EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes));
 }
 
 // Zero-dimensional ideals split along an element in one variable (x^2 - 1),

@@ -158,8 +158,8 @@ std::optional<LexLift> lift_lex_images(MonomialTable& table, const RingShape& sh
 
 // The reduced lexicographic basis modulo p of the ideal of `source` by F4
 // under lex (cheap when `source` is nearly a lexicographic basis already),
-// in a lexicographic copy of the table's variables. No basis when p divides
-// a denominator or a leading coefficient.
+// in a lexicographic table of its own. No basis when p divides a numerator
+// or a denominator of `source`.
 LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, std::uint32_t p) {
     LexImage out;
     out.p = p;
@@ -168,7 +168,7 @@ LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, s
     for (const auto& g : source) {
         if (g.is_zero()) continue;
         std::optional<ModpPoly> f = to_modp(g, *out.table, p);
-        if (!f || f->empty() || f->mons[0] != out.table->insert(g.leading_monomial())) return out;
+        if (!f || f->size() != g.size()) return out;  // p divides a denominator or a coefficient
         make_monic(*f, p);
         images.push_back(std::move(*f));
     }

@@ -441,7 +441,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
 // with large coefficients cost far more). When the product t of the parts is
 // an element of G (`product_in_ideal`) the pieces are exact bases. Otherwise,
 // and whenever I is zero-dimensional, the pieces come from lifts of modular
-// images where those pass (piece_of_split_by_lift), a basis of an ideal
+// images where those pass (gb::lex_basis_of_larger_ideal), a basis of an ideal
 // J_q ⊇ I + (q) with dim Q[X]/J_q <= dim Q[X]/(I + (q)), and are proven by
 // counting: the parts are pairwise comaximal, so Q[X]/(I + (t)) is the
 // product of the Q[X]/(I + (q)), and the dimensions of the J_q add up to

@@ -113,6 +113,10 @@ std::optional<LexLift> lift_lex_images(MonomialTable& table, const RingShape& sh
         run_tasks(tried ? batch : 1, [&](std::size_t t, std::size_t step) {
             for (std::size_t i = t; i < batch; i += step) images[i] = make_image(ps[i]);
         });
+        // No image at all in a batch: positive dimension, or a size limit
+        // that every prime meets.
+        if (std::none_of(images.begin(), images.end(), [](const LexImage& i) { return i.basis.has_value(); }))
+            return std::nullopt;
         for (auto& image : images) {
             if (!image.basis) continue;
             std::vector<ModpPoly> basis;
@@ -159,7 +163,7 @@ std::optional<LexLift> lift_lex_images(MonomialTable& table, const RingShape& sh
 // The reduced lexicographic basis modulo p of the ideal of `source` by F4
 // under lex (cheap when `source` is nearly a lexicographic basis already),
 // in a lexicographic table of its own. No basis when p divides a numerator
-// or a denominator of `source`.
+// or a denominator of `source`, or the image is not zero-dimensional.
 LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, std::uint32_t p) {
     LexImage out;
     out.p = p;
@@ -172,7 +176,11 @@ LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, s
         make_monic(*f, p);
         images.push_back(std::move(*f));
     }
-    out.basis = f4_image(*out.table, std::move(images), p);
+    std::optional<std::vector<ModpPoly>> basis = f4_image(*out.table, std::move(images), p);
+    if (!basis) return out;
+    std::vector<MonId> leads;
+    for (const auto& f : *basis) leads.push_back(f.mons[0]);
+    if (standard_monomials(*out.table, leads, kMaxFglmDimension)) out.basis = std::move(basis);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "commalg/radical.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
+#include "groebner/fglm.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -346,8 +347,8 @@ std::vector<PolyQ> coprime_parts(const std::vector<PolyQ>& G) {
 
 // The same split through the minimal polynomial of each variable (an element
 // of I in that variable alone, found by linear algebra on normal forms) of a
-// zero-dimensional ideal with no element of G in that variable; the product of
-// the parts is checked to lie in I (by its graded basis).
+// zero-dimensional ideal with no element of G in that variable. That the
+// product of the parts lies in I is left to the caller to prove.
 std::vector<PolyQ> coprime_parts_of_eliminants(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
     if (!is_zero_dimensional(G)) return {};
     const std::vector<std::string>& vars = G.front().variables();
@@ -366,7 +367,6 @@ std::vector<PolyQ> coprime_parts_of_eliminants(const std::vector<PolyQ>& gens, c
             const PolyQ p = with_order(substitute_form(f.factor, view, coordinate_form(view.ny, v)), MonomialOrder::lex);
             for (int e = 0; e < f.multiplicity; ++e) t = with_order(t * p, MonomialOrder::lex);
         }
-        if (!basis_contains(view.basis, {t})) continue;
         if (std::vector<PolyQ> parts = coprime_parts({t}); !parts.empty()) return parts;
     }
     return {};
@@ -435,21 +435,72 @@ namespace {
 // (neither the zero nor the unit ideal).
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n);
 
+// Reduced lexicographic bases of the pieces I + (q) of a split of the ideal I
+// of `gens` (reduced lexicographic basis G) along pairwise coprime parts q in
+// one variable, computed from the generators (bases from a lexicographic basis
+// with large coefficients cost far more). When the product t of the parts is
+// an element of G (`product_in_ideal`) the pieces are exact bases. Otherwise,
+// and whenever I is zero-dimensional, the pieces come from lifts of modular
+// images where those pass (gb::lex_basis_of_larger_ideal), a basis of an ideal
+// J_q ⊇ I + (q) with dim Q[X]/J_q <= dim Q[X]/(I + (q)), and are proven by
+// counting: the parts are pairwise comaximal, so Q[X]/(I + (t)) is the
+// product of the Q[X]/(I + (q)), and the dimensions of the J_q add up to
+// D = dim Q[X]/I exactly when t lies in I and every J_q is I + (q). Nothing
+// when the count fails, or when D is not known and t is not shown to lie in I.
+std::optional<std::vector<std::vector<PolyQ>>> pieces_of_split(const std::vector<PolyQ>& gens,
+                                                               const std::vector<PolyQ>& G,
+                                                               const std::vector<PolyQ>& parts, bool product_in_ideal) {
+    const std::optional<std::size_t> D = gb::quotient_dimension(G);
+    std::vector<std::vector<PolyQ>> pieces;
+    std::size_t total = 0;
+    bool counted = D.has_value();
+    for (const PolyQ& q : parts) {
+        check_wall_clock();
+        std::optional<gb::LexLift> lift;
+        if (D) {
+            const std::vector<PolyQ> source = with(G, q);
+            lift = gb::lex_basis_of_larger_ideal(with(gens, q), &source);
+        }
+        if (!lift) {
+            lift = gb::LexLift{lex(with(gens, q)), 0};
+            if (has_unit(lift->basis)) {
+                lift->dimension = 0;
+            } else if (const std::optional<std::size_t> d = gb::quotient_dimension(lift->basis)) {
+                lift->dimension = *d;
+            } else {
+                counted = false;
+            }
+        }
+        total += lift->dimension;
+        pieces.push_back(std::move(lift->basis));
+    }
+    if (counted && total == *D) return pieces;
+    if (D) return std::nullopt;  // a lift or the product failed the count
+    if (product_in_ideal) return pieces;
+    PolyQ t(G.front().variables(), Rational::one());
+    for (const PolyQ& q : parts) t = with_order(t * q, MonomialOrder::lex);
+    if (!basis_contains(G, {t})) return std::nullopt;
+    return pieces;
+}
+
 // Split along the coprime factors of an element in one variable and decompose
-// each (strictly larger) piece on its own, from its generators (bases from a
-// lexicographic basis with large coefficients cost far more). The pieces are comaximal, so their components have distinct
-// primes, none redundant. Nothing when no such element splits.
+// each (strictly larger) piece on its own, from its generators. The pieces are
+// comaximal, so their components have distinct primes, none redundant.
+// Nothing when no such element splits.
 std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const std::vector<PolyQ>& gens,
                                                                         const std::vector<PolyQ>& G, std::uint64_t n) {
     std::vector<PolyQ> parts = coprime_parts(G);
+    const bool product_in_ideal = !parts.empty();
     if (parts.empty()) parts = coprime_parts_of_eliminants(gens, G);
     if (parts.empty()) return std::nullopt;
+    const auto pieces = pieces_of_split(gens, G, parts, product_in_ideal);
+    if (!pieces) return std::nullopt;
     std::vector<PrimaryComponent> out;
-    for (const PolyQ& q : parts) {
+    for (std::size_t k = 0; k < parts.size(); ++k) {
         check_wall_clock();
-        const std::vector<PolyQ> piece = lex(with(gens, q));
+        const std::vector<PolyQ>& piece = (*pieces)[k];
         if (has_unit(piece)) continue;
-        for (PrimaryComponent& c : decompose(with(gens, q), piece, n)) out.push_back(std::move(c));
+        for (PrimaryComponent& c : decompose(with(gens, parts[k]), piece, n)) out.push_back(std::move(c));
     }
     return out;
 }

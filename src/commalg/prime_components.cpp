@@ -163,8 +163,11 @@ std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uin
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
     if (G.size() == 1) return factor_primes(G.front());
+    // From the generators: a basis over Q with large coefficients (as
+    // lexicographic ones have) is a far slower start for the bases the
+    // decomposition computes from its generators.
     std::vector<IdealGenerators> out;
-    for (PrimaryComponent& c : primary_decomposition_with_primes(G, n)) out.push_back(std::move(c.prime));
+    for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.prime));
     return out;
 }
 

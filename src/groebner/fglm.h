@@ -66,6 +66,37 @@ bool reduce_to_zero_in_quotient_modp(MonomialTable& table, const std::vector<Mod
 /// kMaxFglmDimension) or no lift passed; the caller then computes directly.
 std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<PolyQ>& gens);
 
+/// A lexicographic basis with the dimension of its quotient ring.
+struct LexLift {
+    std::vector<PolyQ> basis;   // reduced, monic, sorted greatest leading monomial first
+    std::size_t dimension = 0;  // standard monomials of its leading monomials
+};
+
+/// For generators under the lexicographic order of a zero-dimensional ideal
+/// I: the reduced lexicographic Gröbner basis over Q of an ideal J that
+/// contains I, so that dim Q[X]/J <= dim Q[X]/I. Computed from images modulo
+/// random primes (F4 under graded reverse lex, then FGLM, no basis over Q),
+/// lifted by Chinese remaindering and rational reconstruction, and accepted
+/// only when the lift is reduced and, exactly over Q, a Gröbner basis by which
+/// every generator reduces to zero. J = I is not proven here: the caller
+/// proves it, for instance by comparing dimensions (J = I exactly when their
+/// quotients have equal dimension). Empty optional when this does not apply
+/// (other orders, one variable, positive dimension, a quotient above
+/// kMaxFglmDimension, a size limit modulo a prime) or no lift passed.
+/// With `source` (generators under lex over the variables of `gens`, meant to
+/// generate the same ideal, such as a lexicographic basis of a smaller ideal
+/// with an element added) the images are the bases of `source` modulo the
+/// primes by F4 under lex instead; the checks over Q are those above, against
+/// `gens`, so `source` decides only how fast a lift is found.
+std::optional<LexLift> lex_basis_of_larger_ideal(const std::vector<PolyQ>& gens,
+                                                 const std::vector<PolyQ>* source = nullptr);
+
+/// The number of monomials no leading monomial of `basis` (under each
+/// element's own order) divides: dim Q[X]/I when `basis` is a Gröbner basis of
+/// I. Empty optional when it is infinite or above kMaxFglmDimension, for an
+/// empty basis and for elements over different numbers of variables.
+std::optional<std::size_t> quotient_dimension(const std::vector<PolyQ>& basis);
+
 /// The same over Z/p (p a prime below 2^62) for generators under the
 /// lexicographic order: the graded reverse lexicographic basis by F4 modulo p
 /// (checked), then FGLM, on 32-bit residues below 2^31 and 64-bit ones above. The

@@ -124,6 +124,38 @@ TEST(DecompositionProperties, RandomSmallIdeals) {
 #endif
 }
 
+// Zero-dimensional ideals with an element in z of several coprime factors,
+// one of them repeated: the driver splits them, each piece lifted from images
+// modulo primes and proven by the dimension count of the split, and its
+// components and primes are those of the exact method without splits (in
+// dimension zero every component is isolated, so irredundant decompositions
+// agree).
+TEST(DecompositionProperties, SplitPiecesAgreeWithExactMethod) {
+    const auto vars = split("x,y,z", ',');
+    std::mt19937 rng(20261214);
+    std::uniform_int_distribution<int> small(-3, 3);
+    auto c = [&] { return Rational::from_int64(small(rng)); };
+    for (int round = 0; round < 4 * iterations(); ++round) {
+        const PolyQ x = variable(vars, 0), y = variable(vars, 1), z = variable(vars, 2);
+        const PolyQ one(vars, Rational::one());
+        const PolyQ r1 = one * c(), r2 = one * (c() + Rational::from_int64(7));
+        const PolyQ q = (z - r1) * (z - r2) * (z - r2) * (z * z - one * Rational::from_int64(2 + round % 3));
+        const IdealGenerators I{x * x + y * c() + z * c() + one * c(), y * y + x * z * c() + x * c() + one * c(), q};
+        SCOPED_TRACE(text(I));
+        std::vector<IdealGenerators> driver, driver_primes, exact, exact_primes;
+        for (const auto& comp : primary_decomposition_with_primes(I, 3)) {
+            driver.push_back(comp.primary);
+            driver_primes.push_back(comp.prime);
+        }
+        for (const auto& comp : primary_decomposition_by_reduction(I)) {
+            exact.push_back(comp.primary);
+            exact_primes.push_back(comp.prime);
+        }
+        EXPECT_TRUE(same_ideal_sets(driver, exact)) << text(driver) << " vs " << text(exact);
+        EXPECT_TRUE(same_ideal_sets(driver_primes, exact_primes)) << text(driver_primes);
+    }
+}
+
 // A method's own budget running out is a hand-over (false); the caller's
 // limit running out is Error 304.
 TEST(DecompositionLimits, OwnBudgetHandsOver) {

@@ -1,8 +1,8 @@
 // Radicals, minimal and associated primes and primary decompositions of the
-// ideals in data/decompositions.txt and of twenty random ideals in
-// data/random_decompositions.txt, against the answers of a peer system (Singular)
-// stored there (scripts data/make_decompositions.sing and
-// data/make_random_decompositions.sing). Radicals and prime sets
+// ideals in data/decompositions.txt, of cyclic-5 in data/cyclic5.txt and of
+// twenty random ideals in data/random_decompositions.txt, against the answers of a peer system (Singular)
+// stored there (scripts data/make_decompositions.sing, data/make_cyclic5.sing
+// and data/make_random_decompositions.sing). Radicals and prime sets
 // are unique and compared as sets of ideals; of a primary decomposition the
 // components of minimal primes are unique and compared, while embedded
 // components are not unique: those are checked to be primary for the peer's
@@ -137,6 +137,27 @@ TEST(RandomPeerDecompositions, DriverReductionAndPrimes) {
         EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
         EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
     }
+}
+
+// Cyclic-5 (70 points, twenty components over Q) splits along the minimal
+// polynomials of several variables, each piece lifted from images modulo
+// primes and proven by the dimension count: the driver's components and
+// primes match the peer's, and so do the associated primes.
+TEST(CyclicPeerDecomposition, Cyclic5) {
+    const std::vector<PeerCase> cases = peer_cases("cyclic5.txt");
+    ASSERT_EQ(cases.size(), 1u);
+    const PeerCase& c = cases.front();
+    const std::uint64_t n = c.vars.size();
+    std::vector<IdealGenerators> components, primes;
+    for (const auto& comp : primary_decomposition_with_primes(c.gens, n)) {
+        components.push_back(comp.primary);
+        primes.push_back(comp.prime);
+    }
+    // The ideal is radical: components and primes are the peer's primes (a
+    // chain of twenty intersections would take minutes).
+    EXPECT_TRUE(same_ideal_sets(components, c.primary)) << text(components);
+    EXPECT_TRUE(same_ideal_sets(primes, c.primes)) << text(primes);
+    EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes));
 }
 
 // Zero-dimensional ideals split along an element in one variable (x^2 - 1),

@@ -131,6 +131,48 @@ TEST(Fglm, ConvertedBasesOverQAgreeWithDirectLex) {
     }
 }
 
+// The lift from images modulo primes alone (no basis over Q) against the
+// basis it stands in for: a Gröbner basis of an ideal containing the input,
+// equal to the input's own basis here (no prime divides these small
+// coefficients' leading terms), with the dimension of its quotient. Also with
+// an element in z alone added, as the splits of the decompositions add one
+// (often giving the unit ideal, of dimension 0), the images computed from the
+// generators or from the input's basis with that element. Positive dimension
+// gives nothing.
+TEST(Fglm, LiftOfLargerIdealAgreesWithDirectLex) {
+    std::mt19937_64 rng(::orvanel::test::fixed_seed());
+    for (int it = 0; it < 12 * iterations(); ++it) {
+        SCOPED_TRACE(it);
+        const bool positive = it % 6 == 5;
+        const auto gens = random_ideal<Rational>(rng, positive, 0);
+        if (positive) {
+            EXPECT_FALSE(gb::lex_basis_of_larger_ideal(gens).has_value());
+            continue;
+        }
+        PolyQ q(kXYZ, 0, 2);
+        q.add_term(Monomial{0, 0, 1 + static_cast<int>(rng() % 2)}, Rational::one());
+        q.add_term(Monomial{0, 0, 0}, Rational::from_int64(static_cast<std::int64_t>(rng() % 5) - 2));
+        auto with_q = gens;
+        with_q.push_back(q);
+        const auto basis = groebner_basis(gens);
+        ASSERT_TRUE(basis.verified) << basis.note;
+        std::vector<PolyQ> basis_with_q = basis.basis;  // images from the basis, checked against the generators
+        basis_with_q.push_back(q);
+        for (const auto& system : {gens, with_q}) {
+            const auto direct = groebner_basis(system);
+            ASSERT_TRUE(direct.verified) << direct.note;
+            const std::vector<PolyQ>* const sources[] = {nullptr, &basis_with_q};
+            for (const std::vector<PolyQ>* source : sources) {
+                if (source && system.size() == gens.size()) continue;
+                const auto lift = gb::lex_basis_of_larger_ideal(system, source);
+                ASSERT_TRUE(lift.has_value());
+                EXPECT_TRUE(same_basis(lift->basis, direct.basis));
+                EXPECT_EQ(gb::quotient_dimension(direct.basis), lift->dimension);
+            }
+        }
+    }
+}
+
 TEST(Fglm, ClassicIdealsModPAgreeWithReference) {
     struct Case {
         std::vector<std::string> gens;

@@ -75,18 +75,6 @@ std::size_t width_for_product(const SlotView& a, const SlotView& b) {
     return max_bits(a) + max_bits(b) + static_cast<std::size_t>(std::bit_width(std::min(a.size, b.size))) + 1;
 }
 
-// The non-zero entries of dense digits as a view (storage in slots/values).
-SlotView view_of(const std::vector<mpz_class>& digits, std::vector<std::uint64_t>& slots, std::vector<mpz_srcptr>& values) {
-    slots.clear();
-    values.clear();
-    for (std::size_t i = 0; i < digits.size(); ++i)
-        if (sgn(digits[i]) != 0) {
-            slots.push_back(i);
-            values.push_back(digits[i].get_mpz_t());
-        }
-    return SlotView{slots.data(), values.data(), slots.size()};
-}
-
 // q * b == a, compared as integers packed wide enough for every coefficient.
 bool multiplies_back(const SlotView& q, const SlotView& b, const SlotView& a) {
     const std::size_t k = std::max(width_for_product(q, b), max_bits(a) + 1);
@@ -112,6 +100,17 @@ std::size_t max_bits(const SlotView& a) {
 }
 
 void pack(mpz_class& out, const SlotView& a, std::size_t k) { pack_at(out, a, k, false); }
+
+SlotView view_of(const std::vector<mpz_class>& digits, std::vector<std::uint64_t>& slots, std::vector<mpz_srcptr>& values) {
+    slots.clear();
+    values.clear();
+    for (std::size_t i = 0; i < digits.size(); ++i)
+        if (sgn(digits[i]) != 0) {
+            slots.push_back(i);
+            values.push_back(digits[i].get_mpz_t());
+        }
+    return SlotView{slots.data(), values.data(), slots.size()};
+}
 
 namespace {
 
@@ -251,6 +250,46 @@ Division divide_exact(const SlotView& a, const SlotView& b, std::vector<mpz_clas
         if (!mpz_divisible_p(x.get_mpz_t(), y.get_mpz_t())) return Division::not_exact;
     }
     return Division::unknown;
+}
+
+bool divide_with_remainder(const SlotView& a, const SlotView& b, std::vector<mpz_class>& quotient,
+                           std::vector<mpz_class>& remainder) {
+    const std::uint64_t da = a.slots[a.size - 1], db = b.slots[b.size - 1];
+    const std::size_t count = static_cast<std::size_t>(da - db + 1);
+    const std::size_t ba = max_bits(a), bb = max_bits(b);
+    // The top quotient coefficient is lc(a) / lc(b).
+    if (!mpz_divisible_p(a.values[a.size - 1], b.values[b.size - 1])) return false;
+    // First width from a guess at the quotient's size: a's coefficients less
+    // b's, or the leading ones' quotient when that is wider.
+    const std::size_t lead_gap =
+        mpz_sizeinbase(a.values[a.size - 1], 2) + 1 - std::min(mpz_sizeinbase(a.values[a.size - 1], 2), mpz_sizeinbase(b.values[b.size - 1], 2));
+    const std::size_t q_guess = std::max(ba - std::min(ba, bb), lead_gap);
+    const auto terms = static_cast<std::size_t>(std::bit_width(std::min<std::uint64_t>(count, b.size)));
+    std::size_t k = std::max(ba, q_guess + bb + terms) + 2;
+    mpz_class x, y, qv, rv;
+    std::vector<std::uint64_t> slots;
+    std::vector<mpz_srcptr> values;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        pack(x, a, k);
+        pack(y, b, k);
+        // Rounded to the nearest: q(2^k) when r(2^k) is below half of b(2^k),
+        // which the width makes the usual case.
+        mpz_fdiv_qr(qv.get_mpz_t(), rv.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+        mpz_mul_2exp(x.get_mpz_t(), rv.get_mpz_t(), 1);
+        if (mpz_cmpabs(x.get_mpz_t(), y.get_mpz_t()) >= 0) {
+            mpz_add_ui(qv.get_mpz_t(), qv.get_mpz_t(), 1);
+            mpz_sub(rv.get_mpz_t(), rv.get_mpz_t(), y.get_mpz_t());
+        }
+        if (!unpack(qv, k, count, quotient)) return false;
+        // Every coefficient of a - q b is below 2^(k-1) in size at this width,
+        // so rv's balanced digits are exactly those coefficients.
+        const std::size_t need = std::max(ba + 2, width_for_product(view_of(quotient, slots, values), b) + 1);
+        if (need <= k) return unpack(rv, k, static_cast<std::size_t>(db), remainder);
+        // Too narrow: the digits read were not the quotient's, so widen by more
+        // than they ask for.
+        k = std::max(need, 2 * k);
+    }
+    return false;
 }
 
 }  // namespace orvanel::kronecker

@@ -22,6 +22,10 @@ struct SlotView {
     std::size_t size = 0;
 };
 
+/// The non-zero entries of dense coefficients (lowest slot first) as a view;
+/// slots and values hold its storage and must outlive it.
+SlotView view_of(const std::vector<mpz_class>& digits, std::vector<std::uint64_t>& slots, std::vector<mpz_srcptr>& values);
+
 /// Largest bit length of the values (0 when there are none).
 std::size_t max_bits(const SlotView& a);
 
@@ -48,5 +52,17 @@ enum class Division {
 /// the quotient. Pre: a and b not empty, b's last slot at most a's.
 /// On exact, quotient[i] is the coefficient of x^i (deg a - deg b + 1 entries).
 Division divide_exact(const SlotView& a, const SlotView& b, std::vector<mpz_class>& quotient);
+
+/// Division with remainder of univariate integer polynomials (slots =
+/// exponents) whose quotient has integer coefficients: a = q b + r with
+/// deg r < deg b, from one division with rounding of a(2^k) by b(2^k); the
+/// remainder a(2^k) - q(2^k) b(2^k) is unpacked at a width that holds every
+/// coefficient of a - q b, so a remainder of degree below deg b proves the
+/// pair. False when the quotient is not integral or the widths tried were too
+/// narrow (the caller then divides otherwise). Pre: a and b not empty, b's last
+/// slot at most a's. On success quotient[i] and remainder[i] are the
+/// coefficients of x^i (deg a - deg b + 1 and deg b entries).
+bool divide_with_remainder(const SlotView& a, const SlotView& b, std::vector<mpz_class>& quotient,
+                           std::vector<mpz_class>& remainder);
 
 }  // namespace orvanel::kronecker

@@ -41,6 +41,22 @@ std::vector<mpz_class> scaled_dense(const Poly<Rational>& p, const mpz_class& l)
     return c;
 }
 
+// quo(a, b) and rem(a, b) in Q[x] when the quotient has integer coefficients
+// (dense, lowest degree first; a.size() >= b.size() > 1), else empty.
+std::optional<std::pair<std::vector<mpz_class>, std::vector<mpz_class>>> integer_divmod(const std::vector<mpz_class>& a,
+                                                                                       const std::vector<mpz_class>& b) {
+    std::vector<std::uint64_t> sa, sb;
+    std::vector<mpz_srcptr> va, vb;
+    std::pair<std::vector<mpz_class>, std::vector<mpz_class>> qr;
+    if (kronecker::divide_with_remainder(kronecker::view_of(a, sa, va), kronecker::view_of(b, sb, vb), qr.first, qr.second))
+        return qr;
+    auto q = integer_quotient(a, b);
+    if (!q) return std::nullopt;
+    qr.second = low_remainder(a, *q, b, b.size() - 1);
+    qr.first = std::move(*q);
+    return qr;
+}
+
 }  // namespace
 
 bool leads_with_top_degree(const MonomialOrder& o) noexcept {
@@ -114,10 +130,11 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
     std::vector<mpz_class> A = scaled_dense(a, la);
     const std::vector<mpz_class> B = scaled_dense(b, lb);
     const Rational q_scale(lb, la), r_scale(mpz_class(1), la);
-    // Large and with an integer quotient: divide and conquer with fast products.
+    // Large and with an integer quotient: one division of Kronecker images, or
+    // else divide and conquer with fast products.
     if (n - m + 1 >= kDenseQuotientCrossover && m + 1 >= kDenseQuotientCrossover)
-        if (auto fast = integer_quotient(A, B)) {
-            std::vector<mpz_class> R = low_remainder(A, *fast, B, m);
+        if (auto fast = integer_divmod(A, B)) {
+            std::vector<mpz_class>& R = fast->second;
             // Integer inputs (the usual case) need no scaling.
             const bool unscaled = la == 1 && lb == 1;
             const auto term = [&](std::size_t k, mpz_class& v, const Rational& scale) {
@@ -126,8 +143,9 @@ std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly
                 return Term<Rational>{Monomial{static_cast<int>(k)}, std::move(c)};
             };
             Poly<Rational>::TermList qt, rt;
-            for (std::size_t k = 0; k < fast->size(); ++k)
-                if (sgn((*fast)[k]) != 0) qt.push_back(term(k, (*fast)[k], q_scale));
+            std::vector<mpz_class>& Q = fast->first;
+            for (std::size_t k = 0; k < Q.size(); ++k)
+                if (sgn(Q[k]) != 0) qt.push_back(term(k, Q[k], q_scale));
             for (std::size_t k = 0; k < m; ++k)
                 if (sgn(R[k]) != 0) rt.push_back(term(k, R[k], r_scale));
             return std::pair{Poly<Rational>::from_sorted_terms(a.variables(), a.order_code(), a.parameter(), std::move(qt)),

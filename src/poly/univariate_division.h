@@ -27,10 +27,12 @@ std::optional<Poly<Rational>> kronecker_exact_divide(const Poly<Rational>& a, co
                                                      const ResourceLimits& limits);
 
 /// poly_divmod's quotient and remainder for dense polynomials in one variable
-/// whose orders lead with the highest degree: the dividend's coefficients, as
-/// integers over a common denominator, are reduced in place from the top
-/// degree down, in rationals from the first step whose quotient coefficient
-/// is not an integer. Empty when the inputs do not suit. Pre: equal variable
+/// whose orders lead with the highest degree, with both brought to integers
+/// over common denominators. Large divisions with an integer quotient take one
+/// division of Kronecker images (else divide and conquer); the others reduce
+/// the dividend in place from the top degree down, in rationals from the first
+/// step whose quotient coefficient is not an integer. Empty when the inputs do
+/// not suit. Pre: equal variable
 /// lists, full-length vectors, a and b not zero.
 std::optional<std::pair<Poly<Rational>, Poly<Rational>>> dense_divmod(const Poly<Rational>& a, const Poly<Rational>& b);
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "poly/dense_quotient.h"
+#include "poly/kronecker.h"
 #include "poly/poly_div.h"
 #include "poly_test_util.h"
 
@@ -289,6 +291,104 @@ TEST(DivisionWithRemainder, LargeDenseQuotients) {
                 EXPECT_TRUE(r2.is_zero() || r2.total_degree() < b2.total_degree());
             }
         }
+}
+
+// The division of Kronecker images against the divide and conquer quotient
+// with its low remainder, on integer coefficient vectors. Integer quotients
+// whose size the leading coefficients misjudge (a wide quotient under a small
+// leading coefficient, a remainder far wider than the rest) must come out
+// equal, possibly after the wider second try; a fractional quotient, and a
+// quotient growing geometrically past both widths, must be refused, never
+// answered wrongly.
+TEST(DivisionWithRemainder, KroneckerImagesMatchDivideAndConquer) {
+    std::mt19937_64 rng(test::seed("DivisionWithRemainder.KroneckerImagesMatchDivideAndConquer"));
+    gmp_randclass bits(gmp_randinit_default);
+    bits.seed(static_cast<unsigned long>(rng()));
+    using Vec = std::vector<mpz_class>;
+    const auto random_vec = [&](std::size_t len, int size, const mpz_class& lead) {
+        Vec v(len);
+        for (auto& c : v) {
+            c = bits.get_z_bits(size);
+            if (rng() & 1) c = -c;
+        }
+        v.back() = lead;
+        return v;
+    };
+    const auto mul = [](const Vec& f, const Vec& g) {
+        Vec h(f.size() + g.size() - 1);
+        for (std::size_t i = 0; i < f.size(); ++i)
+            for (std::size_t j = 0; j < g.size(); ++j) mpz_addmul(h[i + j].get_mpz_t(), f[i].get_mpz_t(), g[j].get_mpz_t());
+        return h;
+    };
+    const auto divide = [](const Vec& a, const Vec& b, Vec& q, Vec& r) {
+        std::vector<std::uint64_t> sa, sb;
+        std::vector<mpz_srcptr> va, vb;
+        return kronecker::divide_with_remainder(kronecker::view_of(a, sa, va), kronecker::view_of(b, sb, vb), q, r);
+    };
+    const struct {
+        std::size_t lq, lb;
+        int q_bits, b_bits, r_bits;
+        const char *q_lead, *b_lead;
+    } cases[] = {
+        {100, 100, 100, 100, 100, "-5", "987654321987654321"},  // wide quotient, narrow leads
+        {70, 300, 30, 20, 20, "1", "-1"},
+        {300, 70, 200, 10, 8, "1", "1"},
+        {150, 90, 20, 20, 400, "3", "-7"},  // remainder far wider
+        {64, 64, 1, 1, 1, "1", "1"},
+        {129, 65, 300, 300, 1, "-1", "123456789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lq) + "/" + std::to_string(c.lb));
+        const Vec q0 = random_vec(c.lq, c.q_bits, mpz_class(c.q_lead));
+        const Vec b = random_vec(c.lb, c.b_bits, mpz_class(c.b_lead));
+        const Vec r0 = random_vec(c.lb - 1, c.r_bits, mpz_class(1));
+        Vec a = mul(q0, b);
+        for (std::size_t i = 0; i < r0.size(); ++i) a[i] += r0[i];
+        Vec q, r;
+        ASSERT_TRUE(divide(a, b, q, r));
+        EXPECT_EQ(q, q0);
+        EXPECT_EQ(r, r0);
+        const auto old = poly_detail::integer_quotient(a, b);
+        ASSERT_TRUE(old.has_value());
+        EXPECT_EQ(*old, q);
+        EXPECT_EQ(poly_detail::low_remainder(a, *old, b, b.size() - 1), r);
+        // One more in a middle coefficient: the quotient turns fractional for
+        // a divisor whose leading coefficient is not a unit.
+        if (abs(b.back()) != 1) {
+            a[a.size() / 2 + 1] += 1;
+            EXPECT_FALSE(divide(a, b, q, r));
+            EXPECT_FALSE(poly_detail::integer_quotient(a, b).has_value());
+        }
+    }
+    // Quotients far wider than the dividend: x^n / (x - 1)^e (binomial
+    // coefficients, one width too narrow at first) and x^400 / (x^64 - 2^40 x^63)
+    // (coefficients up to 2^(40 * 336), past every width tried).
+    const auto power_over = [](int n, Vec b) {
+        Vec a(static_cast<std::size_t>(n) + 1);
+        a.back() = 1;
+        return std::pair{a, b};
+    };
+    std::vector<std::pair<Vec, Vec>> wide;
+    for (int e : {2, 8}) {
+        Vec b(static_cast<std::size_t>(e) + 1);
+        for (int i = 0; i <= e; ++i) {
+            mpz_bin_uiui(b[i].get_mpz_t(), e, i);
+            if ((e - i) % 2) b[i] = -b[i];
+        }
+        for (int n : {20, 60, 100}) wide.push_back(power_over(n, b));
+    }
+    Vec steep(65);
+    steep[64] = 1;
+    steep[63] = -(mpz_class(1) << 40);
+    wide.push_back(power_over(400, steep));
+    for (const auto& [a, b] : wide) {
+        Vec q, r;
+        if (!divide(a, b, q, r)) continue;
+        const auto old = poly_detail::integer_quotient(a, b);
+        ASSERT_TRUE(old.has_value());
+        EXPECT_EQ(*old, q);
+        EXPECT_EQ(poly_detail::low_remainder(a, *old, b, b.size() - 1), r);
+    }
 }
 
 TEST(PseudoRemainder, KnownResultsAndLimits) {

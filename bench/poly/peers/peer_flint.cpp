@@ -4,6 +4,7 @@
 // "--gp FILE" it also writes the same inputs as PARI/GP assignments.
 #include <flint/flint.h>
 #include <flint/fmpz_mpoly.h>
+#include <flint/fmpq_poly.h>
 #include <flint/fmpz_poly.h>
 
 #include <algorithm>
@@ -117,12 +118,30 @@ void dense(int d, int bits) {
     ms = median_ms(10, [&] { fmpz_poly_div(Q, P, B); });
     const double ms2 = median_ms(10, [&] { fmpz_poly_divides(Q, P, B); });
     std::printf("flint dense_exact_division/%d %.3f %ld\n", d, std::min(ms, ms2), static_cast<long>(fmpz_poly_degree(Q)));
-    // Division with remainder of a * b + 1 by b, as BM_DenseDivmod does.
+    // Division with remainder of a * b + 1 by b, as BM_DenseDivmod does. b is
+    // not monic: fmpz_poly_divrem divides over Z, which agrees with division
+    // over Q here only because the quotient a is integral (checked below), so
+    // the division over Q (fmpq_poly_divrem) is timed too and the faster one
+    // reported.
     fmpz_poly_t R;
     fmpz_poly_init(R);
     fmpz_poly_add_si(P, P, 1);
-    ms = median_ms(10, [&] { fmpz_poly_divrem(Q, R, P, B); });
-    std::printf("flint dense_divmod/%d %.3f %ld\n", d, ms, static_cast<long>(fmpz_poly_degree(Q)));
+    const double over_z = median_ms(10, [&] { fmpz_poly_divrem(Q, R, P, B); });
+    const bool same_as_q = fmpz_poly_equal(Q, A) && fmpz_poly_is_one(R);
+    fmpq_poly_t PQ, BQ, QQ, RQ;
+    fmpq_poly_init(PQ);
+    fmpq_poly_init(BQ);
+    fmpq_poly_init(QQ);
+    fmpq_poly_init(RQ);
+    fmpq_poly_set_fmpz_poly(PQ, P);
+    fmpq_poly_set_fmpz_poly(BQ, B);
+    ms = median_ms(10, [&] { fmpq_poly_divrem(QQ, RQ, PQ, BQ); });
+    if (same_as_q) ms = std::min(ms, over_z);
+    std::printf("flint dense_divmod/%d %.3f %ld\n", d, ms, static_cast<long>(fmpq_poly_degree(QQ)));
+    fmpq_poly_clear(PQ);
+    fmpq_poly_clear(BQ);
+    fmpq_poly_clear(QQ);
+    fmpq_poly_clear(RQ);
     fmpz_poly_clear(R);
     fmpz_poly_clear(A);
     fmpz_poly_clear(B);

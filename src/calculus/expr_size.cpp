@@ -1,17 +1,18 @@
 #include "calculus/expr_size.h"
 
-#include <unordered_set>
 #include <vector>
+
+#include "kernel/visited_nodes.h"
 
 namespace orvanel {
 
 std::uint64_t dag_size(const Expr& e, std::uint64_t limit) {
-    std::unordered_set<const ExprNode*> seen;
+    VisitedNodes seen;
     std::vector<const Expr*> stack{&e};
     while (!stack.empty() && seen.size() <= limit) {
         const Expr* x = stack.back();
         stack.pop_back();
-        if (!seen.insert(x->get()).second) continue;
+        if (!seen.first_visit(x->get())) continue;
         for (const Expr& c : x->children()) stack.push_back(&c);
     }
     return seen.size();

@@ -1,8 +1,8 @@
 #include "kernel/expr_size.h"
 
-#include <array>
-#include <unordered_set>
 #include <vector>
+
+#include "kernel/visited_nodes.h"
 
 namespace orvanel {
 namespace {
@@ -25,22 +25,7 @@ std::size_t heap_bytes_of(const ExprNode& n) noexcept {
 
 std::size_t expr_bytes_estimate(std::initializer_list<const Expr*> roots, std::size_t limit) noexcept {
     try {
-        // The first few visited nodes are kept in a small array (most cached values are small);
-        // a hash set takes over past it.
-        constexpr std::size_t kSmall = 32;
-        std::array<const ExprNode*, kSmall> small{};
-        std::size_t small_count = 0;
-        std::unordered_set<const ExprNode*> seen;
-        auto first_visit = [&](const ExprNode* n) {
-            if (small_count < kSmall) {
-                for (std::size_t i = 0; i < small_count; ++i)
-                    if (small[i] == n) return false;
-                small[small_count++] = n;
-                return true;
-            }
-            if (seen.empty()) seen.insert(small.begin(), small.end());
-            return seen.insert(n).second;
-        };
+        VisitedNodes seen;
         std::vector<const ExprNode*> stack;
         std::size_t bytes = 0;
         for (const Expr* r : roots)
@@ -48,7 +33,7 @@ std::size_t expr_bytes_estimate(std::initializer_list<const Expr*> roots, std::s
         while (!stack.empty()) {
             const ExprNode* n = stack.back();
             stack.pop_back();
-            if (!first_visit(n)) continue;
+            if (!seen.first_visit(n)) continue;
             bytes += kSlotSize + heap_bytes_of(*n);
             if (bytes >= limit) return limit;
             for (const Expr& c : n->children)

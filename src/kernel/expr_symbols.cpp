@@ -1,17 +1,18 @@
 #include "kernel/expr_symbols.h"
 #include "kernel/stack_guard.h"
+#include "kernel/visited_nodes.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace orvanel {
 
 namespace {
 
 template <typename Visit>
-void walk_symbols(const Expr& e, std::unordered_set<const ExprNode*>& seen, const Visit& visit) {
+void walk_symbols(const Expr& e, VisitedNodes& seen, const Visit& visit) {
     check_stack_depth();
-    if (!seen.insert(e.get()).second) return;
+    if (e.children().empty() && !e.is_symbol()) return;  // a number: nothing to record
+    if (!seen.first_visit(e.get())) return;
     if (e.is_symbol()) {
         visit(e.name());
         return;
@@ -22,7 +23,7 @@ void walk_symbols(const Expr& e, std::unordered_set<const ExprNode*>& seen, cons
 }  // namespace
 
 void append_symbol_names(const Expr& e, std::vector<std::string>& names) {
-    std::unordered_set<const ExprNode*> seen;
+    VisitedNodes seen;
     walk_symbols(e, seen, [&](const std::string& name) {
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     });
@@ -30,7 +31,7 @@ void append_symbol_names(const Expr& e, std::vector<std::string>& names) {
 
 std::set<std::string> symbol_names(const Expr& e) {
     std::set<std::string> names;
-    std::unordered_set<const ExprNode*> seen;
+    VisitedNodes seen;
     walk_symbols(e, seen, [&](const std::string& name) { names.insert(name); });
     return names;
 }

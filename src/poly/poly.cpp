@@ -72,11 +72,19 @@ template <class C>
 Poly<C> Poly<C>::from_terms(std::vector<std::string> vars, std::int32_t order_code, std::uint64_t parameter,
                             TermList terms) {
     Poly p(std::move(vars), order_code, parameter);
-    // Stable sort keeps the given order among equal vectors, so merging adds the
-    // coefficients in the order the terms were given.
-    std::stable_sort(terms.begin(), terms.end(), [](const Term<C>& x, const Term<C>& y) {
-        return monomial_lex_less(x.exponents, y.exponents);
-    });
+    // A stable order keeps the given order among equal vectors, so merging adds the
+    // coefficients in the order the terms were given. Terms often come sorted already, and a
+    // short list is sorted in place by insertion (a stable sort would first take a buffer).
+    const auto less = [](const Term<C>& x, const Term<C>& y) { return monomial_lex_less(x.exponents, y.exponents); };
+    constexpr std::size_t kInsertionSortTerms = 16;
+    if (!std::is_sorted(terms.begin(), terms.end(), less)) {
+        if (terms.size() <= kInsertionSortTerms) {
+            for (auto it = terms.begin() + 1; it != terms.end(); ++it)
+                std::rotate(std::upper_bound(terms.begin(), it, *it, less), it, it + 1);
+        } else {
+            std::stable_sort(terms.begin(), terms.end(), less);
+        }
+    }
     TermList& out = p.terms_;
     out.reserve(terms.size());
     for (auto& t : terms) {

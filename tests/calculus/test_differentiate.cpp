@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "calculus/differentiate.h"
+#include "calculus/expr_size.h"
 #include "calculus/gradient.h"
 #include "calculus_testing.h"
 #include "kernel/context.h"
@@ -131,6 +134,30 @@ TEST(Differentiate, SecondRequestComesFromTheCache) {
     EXPECT_EQ(d1.get(), d2.get());
     // The same expression in another variable is a different entry.
     EXPECT_EQ(differentiate(ctx, f, "y"), ctx.zero());
+}
+
+// The distinct-node count that bounds a derivative's size, against a plain set of the nodes, on
+// expressions below and past the nodes a walk keeps inline; past the limit it only says "more".
+TEST(Differentiate, DagSizeCountsSharedNodesOnce) {
+    Context ctx;
+    const Expr shared = ctx.pow(ctx.add({ctx.make_symbol("y"), ctx.make_symbol("z")}), ctx.make_integer(3));
+    for (int n : {1, 10, 30, 100}) {
+        SCOPED_TRACE(n);
+        std::vector<Expr> terms;
+        for (int i = 0; i < n; ++i)
+            terms.push_back(ctx.mul({ctx.make_symbol("x" + std::to_string(i)), shared}));
+        const Expr e = ctx.add(terms);
+        std::set<const ExprNode*> nodes;
+        std::vector<const Expr*> stack{&e};
+        while (!stack.empty()) {
+            const Expr* x = stack.back();
+            stack.pop_back();
+            if (!nodes.insert(x->get()).second) continue;
+            for (const Expr& c : x->children()) stack.push_back(&c);
+        }
+        EXPECT_EQ(dag_size(e, 1u << 20), nodes.size());
+        EXPECT_GT(dag_size(e, nodes.size() - 1), nodes.size() - 1);
+    }
 }
 
 TEST(Gradient, HessianJacobianShapesAndEntries) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/expr_testing.h"
 
 namespace orvanel {
@@ -179,6 +183,29 @@ TEST(ExprTraversal, FreeOfAndPi) {
     EXPECT_TRUE(is_pi_constant(ctx.make_function("Pi", {})));
     EXPECT_FALSE(is_pi_constant(ctx.make_symbol("PI")));
     EXPECT_FALSE(is_pi_constant(ctx.make_function("sin", {ctx.make_symbol("Pi")})));
+}
+
+// Walks over more distinct nodes than a walk keeps inline, with subexpressions shared between
+// the terms: every symbol is named once, in the order a depth-first walk first meets it.
+TEST(ExprTraversal, SymbolNamesOfLargeSharedExpressions) {
+    Context ctx;
+    const Expr shared = ctx.pow(ctx.add({ctx.make_symbol("y"), ctx.make_symbol("z")}), ctx.make_integer(2));
+    for (int n : {1, 15, 16, 17, 40, 200}) {
+        SCOPED_TRACE(n);
+        std::vector<Expr> terms;
+        std::set<std::string> expected{"y", "z"};
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "x" + std::to_string(i);
+            expected.insert(name);
+            terms.push_back(ctx.mul({ctx.make_symbol(name), shared, ctx.make_integer(i + 2)}));
+        }
+        const Expr e = ctx.add(terms);
+        EXPECT_EQ(symbol_names(e), expected);
+        std::vector<std::string> listed{"y"};
+        append_symbol_names(e, listed);
+        EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected);
+        EXPECT_EQ(listed.size(), expected.size());
+    }
 }
 
 TEST(ExprHandles, CopyMoveAndSelfAssignment) {

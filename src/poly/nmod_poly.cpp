@@ -12,6 +12,18 @@ uint64_t Field::inv(uint64_t a) const {
     a %= p;
     if (p == 2) return 1;
     if (a == 0) return 0;
+    // Extended Euclid on (p, a), tracking only a's cofactor: r0 = s0 * a, r1 = s1 * a (mod p),
+    // with the cofactors alternating in sign, so that their sizes stay below p in unsigned words.
+    uint64_t r0 = p, r1 = a, s0 = 0, s1 = 1;
+    bool s1_negative = false;
+    while (r1 > 1) {
+        const uint64_t q = r0 / r1;
+        const uint64_t r2 = r0 - q * r1, s2 = s0 + q * s1;
+        r0 = r1, r1 = r2, s0 = s1, s1 = s2;
+        s1_negative = !s1_negative;
+    }
+    if (r1 == 1) return s1_negative ? p - s1 : s1;
+    // gcd(a, p) > 1 (p is not prime): a has no inverse; the value is a^(p-2), as for a prime.
     uint64_t result = 1, base = a, e = p - 2;
     while (e > 0) {
         if (e & 1) result = mul(result, base);

@@ -36,7 +36,8 @@ struct Field {
     uint64_t sub(uint64_t a, uint64_t b) const { return a >= b ? a - b : a + p - b; }
     uint64_t neg(uint64_t a) const { return a == 0 ? 0 : p - a; }
     uint64_t mul(uint64_t a, uint64_t b) const { return reduce(a * b); }
-    /// a^(p-2) mod p: the inverse for prime p, 0 for a = 0; p = 2 gives 1.
+    /// The inverse of a (a^(p-2) for prime p), by the extended Euclidean algorithm; 0 for
+    /// a = 0; p = 2 gives 1. Where a has no inverse (p not prime), a^(p-2).
     uint64_t inv(uint64_t a) const;
     /// The residue of a signed value.
     uint64_t from_signed(int64_t v) const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "factor/factor_mod_p.h"
 #include "factor/mod_p.h"
@@ -30,6 +31,33 @@ TEST(ModP, ReductionMonicRemGcd) {
     EXPECT_EQ(S(poly_from_coefficients({3, 0, -1}, {"x"}, 0, 2)), "-x^2 + 3");
     EXPECT_THROW(reduce_mod_p(P("x"), 1), Error);
     EXPECT_THROW(gcd_mod_p(P("x"), P("x"), int64_t(1) << 31), Error);
+}
+
+// Inverses modulo word primes, against Fermat's a^(p-2) computed here by repeated squaring.
+TEST(ModP, WordInverseMatchesFermat) {
+    const auto fermat = [](const nmod::Field& F, std::uint64_t a) {
+        std::uint64_t r = 1, b = a % F.p;
+        for (std::uint64_t e = F.p - 2; e > 0; e >>= 1, b = F.mul(b, b))
+            if (e & 1) r = F.mul(r, b);
+        return r;
+    };
+    std::mt19937_64 rng(7);
+    for (std::uint64_t p : {3ULL, 5ULL, 7ULL, 65537ULL, 1000003ULL, 2147483629ULL, 2147483647ULL}) {
+        SCOPED_TRACE(p);
+        const nmod::Field F(p);
+        std::vector<std::uint64_t> as{1, 2, p - 1, p - 2, p + 2};
+        for (int i = 0; i < 50; ++i) as.push_back(1 + rng() % (p - 1));
+        for (std::uint64_t a : as) {
+            const std::uint64_t x = F.inv(a);
+            EXPECT_EQ(x, fermat(F, a)) << a;
+            EXPECT_EQ(F.mul(a % p, x), 1u) << a;
+        }
+        EXPECT_EQ(F.inv(0), 0u);
+        EXPECT_EQ(F.inv(p), 0u);
+    }
+    EXPECT_EQ(nmod::Field(2).inv(1), 1u);
+    // 4 has no inverse modulo 6: the value stays 4^(6-2) mod 6.
+    EXPECT_EQ(nmod::Field(6).inv(4), 4u);
 }
 
 TEST(ModP, BerlekampMatrixAndNullSpace) {

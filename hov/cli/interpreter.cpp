@@ -132,6 +132,20 @@ bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* un
     return false;
 }
 
+// The value of a number token of the script. A run of at most 15 digits is a whole number below
+// 2^53, which a double holds exactly: it is summed digit by digit (the value strtod would give,
+// without its general reader); anything else is read by strtod.
+double number_value(const char* text, std::size_t length) {
+    constexpr std::size_t kExactDigits = 15;
+    if (length <= kExactDigits) {
+        std::uint64_t v = 0;
+        std::size_t k = 0;
+        for (; k < length && is_digit(text[k]); ++k) v = v * 10 + static_cast<std::uint64_t>(text[k] - '0');
+        if (k == length) return static_cast<double>(v);
+    }
+    return std::strtod(text, nullptr);
+}
+
 // The tokens of a script, read as the parser asks for them and dropped once
 // their statement has been read, so that a long script costs the memory of one
 // statement's tokens. The whole text is scanned once first, so that a text
@@ -382,7 +396,7 @@ private:
         const Token tk = tok(p_);
         if (tk.kind == Tok::Number) {
             NodePtr n = make(NodeKind::Number);
-            n->number = std::strtod(list_.source().c_str() + tk.begin, nullptr);
+            n->number = number_value(list_.source().c_str() + tk.begin, tk.length);
             ++p_;
             return n;
         }

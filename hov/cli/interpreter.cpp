@@ -35,6 +35,16 @@ constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 31;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
+// The one-character operators and separators.
+bool is_single_operator(char c) {
+    switch (c) {
+        case '+': case '-': case '*': case '/': case '^': case '=': case '(': case ')':
+        case '[': case ']': case '{': case '}': case ',': case ';':
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Reads the token at s[i] into t and moves i past it (blanks and comments
 // before it are skipped; space tells whether any were); false at the end of s.
@@ -119,7 +129,7 @@ bool scan_token(std::string_view s, std::size_t& i, bool& space, std::string* un
                 length = 2;
             }
             if (length == 0) {
-                if (std::string_view("+-*/^=()[]{},;").find(c) == std::string_view::npos) {
+                if (!is_single_operator(c)) {
                     throw ScriptError(std::string("unexpected character '") + c + "'");
                 }
                 length = 1;

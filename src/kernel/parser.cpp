@@ -339,7 +339,9 @@ Expr ExpressionParser::parse_number() {
     const Token& t = expect(TokenKind::Number, "primary expression");
     const std::string_view lexeme = t.lexeme();
     Expr value;
-    if (lexeme.find_first_of(".eE") == std::string_view::npos) {
+    const bool integer =
+        std::none_of(lexeme.begin(), lexeme.end(), [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    if (integer) {
         // Charged before the conversion: about log2(10) < 10/3 bits per digit.
         charge_number_bits(lexeme.size() * 10 / 3);
         // Base detection as in C: a leading 0 reads the digits in octal. Up to 9 decimal

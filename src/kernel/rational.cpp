@@ -93,12 +93,10 @@ void Rational::swap_numerators(Rational& a, Rational& b) noexcept {
 
 // Moves hand the integers over and leave the source 0/1 without allocating:
 // the source keeps whatever storage it receives, or reads the shared limb of 1.
+// The cached text is taken only when it is valid (a short string's move copies its buffer).
 Rational::Rational(Rational&& o) noexcept
-    : flags_(o.flags_),
-      has_hash_(o.has_hash_),
-      has_text_(o.has_text_),
-      text_(std::move(o.text_)),
-      hash_value_(o.hash_value_) {
+    : flags_(o.flags_), has_hash_(o.has_hash_), has_text_(o.has_text_), hash_value_(o.hash_value_) {
+    if (has_text_) text_ = std::move(o.text_);
     swap_numerators(*this, o);
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
     o.num_.get_mpz_t()->_mp_size = 0;
@@ -113,7 +111,7 @@ Rational& Rational::operator=(Rational&& o) noexcept {
     swap_numerators(*this, o);
     mpz_swap(den_.get_mpz_t(), o.den_.get_mpz_t());
     flags_ = o.flags_;
-    text_.swap(o.text_);
+    if (o.has_text_) text_.swap(o.text_);
     hash_value_ = o.hash_value_;
     has_hash_ = o.has_hash_;
     has_text_ = o.has_text_;

@@ -1,6 +1,7 @@
 #include "poly/monomial.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace orvanel {
@@ -15,11 +16,18 @@ Monomial::Monomial(std::initializer_list<int> exponents) : inline_{} {
 
 Monomial::Monomial(const Monomial& other) : inline_{} {
     const int* d = other.data();
-    for (std::size_t i = 0; i < other.size(); ++i) push_back(d[i]);
+    const std::size_t n = other.size();
+    if (n <= kInline) {  // the common case, copied in place without appending one by one
+        for (std::size_t i = 0; i < n; ++i) inline_[i] = d[i];
+        length_ = n;
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) push_back(d[i]);
 }
 
+// The inline exponents are copied whole, a fixed size the compiler copies without a call.
 Monomial::Monomial(Monomial&& other) noexcept : length_(other.length_), heap_(other.heap_), inline_{} {
-    if (!heap_) std::copy(other.inline_, other.inline_ + kInline, inline_);
+    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
     other.heap_ = nullptr;
     other.length_ = 0;
 }
@@ -43,7 +51,7 @@ Monomial& Monomial::operator=(Monomial&& other) noexcept {
     delete heap_;
     heap_ = other.heap_;
     length_ = other.length_;
-    if (!heap_) std::copy(other.inline_, other.inline_ + kInline, inline_);
+    if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
     other.heap_ = nullptr;
     other.length_ = 0;
     return *this;

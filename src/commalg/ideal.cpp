@@ -1,5 +1,7 @@
 #include "commalg/ideal.h"
 
+#include <algorithm>
+
 #include "groebner/groebner.h"
 #include "kernel/error.h"
 
@@ -56,6 +58,30 @@ bool is_homogeneous_ideal(const IdealGenerators& ideal) {
             if (t.exponents.total_degree() != d) return false;
     }
     return true;
+}
+
+namespace {
+
+int compare_polys(const PolyQ& a, const PolyQ& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t t = 0; t < a.size(); ++t) {
+        const auto& x = a.terms()[t];
+        const auto& y = b.terms()[t];
+        const std::size_t n = std::max(x.exponents.size(), y.exponents.size());
+        for (std::size_t i = 0; i < n; ++i)
+            if (x.exponents.get(i) != y.exponents.get(i)) return x.exponents.get(i) < y.exponents.get(i) ? -1 : 1;
+        if (const int c = x.coefficient.compare(y.coefficient); c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool ideal_less(const IdealGenerators& a, const IdealGenerators& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (const int c = compare_polys(a[i], b[i]); c != 0) return c < 0;
+    return false;
 }
 
 }  // namespace orvanel

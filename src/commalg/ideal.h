@@ -43,4 +43,10 @@ bool has_unit(const std::vector<PolyQ>& polys);
 /// True when every polynomial is homogeneous in the standard grading.
 bool is_homogeneous_ideal(const IdealGenerators& ideal);
 
+/// A total order on generator lists that depends only on the polynomials (their
+/// terms in stored order: exponents, then coefficients; shorter first). Lists of
+/// components are put in this order, so that which method found them, or in what
+/// order, never shows in an answer.
+bool ideal_less(const IdealGenerators& a, const IdealGenerators& b);
+
 }  // namespace orvanel

@@ -565,6 +565,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
 std::vector<IdealGenerators> primary_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<IdealGenerators> out;
     for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.primary));
+    std::sort(out.begin(), out.end(), ideal_less);
     return out;
 }
 

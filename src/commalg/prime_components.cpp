@@ -152,9 +152,10 @@ std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint6
     const std::vector<PolyQ> G = reduced_basis(I, "minimal_primes");
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
-    if (G.size() == 1) return factor_primes(G.front());
     (void)n;
-    return minimal_primes_by_reduction(G);
+    std::vector<IdealGenerators> out = G.size() == 1 ? factor_primes(G.front()) : minimal_primes_by_reduction(G);
+    std::sort(out.begin(), out.end(), ideal_less);
+    return out;
 }
 
 std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uint64_t n) {
@@ -162,12 +163,17 @@ std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uin
     const std::vector<PolyQ> G = reduced_basis(I, "prime_components");
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
-    if (G.size() == 1) return factor_primes(G.front());
+    std::vector<IdealGenerators> out;
+    if (G.size() == 1) {
+        out = factor_primes(G.front());
+        std::sort(out.begin(), out.end(), ideal_less);
+        return out;
+    }
     // From the generators: a basis over Q with large coefficients (as
     // lexicographic ones have) is a far slower start for the bases the
     // decomposition computes from its generators.
-    std::vector<IdealGenerators> out;
     for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.prime));
+    std::sort(out.begin(), out.end(), ideal_less);
     return out;
 }
 

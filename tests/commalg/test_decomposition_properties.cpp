@@ -8,6 +8,7 @@
 // the count of those is bounded, in optimised builds, so that a slowdown
 // still shows.
 
+#include <algorithm>
 #include <random>
 
 #include "commalg/decomposition_util.h"
@@ -80,11 +81,18 @@ void check_properties(const IdealGenerators& I, const std::vector<std::string>& 
         EXPECT_EQ(canonical(ideal_radical(c.primary, n)), canonical(c.prime)) << text(c.primary);
     }
     EXPECT_TRUE(ideals_equal(intersect_all(primaries), I)) << text(primaries);
-    EXPECT_TRUE(same_ideal_sets(associated_primes(I, n), primes)) << text(primes);
+    const auto associated = associated_primes(I, n);
+    EXPECT_TRUE(same_ideal_sets(associated, primes)) << text(primes);
+    // Lists of components come in one order whatever method found them.
+    EXPECT_TRUE(std::is_sorted(associated.begin(), associated.end(), ideal_less)) << text(associated);
+    const auto decomposition = primary_decomposition(I, n);
+    EXPECT_TRUE(std::is_sorted(decomposition.begin(), decomposition.end(), ideal_less)) << text(decomposition);
+    EXPECT_EQ(text(primary_decomposition(IdealGenerators(I.rbegin(), I.rend()), n)), text(decomposition));
 
     const IdealGenerators radical = ideal_radical(I, n);
     const auto minimal = minimal_primes(I, n);
     EXPECT_TRUE(ideals_equal(intersect_all(minimal), radical)) << text(minimal) << " vs " << text(radical);
+    EXPECT_TRUE(std::is_sorted(minimal.begin(), minimal.end(), ideal_less)) << text(minimal);
     EXPECT_TRUE(same_ideal_sets(minimal_primes(radical, n), minimal));
     EXPECT_EQ(canonical(radical_by_reduction(I)), canonical(radical));
     EXPECT_EQ(canonical(radical_by_splitting(I, n, 0)), canonical(radical));

@@ -11,6 +11,7 @@
 #include "integrate/rational_integration.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
@@ -70,17 +71,6 @@ double log2_norm(const std::vector<mpz_class>& c) {
     std::size_t bits = 0;
     for (const mpz_class& v : c) bits = std::max(bits, mpz_sizeinbase(v.get_mpz_t(), 2));
     return static_cast<double>(bits) + 0.5 * std::log2(static_cast<double>(c.size())) + 1.0;
-}
-
-std::int64_t pow_mod(std::int64_t b, std::int64_t e, std::int64_t p) {
-    std::int64_t r = 1;
-    b %= p;
-    while (e > 0) {
-        if (e & 1) r = static_cast<std::int64_t>((static_cast<__int128>(r) * b) % p);
-        b = static_cast<std::int64_t>((static_cast<__int128>(b) * b) % p);
-        e >>= 1;
-    }
-    return r;
 }
 
 // Divisors of n >= 1 in trial-division order: v = 1, 2, ... while v*v <= n, each divisor v
@@ -259,13 +249,15 @@ Rational resultant_crt(const PolyQ& a, const PolyQ& b) {
         if (mpz_divisible_ui_p(A.c.back().get_mpz_t(), static_cast<unsigned long>(p)) ||
             mpz_divisible_ui_p(B.c.back().get_mpz_t(), static_cast<unsigned long>(p)))
             continue;  // a degree drop modulo p changes the resultant
-        std::int64_t rho = resultant_mod_prime(reduce_mod(A.c, p), reduce_mod(B.c, p), p);
-        if (rho < 0) rho += p;
-        const std::int64_t rp = static_cast<std::int64_t>(mpz_fdiv_ui(r.get_mpz_t(), static_cast<unsigned long>(p)));
-        const std::int64_t v = ((rho - rp) % p + p) % p;
+        // Residues as unsigned words in [0, p): the difference is taken as rho + (p - rp).
+        const std::uint64_t q = static_cast<std::uint64_t>(p);
+        const std::int64_t image = resultant_mod_prime(reduce_mod(A.c, p), reduce_mod(B.c, p), p) % p;
+        const std::uint64_t rho = image < 0 ? static_cast<std::uint64_t>(image + p) : static_cast<std::uint64_t>(image);
+        const std::uint64_t rp = mpz_fdiv_ui(r.get_mpz_t(), static_cast<unsigned long>(p));
+        const std::uint64_t v = (rho + (q - rp)) % q;
         const std::int64_t mp = static_cast<std::int64_t>(mpz_fdiv_ui(m.get_mpz_t(), static_cast<unsigned long>(p)));
-        const std::int64_t w = pow_mod(mp, p - 2, p);
-        const std::int64_t k = static_cast<std::int64_t>((static_cast<__int128>(v) * w) % p);
+        const std::uint64_t w = static_cast<std::uint64_t>(inverse_mod_prime(mp, p));
+        const std::uint64_t k = mul_mod_u64(v, w, q);
         r += m * mpz_class(static_cast<unsigned long>(k));
         m *= mpz_class(static_cast<unsigned long>(p));
         covered += std::log2(static_cast<double>(p));

@@ -42,6 +42,23 @@ std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, cons
     std::uniform_real_distribution<double> wide(-4, 4), positive(0.05, 3), parameter(0.3, 2);
     std::bernoulli_distribution negative(0.5);
     int agreements = 0;
+    std::string mismatch;
+    // Compares both sides at one point: false on a disagreement (described in mismatch).
+    const auto agrees_at = [&](std::map<std::string, double>& at) {
+        const double d = eval_double(D, at), g = eval_double(f, at);
+        if (!std::isfinite(d) || !std::isfinite(g)) return true;
+        if (std::fabs(d - g) > 1e-7 * std::fmax(1.0, std::fmax(std::fabs(d), std::fabs(g)))) {
+            mismatch = "d/d" + var + " " + to_string(F) + " = " + to_string(D) + " is " + std::to_string(d) + " but " +
+                       to_string(f) + " is " + std::to_string(g) + " at " + var + " = " + std::to_string(at[var]);
+            return false;
+        }
+        ++agreements;
+        return true;
+    };
+    const auto draw_parameters = [&](std::map<std::string, double>& at) {
+        for (const std::string& n : names)
+            if (n != var) at[n] = (negative(rng) ? -1 : 1) * parameter(rng);
+    };
     for (int i = 0; i < 40 && agreements < 3; ++i) {
         std::map<std::string, double> at;
         for (const std::string& n : names) {
@@ -51,13 +68,33 @@ std::string derivative_mismatch(Context& ctx, const Expr& F, const Expr& f, cons
                 at[n] = (negative(rng) ? -1 : 1) * parameter(rng);
             }
         }
-        const double d = eval_double(D, at), g = eval_double(f, at);
-        if (!std::isfinite(d) || !std::isfinite(g)) continue;
-        if (std::fabs(d - g) > 1e-7 * std::fmax(1.0, std::fmax(std::fabs(d), std::fabs(g)))) {
-            return "d/d" + var + " " + to_string(F) + " = " + to_string(D) + " is " + std::to_string(d) + " but " +
-                   to_string(f) + " is " + std::to_string(g) + " at " + var + " = " + std::to_string(at[var]);
+        if (!agrees_at(at)) return mismatch;
+    }
+    if (agreements < 3) {
+        // A narrow or distant real domain the draws above missed (atanh(5*x + 3/4) lives on
+        // an interval of width 2/5, atanh(x/4 - 5) on (16, 24)): with the parameters fixed,
+        // both sides are scanned on a grid of step 1/50 over [-64, 64], and points are drawn
+        // inside the grid cells where both are defined at either end.
+        std::map<std::string, double> at;
+        draw_parameters(at);
+        constexpr int kCells = 6400;
+        const auto grid = [](int j) { return -64.0 + 128.0 * j / kCells; };
+        const auto defined = [&](double x) {
+            at[var] = x;
+            return std::isfinite(eval_double(D, at)) && std::isfinite(eval_double(f, at));
+        };
+        std::vector<int> cells;
+        bool left = defined(grid(0));
+        for (int j = 0; j < kCells; ++j) {
+            const bool right = defined(grid(j + 1));
+            if (left && right) cells.push_back(j);
+            left = right;
         }
-        ++agreements;
+        for (int i = 0; i < 40 && agreements < 3 && !cells.empty(); ++i) {
+            const int j = cells[std::uniform_int_distribution<std::size_t>(0, cells.size() - 1)(rng)];
+            at[var] = std::uniform_real_distribution<double>(grid(j), grid(j + 1))(rng);
+            if (!agrees_at(at)) return mismatch;
+        }
     }
     return agreements >= 3 ? "" : "too few points where both sides are defined";
 }

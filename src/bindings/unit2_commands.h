@@ -60,14 +60,13 @@ Context& unit_context(BindingUnit unit);
 /// read from the text with atof ("1" or "0"), or a two-row double matrix.
 enum class Unit2Result : std::uint8_t { String, Sym, Truth, Points };
 
-/// What a command answers when its routine throws a standard exception. Own
-/// (the routine refuses by throwing), Reason and ErrorText (the engine's
-/// exception is the reason) answer alike: "<entry>: <reason>" through
-/// hvErrMsgTxt, the channel of a refused input, so that a failure is never a
-/// result; HostError gives the message through hvErrMsgTxt as it stands. The
-/// reason is command_reason's (bindings/entry_frame.h): it names the command,
-/// never an engine routine.
-enum class Unit2Failure : std::uint8_t { Own, Reason, ErrorText, HostError };
+/// What a command answers when its routine throws a standard exception. Reason
+/// (the routine refuses by throwing, or the engine's exception is the reason):
+/// "<entry>: <reason>" through hvErrMsgTxt, the channel of a refused input, so
+/// that a failure is never a result; HostError gives the message through
+/// hvErrMsgTxt as it stands. The reason is command_reason's
+/// (bindings/entry_frame.h): it names the command, never an engine routine.
+enum class Unit2Failure : std::uint8_t { Reason, HostError };
 
 // X(entry, unit, fewest inputs, result, failure, lenient inputs, usage).
 // The fewest inputs are required; each is read with argument_text and one that
@@ -77,60 +76,60 @@ enum class Unit2Failure : std::uint8_t { Own, Reason, ErrorText, HostError };
 // once under its own name, which its usage message names.
 // clang-format off
 #define ORVANEL_UNIT2_COMMANDS(X) \
-    X(Binomial, NumberTheory, 2, String, Own, 0, "Binomial: usage: Binomial(n, k)") \
+    X(Binomial, NumberTheory, 2, String, Reason, 0, "Binomial: usage: Binomial(n, k)") \
     X(CyclotomicPolynomial, NumberTheory, 1, Sym, Reason, 0, "CyclotomicPolynomial: usage: CyclotomicPolynomial(n)") \
-    X(DiscreteLog, NumberTheory, 3, String, Own, 0, "DiscreteLog: usage: DiscreteLog(base, target, p)") \
-    X(DivisorSum, NumberTheory, 2, String, Own, 0, "DivisorSum: usage: DivisorSum(k, n)") \
-    X(EisensteinE4, NumberTheory, 1, String, Own, 0, "EisensteinE4: usage: EisensteinE4(n)") \
-    X(EisensteinE6, NumberTheory, 1, String, Own, 0, "EisensteinE6: usage: EisensteinE6(n)") \
-    X(EulerPhi, NumberTheory, 1, String, Own, 0, "EulerPhi: usage: EulerPhi(n)") \
-    X(Factorization, NumberTheory, 1, Sym, Own, 0, "Factorization: usage: Factorization(n)") \
+    X(DiscreteLog, NumberTheory, 3, String, Reason, 0, "DiscreteLog: usage: DiscreteLog(base, target, p)") \
+    X(DivisorSum, NumberTheory, 2, String, Reason, 0, "DivisorSum: usage: DivisorSum(k, n)") \
+    X(EisensteinE4, NumberTheory, 1, String, Reason, 0, "EisensteinE4: usage: EisensteinE4(n)") \
+    X(EisensteinE6, NumberTheory, 1, String, Reason, 0, "EisensteinE6: usage: EisensteinE6(n)") \
+    X(EulerPhi, NumberTheory, 1, String, Reason, 0, "EulerPhi: usage: EulerPhi(n)") \
+    X(Factorization, NumberTheory, 1, Sym, Reason, 0, "Factorization: usage: Factorization(n)") \
     X(IsPrime, NumberTheory, 1, Truth, Reason, 0, "IsPrime: usage: IsPrime(n)") \
-    X(KroneckerSymbol, NumberTheory, 2, String, Own, 0, "KroneckerSymbol: usage: KroneckerSymbol(n, m)") \
-    X(MobiusMu, NumberTheory, 1, String, Own, 0, "MobiusMu: usage: MobiusMu(n)") \
-    X(ModularDiscriminant, NumberTheory, 1, String, Own, 0, "ModularDiscriminant: usage: ModularDiscriminant(n)") \
-    X(PartitionNumber, NumberTheory, 1, String, Own, 0, "PartitionNumber: usage: PartitionNumber(n)") \
-    X(RamanujanTau, NumberTheory, 1, String, Own, 0, "RamanujanTau: usage: RamanujanTau(n)") \
-    X(RamanujanTauSeries, NumberTheory, 1, String, Own, 0, "RamanujanTauSeries: usage: RamanujanTauSeries(n)") \
-    X(RiemannZeta, NumberTheory, 1, String, Own, 0, "RiemannZeta: usage: RiemannZeta(s)") \
+    X(KroneckerSymbol, NumberTheory, 2, String, Reason, 0, "KroneckerSymbol: usage: KroneckerSymbol(n, m)") \
+    X(MobiusMu, NumberTheory, 1, String, Reason, 0, "MobiusMu: usage: MobiusMu(n)") \
+    X(ModularDiscriminant, NumberTheory, 1, String, Reason, 0, "ModularDiscriminant: usage: ModularDiscriminant(n)") \
+    X(PartitionNumber, NumberTheory, 1, String, Reason, 0, "PartitionNumber: usage: PartitionNumber(n)") \
+    X(RamanujanTau, NumberTheory, 1, String, Reason, 0, "RamanujanTau: usage: RamanujanTau(n)") \
+    X(RamanujanTauSeries, NumberTheory, 1, String, Reason, 0, "RamanujanTauSeries: usage: RamanujanTauSeries(n)") \
+    X(RiemannZeta, NumberTheory, 1, String, Reason, 0, "RiemannZeta: usage: RiemannZeta(s)") \
     X(isprime, NumberTheory, 1, Truth, Reason, 0, "isprime: usage: isprime(n)") \
-    X(nchoosek, NumberTheory, 2, String, Own, 0, "nchoosek: usage: nchoosek(n, k)") \
-    X(AlternatingGroup, Group, 1, String, ErrorText, 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
-    X(AutomorphismGroup, Group, 1, String, ErrorText, 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
-    X(BurnsideOrbits, Group, 1, String, ErrorText, 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
-    X(Center, Group, 1, String, ErrorText, 0, "Center: usage: Center(G)") \
-    X(CharacterTable, Group, 1, String, ErrorText, 0, "CharacterTable: usage: CharacterTable(G)") \
-    X(CommutatorSubgroup, Group, 1, String, ErrorText, 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
-    X(CompositionSeries, Group, 1, String, ErrorText, 0, "CompositionSeries: usage: CompositionSeries(G)") \
-    X(ConjugacyClasses, Group, 1, String, ErrorText, 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
-    X(CyclicGroup, Group, 1, String, ErrorText, 0, "CyclicGroup: usage: CyclicGroup(n)") \
-    X(DerivedSeries, Group, 1, String, ErrorText, 0, "DerivedSeries: usage: DerivedSeries(G)") \
-    X(DihedralGroup, Group, 1, String, ErrorText, 0, "DihedralGroup: usage: DihedralGroup(n)") \
-    X(Elements, Group, 1, String, ErrorText, 0, "Elements: usage: Elements(G)") \
-    X(GLOrder, Group, 2, String, ErrorText, 0, "GLOrder: usage: GLOrder(n, q)") \
-    X(IsAbelian, Group, 1, String, ErrorText, 0, "IsAbelian: usage: IsAbelian(G)") \
-    X(IsIsomorphic, Group, 2, String, ErrorText, 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
-    X(IsNilpotent, Group, 1, String, ErrorText, 0, "IsNilpotent: usage: IsNilpotent(G)") \
-    X(IsSimple, Group, 1, String, ErrorText, 0, "IsSimple: usage: IsSimple(G)") \
-    X(IsSolvable, Group, 1, String, ErrorText, 0, "IsSolvable: usage: IsSolvable(G)") \
-    X(IsTransitive, Group, 1, String, ErrorText, 0, "IsTransitive: usage: IsTransitive(G)") \
-    X(NormalSubgroups, Group, 1, String, ErrorText, 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
-    X(Order, Group, 1, String, ErrorText, 0, "Order: usage: Order(G)") \
-    X(PolyaCount, Group, 2, String, ErrorText, 0, "PolyaCount: usage: PolyaCount(G, colors)") \
-    X(SLOrder, Group, 2, String, ErrorText, 0, "SLOrder: usage: SLOrder(n, q)") \
-    X(Subgroups, Group, 1, String, ErrorText, 0, "Subgroups: usage: Subgroups(G)") \
-    X(Sylow, Group, 2, String, ErrorText, 0, "Sylow: usage: Sylow(G, p)") \
-    X(SymmetricGroup, Group, 1, String, ErrorText, 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
+    X(nchoosek, NumberTheory, 2, String, Reason, 0, "nchoosek: usage: nchoosek(n, k)") \
+    X(AlternatingGroup, Group, 1, String, Reason, 0, "AlternatingGroup: usage: AlternatingGroup(n)") \
+    X(AutomorphismGroup, Group, 1, String, Reason, 0, "AutomorphismGroup: usage: AutomorphismGroup(G)") \
+    X(BurnsideOrbits, Group, 1, String, Reason, 0, "BurnsideOrbits: usage: BurnsideOrbits(G)") \
+    X(Center, Group, 1, String, Reason, 0, "Center: usage: Center(G)") \
+    X(CharacterTable, Group, 1, String, Reason, 0, "CharacterTable: usage: CharacterTable(G)") \
+    X(CommutatorSubgroup, Group, 1, String, Reason, 0, "CommutatorSubgroup: usage: CommutatorSubgroup(G)") \
+    X(CompositionSeries, Group, 1, String, Reason, 0, "CompositionSeries: usage: CompositionSeries(G)") \
+    X(ConjugacyClasses, Group, 1, String, Reason, 0, "ConjugacyClasses: usage: ConjugacyClasses(G)") \
+    X(CyclicGroup, Group, 1, String, Reason, 0, "CyclicGroup: usage: CyclicGroup(n)") \
+    X(DerivedSeries, Group, 1, String, Reason, 0, "DerivedSeries: usage: DerivedSeries(G)") \
+    X(DihedralGroup, Group, 1, String, Reason, 0, "DihedralGroup: usage: DihedralGroup(n)") \
+    X(Elements, Group, 1, String, Reason, 0, "Elements: usage: Elements(G)") \
+    X(GLOrder, Group, 2, String, Reason, 0, "GLOrder: usage: GLOrder(n, q)") \
+    X(IsAbelian, Group, 1, String, Reason, 0, "IsAbelian: usage: IsAbelian(G)") \
+    X(IsIsomorphic, Group, 2, String, Reason, 0, "IsIsomorphic: usage: IsIsomorphic(G, H)") \
+    X(IsNilpotent, Group, 1, String, Reason, 0, "IsNilpotent: usage: IsNilpotent(G)") \
+    X(IsSimple, Group, 1, String, Reason, 0, "IsSimple: usage: IsSimple(G)") \
+    X(IsSolvable, Group, 1, String, Reason, 0, "IsSolvable: usage: IsSolvable(G)") \
+    X(IsTransitive, Group, 1, String, Reason, 0, "IsTransitive: usage: IsTransitive(G)") \
+    X(NormalSubgroups, Group, 1, String, Reason, 0, "NormalSubgroups: usage: NormalSubgroups(G)") \
+    X(Order, Group, 1, String, Reason, 0, "Order: usage: Order(G)") \
+    X(PolyaCount, Group, 2, String, Reason, 0, "PolyaCount: usage: PolyaCount(G, colors)") \
+    X(SLOrder, Group, 2, String, Reason, 0, "SLOrder: usage: SLOrder(n, q)") \
+    X(Subgroups, Group, 1, String, Reason, 0, "Subgroups: usage: Subgroups(G)") \
+    X(Sylow, Group, 2, String, Reason, 0, "Sylow: usage: Sylow(G, p)") \
+    X(SymmetricGroup, Group, 1, String, Reason, 0, "SymmetricGroup: usage: SymmetricGroup(n)") \
     X(ClassNumber, FieldIdeal, 1, String, Reason, 0, "ClassNumber: usage: ClassNumber(D)") \
     X(ContinuedFraction, FieldIdeal, 1, String, Reason, 0, "ContinuedFraction: usage: ContinuedFraction(d)") \
-    X(FieldCharacteristic, FieldIdeal, 1, String, Own, 0, "FieldCharacteristic: usage: FieldCharacteristic(F)") \
-    X(FieldDegree, FieldIdeal, 1, String, Own, 0, "FieldDegree: usage: FieldDegree(F)") \
-    X(FieldDiscriminant, FieldIdeal, 1, String, Own, 0, "FieldDiscriminant: usage: FieldDiscriminant(K)") \
+    X(FieldCharacteristic, FieldIdeal, 1, String, Reason, 0, "FieldCharacteristic: usage: FieldCharacteristic(F)") \
+    X(FieldDegree, FieldIdeal, 1, String, Reason, 0, "FieldDegree: usage: FieldDegree(F)") \
+    X(FieldDiscriminant, FieldIdeal, 1, String, Reason, 0, "FieldDiscriminant: usage: FieldDiscriminant(K)") \
     X(FieldOrder, FieldIdeal, 1, String, Reason, 0, "FieldOrder: usage: FieldOrder(F)") \
-    X(FiniteField, FieldIdeal, 2, String, Own, 0, "FiniteField: usage: FiniteField(p, k)") \
+    X(FiniteField, FieldIdeal, 2, String, Reason, 0, "FiniteField: usage: FiniteField(p, k)") \
     X(FundamentalUnit, FieldIdeal, 1, String, Reason, 0, "FundamentalUnit: usage: FundamentalUnit(d)") \
-    X(NumberField, FieldIdeal, 1, String, Own, 0, "NumberField: usage: NumberField(f)") \
-    X(NumberFieldDegree, FieldIdeal, 1, String, Own, 0, "NumberFieldDegree: usage: NumberFieldDegree(K)") \
+    X(NumberField, FieldIdeal, 1, String, Reason, 0, "NumberField: usage: NumberField(f)") \
+    X(NumberFieldDegree, FieldIdeal, 1, String, Reason, 0, "NumberFieldDegree: usage: NumberFieldDegree(K)") \
     X(PrimeIdealDecomposition, FieldIdeal, 2, String, Reason, 0, "PrimeIdealDecomposition: usage: PrimeIdealDecomposition(K, p)") \
     X(PrimitiveElement, FieldIdeal, 1, String, Reason, 0, "PrimitiveElement: usage: PrimitiveElement(F)") \
     X(UnitCount, FieldIdeal, 1, String, Reason, 0, "UnitCount: usage: UnitCount(D)") \
@@ -169,60 +168,60 @@ enum class Unit2Failure : std::uint8_t { Own, Reason, ErrorText, HostError };
     X(DedekindZetaResidue, ArithmeticGeometry, 1, String, Reason, 0, "DedekindZetaResidue: usage: DedekindZetaResidue(f)") \
     X(EllipticAp, ArithmeticGeometry, 3, String, Reason, 0, "EllipticAp: usage: EllipticAp(a, b, p)") \
     X(EllipticConductor, ArithmeticGeometry, 2, String, Reason, 0, "EllipticConductor: usage: EllipticConductor(a, b)") \
-    X(EllipticCurve, ArithmeticGeometry, 2, String, ErrorText, 0, "EllipticCurve: usage: EllipticCurve(a, b)") \
+    X(EllipticCurve, ArithmeticGeometry, 2, String, Reason, 0, "EllipticCurve: usage: EllipticCurve(a, b)") \
     X(EllipticHeight, ArithmeticGeometry, 4, String, Reason, 0, "EllipticHeight: usage: EllipticHeight(a, b, x, y)") \
     X(EllipticL1, ArithmeticGeometry, 2, String, Reason, 0, "EllipticL1: usage: EllipticL1(a, b)") \
     X(EllipticRealPeriod, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRealPeriod: usage: EllipticRealPeriod(a, b)") \
     X(EllipticRank, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRank: usage: EllipticRank(a, b)") \
     X(EllipticRootNumber, ArithmeticGeometry, 2, String, Reason, 0, "EllipticRootNumber: usage: EllipticRootNumber(a, b)") \
     X(matlabFunction, ArithmeticGeometry, 1, String, Reason, 0, "matlabFunction: usage: matlabFunction(f)") \
-    X(MilnorNumber, ArithmeticGeometry, 1, String, ErrorText, 0, "MilnorNumber: usage: MilnorNumber(f)") \
-    X(ModularSymbolsT2, ArithmeticGeometry, 1, String, ErrorText, 0, "ModularSymbolsT2: usage: ModularSymbolsT2(N)") \
+    X(MilnorNumber, ArithmeticGeometry, 1, String, Reason, 0, "MilnorNumber: usage: MilnorNumber(f)") \
+    X(ModularSymbolsT2, ArithmeticGeometry, 1, String, Reason, 0, "ModularSymbolsT2: usage: ModularSymbolsT2(N)") \
     X(NumberFieldRegulator, ArithmeticGeometry, 1, String, Reason, 0, "NumberFieldRegulator: usage: NumberFieldRegulator(f)") \
     X(QuadraticL1, ArithmeticGeometry, 1, String, Reason, 0, "QuadraticL1: usage: QuadraticL1(D)") \
-    X(TjurinaNumber, ArithmeticGeometry, 1, String, ErrorText, 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
-    X(CurveCohomology, Geometry, 1, String, ErrorText, 0, "CurveCohomology: usage: CurveCohomology(f)") \
-    X(GroupCohomologyH1, Geometry, 2, String, Own, 0, "GroupCohomologyH1: usage: GroupCohomologyH1(group, p)") \
-    X(GroupCohomologyH2, Geometry, 2, String, Own, 0, "GroupCohomologyH2: usage: GroupCohomologyH2(group, p)") \
-    X(HilbertPolynomial, Geometry, 1, String, ErrorText, 0, "HilbertPolynomial: usage: HilbertPolynomial('f1,f2,...')") \
-    X(HypersurfaceCohomology, Geometry, 1, String, ErrorText, 0, "HypersurfaceCohomology: usage: HypersurfaceCohomology(f)") \
-    X(IdealMultiplicity, Geometry, 1, String, ErrorText, 0, "IdealMultiplicity: usage: IdealMultiplicity('f1,f2,...')") \
-    X(LineBundleCohomology, Geometry, 2, String, ErrorText, 0, "LineBundleCohomology: usage: LineBundleCohomology(n, d)") \
-    X(LocalCohomology, Geometry, 2, String, ErrorText, 0, "LocalCohomology: usage: LocalCohomology('m1,m2', 'a1,a2,...')") \
-    X(MaximalOrder, Geometry, 1, String, ErrorText, 0, "MaximalOrder: usage: MaximalOrder(f)") \
-    X(MaximalOrderPrimeDecomposition, Geometry, 2, String, ErrorText, 0, "MaximalOrderPrimeDecomposition: usage: MaximalOrderPrimeDecomposition(f, p)") \
-    X(ModularFormsDimension, Geometry, 2, String, Own, 0, "ModularFormsDimension: usage: ModularFormsDimension(k, N)") \
-    X(Normalization, Geometry, 1, String, ErrorText, 0, "Normalization: usage: Normalization(f)") \
-    X(OrthogonalOrder, Geometry, 2, String, ErrorText, 0, "OrthogonalOrder: usage: OrthogonalOrder(n, q)") \
-    X(PlaneCurveGenus, Geometry, 1, String, ErrorText, 0, "PlaneCurveGenus: usage: PlaneCurveGenus(f)") \
-    X(ResolveSingularity, Geometry, 1, String, ErrorText, 0, "ResolveSingularity: usage: ResolveSingularity(f)") \
-    X(SingularitySpectrum, Geometry, 1, String, ErrorText, 0, "SingularitySpectrum: usage: SingularitySpectrum(f)") \
-    X(Solve, Geometry, 2, String, Own, 0, "Solve: usage: Solve('eq1,eq2,...', 'x,y,...')") \
-    X(SpOrder, Geometry, 2, String, ErrorText, 0, "SpOrder: usage: SpOrder(m, q)") \
-    X(UnitaryOrder, Geometry, 2, String, ErrorText, 0, "UnitaryOrder: usage: UnitaryOrder(n, q)") \
-    X(X0Genus, Geometry, 1, String, Own, 0, "X0Genus: usage: X0Genus(N)") \
-    X(fsolve, Numerics, 3, String, ErrorText, 0, "fsolve: usage: fsolve('f1,f2,...', 'x,y,...', 'x0,y0,...')") \
-    X(fzero, Numerics, 3, String, ErrorText, 0, "fzero: usage: fzero(f, a, b)") \
-    X(vpa, Numerics, 1, String, ErrorText, 0, "vpa: usage: vpa(expr, [digits])") \
+    X(TjurinaNumber, ArithmeticGeometry, 1, String, Reason, 0, "TjurinaNumber: usage: TjurinaNumber(f)") \
+    X(CurveCohomology, Geometry, 1, String, Reason, 0, "CurveCohomology: usage: CurveCohomology(f)") \
+    X(GroupCohomologyH1, Geometry, 2, String, Reason, 0, "GroupCohomologyH1: usage: GroupCohomologyH1(group, p)") \
+    X(GroupCohomologyH2, Geometry, 2, String, Reason, 0, "GroupCohomologyH2: usage: GroupCohomologyH2(group, p)") \
+    X(HilbertPolynomial, Geometry, 1, String, Reason, 0, "HilbertPolynomial: usage: HilbertPolynomial('f1,f2,...')") \
+    X(HypersurfaceCohomology, Geometry, 1, String, Reason, 0, "HypersurfaceCohomology: usage: HypersurfaceCohomology(f)") \
+    X(IdealMultiplicity, Geometry, 1, String, Reason, 0, "IdealMultiplicity: usage: IdealMultiplicity('f1,f2,...')") \
+    X(LineBundleCohomology, Geometry, 2, String, Reason, 0, "LineBundleCohomology: usage: LineBundleCohomology(n, d)") \
+    X(LocalCohomology, Geometry, 2, String, Reason, 0, "LocalCohomology: usage: LocalCohomology('m1,m2', 'a1,a2,...')") \
+    X(MaximalOrder, Geometry, 1, String, Reason, 0, "MaximalOrder: usage: MaximalOrder(f)") \
+    X(MaximalOrderPrimeDecomposition, Geometry, 2, String, Reason, 0, "MaximalOrderPrimeDecomposition: usage: MaximalOrderPrimeDecomposition(f, p)") \
+    X(ModularFormsDimension, Geometry, 2, String, Reason, 0, "ModularFormsDimension: usage: ModularFormsDimension(k, N)") \
+    X(Normalization, Geometry, 1, String, Reason, 0, "Normalization: usage: Normalization(f)") \
+    X(OrthogonalOrder, Geometry, 2, String, Reason, 0, "OrthogonalOrder: usage: OrthogonalOrder(n, q)") \
+    X(PlaneCurveGenus, Geometry, 1, String, Reason, 0, "PlaneCurveGenus: usage: PlaneCurveGenus(f)") \
+    X(ResolveSingularity, Geometry, 1, String, Reason, 0, "ResolveSingularity: usage: ResolveSingularity(f)") \
+    X(SingularitySpectrum, Geometry, 1, String, Reason, 0, "SingularitySpectrum: usage: SingularitySpectrum(f)") \
+    X(Solve, Geometry, 2, String, Reason, 0, "Solve: usage: Solve('eq1,eq2,...', 'x,y,...')") \
+    X(SpOrder, Geometry, 2, String, Reason, 0, "SpOrder: usage: SpOrder(m, q)") \
+    X(UnitaryOrder, Geometry, 2, String, Reason, 0, "UnitaryOrder: usage: UnitaryOrder(n, q)") \
+    X(X0Genus, Geometry, 1, String, Reason, 0, "X0Genus: usage: X0Genus(N)") \
+    X(fsolve, Numerics, 3, String, Reason, 0, "fsolve: usage: fsolve('f1,f2,...', 'x,y,...', 'x0,y0,...')") \
+    X(fzero, Numerics, 3, String, Reason, 0, "fzero: usage: fzero(f, a, b)") \
+    X(vpa, Numerics, 1, String, Reason, 0, "vpa: usage: vpa(expr, [digits])") \
     X(ode_bvp, NumericOde, 8, Points, HostError, 2, "ode_bvp: usage: ode_bvp(f, x, a, alpha, b, beta, s_lo, s_hi[, steps])") \
     X(ode_ivp, NumericOde, 5, Points, HostError, 2, "ode_ivp: usage: ode_ivp(f, x, x0, y0, x1[, steps])") \
-    X(DirichletCharacters, ArithmeticII, 1, String, Own, 0, "DirichletCharacters: usage: DirichletCharacters(m)") \
-    X(DirichletL, ArithmeticII, 3, String, Own, 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
-    X(EisensteinNormRepresentations, ArithmeticII, 1, String, Own, 0, "EisensteinNormRepresentations: usage: EisensteinNormRepresentations(n)") \
-    X(EisensteinSeriesCharacter, ArithmeticII, 4, String, Own, 0, "EisensteinSeriesCharacter: usage: EisensteinSeriesCharacter(k, chi_mod, chi_idx, n)") \
-    X(HilbertClassPolynomial, ArithmeticII, 1, String, Own, 0, "HilbertClassPolynomial: usage: HilbertClassPolynomial(D)  (D < 0)") \
-    X(IsogenyClass, ArithmeticII, 1, String, Own, 0, "IsogenyClass: usage: IsogenyClass('a2,a4,a6')") \
-    X(IsomorphicQ, ArithmeticII, 2, String, Own, 0, "IsomorphicQ: usage: IsomorphicQ('a2,a4,a6', 'A2,A4,A6')") \
-    X(MWRankVerify, ArithmeticII, 1, String, Own, 0, "MWRankVerify: usage: MWRankVerify('a1,a2,a3,a4,a6')") \
-    X(RayClassNumber, ArithmeticII, 2, String, Own, 0, "RayClassNumber: usage: RayClassNumber(D, f)  (D < 0)") \
-    X(SUnits, ArithmeticII, 2, String, Own, 0, "SUnits: usage: SUnits(d, 'p1,p2,...')") \
-    X(SolveLinearSystem, ArithmeticII, 1, String, Own, 0, "SolveLinearSystem: usage: SolveLinearSystem('[[a,b],[c,d]]')") \
-    X(TwoIsogeny, ArithmeticII, 2, String, Own, 0, "TwoIsogeny: usage: TwoIsogeny('a2,a4,a6', x2)") \
-    X(TwoSquaresRepresentations, ArithmeticII, 1, String, Own, 0, "TwoSquaresRepresentations: usage: TwoSquaresRepresentations(n)") \
-    X(LieRepresentationDimension, ArithmeticII, 2, String, Own, 0, "LieRepresentationDimension: usage: LieRepresentationDimension(type, 'a1,a2,...')") \
-    X(LieRootSystem, ArithmeticII, 1, String, Own, 0, "LieRootSystem: usage: LieRootSystem(type)  (e.g. 'E8', 'B4', 'G2')") \
-    X(LieWeightMultiplicities, ArithmeticII, 2, String, Own, 0, "LieWeightMultiplicities: usage: LieWeightMultiplicities(type, 'a1,a2,...')") \
-    X(WeylGroupOrder, ArithmeticII, 1, String, Own, 0, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')")
+    X(DirichletCharacters, ArithmeticII, 1, String, Reason, 0, "DirichletCharacters: usage: DirichletCharacters(m)") \
+    X(DirichletL, ArithmeticII, 3, String, Reason, 0, "DirichletL: usage: DirichletL(s, q, 'chi1,chi2,...,chiq')") \
+    X(EisensteinNormRepresentations, ArithmeticII, 1, String, Reason, 0, "EisensteinNormRepresentations: usage: EisensteinNormRepresentations(n)") \
+    X(EisensteinSeriesCharacter, ArithmeticII, 4, String, Reason, 0, "EisensteinSeriesCharacter: usage: EisensteinSeriesCharacter(k, chi_mod, chi_idx, n)") \
+    X(HilbertClassPolynomial, ArithmeticII, 1, String, Reason, 0, "HilbertClassPolynomial: usage: HilbertClassPolynomial(D)  (D < 0)") \
+    X(IsogenyClass, ArithmeticII, 1, String, Reason, 0, "IsogenyClass: usage: IsogenyClass('a2,a4,a6')") \
+    X(IsomorphicQ, ArithmeticII, 2, String, Reason, 0, "IsomorphicQ: usage: IsomorphicQ('a2,a4,a6', 'A2,A4,A6')") \
+    X(MWRankVerify, ArithmeticII, 1, String, Reason, 0, "MWRankVerify: usage: MWRankVerify('a1,a2,a3,a4,a6')") \
+    X(RayClassNumber, ArithmeticII, 2, String, Reason, 0, "RayClassNumber: usage: RayClassNumber(D, f)  (D < 0)") \
+    X(SUnits, ArithmeticII, 2, String, Reason, 0, "SUnits: usage: SUnits(d, 'p1,p2,...')") \
+    X(SolveLinearSystem, ArithmeticII, 1, String, Reason, 0, "SolveLinearSystem: usage: SolveLinearSystem('[[a,b],[c,d]]')") \
+    X(TwoIsogeny, ArithmeticII, 2, String, Reason, 0, "TwoIsogeny: usage: TwoIsogeny('a2,a4,a6', x2)") \
+    X(TwoSquaresRepresentations, ArithmeticII, 1, String, Reason, 0, "TwoSquaresRepresentations: usage: TwoSquaresRepresentations(n)") \
+    X(LieRepresentationDimension, ArithmeticII, 2, String, Reason, 0, "LieRepresentationDimension: usage: LieRepresentationDimension(type, 'a1,a2,...')") \
+    X(LieRootSystem, ArithmeticII, 1, String, Reason, 0, "LieRootSystem: usage: LieRootSystem(type)  (e.g. 'E8', 'B4', 'G2')") \
+    X(LieWeightMultiplicities, ArithmeticII, 2, String, Reason, 0, "LieWeightMultiplicities: usage: LieWeightMultiplicities(type, 'a1,a2,...')") \
+    X(WeylGroupOrder, ArithmeticII, 1, String, Reason, 0, "WeylGroupOrder: usage: WeylGroupOrder(type)  (e.g. 'E8', 'B4', 'G2')")
 // clang-format on
 
 /// The commands by entry name.

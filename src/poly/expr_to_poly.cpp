@@ -19,6 +19,22 @@ Error too_many_terms(std::uint64_t limit) {
     return Error(kErrLimit, "expr_to_poly: expanded power exceeds " + std::to_string(limit) + " terms");
 }
 
+Error product_too_large(std::uint64_t limit) {
+    return Error(kErrLimit, "expr_to_poly: expanded product may exceed " + std::to_string(limit) + " terms");
+}
+
+// Most terms a * b can have: no more than the pairs of their terms, nor than the exponent
+// vectors of the box that the sums of their degrees span.
+std::uint64_t product_term_bound(const PolyQ& a, const PolyQ& b) {
+    const std::uint64_t pairs = std::uint64_t{a.size()} * std::uint64_t{b.size()};
+    std::uint64_t box = 1;
+    for (std::size_t i = 0; i < a.num_variables() && box < pairs; ++i) {
+        const std::uint64_t side = std::uint64_t{a.degree_in(i)} + b.degree_in(i) + 1;
+        box = box > pairs / side ? pairs : box * side;
+    }
+    return std::min(pairs, box);
+}
+
 // Repetition count of a non-negative integer exponent node, or nullopt when the
 // node is not such an exponent or the count does not fit in 31 bits.
 std::optional<std::uint32_t> power_count(const Expr& exponent) {
@@ -83,10 +99,17 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
             for (const Expr& c : e.children()) {
                 auto p = convert(c, vars);
                 if (!p) return std::nullopt;
-                if (!acc)
+                if (!acc) {
                     acc = std::move(p);
-                else
-                    acc = sum ? *acc + *p : *acc * *p;
+                } else if (sum) {
+                    acc = *acc + *p;
+                } else {
+                    // A product of many sums in distinct variables doubles at every factor:
+                    // refused before it is formed, as a power is.
+                    const std::uint64_t term_limit = resource_limits().max_expand_terms;
+                    if (product_term_bound(*acc, *p) > term_limit) throw product_too_large(term_limit);
+                    acc = *acc * *p;
+                }
             }
             if (!acc) return sum ? PolyQ(vars, 0, PolyQ::kDefaultParameter) : PolyQ(vars, Rational(1));
             return acc;

@@ -17,7 +17,9 @@ class Context;
 /// list, sums, products and powers with integer exponents >= 0. Empty when vars
 /// is empty or e is not of that shape (functions, other symbols, negative or
 /// fractional exponents). Error 300 when an expanded power would exceed
-/// max_expand_terms terms. The context is not used.
+/// max_expand_terms terms, or when a product of two partial results could (more
+/// pairs of terms than that, and more exponent vectors in the box of their
+/// degrees). The context is not used.
 std::optional<PolyQ> expr_to_poly(const Context& ctx, const Expr& e, const std::vector<std::string>& vars);
 
 /// e over its free symbols (symbols inside function arguments included) in

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 
@@ -195,6 +196,9 @@ PolyQ recursive_gcd(const PolyQ& a, const PolyQ& b) {
     if (a.is_zero()) return b.primitive_part();
     if (b.is_zero()) return a.primitive_part();
     if (a.is_constant() || b.is_constant()) return PolyQ(a.variables(), Rational(1));
+    // The recursion on contents can branch into very many small gcds (a product of sums in
+    // distinct variables): the time limit ends it.
+    check_wall_clock();
     std::size_t v = 0;
     while (a.degree_in(v) == 0 && b.degree_in(v) == 0) ++v;
     if (a.degree_in(v) == 0) return recursive_gcd(a, content_in(b, v));

@@ -21,7 +21,7 @@ constexpr std::uint64_t kBinomialMaxExponent = 100;
 // Term ids are 32-bit: no list may pass this length whatever the caller's limit.
 constexpr std::uint64_t kMaxListLength = std::numeric_limits<std::uint32_t>::max();
 
-[[noreturn]] void term_limit_exceeded() { throw Error(kErrLimit, "expansion term limit exceeded", Span{}); }
+[[noreturn]] void term_limit_exceeded() { throw Error(kErrLimit, kExpansionLimitMessage, Span{}); }
 
 // A term list held as its distinct nodes and, in list order, the index of each term among them.
 // Expanded products repeat the same monomial many times; the nodes are interned, so each

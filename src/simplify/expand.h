@@ -27,4 +27,7 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_te
 /// Context::add of expand_terms(ctx, e, max_terms). Same errors.
 Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
+/// The message of the Error 300 that the two routines above raise past their limit.
+inline constexpr char kExpansionLimitMessage[] = "expansion term limit exceeded";
+
 }  // namespace orvanel

@@ -71,6 +71,47 @@ TEST(Conversion, ExpressionToPolynomial) {
     }
 }
 
+// Products of many factors: few merged terms however many factors, while a product whose
+// terms double at every factor is refused before it is formed (it would hold 2^25 terms).
+TEST(Conversion, LongProducts) {
+    std::string linear, quadratic, doubling;
+    for (int i = 1; i <= 24; ++i) {
+        const std::string k = std::to_string(i);
+        linear += (i > 1 ? "*" : "") + std::string("(x - ") + k + ")";
+        quadratic += (i > 1 ? "*" : "") + std::string("(x^2 + ") + k + ")";
+    }
+    for (int i = 1; i <= 25; ++i) doubling += (i > 1 ? "*" : "") + std::string("(a") + std::to_string(i) + " + b)";
+    // The values at integer points against the products of the factors' values.
+    const auto p = expr_to_univariate_poly(ctx(), parse(linear), "x");
+    const auto q = expr_to_univariate_poly(ctx(), parse(quadratic), "x");
+    ASSERT_TRUE(p && q);
+    EXPECT_EQ(p->size(), 25u);
+    EXPECT_EQ(q->size(), 25u);
+    for (int at : {-3, 0, 5, 24, 31}) {
+        mpz_class pv = 1, qv = 1;
+        for (int i = 1; i <= 24; ++i) {
+            pv *= at - i;
+            qv *= at * at + i;
+        }
+        Rational px, qx, power(1);
+        for (std::uint32_t d = 0; d <= 48; ++d) {
+            const Rational c = q->coefficient(Monomial(std::vector<int>{static_cast<int>(d)}));
+            const Rational b = d <= 24 ? p->coefficient(Monomial(std::vector<int>{static_cast<int>(d)})) : Rational();
+            px += b * power;
+            qx += c * power;
+            power *= Rational(at);
+        }
+        EXPECT_EQ(px, Rational(pv, mpz_class(1))) << at;
+        EXPECT_EQ(qx, Rational(qv, mpz_class(1))) << at;
+    }
+    try {
+        expr_to_poly_auto(ctx(), parse(doubling));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+    }
+}
+
 TEST(Conversion, RationalFunctions) {
     struct Case { const char* e; const char* num; const char* den; };
     const Case cases[] = {

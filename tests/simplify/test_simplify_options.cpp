@@ -5,6 +5,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_testing.h"
+#include "simplify/expand.h"
 #include "simplify/simplifier.h"
 #include "simplify/simplify_options.h"
 #include "simplify/simplify_testing.h"
@@ -75,6 +76,51 @@ TEST(SimplifyWithOptions, ExpansionLimitAndNestingErrors) {
     EXPECT_THROW(simplify_with_options(ctx, parse_text(ctx, "sin(q)^2 + cos(q)^2"), SimplifyOptions{}), Error);
     EXPECT_EQ(s.simplify_depth, ctx.limits().max_depth);
     s.simplify_depth = before;
+}
+
+// A polynomial whose unmerged expansion passes the limit is multiplied out with like terms
+// merging; its result is the expansion under a limit high enough for the unmerged list. What
+// is not a polynomial, or has more merged terms than the limit, keeps the expansion's error.
+TEST(SimplifyWithOptions, LongProductsPastTheUnmergedLimit) {
+    Context ctx;
+    const auto product = [](int n, const std::string& before, const std::string& after) {
+        std::string out;
+        for (int i = 1; i <= n; ++i) out += (i > 1 ? "*(" : "(") + before + std::to_string(i) + after + ")";
+        return out;
+    };
+    struct Case {
+        std::string text;
+        std::uint64_t limit;  // below the unmerged count
+        bool answers;
+    };
+    const Case cases[] = {
+        {product(17, "x - ", ""), 100000, true},                  // 2^17 unmerged, 18 merged
+        {product(17, "x^2 + ", "/3"), 100000, true},              // 2^17 unmerged, 18 merged
+        {product(9, "x*y - ", "*z"), 200, true},                  // 512 unmerged, 10 merged
+        {product(7, "x - ", "") + " + (y + 1)^3", 60, true},      // sum of two polynomial parts
+        {product(12, "a", " + b"), 1000, false},                  // 4096 merged
+        {"sin(x)*" + product(7, "x - ", ""), 60, false},          // not a polynomial
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Expr e = parse_text(ctx, c.text);
+        SimplifyOptions tight;
+        tight.max_expand_terms = c.limit;
+        EXPECT_THROW(expand_expression(ctx, e, c.limit), Error);
+        if (!c.answers) {
+            try {
+                simplify_with_options(ctx, e, tight);
+                ADD_FAILURE() << "no expansion error";
+            } catch (const Error& err) {
+                EXPECT_EQ(err.code(), kErrLimit);
+                EXPECT_STREQ(err.what(), "expansion term limit exceeded");
+            }
+            continue;
+        }
+        SimplifyOptions wide;
+        wide.max_expand_terms = std::uint64_t{1} << 20;
+        EXPECT_EQ(simplify_with_options(ctx, e, tight), simplify_with_options(ctx, e, wide));
+    }
 }
 
 // The repeat cycles reach what repeated one-pass calls reach, and stop early on a normal form.

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_to_expr.h"
 
 namespace orvanel {
 
@@ -20,6 +23,8 @@ constexpr std::uint64_t kBinomialMinExponent = 6;
 constexpr std::uint64_t kBinomialMaxExponent = 100;
 // Term ids are 32-bit: no list may pass this length whatever the caller's limit.
 constexpr std::uint64_t kMaxListLength = std::numeric_limits<std::uint32_t>::max();
+
+constexpr char kExpansionLimitMessage[] = "expansion term limit exceeded";
 
 [[noreturn]] void term_limit_exceeded() { throw Error(kErrLimit, kExpansionLimitMessage, Span{}); }
 
@@ -208,6 +213,22 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_te
 Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms) {
     Expander x(ctx, max_terms);
     return x.sum_of(x.terms(e));
+}
+
+Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_terms) {
+    try {
+        return expand_expression(ctx, e, max_terms);
+    } catch (const Error& err) {
+        if (err.code() != kErrLimit || std::strcmp(err.what(), kExpansionLimitMessage) != 0) throw;
+        std::optional<PolyQ> p;
+        try {
+            p = expr_to_poly_auto(ctx, e);
+        } catch (const Error& inner) {
+            if (inner.code() != kErrLimit) throw;
+        }
+        if (!p || p->size() > max_terms) throw;
+        return poly_to_expr(ctx, *p);
+    }
 }
 
 }  // namespace orvanel

@@ -27,7 +27,11 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_te
 /// Context::add of expand_terms(ctx, e, max_terms). Same errors.
 Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
-/// The message of the Error 300 that the two routines above raise past their limit.
-inline constexpr char kExpansionLimitMessage[] = "expansion term limit exceeded";
+/// expand_expression, except where its unmerged count passes max_terms and e is a polynomial
+/// over Q in its symbols (a product of n linear factors makes 2^n products however few terms
+/// the result has): then e is multiplied out as a polynomial, like terms merging at every
+/// product, and the result is its canonical sum; the limit then applies to the merged terms.
+/// Anything else keeps expand_expression's Error 300 "expansion term limit exceeded".
+Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
 }  // namespace orvanel

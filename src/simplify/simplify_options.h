@@ -21,14 +21,11 @@ struct SimplifyOptions {
     std::uint8_t repeat = 0;  ///< then up to three cycles of factors, terms, auto_simplify
 };
 
-/// Runs, whatever the field order: auto_simplify, expand_expression (limit max_expand_terms),
+/// Runs, whatever the field order: auto_simplify, expand_merging_polynomials (limit max_expand_terms),
 /// collect_factors, collect_terms, each when its flag is on; then, with repeat, at most three
 /// cycles of collect_factors, collect_terms and auto_simplify, stopping when a cycle gives back
-/// an equal expression. All flags off returns e itself. An expansion past the limit whose
-/// expression is a polynomial over Q in its symbols is made by polynomial multiplication,
-/// which merges like terms as it goes; the limit then bounds the result's terms. Other errors
-/// of the steps pass through (Error 300 "expansion term limit exceeded", Error 300 nesting
-/// too deep).
+/// an equal expression. All flags off returns e itself. Errors of the steps pass through
+/// (Error 300 "expansion term limit exceeded", Error 300 nesting too deep); nothing is caught.
 Expr simplify_with_options(Context& ctx, const Expr& e, const SimplifyOptions& options);
 
 }  // namespace orvanel

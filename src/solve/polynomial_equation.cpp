@@ -9,6 +9,7 @@
 #include "poly/expr_to_poly.h"
 #include "poly/poly.h"
 #include "simplify/collect.h"
+#include "simplify/expand.h"
 #include "solve/closed_form_roots.h"
 #include "solve/numeric_roots.h"
 
@@ -16,7 +17,7 @@ namespace orvanel {
 
 namespace {
 
-// Terms the expansion of left - right may reach.
+// Terms the expansion of left - right may reach (merged terms, for a polynomial).
 constexpr std::uint64_t kExpandTermLimit = 10000;
 
 static_assert(kMaxEquationDegree <= kMaxNumericRootDegree);
@@ -35,7 +36,8 @@ PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pa
     const Expr difference = ctx.add({equation.first, ctx.mul({ctx.make_integer(-1), equation.second})});
     std::optional<PolyQ> poly;
     try {
-        poly = expr_to_univariate_poly(ctx, expand_and_collect(ctx, difference, kExpandTermLimit), variable);
+        const Expr expanded = expand_merging_polynomials(ctx, difference, kExpandTermLimit);
+        poly = expr_to_univariate_poly(ctx, collect_terms(ctx, collect_factors(ctx, expanded)), variable);
     } catch (const Error& e) {
         if (e.code() != kErrLimit) throw;
     }

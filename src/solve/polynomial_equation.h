@@ -26,8 +26,9 @@ struct PolynomialEquationSolution {
 };
 
 /// Solves equation.first = equation.second for the named variable. The difference is expanded
-/// and collected (at most 10000 terms) and read as a polynomial in the variable alone; anything
-/// else, expansion beyond the term limit included, is "not a supported polynomial equation".
+/// (expand_merging_polynomials, at most 10000 terms) and collected and read as a polynomial in
+/// the variable alone; anything else, expansion beyond the term limit included, is "not a
+/// supported polynomial equation".
 /// Zero polynomial: "identity equation" (every value solves); degree 0: "constant nonzero
 /// equation" without roots; degrees 1 to 4: closed_form_roots (closed_form_roots.h), whose
 /// roots are each checked by substitution (a failed check leaves solved false); degree 5 to

@@ -276,18 +276,35 @@ TEST(PolynomialEquation, NumericRootsAgreeWithAberth) {
 
 // The roots 1 .. 20 of Wilkinson's polynomial come back to 12 digits although the
 // coefficients do not fit doubles exactly.
+// Expanded, and written out as the product of its twenty factors (2^20 products before like
+// terms merge, past the expansion's limit).
 TEST(PolynomialEquation, NumericRootsOfWilkinsonsPolynomial) {
     Context ctx;
     const PolyQ x = PolyQ::from_variable({"x"}, 0);
     PolyQ f({"x"}, Rational(1));
-    for (int k = 1; k <= 20; ++k) f = f * (x - PolyQ({"x"}, Rational(k)));
-    const auto s = solve_polynomial_equation(ctx, {poly_to_expr(ctx, f), ctx.make_integer(0)}, "x");
-    ASSERT_TRUE(s.numeric);
-    ASSERT_EQ(s.numeric_roots.size(), 20u);
+    std::string product;
     for (int k = 1; k <= 20; ++k) {
-        EXPECT_NEAR(s.numeric_roots[static_cast<std::size_t>(k - 1)].first, k, 1e-11 * k);
-        EXPECT_EQ(s.numeric_roots[static_cast<std::size_t>(k - 1)].second, 0.0);
+        f = f * (x - PolyQ({"x"}, Rational(k)));
+        product += (k > 1 ? "*(x - " : "(x - ") + std::to_string(k) + ")";
     }
+    for (const Expr& left : {poly_to_expr(ctx, f), ctx.parse(product)}) {
+        SCOPED_TRACE(to_string(left));
+        const auto s = solve_polynomial_equation(ctx, {left, ctx.make_integer(0)}, "x");
+        ASSERT_TRUE(s.numeric);
+        ASSERT_EQ(s.numeric_roots.size(), 20u);
+        for (int k = 1; k <= 20; ++k) {
+            EXPECT_NEAR(s.numeric_roots[static_cast<std::size_t>(k - 1)].first, k, 1e-11 * k);
+            EXPECT_EQ(s.numeric_roots[static_cast<std::size_t>(k - 1)].second, 0.0);
+        }
+    }
+    // The product against its expansion plus a constant, or plus a linear term.
+    const std::string expanded = to_string(poly_to_expr(ctx, f));
+    const auto none = solve_text(ctx, product, expanded + " + 1");
+    EXPECT_TRUE(none.solved);
+    EXPECT_EQ(none.method, "constant nonzero equation");
+    const auto linear = solve_text(ctx, product, expanded + " + 2*x - 7");
+    ASSERT_EQ(linear.roots.size(), 1u);
+    EXPECT_EQ(to_string(linear.roots.front()), "7/2");
 }
 
 // Roots of very different sizes (about 10^250 and 10^-500): Cardano's terms cancel to 750

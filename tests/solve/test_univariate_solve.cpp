@@ -126,8 +126,10 @@ TEST(SolveUnivariate, ScanReportsNoFalseRoots) {
         EXPECT_EQ(solve_univariate(ctx, t, "x").kind, 3);
     }
     EXPECT_EQ(solve_univariate(ctx, "abs(x) + 1/10^12 = 0", "x").kind, 0);
-    // (x + 1)^200 is below 1e-10 at -1.5 and -0.5 without vanishing there.
-    EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200", "x")), (std::vector<double>{-1}));
+    // (x + 1)^200 exp(x) is below 1e-10 at -1.5 and -0.5 without vanishing there.
+    EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200*exp(x)", "x")), (std::vector<double>{-1}));
+    // As a polynomial, (x + 1)^200 has the root -1 two hundred times.
+    EXPECT_EQ(numeric_rows(solve_univariate(ctx, "(x + 1)^200", "x")), std::vector<double>(200, -1.0));
 }
 
 // Roots on the sample points where pi rounds differently at 64 and 256 bits, so that the

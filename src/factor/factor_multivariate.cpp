@@ -151,10 +151,12 @@ std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
     // Hensel lifting of a univariate image: complete, so its answer stands.
     // Past its limits, the evaluation search in the first and the last
     // occurring variable, whose images keep the others.
+    std::optional<Error> refused;
     try {
         return factor_by_hensel_lifting(f);
     } catch (const Error& e) {
         if (e.code() != kErrLimit) throw;
+        refused = e;
     }
     std::size_t first = n, last = n;
     for (std::size_t i = 0; i < n; ++i)
@@ -164,7 +166,9 @@ std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
         }
     auto r = factor_by_evaluation(f, f.variables()[first], f.variables()[last]);
     if (r.size() >= 2) return r;
-    return {f};
+    // The search found no split, which does not make f irreducible: the lifting's refusal
+    // stands.
+    throw *refused;
 }
 
 }  // namespace orvanel

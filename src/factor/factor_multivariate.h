@@ -22,6 +22,8 @@ std::vector<PolyQ> factor_dispatch(const PolyQ& f);
 /// polynomial in which fewer than two variables occur goes to factor_poly.
 /// Every strategy's result is checked by multiplication; errors of the
 /// univariate factorization (Error 300 above its degree limit) pass through.
+/// Error 300 of the Hensel lifting (its limits) stands when the evaluation
+/// search then finds no split: f is not known to be irreducible.
 std::vector<PolyQ> factor_multivariate(const PolyQ& f);
 
 }  // namespace orvanel

@@ -241,7 +241,9 @@ private:
     /// coefficient of w imposed, in the shifted variables; `bound` receives
     /// the degree to which they are exact.
     std::vector<PolyQ> lifted_factors(const Image& image, uint32_t& bound) const;
-    std::vector<PolyQ> lift(const Image& image) const;
+    /// The factors of w from the lifted image factors: one by one, then (with search_subsets)
+    /// products of subsets by increasing size. Error 300 when one by one fails without it.
+    std::vector<PolyQ> lift(const Image& image, bool search_subsets) const;
     std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
                                    uint32_t bound, const std::vector<Rational>& a) const;
 
@@ -386,7 +388,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     return g;
 }
 
-std::vector<PolyQ> Lifter::lift(const Image& image) const {
+std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
     const std::size_t r = image.factors.size();
     const std::vector<Rational>& a = image.point;
     uint32_t bound = 0;
@@ -406,6 +408,9 @@ std::vector<PolyQ> Lifter::lift(const Image& image) const {
             if (P == w_ || P == w_ * Rational(-1)) return singles;
         }
     }
+    if (!search_subsets)
+        throw Error(kErrLimit, "factor_by_hensel_lifting: " + std::to_string(r) + " image factors exceed the limit of " +
+                                   std::to_string(kMaxLiftedFactors));
     // Otherwise subsets of the lifted factors by increasing size; the first
     // whose product's primitive part divides w is a factor.
     for (std::size_t size = 1; size <= r / 2; ++size) {
@@ -489,10 +494,9 @@ std::optional<std::vector<PolyQ>> Lifter::run() {
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
     if (image->factors.size() <= 1) return std::vector<PolyQ>{w_};
-    if (image->factors.size() > kMaxLiftedFactors)
-        throw Error(kErrLimit, "factor_by_hensel_lifting: " + std::to_string(image->factors.size()) +
-                                   " image factors exceed the limit of " + std::to_string(kMaxLiftedFactors));
-    return lift(*image);
+    // Past kMaxLiftedFactors image factors only the lifted factors one by one are tried (a
+    // product of many factors whose images stay irreducible); subsets are not searched.
+    return lift(*image, image->factors.size() <= kMaxLiftedFactors);
 }
 
 }  // namespace

@@ -22,12 +22,15 @@ namespace orvanel {
 /// factors whose primitive parts divide f exactly are its factors; when no
 /// subset divides, f is irreducible (the lift is unique). Every factor is
 /// checked by exact division and refined by factor_multivariate.
-/// Errors: 300 when more than kMaxLiftedFactors image factors remain, the
+/// Past kMaxLiftedFactors image factors only the lifted factors one by one are
+/// tried (each dividing f), not products of subsets.
+/// Errors: 300 when more than kMaxLiftedFactors image factors remain and they
+/// are not factors one by one, the
 /// polynomial to lift exceeds 500000 terms or no usable point is found; 304
 /// past the wall-clock limit.
 std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f);
 
-/// Most univariate image factors lifted and recombined by subsets.
+/// Most univariate image factors recombined by subsets.
 inline constexpr std::size_t kMaxLiftedFactors = 16;
 
 }  // namespace orvanel

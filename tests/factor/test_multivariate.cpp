@@ -172,6 +172,41 @@ TEST(FactorMultivariate, SplitsCompletely) {
     }
 }
 
+// More irreducible factors than subsets of lifted factors are searched for: each lifts on its
+// own, and every one is found.
+TEST(FactorMultivariate, ManyFactorsBeyondTheSubsetSearch) {
+    struct Family {
+        const char* shape;  // k stands for 1, 2, ..., count
+        int count;
+        Vars vars = kXY;
+    };
+    const Family families[] = {
+        {"x + y + k", 17},        {"x + y + k", 24},        {"x - k*y", 20},
+        {"x^2 + x*y + k", 17},    {"x*y + k*z", 19, kXYZ},  {"x^2 - k*y^2 - k^2", 17},
+    };
+    for (const Family& fam : families) {
+        SCOPED_TRACE(std::string(fam.shape) + " x " + std::to_string(fam.count));
+        std::vector<PolyQ> built;
+        for (int k = 1; k <= fam.count; ++k) {
+            std::string text = fam.shape;
+            for (std::size_t at; (at = text.find('k')) != std::string::npos;)
+                text.replace(at, 1, "(" + std::to_string(k) + ")");
+            built.push_back(Q(text, fam.vars));
+        }
+        const PolyQ f = product(built, fam.vars);
+        const auto got = factor_dispatch(f);
+        EXPECT_EQ(product(got, fam.vars), f);
+        ASSERT_EQ(non_constant(got), built.size());
+        // Each built factor is, up to a constant, one of the factors found.
+        for (const PolyQ& b : built) {
+            const bool found = std::any_of(got.begin(), got.end(), [&](const PolyQ& g) {
+                return !g.is_constant() && g.primitive_part() == b.primitive_part();
+            });
+            EXPECT_TRUE(found) << poly_text(b);
+        }
+    }
+}
+
 // Random polynomial of total degree 1..max_degree with small coefficients.
 PolyQ random_factor(std::mt19937& rng, const Vars& vars, int max_degree) {
     std::uniform_int_distribution<int> coef(-3, 3), deg(1, max_degree);

@@ -17,8 +17,9 @@ std::string solve_text(const std::string& eqn, const std::string& var) {
     return text_or(failure, [&] {
         Context& ctx = unit_context();
         const SolveResult r = solve_univariate(ctx, eqn, var);
-        // Only "no solution" is the empty list; a solver that gave up answers the call.
-        if (r.kind == 0) return failure;
+        // Only "no solution" is the empty list; a solver that gave up answers the call, and so
+        // does an identity, whose every value is a solution and which no list can show.
+        if (r.kind == 0 || r.kind == 2) return failure;
         std::string out = "[";
         auto item = [&](const std::string& text) {
             if (out.size() > 1) out += "; ";

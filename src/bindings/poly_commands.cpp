@@ -146,14 +146,14 @@ std::string expand_text(const std::string& expr) {
             if (ends_command(e)) throw;  // past the polynomial reader's own term limit: the general way
         }
         if (p && p->terms().size() <= kExpandTermLimit / 4) return to_string(poly_to_expr(ctx, *p));
-        return to_string(expand_and_collect(ctx, parsed, kExpandTermLimit));
+        return to_string(expand_merging_and_collect(ctx, parsed, kExpandTermLimit));
     });
 }
 
 std::string expand_text_general(const std::string& expr) {
     return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
-        return to_string(expand_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
+        return to_string(expand_merging_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
     });
 }
 

@@ -140,4 +140,8 @@ Expr expand_and_collect(Context& ctx, const Expr& e, std::uint64_t max_terms) {
     return collect_terms(ctx, collect_factors(ctx, expand_expression(ctx, e, max_terms)));
 }
 
+Expr expand_merging_and_collect(Context& ctx, const Expr& e, std::uint64_t max_terms) {
+    return collect_terms(ctx, collect_factors(ctx, expand_merging_polynomials(ctx, e, max_terms)));
+}
+
 }  // namespace orvanel

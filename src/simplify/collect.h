@@ -33,4 +33,9 @@ std::pair<Rational, Expr> split_coefficient(Context& ctx, const Expr& term);
 /// limit exceeded" from the expansion.
 Expr expand_and_collect(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
+/// The same with expand_merging_polynomials (expand.h) as the expansion: past the unmerged
+/// count, polynomial parts are multiplied out with like terms merging and the limit bounds the
+/// merged terms.
+Expr expand_merging_and_collect(Context& ctx, const Expr& e, std::uint64_t max_terms);
+
 }  // namespace orvanel

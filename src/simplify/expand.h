@@ -27,11 +27,12 @@ std::vector<Expr> expand_terms(Context& ctx, const Expr& e, std::uint64_t max_te
 /// Context::add of expand_terms(ctx, e, max_terms). Same errors.
 Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
-/// expand_expression, except where its unmerged count passes max_terms and e is a polynomial
-/// over Q in its symbols (a product of n linear factors makes 2^n products however few terms
-/// the result has): then e is multiplied out as a polynomial, like terms merging at every
-/// product, and the result is its canonical sum; the limit then applies to the merged terms.
-/// Anything else keeps expand_expression's Error 300 "expansion term limit exceeded".
+/// expand_expression, except where its unmerged count passes max_terms (a product of n linear
+/// factors makes 2^n products however few terms the result has): then e is multiplied out as a
+/// polynomial over Q, like terms merging at every product, its function calls and powers with
+/// other than natural exponents standing as atoms (their arguments expanded the same way), and
+/// the result is the canonical sum; the limit then applies to the merged terms. More merged
+/// terms than that keep expand_expression's Error 300 "expansion term limit exceeded".
 Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_terms);
 
 }  // namespace orvanel

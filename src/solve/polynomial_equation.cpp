@@ -9,7 +9,6 @@
 #include "poly/expr_to_poly.h"
 #include "poly/poly.h"
 #include "simplify/collect.h"
-#include "simplify/expand.h"
 #include "solve/closed_form_roots.h"
 #include "solve/numeric_roots.h"
 
@@ -36,8 +35,7 @@ PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pa
     const Expr difference = ctx.add({equation.first, ctx.mul({ctx.make_integer(-1), equation.second})});
     std::optional<PolyQ> poly;
     try {
-        const Expr expanded = expand_merging_polynomials(ctx, difference, kExpandTermLimit);
-        poly = expr_to_univariate_poly(ctx, collect_terms(ctx, collect_factors(ctx, expanded)), variable);
+        poly = expr_to_univariate_poly(ctx, expand_merging_and_collect(ctx, difference, kExpandTermLimit), variable);
     } catch (const Error& e) {
         if (e.code() != kErrLimit) throw;
     }

@@ -26,7 +26,7 @@ struct PolynomialEquationSolution {
 };
 
 /// Solves equation.first = equation.second for the named variable. The difference is expanded
-/// (expand_merging_polynomials, at most 10000 terms) and collected and read as a polynomial in
+/// and collected (expand_merging_and_collect, at most 10000 terms) and read as a polynomial in
 /// the variable alone; anything else, expansion beyond the term limit included, is "not a
 /// supported polynomial equation".
 /// Zero polynomial: "identity equation" (every value solves); degree 0: "constant nonzero

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_testing.h"
+#include "simplify/eval_double.h"
 #include "simplify/expand.h"
 #include "simplify/simplifier.h"
 #include "simplify/simplify_options.h"
@@ -79,8 +81,9 @@ TEST(SimplifyWithOptions, ExpansionLimitAndNestingErrors) {
 }
 
 // A polynomial whose unmerged expansion passes the limit is multiplied out with like terms
-// merging; its result is the expansion under a limit high enough for the unmerged list. What
-// is not a polynomial, or has more merged terms than the limit, keeps the expansion's error.
+// merging, function calls and other powers standing as atoms; its result is the expansion
+// under a limit high enough for the unmerged list. More merged terms than the limit keep the
+// expansion's error.
 TEST(SimplifyWithOptions, LongProductsPastTheUnmergedLimit) {
     Context ctx;
     const auto product = [](int n, const std::string& before, const std::string& after) {
@@ -99,7 +102,8 @@ TEST(SimplifyWithOptions, LongProductsPastTheUnmergedLimit) {
         {product(9, "x*y - ", "*z"), 200, true},                  // 512 unmerged, 10 merged
         {product(7, "x - ", "") + " + (y + 1)^3", 60, true},      // sum of two polynomial parts
         {product(12, "a", " + b"), 1000, false},                  // 4096 merged
-        {"sin(x)*" + product(7, "x - ", ""), 60, false},          // not a polynomial
+        {"sin(x)*" + product(7, "x - ", ""), 60, true},           // sin(x) times 8 terms
+        {"sqrt(x)*" + product(12, "a", " + b"), 1000, false},     // 4096 merged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,7 +123,17 @@ TEST(SimplifyWithOptions, LongProductsPastTheUnmergedLimit) {
         }
         SimplifyOptions wide;
         wide.max_expand_terms = std::uint64_t{1} << 20;
-        EXPECT_EQ(simplify_with_options(ctx, e, tight), simplify_with_options(ctx, e, wide));
+        EXPECT_EQ(to_string(simplify_with_options(ctx, e, tight)), to_string(simplify_with_options(ctx, e, wide)));
+    }
+    // An argument past the limit too is multiplied out (where the full expansion leaves its
+    // unmerged terms): the values agree with the input's.
+    const Expr nested = parse_text(ctx, "exp(" + product(7, "x - ", "/2") + ")*" + product(7, "x + ", "") + " + 1/(x + 1)");
+    SimplifyOptions tight;
+    tight.max_expand_terms = 60;
+    const Expr r = simplify_with_options(ctx, nested, tight);
+    for (double x : {-0.7, 0.3, 1.1, 2.5}) {
+        const double want = evaluate_numeric(nested, {{"x", x}}), got = evaluate_numeric(r, {{"x", x}});
+        EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << x;
     }
 }
 

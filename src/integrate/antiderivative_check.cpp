@@ -157,7 +157,7 @@ bool verify_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std
         if (e.code() == 304) throw;
     }
     try {
-        const Expr difference = expand_and_collect(ctx, sum(ctx, {D, product(ctx, {num(ctx, -1), f})}), kExactCheckTerms);
+        const Expr difference = expand_merging_and_collect(ctx, sum(ctx, {D, product(ctx, {num(ctx, -1), f})}), kExactCheckTerms);
         return is_number_equal(difference, Rational());
     } catch (const Error& e) {
         if (e.code() == 304) throw;

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "commalg/decomposition_util.h"
+#include "commalg/hilbert.h"
 #include "groebner/groebner_result.h"
 #include "groebner/multimodular.h"
+#include "groebner/q_input.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/resource_limits.h"
@@ -130,6 +132,27 @@ std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& 
 }
 
 // `graded` is an exact graded reverse lexicographic Gröbner basis of an ideal
+// E in n variables: the Hilbert function of the homogenization of E (n + 1
+// variables), read from the numerator of the series of its leading monomials,
+// which are those of E's basis.
+std::function<std::uint64_t(std::uint32_t)> homogenized_hilbert_function(const std::vector<PolyQ>& graded,
+                                                                         std::size_t n) {
+    std::vector<Monomial> leads;
+    for (const PolyQ& g : graded) leads.push_back(g.leading_monomial());
+    const HilbertNumerator series = monomial_hilbert_numerator(leads, n + 1);
+    // Over (1 - t)^(n+1): h(d) = sum over k of c_k * binomial(d - k + n, n).
+    return [coefficients = series.coefficients, n](std::uint32_t d) -> std::uint64_t {
+        __int128 total = 0;
+        for (std::size_t k = 0; k < coefficients.size() && k <= d; ++k) {
+            __int128 binomial = 1;
+            for (std::size_t i = 1; i <= n; ++i) binomial = binomial * (d - k + i) / i;
+            total += binomial * coefficients[k];
+        }
+        return total < 0 ? 0 : static_cast<std::uint64_t>(total);
+    };
+}
+
+// `graded` is an exact graded reverse lexicographic Gröbner basis of an ideal
 // E over vars. Its reduced lexicographic basis by the modular method: a lift
 // that is a lex Gröbner basis of an ideal containing E and whose every
 // element reduces to zero by `graded` (so lies in E) is the reduced lex basis
@@ -140,7 +163,8 @@ std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& grad
     if (has_unit(graded)) return unit_ideal(vars);
     gb::MultimodularOptions options;
     options.max_pairs = resource_limits().max_groebner_pairs;
-    options.accept_lift = [&](const std::vector<PolyQ>& lift) { return basis_contains(graded, lift); };
+    options.accept_lift = [&](const std::vector<PolyQ>& lift) { return gb::basis_reduces_to_zero(graded, lift); };
+    options.homogenized_hilbert_function = homogenized_hilbert_function(graded, vars.size());
     std::vector<PolyQ> gens;
     for (const PolyQ& g : graded) gens.push_back(over(g, vars).monic());
     gb::MultimodularReport report;

@@ -43,11 +43,39 @@ struct Image {
     std::vector<ModpPoly> basis;
 };
 
+// The image through the homogenization (MultimodularOptions::homogenized_hilbert_function):
+// the basis of the homogenized generators under lex with h last, h = 1 in it
+// (which keeps the order of the terms), inter-reduced in out.table.
+void compute_image_through_homogenization(Image& out, const std::vector<PolyQ>& gens,
+                                          const MultimodularOptions& options, bool parallel) {
+    const std::size_t n = out.table->nvars();
+    MonomialTable htable(n + 1, Order::lex);
+    auto hom = homogenize_modp(gens, htable, out.p);
+    if (!hom) return;
+    GbStats stats;
+    F4Options f4;
+    f4.max_pairs = options.max_pairs;
+    f4.parallel = parallel;
+    f4.hilbert_function = options.homogenized_hilbert_function;
+    std::vector<ModpPoly> basis = f4_modp(htable, std::move(*hom), out.p, f4, stats);
+    out.pair_limit = stats.pair_limit_reached;
+    if (stats.pair_limit_reached) return;
+    for (ModpPoly& g : basis)
+        for (MonId& m : g.mons) m = out.table->insert(htable.exponents(m));
+    out.basis = reduce_basis_modp(*out.table, std::move(basis), out.p, parallel);
+    out.usable = true;
+}
+
 Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
-                    std::uint64_t max_pairs, bool parallel) {
+                    const MultimodularOptions& mm, bool parallel) {
+    const std::uint64_t max_pairs = mm.max_pairs;
     Image out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(nvars, order);
+    if (mm.homogenized_hilbert_function && order == Order::lex) {
+        compute_image_through_homogenization(out, gens, mm, parallel);
+        return out;
+    }
     std::vector<ModpPoly> images;
     images.reserve(gens.size());
     for (const auto& g : gens) {
@@ -152,7 +180,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
                 else
-                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, tasks == 1);
+                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1);
             }
         });
         bool over_limit = false;

@@ -31,6 +31,14 @@ struct MultimodularOptions {
     /// returned as polynomials under the generators' order code, and only
     /// through accept_lift.
     std::optional<Order> order;
+    /// For generators that form a graded reverse lex Gröbner basis of their
+    /// ideal J, under lex (with accept_lift): the Hilbert function of the
+    /// homogenization J^h (a new variable h appended). Each image is then the
+    /// basis of the homogenized generators modulo p under lex with h last,
+    /// computed degree by degree and driven by this function (pairs of a
+    /// degree already complete are dropped), dehomogenized and inter-reduced:
+    /// the reduced lex basis of J modulo p.
+    std::function<std::uint64_t(std::uint32_t)> homogenized_hilbert_function;
 };
 
 struct MultimodularReport {

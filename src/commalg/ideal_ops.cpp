@@ -131,17 +131,10 @@ std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& 
     return part;
 }
 
-// `graded` is an exact graded reverse lexicographic Gröbner basis of an ideal
-// E in n variables: the Hilbert function of the homogenization of E (n + 1
-// variables), read from the numerator of the series of its leading monomials,
-// which are those of E's basis.
-std::function<std::uint64_t(std::uint32_t)> homogenized_hilbert_function(const std::vector<PolyQ>& graded,
-                                                                         std::size_t n) {
-    std::vector<Monomial> leads;
-    for (const PolyQ& g : graded) leads.push_back(g.leading_monomial());
-    const HilbertNumerator series = monomial_hilbert_numerator(leads, n + 1);
-    // Over (1 - t)^(n+1): h(d) = sum over k of c_k * binomial(d - k + n, n).
-    return [coefficients = series.coefficients, n](std::uint32_t d) -> std::uint64_t {
+// The Hilbert function of the ideal whose series has this numerator over
+// (1 - t)^(n+1): h(d) = sum over k of c_k * binomial(d - k + n, n).
+std::function<std::uint64_t(std::uint32_t)> hilbert_function_of(const HilbertNumerator& series) {
+    return [coefficients = series.coefficients, n = series.n - 1](std::uint32_t d) -> std::uint64_t {
         __int128 total = 0;
         for (std::size_t k = 0; k < coefficients.size() && k <= d; ++k) {
             __int128 binomial = 1;
@@ -152,26 +145,77 @@ std::function<std::uint64_t(std::uint32_t)> homogenized_hilbert_function(const s
     };
 }
 
+HilbertNumerator leading_numerator(const std::vector<PolyQ>& basis, std::size_t n) {
+    std::vector<Monomial> leads;
+    for (const PolyQ& g : basis) leads.push_back(g.leading_monomial());
+    return monomial_hilbert_numerator(leads, n);
+}
+
+// g over (vars, h) homogenized by h, under the order code given.
+PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::int32_t order_code) {
+    const int degree = static_cast<int>(g.total_degree());
+    PolyQ::TermList terms;
+    for (const auto& t : g.terms()) {
+        Monomial m = t.exponents;
+        m.resize(hvars.size());
+        m.set(hvars.size() - 1, degree - static_cast<int>(t.exponents.total_degree()));
+        terms.push_back({std::move(m), t.coefficient});
+    }
+    return PolyQ::from_terms(hvars, order_code, 2, std::move(terms));
+}
+
+// h = 1 in a polynomial over (vars, h), over vars under lex.
+PolyQ dehomogenized(const PolyQ& g, const std::vector<std::string>& vars) {
+    PolyQ::TermList terms;
+    for (const auto& t : g.terms()) {
+        Monomial m = t.exponents;
+        m.resize(vars.size());
+        terms.push_back({std::move(m), t.coefficient});
+    }
+    return PolyQ::from_terms(vars, MonomialOrder::lex, 2, std::move(terms));
+}
+
 // `graded` is an exact graded reverse lexicographic Gröbner basis of an ideal
-// E over vars. Its reduced lexicographic basis by the modular method: a lift
-// that is a lex Gröbner basis of an ideal containing E and whose every
-// element reduces to zero by `graded` (so lies in E) is the reduced lex basis
-// of E. Empty when the method declines.
+// E over vars. Its reduced lexicographic basis by the modular method, through
+// the homogenization E^h (a new last variable h), whose basis is the
+// homogenized `graded` under graded reverse lex and whose Hilbert function
+// its leading monomials give. The images are the bases of E^h modulo primes
+// under lex with h last, computed degree by degree and driven by that
+// function. A lift H lying in E^h (each element reduces to zero by the known
+// basis) whose leading monomials have the Hilbert function of E^h is a
+// Gröbner basis of E^h (its leading ideal lies in that of E^h with the same
+// dimension in every degree); h = 1 turns it into a lex Gröbner basis of E
+// (lex with h last picks, in a homogeneous polynomial, the term whose h = 1
+// image leads), which exact inter-reduction makes the reduced one. Empty when
+// the method declines.
 std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& graded,
                                                   const std::vector<std::string>& vars) {
     if (graded.empty()) return std::vector<PolyQ>{};
     if (has_unit(graded)) return unit_ideal(vars);
+    std::vector<std::string> hvars = vars;
+    hvars.push_back(fresh_name(vars, "h"));
+    std::vector<PolyQ> hom_lex, hom_graded;
+    for (const PolyQ& g : graded) {
+        const PolyQ gv = over(g, vars);
+        hom_lex.push_back(homogenized(gv, hvars, MonomialOrder::lex).monic());
+        hom_graded.push_back(homogenized(gv, hvars, MonomialOrder::graded_reverse_lex));
+    }
+    const HilbertNumerator series = leading_numerator(hom_graded, hvars.size());
     gb::MultimodularOptions options;
     options.max_pairs = resource_limits().max_groebner_pairs;
-    options.accept_lift = [&](const std::vector<PolyQ>& lift) { return gb::basis_reduces_to_zero(graded, lift); };
-    options.homogenized_hilbert_function = homogenized_hilbert_function(graded, vars.size());
-    std::vector<PolyQ> gens;
-    for (const PolyQ& g : graded) gens.push_back(over(g, vars).monic());
+    options.hilbert_function = hilbert_function_of(series);
+    options.proves_lift = [&](const std::vector<PolyQ>& lift) {
+        return leading_numerator(lift, hvars.size()).coefficients == series.coefficients &&
+               gb::basis_reduces_to_zero(hom_graded, lift);
+    };
     gb::MultimodularReport report;
-    auto lift = gb::groebner_multimodular(gens, options, report);
+    auto lift = gb::groebner_multimodular(hom_lex, options, report);
     if (!lift) return std::nullopt;
-    sort_basis_lex(*lift);
-    return lift;
+    std::vector<PolyQ> basis;
+    for (const PolyQ& g : *lift) basis.push_back(dehomogenized(g, vars));
+    std::vector<PolyQ> out = gb::reduced_basis_exact(basis);
+    sort_basis_lex(out);
+    return out;
 }
 
 // The elimination under the elimination order, without a pair bound of its own.

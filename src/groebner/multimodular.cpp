@@ -43,39 +43,11 @@ struct Image {
     std::vector<ModpPoly> basis;
 };
 
-// The image through the homogenization (MultimodularOptions::homogenized_hilbert_function):
-// the basis of the homogenized generators under lex with h last, h = 1 in it
-// (which keeps the order of the terms), inter-reduced in out.table.
-void compute_image_through_homogenization(Image& out, const std::vector<PolyQ>& gens,
-                                          const MultimodularOptions& options, bool parallel) {
-    const std::size_t n = out.table->nvars();
-    MonomialTable htable(n + 1, Order::lex);
-    auto hom = homogenize_modp(gens, htable, out.p);
-    if (!hom) return;
-    GbStats stats;
-    F4Options f4;
-    f4.max_pairs = options.max_pairs;
-    f4.parallel = parallel;
-    f4.hilbert_function = options.homogenized_hilbert_function;
-    std::vector<ModpPoly> basis = f4_modp(htable, std::move(*hom), out.p, f4, stats);
-    out.pair_limit = stats.pair_limit_reached;
-    if (stats.pair_limit_reached) return;
-    for (ModpPoly& g : basis)
-        for (MonId& m : g.mons) m = out.table->insert(htable.exponents(m));
-    out.basis = reduce_basis_modp(*out.table, std::move(basis), out.p, parallel);
-    out.usable = true;
-}
-
 Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
                     const MultimodularOptions& mm, bool parallel) {
-    const std::uint64_t max_pairs = mm.max_pairs;
     Image out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(nvars, order);
-    if (mm.homogenized_hilbert_function && order == Order::lex) {
-        compute_image_through_homogenization(out, gens, mm, parallel);
-        return out;
-    }
     std::vector<ModpPoly> images;
     images.reserve(gens.size());
     for (const auto& g : gens) {
@@ -85,8 +57,9 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     }
     GbStats stats;
     F4Options options;
-    options.max_pairs = max_pairs;
+    options.max_pairs = mm.max_pairs;
     options.parallel = parallel;
+    options.hilbert_function = mm.hilbert_function;
     out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
     out.pair_limit = stats.pair_limit_reached;
@@ -140,7 +113,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // algorithms over Q unless the caller checks.
     const bool homogeneous = !options.order && all_homogeneous(members, master);
     const bool by_count = !options.order && !homogeneous && order == Order::degrevlex;
-    if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
+    if (!homogeneous && !by_count && !options.accept_lift && !options.proves_lift) return std::nullopt;
     std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
     std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
     // Ideals with more generators than variables (a basis and an extra
@@ -226,6 +199,18 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (!lift || same_lift(*lift, failed_lift)) continue;
         std::vector<ZPoly> candidate;
         for (const auto& f : *lift) candidate.push_back(to_primitive(f));
+        if (options.proves_lift) {
+            std::vector<PolyQ> out;
+            for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+            if (!options.proves_lift(out)) {
+                failed_lift = std::move(*lift);
+                continue;
+            }
+            report.proven = true;
+            report.primes_used = groups.lead_members();
+            report.bad_primes = unusable + groups.other_members();
+            return out;
+        }
         if (!verify_exact(master, candidate, members, options.parallel)) {
             failed_lift = std::move(*lift);
             continue;

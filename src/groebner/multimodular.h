@@ -31,14 +31,17 @@ struct MultimodularOptions {
     /// returned as polynomials under the generators' order code, and only
     /// through accept_lift.
     std::optional<Order> order;
-    /// For generators that form a graded reverse lex Gröbner basis of their
-    /// ideal J, under lex (with accept_lift): the Hilbert function of the
-    /// homogenization J^h (a new variable h appended). Each image is then the
-    /// basis of the homogenized generators modulo p under lex with h last,
-    /// computed degree by degree and driven by this function (pairs of a
-    /// degree already complete are dropped), dehomogenized and inter-reduced:
-    /// the reduced lex basis of J modulo p.
-    std::function<std::uint64_t(std::uint32_t)> homogenized_hilbert_function;
+    /// For homogeneous generators: the Hilbert function of their ideal (the
+    /// number of standard monomials of each degree). Each image is then
+    /// computed degree by degree, the pairs of a degree already complete
+    /// dropped unreduced.
+    std::function<std::uint64_t(std::uint32_t)> hilbert_function;
+    /// When set, it alone decides a lift (no exact Gröbner check here): the
+    /// caller proves that the lift is the reduced basis of the input ideal
+    /// (for homogeneous input, say, by its membership through a basis it
+    /// knows and the Hilbert function of its leading monomials). A lift it
+    /// refuses is never tried again and the run goes on with more primes.
+    std::function<bool(const std::vector<PolyQ>&)> proves_lift;
 };
 
 struct MultimodularReport {

@@ -28,10 +28,4 @@ bool reduce_to_zero_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
 std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
                                       const std::vector<ZPoly>& polys, bool parallel = true);
 
-/// The reduced Gröbner basis from a Gröbner basis: the elements whose leading
-/// monomial no other's divides (one of equal ones), their tails reduced exactly
-/// by them, each primitive, sorted largest leading monomial first. Pre: no
-/// element empty.
-std::vector<ZPoly> reduce_basis_exact(MonomialTable& table, std::vector<ZPoly> basis, bool parallel = true);
-
 }  // namespace orvanel::gb

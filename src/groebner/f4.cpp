@@ -84,7 +84,36 @@ struct RationalBackend {
     }
 
     static std::vector<ZPoly> reduce_basis(gb::MonomialTable& table, std::vector<ZPoly> live) {
-        return gb::reduce_basis_exact(table, std::move(live));
+        std::vector<char> keep(live.size(), 1);
+        for (std::size_t i = 0; i < live.size(); ++i)
+            for (std::size_t j = 0; j < live.size() && keep[i]; ++j) {
+                if (i == j || !keep[j]) continue;
+                const MonId a = live[j].mons[0], b = live[i].mons[0];
+                if (table.divides(a, b) && (a != b || j < i)) keep[i] = 0;
+            }
+        std::vector<ZPoly> minimal, tails;
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            if (!keep[i]) continue;
+            ZPoly tail;
+            tail.mons.assign(live[i].mons.begin() + 1, live[i].mons.end());
+            tail.coefs.assign(live[i].coefs.begin() + 1, live[i].coefs.end());
+            tails.push_back(std::move(tail));
+            minimal.push_back(std::move(live[i]));
+        }
+        // g = c m + tail reduces to c m + NF(tail).
+        std::vector<gb::QPoly> reduced = gb::normal_forms_exact(table, minimal, tails);
+        std::vector<ZPoly> out;
+        for (std::size_t i = 0; i < minimal.size(); ++i) {
+            gb::QPoly g;
+            g.mons.push_back(minimal[i].mons[0]);
+            g.coefs.emplace_back(minimal[i].coefs[0]);
+            g.mons.insert(g.mons.end(), reduced[i].mons.begin(), reduced[i].mons.end());
+            g.coefs.insert(g.coefs.end(), reduced[i].coefs.begin(), reduced[i].coefs.end());
+            out.push_back(gb::to_primitive(g));
+        }
+        std::sort(out.begin(), out.end(),
+                  [&](const ZPoly& a, const ZPoly& b) { return table.compare(a.mons[0], b.mons[0]) > 0; });
+        return out;
     }
 };
 

@@ -41,17 +41,6 @@ bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<Po
     return reduce_to_zero_exact(table, zb, zm);
 }
 
-std::vector<PolyQ> reduced_basis_exact(const std::vector<PolyQ>& basis) {
-    const RingShape shape = ring_shape_of(basis.front());
-    MonomialTable table(shape.vars.size(), engine_order(shape));
-    std::vector<ZPoly> z;
-    for (const auto& g : basis)
-        if (!g.is_zero()) z.push_back(to_zpoly(g, table));
-    std::vector<PolyQ> out;
-    for (const auto& f : reduce_basis_exact(table, std::move(z))) out.push_back(monic_to_poly(f, table, shape));
-    return out;
-}
-
 namespace {
 
 template <class Verify>

@@ -48,9 +48,4 @@ bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::
 /// fraction-free reduction on the worker pool. Pre: basis nonempty, no zero.
 bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members);
 
-/// The reduced Gröbner basis, monic, largest leading monomial first, from a
-/// Gröbner basis (trusted, not checked) under the order of its first element:
-/// exact inter-reduction. Pre: basis nonempty.
-std::vector<PolyQ> reduced_basis_exact(const std::vector<PolyQ>& basis);
-
 }  // namespace orvanel::gb

@@ -103,6 +103,9 @@ bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table
 
 }  // namespace
 
+// Refusals by proves_lift before the run gives up.
+constexpr std::size_t kMaxRefusedLifts = 3;
+
 bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
@@ -151,6 +154,9 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::size_t tried = 0, unusable = 0;
     std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
     std::vector<QPoly> failed_affine;  // its dehomogenized lift, with lift_dehomogenized
+    // Lifts proves_lift refused: a lift that passed its held-out image is
+    // seldom premature, so a few refusals mean the method cannot prove this one.
+    std::size_t refused = 0;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -239,6 +245,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             if (!options.proves_lift(out, affine)) {
                 failed_lift = std::move(*lift);
                 if (affine_lift) failed_affine = std::move(*affine_lift);
+                if (++refused >= kMaxRefusedLifts) return std::nullopt;
                 continue;
             }
             if (options.dehomogenized_lift) *options.dehomogenized_lift = std::move(affine);

@@ -45,7 +45,8 @@ struct MultimodularOptions {
     /// (for homogeneous input, say, by its membership through a basis it
     /// knows and the Hilbert function of its leading monomials). Its second
     /// argument is the lift of the dehomogenized images (lift_dehomogenized),
-    /// else empty. A lift it refuses is not offered again.
+    /// else empty. A lift it refuses is not offered again; after three
+    /// refusals the run gives up (empty optional).
     std::function<bool(const std::vector<PolyQ>&, const std::vector<PolyQ>&)> proves_lift;
     /// Receives the lift of the dehomogenized images that proves_lift
     /// accepted beside the returned basis (with lift_dehomogenized).

@@ -10,15 +10,22 @@ two variables (the shape of 'w*y'). Usage:
 
 writes OUTDIR/engine_K.txt (one IdealQuotient statement for the command-line
 host), OUTDIR/peer_K.sing (Singular: quotient(I, f) under dp, its generators
-printed one a line) and OUTDIR/inputs.txt (the list), K = 1..COUNT. Time
-each file as a whole process (for example with /usr/bin/time) on both sides.
-The engine answers the reduced lexicographic basis, which Singular's std under
-lp can take minutes to reach on these inputs; check_script(K, answer) writes
-the Singular check that the two answers generate one ideal (each reduces to
-zero by a dp standard basis of the other).
+printed one a line), OUTDIR/peer_lex_K.sing (Singular: the same quotient's
+reduced lp basis, the engine's answer, by the Hilbert-driven stdhilb after
+the dp quotient, over the engine's variable order) and OUTDIR/inputs.txt (the
+list), K = 1..COUNT. Time each file as a whole process (for example with
+/usr/bin/time) on both sides. The engine answers the reduced lexicographic
+basis, which Singular too can take minutes to reach on some of these inputs;
+check_script(K, answer) writes the Singular check that the two answers
+generate one ideal (each reduces to zero by a dp standard basis of the other).
+
+The engine's variable list is that of the ideal text: each generator's names
+sorted, appended in order of first appearance; its lex order takes the first
+name as the greatest.
 """
 import itertools
 import os
+import re
 import random
 import sys
 
@@ -66,11 +73,33 @@ def polynomial(rng):
     return text.replace("+ -", "- ")
 
 
+def engine_variables(gens):
+    """The engine's variable list of the ideal text `gens`."""
+    out = []
+    for g in gens.split(","):
+        for v in sorted(set(re.findall(r"[a-z]+", g))):
+            if v not in out:
+                out.append(v)
+    return out
+
+
+def peer_lex_script(gens, f):
+    """Singular text printing the reduced lp basis of I : f over the engine's
+    variable order (computed from the dp quotient by stdhilb)."""
+    ring = ", ".join(engine_variables(gens) + [v for v in VARS if v not in engine_variables(gens)])
+    return ("ring r = 0, (%s), dp;\noption(redSB);\n"
+            "ideal I = %s;\nideal Q = std(quotient(I, %s));\n"
+            "ring s = 0, (%s), lp;\nshort = 0;\noption(redSB);\n"
+            "ideal G = stdhilb(imap(r, Q));\n"
+            "int k; for (k = 1; k <= size(G); k++) { print(G[k]); }\nquit;\n" % (ring, gens, f, ring))
+
+
 def check_script(gens, f, answer):
     """Singular text printing 1 when the engine's answer (its list text)
     generates I : f, else 0."""
     body = answer.strip().strip("[]").replace(";", ",")
-    return ("ring r = 0, (w, x, y, z), dp;\n"
+    ring = ", ".join(engine_variables(gens) + [v for v in VARS if v not in engine_variables(gens)])
+    return ("ring r = 0, (" + ring + "), dp;\n"
             "ideal I = %s;\nideal Q = std(quotient(I, %s));\n"
             "ideal A = %s;\n"
             "print(size(reduce(A, Q)) == 0 && size(reduce(Q, std(A))) == 0);\nquit;\n" % (gens, f, body))
@@ -98,6 +127,8 @@ def main():
             out.write("ideal I = %s;\n" % gens)
             out.write("ideal Q = quotient(I, %s);\n" % f)
             out.write("int k; for (k = 1; k <= size(Q); k++) { print(Q[k]); }\nquit;\n")
+        with open(os.path.join(outdir, "peer_lex_%d.sing" % k), "w") as out:
+            out.write(peer_lex_script(gens, f))
     with open(os.path.join(outdir, "inputs.txt"), "w") as out:
         out.write("\n".join(lines) + "\n")
 

@@ -27,15 +27,19 @@ std::vector<std::uint32_t> by_size(const std::vector<ZPoly>& basis) {
 
 }  // namespace
 
-bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
-                  bool parallel) {
+namespace {
+
+// Every member, and with `pairs` every critical pair the criteria keep,
+// reduces to zero by the basis.
+bool rows_reduce_to_zero(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                         bool pairs, bool parallel) {
     if (basis.empty()) {
         for (const auto& f : members)
             if (!f.empty()) return false;
         return true;
     }
     MacaulayLayout layout(table, term_lists_of(basis));
-    add_pair_rows(layout, table, basis, kept_pairs(table, basis));
+    if (pairs) add_pair_rows(layout, table, basis, kept_pairs(table, basis));
     std::vector<const ZPoly*> explicit_rows;
     for (const auto& f : members) {
         if (f.empty()) continue;
@@ -45,6 +49,18 @@ bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const s
     layout.complete(by_size(basis));
     const ExactReducer reducer(layout, pointers(basis), std::move(explicit_rows));
     return reducer.all_reduce_to_zero(parallel);
+}
+
+}  // namespace
+
+bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                  bool parallel) {
+    return rows_reduce_to_zero(table, basis, members, true, parallel);
+}
+
+bool reduce_to_zero_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                          bool parallel) {
+    return rows_reduce_to_zero(table, basis, members, false, parallel);
 }
 
 std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,

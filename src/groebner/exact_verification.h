@@ -16,6 +16,12 @@ namespace orvanel::gb {
 bool verify_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
                   bool parallel = true);
 
+/// True when every polynomial of `members` reduces to zero by `basis`
+/// (membership in its ideal when it is a Gröbner basis, which is not checked
+/// here); stops at the first that does not. Exact, fraction-free.
+bool reduce_to_zero_exact(MonomialTable& table, const std::vector<ZPoly>& basis, const std::vector<ZPoly>& members,
+                          bool parallel = true);
+
 /// Normal forms over Q of `polys` by `basis` (fully reduced; unique when the
 /// basis is a Gröbner basis); empty for zero. Exact: the remainders computed
 /// fraction-free are scaled back.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "groebner/f4_modp.h"
+#include "groebner/homogenization_check.h"
 #include "groebner/macaulay.h"
 #include "groebner/pair_set.h"
 #include "kernel/wall_clock.h"
@@ -70,6 +71,21 @@ std::vector<CriticalPair> kept_pairs(MonomialTable& table, const std::vector<P>&
     return pairs.take_all();
 }
 
+/// True when the leading monomials of `basis` leave at most `standard`
+/// standard monomials of degree `degree` (homogeneous input: the part of that
+/// degree is then complete when `standard` is the ideal's Hilbert function).
+template <class P>
+bool degree_complete(const MonomialTable& table, const std::vector<P>& basis, std::uint32_t degree,
+                     std::uint64_t standard) {
+    std::vector<std::vector<Exponent>> leads;
+    leads.reserve(basis.size());
+    for (const auto& g : basis) {
+        const Exponent* e = table.exponents(g.mons[0]);
+        leads.emplace_back(e, e + table.nvars());
+    }
+    return count_standard_monomials(leads, table.nvars(), degree, true, standard).has_value();
+}
+
 template <class Backend>
 std::vector<typename Backend::Poly> f4_run(MonomialTable& table, Backend& backend,
                                            std::vector<typename Backend::Poly> gens, const F4Options& options,
@@ -92,8 +108,12 @@ std::vector<typename Backend::Poly> f4_run(MonomialTable& table, Backend& backen
     std::vector<char> retired;
     while (!pairs.empty()) {
         check_wall_clock();
-        std::vector<CriticalPair> batch = pairs.take_lowest();
+        const bool hilbert_driven = static_cast<bool>(options.hilbert_function);
+        std::vector<CriticalPair> batch = pairs.take_lowest(hilbert_driven);
         if (options.max_degree && batch.front().sugar > options.max_degree) break;
+        if (hilbert_driven && degree_complete(table, basis, batch.front().sugar,
+                                              options.hilbert_function(batch.front().sugar)))
+            continue;
         if (stats.pairs_reduced + batch.size() > options.max_pairs) {
             stats.pair_limit_reached = true;
             break;

@@ -6,6 +6,7 @@
 // operation also comes for primes from 2^31 up to 2^62 on 64-bit residues.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "groebner/modp_poly.h"
@@ -21,6 +22,12 @@ struct F4Options {
     /// When positive, pairs of higher sugar degree are left: for homogeneous
     /// input the result is then the part of the basis up to that degree.
     std::uint32_t max_degree = 0;
+    /// For homogeneous input: the Hilbert function of the ideal (the number
+    /// of standard monomials of each degree). When set, pairs are taken
+    /// degree by degree whatever the order, and the pairs of a degree are
+    /// dropped unreduced once the leading monomials found leave no more
+    /// standard monomials of that degree than it gives.
+    std::function<std::uint64_t(std::uint32_t)> hilbert_function;
 };
 
 /// The reduced Gröbner basis of the ideal of `gens` modulo p under

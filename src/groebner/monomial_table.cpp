@@ -157,11 +157,14 @@ MonId MonomialTable::quotient(MonId a, MonId b) {
 MonId MonomialTable::find_or_add(const Exponent* e, std::uint64_t hash, std::uint32_t degree) {
     const std::size_t slot_mask = slots_.size() - 1;
     std::size_t s = static_cast<std::size_t>(hash ^ (hash >> 29)) & slot_mask;
+    const std::uint64_t tag = hash & ~std::uint64_t{0xffffffffu};
     while (true) {
-        const MonId stored = slots_[s];
+        const std::uint64_t stored = slots_[s];
         if (stored == 0) break;
-        const MonId id = stored - 1;
-        if (hash_[id] == hash && std::memcmp(exponents(id), e, n_ * sizeof(Exponent)) == 0) return id;
+        if ((stored & ~std::uint64_t{0xffffffffu}) == tag) {
+            const auto id = static_cast<MonId>((stored & 0xffffffffu) - 1);
+            if (std::memcmp(exponents(id), e, n_ * sizeof(Exponent)) == 0) return id;
+        }
         s = (s + 1) & slot_mask;
     }
     if (degree_.size() >= 0x7fffffffu) throw Error(kErrLimit, "groebner: too many monomials");
@@ -177,18 +180,18 @@ MonId MonomialTable::find_or_add(const Exponent* e, std::uint64_t hash, std::uin
     for (std::size_t i = 0; i < n_; ++i)
         for (std::size_t k = 0; k < per && e[i] > k; ++k) mask |= 1u << ((i * per + k) & 31);
     mask_.push_back(mask);
-    slots_[s] = id + 1;
+    slots_[s] = tag | (std::uint64_t{id} + 1);
     if (2 * degree_.size() > slots_.size()) grow();
     return id;
 }
 
 void MonomialTable::grow() {
-    std::vector<MonId> fresh(slots_.size() * 2, 0);
+    std::vector<std::uint64_t> fresh(slots_.size() * 2, 0);
     const std::size_t slot_mask = fresh.size() - 1;
     for (MonId id = 0; id < degree_.size(); ++id) {
         std::size_t s = static_cast<std::size_t>(hash_[id] ^ (hash_[id] >> 29)) & slot_mask;
         while (fresh[s]) s = (s + 1) & slot_mask;
-        fresh[s] = id + 1;
+        fresh[s] = (hash_[id] & ~std::uint64_t{0xffffffffu}) | (std::uint64_t{id} + 1);
     }
     slots_.swap(fresh);
 }

@@ -87,7 +87,9 @@ private:
     std::vector<std::uint32_t> degree_;
     std::vector<std::uint32_t> mask_;
     std::vector<std::uint64_t> hash_;
-    std::vector<MonId> slots_;  // id + 1, 0 = empty
+    // Per slot: the hash's high half above id + 1 (0 = empty), so that a probe
+    // rejects most other monomials without reading their hash or exponents.
+    std::vector<std::uint64_t> slots_;
     std::vector<Exponent> scratch_;
 };
 

@@ -41,10 +41,26 @@ struct Image {
     bool pair_limit = false;
     std::unique_ptr<MonomialTable> table;
     std::vector<ModpPoly> basis;
+    // With lift_dehomogenized: the basis with its last variable set to 1, reduced.
+    std::unique_ptr<MonomialTable> affine_table;
+    std::vector<ModpPoly> affine;
 };
 
+// The basis of a homogeneous ideal with its last variable set to 1: a Gröbner
+// basis of the dehomogenized ideal under an order that picks, in a form, the
+// term leading after the substitution (lex with that variable last, say);
+// inter-reduced in out.affine_table.
+void dehomogenize_image(Image& out, bool parallel) {
+    const std::size_t n = out.table->nvars() - 1;
+    out.affine_table = std::make_unique<MonomialTable>(n, out.table->order());
+    std::vector<ModpPoly> affine = out.basis;
+    for (ModpPoly& g : affine)
+        for (MonId& m : g.mons) m = out.affine_table->insert(out.table->exponents(m));
+    out.affine = reduce_basis_modp(*out.affine_table, std::move(affine), out.p, parallel);
+}
+
 Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
-                    std::uint64_t max_pairs, bool parallel) {
+                    const MultimodularOptions& mm, bool parallel) {
     Image out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(nvars, order);
@@ -57,22 +73,24 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     }
     GbStats stats;
     F4Options options;
-    options.max_pairs = max_pairs;
+    options.max_pairs = mm.max_pairs;
     options.parallel = parallel;
+    options.hilbert_function = mm.hilbert_function;
     out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
     out.pair_limit = stats.pair_limit_reached;
+    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, parallel);
     return out;
 }
 
-// The image's polynomials with monomial ids of the master table.
-std::vector<ModpPoly> to_master(const Image& image, MonomialTable& master) {
-    std::vector<ModpPoly> out(image.basis.size());
-    for (std::size_t k = 0; k < image.basis.size(); ++k) {
-        const ModpPoly& f = image.basis[k];
+// Polynomials of `from` with monomial ids of the master table.
+std::vector<ModpPoly> to_master(const std::vector<ModpPoly>& basis, const MonomialTable& from, MonomialTable& master) {
+    std::vector<ModpPoly> out(basis.size());
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        const ModpPoly& f = basis[k];
         out[k].coefs = f.coefs;
         out[k].mons.reserve(f.size());
-        for (const MonId m : f.mons) out[k].mons.push_back(master.insert(image.table->exponents(m)));
+        for (const MonId m : f.mons) out[k].mons.push_back(master.insert(from.exponents(m)));
     }
     return out;
 }
@@ -84,6 +102,9 @@ bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table
 }
 
 }  // namespace
+
+// Refusals by proves_lift before the run gives up.
+constexpr std::size_t kMaxRefusedLifts = 3;
 
 bool same_lift(const std::vector<QPoly>& a, const std::vector<QPoly>& b) {
     if (a.size() != b.size()) return false;
@@ -112,7 +133,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // algorithms over Q unless the caller checks.
     const bool homogeneous = !options.order && all_homogeneous(members, master);
     const bool by_count = !options.order && !homogeneous && order == Order::degrevlex;
-    if (!homogeneous && !by_count && !options.accept_lift) return std::nullopt;
+    if (!homogeneous && !by_count && !options.accept_lift && !options.proves_lift) return std::nullopt;
     std::vector<MonId> checked_leads;   // leading monomials the homogenization test proved
     std::vector<MonId> deferred_leads;  // leading monomials to test in the next round
     // Ideals with more generators than variables (a basis and an extra
@@ -123,9 +144,19 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     const bool overdetermined = gens.size() > shape.vars.size();
     PrimeSource primes;
     ImageGroups groups;
+    // The dehomogenized images, grouped by the leading monomials of the images
+    // they come from (so that the two lifts come from the same primes).
+    ImageGroups affine_groups;
+    MonomialTable affine_master(shape.vars.size() - (options.lift_dehomogenized ? 1 : 0), order);
+    RingShape affine_shape = shape;
+    if (options.lift_dehomogenized) affine_shape.vars.pop_back();
     const std::size_t batch = options.parallel ? std::max<std::size_t>(2, thread_pool().worker_count()) : 1;
     std::size_t tried = 0, unusable = 0;
     std::vector<QPoly> failed_lift;  // a lift that failed the exact check: never checked again
+    std::vector<QPoly> failed_affine;  // its dehomogenized lift, with lift_dehomogenized
+    // Lifts proves_lift refused: a lift that passed its held-out image is
+    // seldom premature, so a few refusals mean the method cannot prove this one.
+    std::size_t refused = 0;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -152,7 +183,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
                 else
-                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options.max_pairs, tasks == 1);
+                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1);
             }
         });
         bool over_limit = false;
@@ -162,9 +193,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 over_limit = over_limit || image.pair_limit;
                 continue;
             }
-            std::vector<ModpPoly> basis = to_master(image, master);
+            std::vector<ModpPoly> basis = to_master(image.basis, *image.table, master);
             std::vector<MonId> key;
             for (const auto& f : basis) key.push_back(f.mons[0]);
+            if (options.lift_dehomogenized)
+                affine_groups.add(key, to_master(image.affine, *image.affine_table, affine_master), image.p);
             groups.add(std::move(key), std::move(basis), image.p);
         }
         if (groups.empty()) {
@@ -195,9 +228,32 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             }
         }
         auto lift = groups.try_lift(master);
-        if (!lift || same_lift(*lift, failed_lift)) continue;
+        if (!lift) continue;
+        std::optional<std::vector<QPoly>> affine_lift;
+        if (options.lift_dehomogenized) {
+            affine_lift = affine_groups.try_lift(affine_master);
+            if (!affine_lift) continue;
+        }
+        if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
         std::vector<ZPoly> candidate;
         for (const auto& f : *lift) candidate.push_back(to_primitive(f));
+        if (options.proves_lift) {
+            std::vector<PolyQ> out, affine;
+            if (affine_lift)
+                for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
+            for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+            if (!options.proves_lift(out, affine)) {
+                failed_lift = std::move(*lift);
+                if (affine_lift) failed_affine = std::move(*affine_lift);
+                if (++refused >= kMaxRefusedLifts) return std::nullopt;
+                continue;
+            }
+            if (options.dehomogenized_lift) *options.dehomogenized_lift = std::move(affine);
+            report.proven = true;
+            report.primes_used = groups.lead_members();
+            report.bad_primes = unusable + groups.other_members();
+            return out;
+        }
         if (!verify_exact(master, candidate, members, options.parallel)) {
             failed_lift = std::move(*lift);
             continue;

@@ -31,6 +31,26 @@ struct MultimodularOptions {
     /// returned as polynomials under the generators' order code, and only
     /// through accept_lift.
     std::optional<Order> order;
+    /// For homogeneous generators: the Hilbert function of their ideal (the
+    /// number of standard monomials of each degree). Each image is then
+    /// computed degree by degree, the pairs of a degree already complete
+    /// dropped unreduced.
+    std::function<std::uint64_t(std::uint32_t)> hilbert_function;
+    /// For homogeneous generators whose last variable homogenizes them: each
+    /// image's basis with that variable set to 1, inter-reduced modulo p over
+    /// the other variables (under the same order code), is lifted beside it.
+    bool lift_dehomogenized = false;
+    /// When set, it alone decides a lift (no exact Gröbner check here): the
+    /// caller proves that the lift is the reduced basis of the input ideal
+    /// (for homogeneous input, say, by its membership through a basis it
+    /// knows and the Hilbert function of its leading monomials). Its second
+    /// argument is the lift of the dehomogenized images (lift_dehomogenized),
+    /// else empty. A lift it refuses is not offered again; after three
+    /// refusals the run gives up (empty optional).
+    std::function<bool(const std::vector<PolyQ>&, const std::vector<PolyQ>&)> proves_lift;
+    /// Receives the lift of the dehomogenized images that proves_lift
+    /// accepted beside the returned basis (with lift_dehomogenized).
+    std::vector<PolyQ>* dehomogenized_lift = nullptr;
 };
 
 struct MultimodularReport {

@@ -99,13 +99,13 @@ void PairSet::add(MonId h, std::uint32_t sugar, GbStats& stats) {
     retired_.push_back(0);
 }
 
-std::vector<CriticalPair> PairSet::take_lowest() {
+std::vector<CriticalPair> PairSet::take_lowest(bool by_sugar) {
     std::vector<CriticalPair> chosen;
     if (pairs_.empty()) return chosen;
     // Under lex the pairs of the smallest lcm (sugar lets the degrees of the
     // intermediate elements run away there), under graded orders those of the
     // lowest sugar.
-    const bool lex = table_.order() == Order::lex;
+    const bool lex = !by_sugar && table_.order() == Order::lex;
     std::uint32_t low = pairs_[0].sugar;
     MonId least = pairs_[0].lcm;
     for (const auto& pr : pairs_) {

@@ -52,8 +52,9 @@ public:
 
     /// Removes and returns every pair of the lowest sugar (normal strategy for
     /// homogeneous input), ordered by their lcm, smallest first; under lex
-    /// every pair of the smallest lcm.
-    std::vector<CriticalPair> take_lowest();
+    /// every pair of the smallest lcm, unless `by_sugar` (homogeneous input
+    /// taken degree by degree whatever the order).
+    std::vector<CriticalPair> take_lowest(bool by_sugar = false);
     /// Removes and returns one pair: under lex the one of smallest lcm, under
     /// graded orders the one of lowest sugar, then smallest lcm.
     CriticalPair take_one();

@@ -32,6 +32,15 @@ bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::
     return verify_exact(table, zb, zm);
 }
 
+bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members) {
+    const RingShape shape = ring_shape_of(basis.front());
+    MonomialTable table(shape.vars.size(), engine_order(shape));
+    std::vector<ZPoly> zb, zm;
+    for (const auto& g : basis) zb.push_back(to_zpoly(g, table));
+    for (const auto& f : members) zm.push_back(to_zpoly(f, table));
+    return reduce_to_zero_exact(table, zb, zm);
+}
+
 namespace {
 
 template <class Verify>

@@ -42,4 +42,10 @@ GroebnerResult finish_q(QInput& in, const std::vector<ZPoly>& basis, const GbSta
 /// polynomial of `members` (all over one ring).
 bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::vector<PolyQ>& members);
 
+/// True when every polynomial of `members` (over the list of `basis`) lies in
+/// the ideal of `basis`, a Gröbner basis under the order of its first element
+/// (which is trusted, not checked): each reduces to zero, by exact
+/// fraction-free reduction on the worker pool. Pre: basis nonempty, no zero.
+bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members);
+
 }  // namespace orvanel::gb

@@ -95,7 +95,8 @@ TEST(ModularElimination, IntersectionsAndSaturationsAgreeWithF5) {
 }
 
 // Quotients whose elimination over Q under lex runs for minutes (the first
-// one) come through the elimination order and the lifted lex basis: each
+// one) come through the elimination order and the lifted lex basis (the
+// last two through the homogenization, past the budget over Q): each
 // answer equals Singular's reduced lp basis of quotient(I, f)
 // (data/make_quotients.sing), element for element.
 TEST(ModularElimination, QuotientsAgreeWithSingular) {

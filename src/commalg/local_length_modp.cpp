@@ -3,11 +3,14 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <random>
 
+#include "commalg/local_key_packing.h"
 #include "commalg/local_standard_basis.h"
+#include "commalg/truncated_accumulator.h"
 #include "groebner/modp_poly.h"
 #include "groebner/modular_groebner.h"
 #include "poly/multivariate_gcd.h"
@@ -17,59 +20,8 @@ namespace orvanel {
 
 namespace {
 
-using Key = unsigned __int128;
-
-/// Exponent vectors packed into one 128-bit word: the total degree in the top
-/// field, then e_0, e_1, ... downwards, each field with a guard bit on top.
-/// Comparing keys as integers is the local degree order (smaller key leads:
-/// lower degree, then lexicographically smaller), the product of monomials is
-/// the sum of keys, and a divides b exactly when (b | guards) - a keeps every
-/// guard bit.
-class Packing {
-public:
-    explicit Packing(std::size_t n)
-        : n_(n), width_(static_cast<unsigned>(std::min<std::size_t>(16, 128 / (n + 1)))) {
-        max_value_ = (1u << (width_ - 1)) - 1;
-        for (std::size_t f = 0; f <= n_; ++f) guards_ |= Key(1) << (f * width_ + width_ - 1);
-    }
-    std::uint32_t max_value() const { return max_value_; }
-    std::uint32_t degree(Key k) const { return static_cast<std::uint32_t>(k >> (n_ * width_)); }
-    Key degree_floor(std::uint32_t d) const { return Key(d) << (n_ * width_); }
-    bool divides(Key a, Key b) const { return (((b | guards_) - a) & guards_) == guards_; }
-    std::uint32_t exponent(Key k, std::size_t i) const {
-        return static_cast<std::uint32_t>(k >> ((n_ - 1 - i) * width_)) & ((1u << width_) - 1);
-    }
-    Key pack(const std::vector<std::uint32_t>& e) const {
-        std::uint32_t d = 0;
-        Key k = 0;
-        for (std::size_t i = 0; i < n_; ++i) {
-            d += e[i];
-            k |= Key(e[i]) << ((n_ - 1 - i) * width_);
-        }
-        return k | degree_floor(d);
-    }
-    std::vector<std::uint32_t> unpack(Key k) const {
-        std::vector<std::uint32_t> e(n_);
-        for (std::size_t i = 0; i < n_; ++i) e[i] = exponent(k, i);
-        return e;
-    }
-    Key lcm(Key a, Key b) const {
-        std::vector<std::uint32_t> e(n_);
-        for (std::size_t i = 0; i < n_; ++i) e[i] = std::max(exponent(a, i), exponent(b, i));
-        return pack(e);
-    }
-    bool coprime(Key a, Key b) const {
-        for (std::size_t i = 0; i < n_; ++i)
-            if (exponent(a, i) && exponent(b, i)) return false;
-        return true;
-    }
-
-private:
-    std::size_t n_;
-    unsigned width_;
-    std::uint32_t max_value_ = 0;
-    Key guards_ = 0;
-};
+using local_modp::Key;
+using local_modp::Packing;
 
 /// Exponents outgrew the packing or the step budget ran out: no modular answer.
 struct GiveUp {};
@@ -98,10 +50,9 @@ struct LocalLeads {
 /// uncapped run follows when none of them settles the length.
 constexpr std::uint32_t kFirstTrialCapFactor = 2;
 
-struct Term {
-    Key key;
-    std::uint32_t c;
-};
+using local_modp::Term;
+using local_modp::TruncatedAccumulator;
+using local_modp::kMaxDenseMonomials;
 
 struct LocalPoly {
     std::vector<Term> terms;  // ascending keys: the leading term first
@@ -109,6 +60,99 @@ struct LocalPoly {
 
     bool zero() const { return terms.empty(); }
     Key lead() const { return terms.front().key; }
+};
+
+/// Critical pairs of a basis under Gebauer and Möller's criteria, taken by
+/// rising degree of their lcm (then by age). A pair whose lcm has degree `cap`
+/// or more is never stored: its S-polynomial vanishes modulo m^cap.
+class PairSet {
+public:
+    struct Pair {
+        std::uint32_t degree;
+        std::uint64_t seq;
+        std::size_t i, j;
+        bool operator>(const Pair& o) const { return degree != o.degree ? degree > o.degree : seq > o.seq; }
+    };
+
+    explicit PairSet(const Packing& pack) : pack_(&pack) {}
+
+    bool empty() {
+        while (!queue_.empty() && !live_[queue_.top().seq]) queue_.pop();
+        return queue_.empty();
+    }
+    Pair pop() {
+        const Pair p = queue_.top();
+        queue_.pop();
+        live_[p.seq] = 0;
+        return p;
+    }
+    void clear() {
+        queue_ = {};
+        lcms_.clear();
+        ends_.clear();
+        live_.clear();
+        open_.clear();
+    }
+
+    /// The pairs of element k with the elements before it; drops the older
+    /// pairs whose lcm the lead of k divides with both new lcms different.
+    template <class Poly>
+    void install(const std::vector<Poly>& basis, std::size_t k, std::uint32_t cap) {
+        const Key t = basis[k].lead();
+        std::size_t kept = 0;
+        for (std::size_t q : open_) {
+            if (!live_[q]) continue;
+            const Key l = lcms_[q];
+            const Key a = basis[ends_[q].first].lead(), b = basis[ends_[q].second].lead();
+            if (pack_->divides(t, l) && pack_->lcm(a, t) != l && pack_->lcm(b, t) != l) {
+                live_[q] = 0;
+                continue;
+            }
+            open_[kept++] = q;
+        }
+        open_.resize(kept);
+        // New pairs: one per lcm that no other new lcm properly divides, none
+        // where some pair of that lcm has coprime leads.
+        struct Candidate {
+            Key lcm;
+            std::size_t i;
+            bool coprime;
+            bool in = true;
+        };
+        std::vector<Candidate> c;
+        c.reserve(k);
+        for (std::size_t i = 0; i < k; ++i) {
+            const Key a = basis[i].lead();
+            c.push_back({pack_->lcm(a, t), i, pack_->coprime(a, t)});
+        }
+        for (std::size_t x = 0; x < c.size(); ++x) {
+            if (c[x].coprime) continue;
+            for (std::size_t y = 0; y < c.size(); ++y) {
+                if (y == x || !c[y].in || !pack_->divides(c[y].lcm, c[x].lcm)) continue;
+                c[x].in = false;  // a kept pair of an equal or smaller lcm covers it
+                break;
+            }
+        }
+        for (const auto& d : c) {
+            if (!d.in || d.coprime) continue;
+            const std::uint32_t deg = pack_->degree(d.lcm);
+            if (deg >= cap) continue;
+            const std::uint64_t q = lcms_.size();
+            lcms_.push_back(d.lcm);
+            ends_.push_back({d.i, k});
+            live_.push_back(1);
+            open_.push_back(q);
+            queue_.push({deg, q, d.i, k});
+        }
+    }
+
+private:
+    const Packing* pack_;
+    std::priority_queue<Pair, std::vector<Pair>, std::greater<>> queue_;
+    std::vector<Key> lcms_;
+    std::vector<std::pair<std::size_t, std::size_t>> ends_;
+    std::vector<char> live_;
+    std::vector<std::uint64_t> open_;
 };
 
 class Engine {
@@ -225,6 +269,57 @@ public:
         return h;
     }
 
+    /// The dense working space for normal forms below the cap, or null when
+    /// there is no cap, too many monomials lie below it, or there are only two
+    /// variables (whose sparse polynomials stay short). Building it counts as
+    /// writing its terms.
+    TruncatedAccumulator* accumulator(std::uint32_t cap) {
+        if (cap == kNoCap || n_ < 3) return nullptr;
+        if (dense_ && dense_->cap() >= cap) return dense_.get();
+        if (TruncatedAccumulator::monomials_below(n_, cap) > kMaxDenseMonomials) return nullptr;
+        // Room for the next trial caps too, when it fits.
+        std::uint32_t room = std::min<std::uint64_t>(cap + cap / 2 + 1, pack_.max_value() + 1ull);
+        if (TruncatedAccumulator::monomials_below(n_, room) > kMaxDenseMonomials) room = cap;
+        dense_ = std::make_unique<TruncatedAccumulator>(pack_, n_, room, p_);
+        terms_ += dense_->size();
+        return dense_.get();
+    }
+
+    /// The normal form of h in Z/p[x] / m^cap: every term is reduced (by the
+    /// shortest reducer whose lead divides it), so the remainder has no term a
+    /// lead divides. Any reducer ends the division below a cap.
+    LocalPoly dense_normal_form(const LocalPoly& h, const std::vector<LocalPoly>& basis, std::uint32_t cap,
+                                TruncatedAccumulator& acc) {
+        LocalPoly out;
+        if (h.zero()) return out;
+        const Key limit = pack_.degree_floor(cap);
+        for (const auto& t : h.terms) {
+            if (t.key >= limit) break;
+            acc.add(acc.rank(t.key), t.c);
+        }
+        const std::size_t end = acc.end_of(cap);
+        for (std::size_t r = acc.next(acc.rank(h.lead()), end); r < end; r = acc.next(r + 1, end)) {
+            const std::uint32_t v = acc.take(r);
+            if (v == 0) continue;
+            const Key m = acc.key(r);
+            const LocalPoly* best = nullptr;
+            for (const auto& g : basis)
+                if (pack_.divides(g.lead(), m) && (!best || g.terms.size() < best->terms.size())) best = &g;
+            if (!best) {
+                out.terms.push_back({m, v});
+                continue;
+            }
+            spend();
+            std::uint32_t c = v;
+            if (best->terms.front().c != 1) c = gb::mulmod(c, gb::invmod(best->terms.front().c, p_), p_);
+            acc.add_multiple(best->terms.data() + 1, best->terms.data() + best->terms.size(), m - best->lead(),
+                             p_ - c, cap);
+            terms_ += best->terms.size();
+        }
+        finish(out);
+        return out;
+    }
+
     /// Per variable the least exponent of a pure power among the leads (0 for
     /// none); nullopt when a lead is the constant monomial.
     std::optional<std::vector<std::uint32_t>> pure_powers(const std::vector<LocalPoly>& basis) const {
@@ -317,8 +412,11 @@ public:
         return walked ? walked->top + 1 : bound_cap;
     }
 
-    /// Buchberger's pair loop with Mora's normal form, pairs by rising degree of
-    /// their lcm. Once the pure powers among the leads put m^D into the ideal of
+    /// Buchberger's pair loop, pairs by rising degree of their lcm and thinned
+    /// by Gebauer and Möller's criteria. Without a degree cap the normal form is
+    /// Mora's; below a cap D it is a plain division in Z/p[x] / m^D (any reducer
+    /// ends there), written into a dense accumulator when the monomials below D
+    /// are few enough. Once the pure powers among the leads put m^D into the ideal of
     /// leads, m^D lies in the ideal itself (Nakayama): terms of degree D and
     /// above are dropped from then on, which keeps the work inside a
     /// finite-dimensional algebra. Pairs whose lcm has degree D or more then
@@ -335,27 +433,11 @@ public:
     /// are those of J; unless the staircase closes below K, or pure powers
     /// prove a cap of their own, the answer is `open`.
     LocalLeads leads(std::vector<LocalPoly> basis, std::uint32_t trial_cap) {
-        struct Pair {
-            std::uint32_t degree;
-            std::uint64_t seq;
-            std::size_t i, j;
-            bool operator>(const Pair& o) const { return degree != o.degree ? degree > o.degree : seq > o.seq; }
-        };
-        std::priority_queue<Pair, std::vector<Pair>, std::greater<>> pairs;
-        std::uint64_t seq = 0;
+        PairSet pairs(pack_);
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);
-        auto add_pair = [&](std::size_t i, std::size_t j) {
-            const Key a = basis[i].lead(), b = basis[j].lead();
-            if (pack_.coprime(a, b)) return;
-            const std::uint32_t d = pack_.degree(pack_.lcm(a, b));
-            if (d >= cap) return;
-            pairs.push({d, seq++, i, j});
-        };
-        auto add_pairs_of = [&](std::size_t j) {
-            for (std::size_t i = 0; i < j; ++i) add_pair(i, j);
-        };
+        auto add_pairs_of = [&](std::size_t j) { pairs.install(basis, j, cap); };
         std::size_t next_walk = 0;
         std::uint32_t passed = 0;  // every pair of lcm degree below this one is done
         auto lower_cap = [&]() {
@@ -380,7 +462,7 @@ public:
                     truncate(f, cap);
                 }
             }
-            pairs = {};
+            pairs.clear();
             for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
             passed = 0;
             return true;
@@ -389,8 +471,7 @@ public:
             for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
         LocalPoly s;
         while (!pairs.empty() && cap != 0) {
-            const Pair pr = pairs.top();
-            pairs.pop();
+            const PairSet::Pair pr = pairs.pop();
             if (pr.degree >= cap) continue;
             if (pr.degree > passed) {
                 passed = pr.degree;
@@ -400,7 +481,8 @@ public:
             const LocalPoly& g = basis[pr.j];
             const Key l = pack_.lcm(f.lead(), g.lead());
             combine(f, l - f.lead(), g, 1, l - g.lead(), cap, s);
-            LocalPoly r = normal_form(std::move(s), basis, cap);
+            TruncatedAccumulator* dense = accumulator(cap);
+            LocalPoly r = dense ? dense_normal_form(s, basis, cap, *dense) : normal_form(std::move(s), basis, cap);
             s = LocalPoly{};
             if (r.zero()) continue;
             make_monic(r);
@@ -457,6 +539,7 @@ private:
     mutable std::uint64_t terms_ = 0;
     bool out_of_steps_ = false;
     bool trial_ = false;
+    std::unique_ptr<TruncatedAccumulator> dense_;
 };
 
 }  // namespace

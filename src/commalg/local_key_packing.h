@@ -45,9 +45,16 @@ public:
         return e;
     }
     Key lcm(Key a, Key b) const {
-        std::vector<std::uint32_t> e(n_);
-        for (std::size_t i = 0; i < n_; ++i) e[i] = std::max(exponent(a, i), exponent(b, i));
-        return pack(e);
+        const Key field = (Key(1) << width_) - 1;
+        Key k = 0;
+        std::uint32_t d = 0;
+        for (std::size_t i = 0; i < n_; ++i) {
+            const unsigned shift = static_cast<unsigned>((n_ - 1 - i) * width_);
+            const Key e = std::max((a >> shift) & field, (b >> shift) & field);
+            d += static_cast<std::uint32_t>(e);
+            k |= e << shift;
+        }
+        return k | degree_floor(d);
     }
     bool coprime(Key a, Key b) const {
         for (std::size_t i = 0; i < n_; ++i)

@@ -155,10 +155,23 @@ private:
     std::vector<std::uint64_t> open_;
 };
 
+/// The accumulator of the first prime of a two-prime computation, kept for
+/// the second one while t_keep_spare is set.
+thread_local std::unique_ptr<TruncatedAccumulator> t_spare;
+thread_local bool t_keep_spare = false;
+
+constexpr std::uint32_t kUnknownReducer = UINT32_MAX;
+constexpr std::uint32_t kNoReducerBit = 0x80000000u;
+
 class Engine {
 public:
     Engine(std::size_t n, std::uint32_t p, std::uint64_t max_steps, std::uint64_t max_terms)
         : pack_(n), n_(n), p_(p), max_steps_(max_steps), max_terms_(max_terms) {}
+    ~Engine() {
+        if (t_keep_spare && dense_) t_spare = std::move(dense_);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     std::uint32_t ecart(const LocalPoly& f) const { return f.max_degree - pack_.degree(f.lead()); }
 
@@ -272,17 +285,47 @@ public:
     /// The dense working space for normal forms below the cap, or null when
     /// there is no cap, too many monomials lie below it, or there are only two
     /// variables (whose sparse polynomials stay short). Building it counts as
-    /// writing its terms.
+    /// writing its terms; one left by the previous prime is taken over.
     TruncatedAccumulator* accumulator(std::uint32_t cap) {
         if (cap == kNoCap || n_ < 3) return nullptr;
         if (dense_ && dense_->cap() >= cap) return dense_.get();
+        if (t_spare && t_spare->variables() == n_ && t_spare->cap() >= cap) {
+            dense_ = std::move(t_spare);
+            dense_->set_prime(p_);
+            reducer_.assign(dense_->size(), kUnknownReducer);
+            return dense_.get();
+        }
         if (TruncatedAccumulator::monomials_below(n_, cap) > kMaxDenseMonomials) return nullptr;
         // Room for the next trial caps too, when it fits.
         std::uint32_t room = std::min<std::uint64_t>(cap + cap / 2 + 1, pack_.max_value() + 1ull);
         if (TruncatedAccumulator::monomials_below(n_, room) > kMaxDenseMonomials) room = cap;
+        dense_.reset();
         dense_ = std::make_unique<TruncatedAccumulator>(pack_, n_, room, p_);
+        reducer_.assign(dense_->size(), kUnknownReducer);
         terms_ += dense_->size();
         return dense_.get();
+    }
+
+    /// Forgets the reducers found for monomials: the basis starts afresh.
+    void forget_reducers() { std::fill(reducer_.begin(), reducer_.end(), kUnknownReducer); }
+
+    /// The index of the shortest basis element whose lead divides the monomial
+    /// of rank r, or kNoReducer; remembered per rank (elements are only ever
+    /// appended, and their leads never change).
+    std::uint32_t reducer(const std::vector<LocalPoly>& basis, std::size_t r, Key m) {
+        std::uint32_t& known = reducer_[r];
+        std::size_t from = 0;
+        if (known != kUnknownReducer) {
+            if (!(known & kNoReducerBit)) return known;
+            from = known & ~kNoReducerBit;  // elements seen before had none
+        }
+        std::uint32_t best = kNoReducerBit;
+        for (std::size_t i = from; i < basis.size(); ++i)
+            if (pack_.divides(basis[i].lead(), m) &&
+                (best == kNoReducerBit || basis[i].terms.size() < basis[best].terms.size()))
+                best = static_cast<std::uint32_t>(i);
+        known = best != kNoReducerBit ? best : (kNoReducerBit | static_cast<std::uint32_t>(basis.size()));
+        return best;
     }
 
     /// The normal form of h in Z/p[x] / m^cap: every term is reduced (by the
@@ -298,23 +341,26 @@ public:
             acc.add(acc.rank(t.key), t.c);
         }
         const std::size_t end = acc.end_of(cap);
-        for (std::size_t r = acc.next(acc.rank(h.lead()), end); r < end; r = acc.next(r + 1, end)) {
-            const std::uint32_t v = acc.take(r);
-            if (v == 0) continue;
-            const Key m = acc.key(r);
-            const LocalPoly* best = nullptr;
-            for (const auto& g : basis)
-                if (pack_.divides(g.lead(), m) && (!best || g.terms.size() < best->terms.size())) best = &g;
-            if (!best) {
-                out.terms.push_back({m, v});
-                continue;
+        try {
+            for (std::size_t r = acc.next(acc.rank(h.lead()), end); r < end; r = acc.next(r + 1, end)) {
+                const std::uint32_t v = acc.take(r);
+                if (v == 0) continue;
+                const Key m = acc.key(r);
+                const std::uint32_t i = reducer(basis, r, m);
+                if (i == kNoReducerBit) {
+                    out.terms.push_back({m, v});
+                    continue;
+                }
+                spend();
+                const LocalPoly& g = basis[i];
+                std::uint32_t c = v;
+                if (g.terms.front().c != 1) c = gb::mulmod(c, gb::invmod(g.terms.front().c, p_), p_);
+                acc.add_multiple(g.terms.data() + 1, g.terms.data() + g.terms.size(), m - g.lead(), p_ - c, cap);
+                terms_ += g.terms.size();
             }
-            spend();
-            std::uint32_t c = v;
-            if (best->terms.front().c != 1) c = gb::mulmod(c, gb::invmod(best->terms.front().c, p_), p_);
-            acc.add_multiple(best->terms.data() + 1, best->terms.data() + best->terms.size(), m - best->lead(),
-                             p_ - c, cap);
-            terms_ += best->terms.size();
+        } catch (...) {
+            acc.clear();
+            throw;
         }
         finish(out);
         return out;
@@ -434,6 +480,7 @@ public:
     /// prove a cap of their own, the answer is `open`.
     LocalLeads leads(std::vector<LocalPoly> basis, std::uint32_t trial_cap) {
         PairSet pairs(pack_);
+        forget_reducers();
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);
@@ -540,6 +587,7 @@ private:
     bool out_of_steps_ = false;
     bool trial_ = false;
     std::unique_ptr<TruncatedAccumulator> dense_;
+    std::vector<std::uint32_t> reducer_;  // per rank: see reducer()
 };
 
 }  // namespace
@@ -680,6 +728,14 @@ bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::siz
 
 std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::vector<PolyQ>& generators,
                                                                     std::size_t n) {
+    // The second prime takes over the first one's dense accumulator.
+    struct KeepSpare {
+        KeepSpare() { t_keep_spare = true; }
+        ~KeepSpare() {
+            t_keep_spare = false;
+            t_spare.reset();
+        }
+    } keep;
     const std::uint32_t p = random_word_prime();
     std::uint32_t q = random_word_prime();
     while (q == p) q = random_word_prime();

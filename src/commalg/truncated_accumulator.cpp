@@ -1,5 +1,7 @@
 #include "commalg/truncated_accumulator.h"
 
+#include <algorithm>
+
 #include "groebner/modp_poly.h"
 
 namespace orvanel::local_modp {
@@ -59,6 +61,12 @@ TruncatedAccumulator::TruncatedAccumulator(const Packing& pack, std::size_t n, s
     values_.assign(keys_.size(), 0);
     mask_.assign((keys_.size() + 63) / 64, 0);
     summary_.assign((mask_.size() + 63) / 64, 0);
+}
+
+void TruncatedAccumulator::clear() {
+    std::fill(values_.begin(), values_.end(), 0);
+    std::fill(mask_.begin(), mask_.end(), 0);
+    std::fill(summary_.begin(), summary_.end(), 0);
 }
 
 std::size_t TruncatedAccumulator::rank(Key k) const {

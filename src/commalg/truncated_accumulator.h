@@ -25,6 +25,11 @@ public:
     TruncatedAccumulator(const Packing& pack, std::size_t n, std::uint32_t cap, std::uint32_t p);
 
     std::uint32_t cap() const { return cap_; }
+    std::size_t variables() const { return n_; }
+    /// Entries are taken modulo p from now on. Pre: every entry is zero.
+    void set_prime(std::uint32_t p) { p_ = p; }
+    /// Every entry zero again (after a division that was cut short).
+    void clear();
     std::size_t size() const { return keys_.size(); }
     /// The rank of a monomial of degree below the cap.
     std::size_t rank(Key k) const;

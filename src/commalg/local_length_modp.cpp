@@ -302,7 +302,7 @@ public:
         dense_.reset();
         dense_ = std::make_unique<TruncatedAccumulator>(pack_, n_, room, p_);
         reducer_.assign(dense_->size(), kUnknownReducer);
-        terms_ += dense_->size();
+        terms_ += dense_->size() / 8;  // cleared memory, cheaper than terms
         return dense_.get();
     }
 

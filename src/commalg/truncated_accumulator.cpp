@@ -43,23 +43,14 @@ TruncatedAccumulator::TruncatedAccumulator(const Packing& pack, std::size_t n, s
                 if (e <= r) sum += monomials_of_degree(k - 1, r - e);
             }
         }
-    keys_.reserve(below_[cap]);
-    std::vector<Key> unit(n);
+    unit_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<std::uint32_t> e(n, 0);
         e[i] = 1;
-        unit[i] = pack.pack(e);
+        unit_[i] = pack.pack(e);
     }
-    auto fill = [&](auto&& self, std::size_t i, Key key, std::uint32_t rest) -> void {
-        if (i + 1 == n_) {
-            keys_.push_back(key + Key(rest) * unit[i]);
-            return;
-        }
-        for (std::uint32_t v = 0; v <= rest; ++v, key += unit[i]) self(self, i + 1, key, rest - v);
-    };
-    for (std::uint32_t d = 0; d < cap; ++d) fill(fill, 0, Key(0), d);
-    values_.assign(keys_.size(), 0);
-    mask_.assign((keys_.size() + 63) / 64, 0);
+    values_.assign(below_[cap], 0);
+    mask_.assign((values_.size() + 63) / 64, 0);
     summary_.assign((mask_.size() + 63) / 64, 0);
 }
 
@@ -67,6 +58,29 @@ void TruncatedAccumulator::clear() {
     std::fill(values_.begin(), values_.end(), 0);
     std::fill(mask_.begin(), mask_.end(), 0);
     std::fill(summary_.begin(), summary_.end(), 0);
+}
+
+Key TruncatedAccumulator::key(std::size_t r) const {
+    const std::uint32_t d =
+        static_cast<std::uint32_t>(std::upper_bound(below_.begin(), below_.end(), std::uint64_t(r)) - below_.begin()) - 1;
+    std::uint64_t rest_rank = r - below_[d];
+    std::uint32_t rest = d;
+    Key k = 0;
+    for (std::size_t i = 0; i + 1 < n_; ++i) {
+        // The largest exponent e with prefix(e) <= rest_rank.
+        const std::size_t vars = n_ - i;
+        std::uint32_t e;
+        if (vars == 2) {
+            e = static_cast<std::uint32_t>(rest_rank);
+        } else {
+            const std::uint32_t* row = &prefix_[((vars - 3) * cap_ + rest) * cap_];
+            e = static_cast<std::uint32_t>(std::upper_bound(row, row + rest + 1, rest_rank) - row) - 1;
+        }
+        rest_rank -= vars == 2 ? e : prefix_[((vars - 3) * cap_ + rest) * cap_ + e];
+        k += Key(e) * unit_[i];
+        rest -= e;
+    }
+    return k + Key(rest) * unit_[n_ - 1];
 }
 
 std::size_t TruncatedAccumulator::rank(Key k) const {

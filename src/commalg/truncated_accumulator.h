@@ -13,7 +13,7 @@
 namespace orvanel::local_modp {
 
 /// Largest number of monomials of one accumulator.
-inline constexpr std::uint64_t kMaxDenseMonomials = std::uint64_t(1) << 21;
+inline constexpr std::uint64_t kMaxDenseMonomials = std::uint64_t(1) << 23;
 
 class TruncatedAccumulator {
 public:
@@ -30,10 +30,11 @@ public:
     void set_prime(std::uint32_t p) { p_ = p; }
     /// Every entry zero again (after a division that was cut short).
     void clear();
-    std::size_t size() const { return keys_.size(); }
+    std::size_t size() const { return values_.size(); }
     /// The rank of a monomial of degree below the cap.
     std::size_t rank(Key k) const;
-    Key key(std::size_t r) const { return keys_[r]; }
+    /// The monomial of rank r.
+    Key key(std::size_t r) const;
 
     /// Entry r += v (v < p).
     void add(std::size_t r, std::uint32_t v) {
@@ -65,7 +66,7 @@ private:
     std::size_t n_;
     std::uint32_t cap_;
     std::uint32_t p_;
-    std::vector<Key> keys_;
+    std::vector<Key> unit_;  // the variables
     std::vector<std::uint64_t> below_;  // monomials of degree < d
     // prefix_[((k - 3) * cap + r) * cap + e]: monomials of degree r in k >= 3
     // variables whose first exponent is below e.

@@ -14,6 +14,7 @@
 #include "commalg/normalization.h"
 #include "commalg/plane_curves.h"
 #include "commalg/singularities.h"
+#include "commalg/truncated_accumulator.h"
 #include "commalg_test_util.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
@@ -41,6 +42,40 @@ TEST(LocalStandardBasis, NormalFormsTerminateUnderTheLocalOrder) {
     const auto leads = local_leading_exponents(basis, 2);
     EXPECT_EQ(count_standard_monomials(leads, 2), std::optional<std::uint64_t>(5));  // D5: x^2*y + y^4
     EXPECT_TRUE(local_standard_basis({}).empty());
+}
+
+TEST(LocalStandardBasis, DenseRanksFollowTheLocalOrder) {
+    // Ranks number the monomials below the cap in the order of their packed
+    // keys, and key() inverts rank() on every one of them.
+    using namespace local_modp;
+    for (const auto& [n, cap] : std::vector<std::pair<std::size_t, std::uint32_t>>{{1, 9}, {3, 11}, {4, 9}, {6, 5}}) {
+        SCOPED_TRACE(n);
+        const Packing pack(n);
+        const std::uint64_t size = TruncatedAccumulator::monomials_below(n, cap);
+        TruncatedAccumulator acc(pack, n, cap, 101);
+        ASSERT_EQ(acc.size(), size);
+        for (std::size_t r = 0; r < acc.size(); ++r) {
+            const Key k = acc.key(r);
+            ASSERT_LT(pack.degree(k), cap);
+            ASSERT_EQ(acc.rank(k), r);
+            if (r > 0) ASSERT_LT(acc.key(r - 1), k);
+        }
+        std::vector<std::uint32_t> last(n, 0);
+        last[n - 1] = cap - 1;  // the first monomial of the top degree
+        EXPECT_EQ(acc.rank(pack.pack(last)), acc.end_of(cap - 1));
+        // Entries come back in rank order, and take() clears them.
+        acc.add(7, 100);
+        acc.add(acc.size() - 1, 5);
+        acc.add(7, 3);
+        EXPECT_EQ(acc.next(0, acc.size()), 7u);
+        EXPECT_EQ(acc.take(7), 2u);
+        EXPECT_EQ(acc.next(8, acc.size()), acc.size() - 1);
+        EXPECT_EQ(acc.next(0, acc.size() - 1), acc.size() - 1);
+        EXPECT_EQ(acc.take(acc.size() - 1), 5u);
+        EXPECT_EQ(acc.next(0, acc.size()), acc.size());
+    }
+    EXPECT_EQ(TruncatedAccumulator::monomials_below(4, 40), 123410u);  // C(43, 4)
+    EXPECT_EQ(TruncatedAccumulator::monomials_below(8, 200), UINT64_MAX);
 }
 
 TEST(MilnorNumber, ClassicalSingularities) {

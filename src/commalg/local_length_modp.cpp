@@ -161,6 +161,10 @@ thread_local std::unique_ptr<TruncatedAccumulator> t_spare;
 thread_local bool t_keep_spare = false;
 
 constexpr std::uint32_t kUnknownReducer = UINT32_MAX;
+/// A reduction step in the dense accumulator writes only the reducer's terms
+/// (a sparse one rewrites the whole dividend): this many of its steps count as
+/// one step of the budget, and this many of its terms as one term.
+constexpr std::uint64_t kDenseStepsPerStep = 16;
 constexpr std::uint32_t kNoReducerBit = 0x80000000u;
 
 class Engine {
@@ -351,12 +355,14 @@ public:
                     out.terms.push_back({m, v});
                     continue;
                 }
-                spend();
+                if ((++dense_steps_ & (kDenseStepsPerStep - 1)) == 0) spend();
                 const LocalPoly& g = basis[i];
                 std::uint32_t c = v;
                 if (g.terms.front().c != 1) c = gb::mulmod(c, gb::invmod(g.terms.front().c, p_), p_);
                 acc.add_multiple(g.terms.data() + 1, g.terms.data() + g.terms.size(), m - g.lead(), p_ - c, cap);
-                terms_ += g.terms.size();
+                dense_terms_ += g.terms.size();
+                terms_ += dense_terms_ / kDenseStepsPerStep;
+                dense_terms_ %= kDenseStepsPerStep;
             }
         } catch (...) {
             acc.clear();
@@ -588,6 +594,8 @@ private:
     bool trial_ = false;
     std::unique_ptr<TruncatedAccumulator> dense_;
     std::vector<std::uint32_t> reducer_;  // per rank: see reducer()
+    std::uint64_t dense_steps_ = 0;
+    std::uint64_t dense_terms_ = 0;
 };
 
 }  // namespace

@@ -296,7 +296,7 @@ public:
         if (t_spare && t_spare->variables() == n_ && t_spare->cap() >= cap) {
             dense_ = std::move(t_spare);
             dense_->set_prime(p_);
-            reducer_.assign(dense_->size(), kUnknownReducer);
+            reducer_.clear();
             return dense_.get();
         }
         if (TruncatedAccumulator::monomials_below(n_, cap) > kMaxDenseMonomials) return nullptr;
@@ -305,7 +305,7 @@ public:
         if (TruncatedAccumulator::monomials_below(n_, room) > kMaxDenseMonomials) room = cap;
         dense_.reset();
         dense_ = std::make_unique<TruncatedAccumulator>(pack_, n_, room, p_);
-        reducer_.assign(dense_->size(), kUnknownReducer);
+        reducer_.clear();
         terms_ += dense_->size() / 8;  // cleared memory, cheaper than terms
         return dense_.get();
     }
@@ -342,9 +342,10 @@ public:
         const Key limit = pack_.degree_floor(cap);
         for (const auto& t : h.terms) {
             if (t.key >= limit) break;
-            acc.add(acc.rank(t.key), t.c);
+            acc.add(acc.rank(t.key), t.key, t.c);
         }
         const std::size_t end = acc.end_of(cap);
+        if (reducer_.size() < end) reducer_.resize(end, kUnknownReducer);
         try {
             for (std::size_t r = acc.next(acc.rank(h.lead()), end); r < end; r = acc.next(r + 1, end)) {
                 const std::uint32_t v = acc.take(r);
@@ -593,7 +594,7 @@ private:
     bool out_of_steps_ = false;
     bool trial_ = false;
     std::unique_ptr<TruncatedAccumulator> dense_;
-    std::vector<std::uint32_t> reducer_;  // per rank: see reducer()
+    std::vector<std::uint32_t> reducer_;  // per rank below the caps used: see reducer()
     std::uint64_t dense_steps_ = 0;
     std::uint64_t dense_terms_ = 0;
 };

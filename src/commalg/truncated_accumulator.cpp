@@ -1,6 +1,7 @@
 #include "commalg/truncated_accumulator.h"
 
 #include <algorithm>
+#include <new>
 
 #include "groebner/modp_poly.h"
 
@@ -20,11 +21,26 @@ std::uint64_t monomials_of_degree(std::size_t k, std::uint64_t r) {
     return static_cast<std::uint64_t>(c);
 }
 
+/// Bits of an exponent below cap.
+unsigned exponent_bits(std::uint32_t cap) {
+    unsigned b = 1;
+    while (b < 32 && (std::uint64_t(1) << b) < cap) ++b;
+    return b;
+}
+
 }  // namespace
+
+template <class T>
+std::unique_ptr<T[], TruncatedAccumulator::Free> TruncatedAccumulator::zeroed(std::size_t count) {
+    void* p = std::calloc(count ? count : 1, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return std::unique_ptr<T[], Free>(static_cast<T*>(p));
+}
 
 std::uint64_t TruncatedAccumulator::monomials_below(std::size_t n, std::uint32_t cap) {
     // Degree below cap in n variables: degree exactly cap - 1 in n + 1.
     if (cap == 0) return 0;
+    if (n * exponent_bits(cap) > 64) return UINT64_MAX;
     const std::uint64_t c = monomials_of_degree(n + 1, cap - 1);
     return c > kMaxDenseMonomials ? UINT64_MAX : c;
 }
@@ -43,44 +59,33 @@ TruncatedAccumulator::TruncatedAccumulator(const Packing& pack, std::size_t n, s
                 if (e <= r) sum += monomials_of_degree(k - 1, r - e);
             }
         }
-    unit_.resize(n);
+    size_ = static_cast<std::size_t>(below_[cap]);
+    bits_ = exponent_bits(cap);
+    field_ = (std::uint64_t(1) << bits_) - 1;
+    std::vector<std::uint32_t> unit(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        std::vector<std::uint32_t> e(n, 0);
-        e[i] = 1;
-        unit_[i] = pack.pack(e);
+        unit.assign(n, 0);
+        unit[i] = 1;
+        const Key k = pack.pack(unit) - pack.degree_floor(1);
+        unsigned s = 0;
+        while ((k >> s) != 1) ++s;
+        shift_.push_back(s);
     }
-    values_.assign(below_[cap], 0);
-    mask_.assign((values_.size() + 63) / 64, 0);
-    summary_.assign((mask_.size() + 63) / 64, 0);
+    mask_words_ = (size_ + 63) / 64;
+    summary_words_ = (mask_words_ + 63) / 64;
+    values_ = zeroed<std::uint32_t>(size_);
+    words_ = zeroed<std::uint64_t>(size_);
+    mask_ = zeroed<std::uint64_t>(mask_words_);
+    summary_ = zeroed<std::uint64_t>(summary_words_);
 }
 
 void TruncatedAccumulator::clear() {
-    std::fill(values_.begin(), values_.end(), 0);
-    std::fill(mask_.begin(), mask_.end(), 0);
-    std::fill(summary_.begin(), summary_.end(), 0);
-}
-
-Key TruncatedAccumulator::key(std::size_t r) const {
-    const std::uint32_t d =
-        static_cast<std::uint32_t>(std::upper_bound(below_.begin(), below_.end(), std::uint64_t(r)) - below_.begin()) - 1;
-    std::uint64_t rest_rank = r - below_[d];
-    std::uint32_t rest = d;
-    Key k = 0;
-    for (std::size_t i = 0; i + 1 < n_; ++i) {
-        // The largest exponent e with prefix(e) <= rest_rank.
-        const std::size_t vars = n_ - i;
-        std::uint32_t e;
-        if (vars == 2) {
-            e = static_cast<std::uint32_t>(rest_rank);
-        } else {
-            const std::uint32_t* row = &prefix_[((vars - 3) * cap_ + rest) * cap_];
-            e = static_cast<std::uint32_t>(std::upper_bound(row, row + rest + 1, rest_rank) - row) - 1;
-        }
-        rest_rank -= vars == 2 ? e : prefix_[((vars - 3) * cap_ + rest) * cap_ + e];
-        k += Key(e) * unit_[i];
-        rest -= e;
+    for (std::size_t w = 0; w < mask_words_; ++w) {
+        for (std::uint64_t bits = mask_[w]; bits; bits &= bits - 1)
+            values_[(w << 6) + static_cast<std::size_t>(__builtin_ctzll(bits))] = 0;
+        mask_[w] = 0;
     }
-    return k + Key(rest) * unit_[n_ - 1];
+    std::fill(summary_.get(), summary_.get() + summary_words_, 0);
 }
 
 std::size_t TruncatedAccumulator::rank(Key k) const {
@@ -102,7 +107,7 @@ void TruncatedAccumulator::add_multiple(const Term* begin, const Term* end, Key 
     for (const Term* t = begin; t != end; ++t) {
         const Key k = t->key + shift;
         if (k >= limit) break;
-        add(rank(k), gb::mulmod(c, t->c, p_));
+        add(rank(k), k, gb::mulmod(c, t->c, p_));
     }
 }
 
@@ -113,9 +118,9 @@ std::size_t TruncatedAccumulator::next(std::size_t from, std::size_t end) const 
     if (bits == 0) {
         // The next nonzero word, by the summary.
         std::size_t s = (w + 1) >> 6;
-        std::uint64_t words = s < summary_.size() ? summary_[s] & (~std::uint64_t(0) << ((w + 1) & 63)) : 0;
+        std::uint64_t words = s < summary_words_ ? summary_[s] & (~std::uint64_t(0) << ((w + 1) & 63)) : 0;
         while (words == 0) {
-            if (++s >= summary_.size() || (s << 12) >= end) return end;
+            if (++s >= summary_words_ || (s << 12) >= end) return end;
             words = summary_[s];
         }
         w = (s << 6) + static_cast<std::size_t>(__builtin_ctzll(words));

@@ -160,6 +160,9 @@ private:
 thread_local std::unique_ptr<TruncatedAccumulator> t_spare;
 thread_local bool t_keep_spare = false;
 
+/// Terms kept at once by one modular computation (32 bytes each).
+constexpr std::uint64_t kMaxHeldTerms = 12000000;
+
 constexpr std::uint32_t kUnknownReducer = UINT32_MAX;
 /// A reduction step in the dense accumulator writes only the reducer's terms
 /// (a sparse one rewrites the whole dividend): this many of its steps count as
@@ -240,6 +243,18 @@ public:
         terms_ += out.terms.size();
     }
 
+    /// Counts n more terms kept in `part` of the memory; past kMaxHeldTerms in
+    /// all the computation gives up (the basis of an ideal whose local algebra
+    /// is out of reach grows without end).
+    void hold(std::uint64_t& part, std::size_t n) {
+        part += n;
+        held_ += n;
+        if (held_ > kMaxHeldTerms) {
+            out_of_steps_ = true;
+            throw GiveUp{};
+        }
+    }
+
     void spend() {
         if (trial_ && (steps_ > max_steps_ / 2 || terms_ > max_terms_ / 2)) throw TrialSpent{};
         if (++steps_ > max_steps_ || terms_ > max_terms_) {
@@ -253,6 +268,12 @@ public:
     /// ecart than its reducer joins the reducers.
     LocalPoly normal_form(LocalPoly h, const std::vector<LocalPoly>& basis, std::uint32_t cap) {
         std::vector<LocalPoly> extra;
+        std::uint64_t extra_held = 0;
+        struct Release {
+            std::uint64_t& held;
+            std::uint64_t& part;
+            ~Release() { held -= part; }
+        } release{held_, extra_held};
         LocalPoly next;
         while (!h.zero()) {
             spend();
@@ -278,6 +299,7 @@ public:
             combine(h, 0, *best, c, m - best->lead(), cap, next);
             if (best_ecart > ecart(h)) {
                 make_monic(h);
+                hold(extra_held, h.terms.size());
                 extra.push_back(std::move(h));
                 h = LocalPoly{};
             }
@@ -313,9 +335,10 @@ public:
     /// Forgets the reducers found for monomials: the basis starts afresh.
     void forget_reducers() { std::fill(reducer_.begin(), reducer_.end(), kUnknownReducer); }
 
-    /// The index of the shortest basis element whose lead divides the monomial
-    /// of rank r, or kNoReducer; remembered per rank (elements are only ever
-    /// appended, and their leads never change).
+    /// The index of the first basis element whose lead divides the monomial of
+    /// rank r (the oldest reducer made the least work on the germs measured),
+    /// or kNoReducerBit; remembered per rank (elements are only ever appended,
+    /// and their leads never change).
     std::uint32_t reducer(const std::vector<LocalPoly>& basis, std::size_t r, Key m) {
         std::uint32_t& known = reducer_[r];
         std::size_t from = 0;
@@ -325,16 +348,17 @@ public:
         }
         std::uint32_t best = kNoReducerBit;
         for (std::size_t i = from; i < basis.size(); ++i)
-            if (pack_.divides(basis[i].lead(), m) &&
-                (best == kNoReducerBit || basis[i].terms.size() < basis[best].terms.size()))
+            if (pack_.divides(basis[i].lead(), m)) {
                 best = static_cast<std::uint32_t>(i);
+                break;
+            }
         known = best != kNoReducerBit ? best : (kNoReducerBit | static_cast<std::uint32_t>(basis.size()));
         return best;
     }
 
-    /// The normal form of h in Z/p[x] / m^cap: every term is reduced (by the
-    /// shortest reducer whose lead divides it), so the remainder has no term a
-    /// lead divides. Any reducer ends the division below a cap.
+    /// The normal form of h in Z/p[x] / m^cap: every term is reduced, so the
+    /// remainder has no term a lead divides. Any reducer ends the division
+    /// below a cap.
     LocalPoly dense_normal_form(const LocalPoly& h, const std::vector<LocalPoly>& basis, std::uint32_t cap,
                                 TruncatedAccumulator& acc) {
         LocalPoly out;
@@ -488,6 +512,12 @@ public:
     LocalLeads leads(std::vector<LocalPoly> basis, std::uint32_t trial_cap) {
         PairSet pairs(pack_);
         forget_reducers();
+        std::uint64_t basis_held = 0;
+        struct Release {
+            std::uint64_t& held;
+            std::uint64_t& part;
+            ~Release() { held -= part; }
+        } release{held_, basis_held};
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);
@@ -540,6 +570,7 @@ public:
             s = LocalPoly{};
             if (r.zero()) continue;
             make_monic(r);
+            hold(basis_held, r.terms.size());
             basis.push_back(std::move(r));
             if (pack_.degree(basis.back().lead()) == 0) return {{}, 0};  // the unit ideal
             if (!lower_cap()) add_pairs_of(basis.size() - 1);
@@ -597,6 +628,7 @@ private:
     std::vector<std::uint32_t> reducer_;  // per rank below the caps used: see reducer()
     std::uint64_t dense_steps_ = 0;
     std::uint64_t dense_terms_ = 0;
+    std::uint64_t held_ = 0;  // terms kept by the basis and the extra reducers
 };
 
 }  // namespace

@@ -119,7 +119,7 @@ PolyQ late_staircase_germ(std::mt19937& rng) {
 // last part of peer_singularities.sing (Singular's milnor and tjurina in ds).
 // Tuned on seeds 1 and 3, measured on seed 4, processor time on this machine
 // in one session: this benchmark 0.70 s for all 16 numbers, and no germ above
-// 0.3 s by whole process; Singular 0.2 to 31 s on five germs, 38 s in all, and
+// 0.3 s by whole process; Singular 0.2 to 31 s on five germs, 37 s in all, and
 // more than two minutes on each of the other three (its answers agree where
 // it has them).
 void BM_LateStaircaseGerms(benchmark::State& state) {

@@ -163,6 +163,13 @@ thread_local bool t_keep_spare = false;
 /// Terms kept at once by one modular computation (32 bytes each).
 constexpr std::uint64_t kMaxHeldTerms = 12000000;
 
+/// A part of the terms held, given back when the part's owner goes.
+struct HeldPart {
+    std::uint64_t& held;
+    std::uint64_t& part;
+    ~HeldPart() { held -= part; }
+};
+
 constexpr std::uint32_t kUnknownReducer = UINT32_MAX;
 /// A reduction step in the dense accumulator writes only the reducer's terms
 /// (a sparse one rewrites the whole dividend): this many of its steps count as
@@ -269,11 +276,7 @@ public:
     LocalPoly normal_form(LocalPoly h, const std::vector<LocalPoly>& basis, std::uint32_t cap) {
         std::vector<LocalPoly> extra;
         std::uint64_t extra_held = 0;
-        struct Release {
-            std::uint64_t& held;
-            std::uint64_t& part;
-            ~Release() { held -= part; }
-        } release{held_, extra_held};
+        const HeldPart release{held_, extra_held};
         LocalPoly next;
         while (!h.zero()) {
             spend();
@@ -513,11 +516,7 @@ public:
         PairSet pairs(pack_);
         forget_reducers();
         std::uint64_t basis_held = 0;
-        struct Release {
-            std::uint64_t& held;
-            std::uint64_t& part;
-            ~Release() { held -= part; }
-        } release{held_, basis_held};
+        const HeldPart release{held_, basis_held};
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);

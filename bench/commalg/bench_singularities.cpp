@@ -118,10 +118,10 @@ PolyQ late_staircase_germ(std::mt19937& rng) {
 // Milnor and Tjurina numbers of 8 germs of the family, one pass, against the
 // last part of peer_singularities.sing (Singular's milnor and tjurina in ds).
 // Tuned on seeds 1 and 3, measured on seed 4, processor time on this machine
-// in one session: this benchmark 0.70 s for all 16 numbers, and no germ above
-// 0.3 s by whole process; Singular 0.2 to 31 s on five germs, 37 s in all, and
-// more than two minutes on each of the other three (its answers agree where
-// it has them).
+// in one session: this benchmark 0.68 s for all 16 numbers, and no germ above
+// 0.4 s by whole process; Singular 0.1 to 31 s on five germs (32 to 37 s in
+// all over two runs), and more than two minutes on each of the other three
+// (its answers agree where it has them).
 void BM_LateStaircaseGerms(benchmark::State& state) {
     const char* seed = std::getenv("ORVANEL_GERM_SEED");
     std::mt19937 rng(seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u);

@@ -96,9 +96,11 @@ public:
 
     /// The pairs of element k with the elements before it; drops the older
     /// pairs whose lcm the lead of k divides with both new lcms different.
+    /// Returns the number of pairs stored.
     template <class Poly>
-    void install(const std::vector<Poly>& basis, std::size_t k, std::uint32_t cap) {
+    std::size_t install(const std::vector<Poly>& basis, std::size_t k, std::uint32_t cap) {
         const Key t = basis[k].lead();
+        const std::size_t stored = lcms_.size();
         std::size_t kept = 0;
         for (std::size_t q : open_) {
             if (!live_[q]) continue;
@@ -144,6 +146,7 @@ public:
             open_.push_back(q);
             queue_.push({deg, q, d.i, k});
         }
+        return lcms_.size() - stored;
     }
 
 private:
@@ -160,7 +163,8 @@ private:
 thread_local std::unique_ptr<TruncatedAccumulator> t_spare;
 thread_local bool t_keep_spare = false;
 
-/// Terms kept at once by one modular computation (32 bytes each).
+/// Terms kept at once by one modular computation (32 bytes each; a stored
+/// critical pair counts as two).
 constexpr std::uint64_t kMaxHeldTerms = 12000000;
 
 /// A part of the terms held, given back when the part's owner goes.
@@ -520,7 +524,8 @@ public:
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);
-        auto add_pairs_of = [&](std::size_t j) { pairs.install(basis, j, cap); };
+        // A stored pair takes about the memory of two terms.
+        auto add_pairs_of = [&](std::size_t j) { hold(basis_held, 2 * pairs.install(basis, j, cap)); };
         std::size_t next_walk = 0;
         std::uint32_t passed = 0;  // every pair of lcm degree below this one is done
         auto lower_cap = [&]() {

@@ -6,6 +6,7 @@
 // the genera on this machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -49,9 +50,28 @@ std::string singular_text(const PolyQ& f) {
     for (const auto& t : f.terms()) {
         std::string c = t.coefficient.to_string();
         if (!out.empty() && c.front() != '-') out += "+";
-        out += c + "*x^" + std::to_string(t.exponents.get(0)) + "*y^" + std::to_string(t.exponents.get(1));
+        out += c;
+        for (std::size_t i = 0; i < f.num_variables(); ++i)
+            out += "*" + f.variables()[i] + "^" + std::to_string(t.exponents.get(i));
     }
     return out;
+}
+
+/// Milnor and Tjurina numbers of every germ, one pass, with their sums and the
+/// number of infinite ones as counters.
+void milnor_tjurina_pass(benchmark::State& state, const std::vector<PolyQ>& germs) {
+    std::uint64_t mu = 0, tau = 0, infinite = 0;
+    for (auto _ : state) {
+        mu = tau = infinite = 0;
+        for (const auto& f : germs) {
+            const auto m = milnor_number(f), t = tjurina_number(f);
+            m ? mu += *m : ++infinite;
+            t ? tau += *t : ++infinite;
+        }
+    }
+    state.counters["mu"] = static_cast<double>(mu);
+    state.counters["tau"] = static_cast<double>(tau);
+    state.counters["inf"] = static_cast<double>(infinite);
 }
 
 // Milnor and Tjurina numbers of 500 curves of the same generator, one pass: a
@@ -66,20 +86,53 @@ void BM_MilnorTjurina500(benchmark::State& state) {
     for (int k = 0; k < 500; ++k) curves.push_back(random_curve(rng, 3, 7, 6));
     if (std::getenv("ORVANEL_PRINT_CURVES"))
         for (const auto& f : curves) std::printf("%s,\n", singular_text(f).c_str());
-    std::uint64_t mu = 0, tau = 0, infinite = 0;
-    for (auto _ : state) {
-        mu = tau = infinite = 0;
-        for (const auto& f : curves) {
-            const auto m = milnor_number(f), t = tjurina_number(f);
-            m ? mu += *m : ++infinite;
-            t ? tau += *t : ++infinite;
-        }
-    }
-    state.counters["mu"] = static_cast<double>(mu);
-    state.counters["tau"] = static_cast<double>(tau);
-    state.counters["inf"] = static_cast<double>(infinite);
+    milnor_tjurina_pass(state, curves);
 }
 BENCHMARK(BM_MilnorTjurina500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Four-variable germs whose staircase closes late: three monomials of degree
+// 6 to 8 in which every variable occurs, with small coefficients, plus pure
+// powers x^a + y^b + z^c + w^d with a, ..., d in 14..23. The seed comes from
+// ORVANEL_GERM_SEED (default 1); ORVANEL_PRINT_GERMS=1 prints the germs in
+// Singular's syntax for peer_singularities.sing.
+PolyQ late_staircase_germ(std::mt19937& rng) {
+    std::uniform_int_distribution<int> degree(6, 8), variable(0, 3), power(14, 23), coef(1, 3), sign(0, 1);
+    PolyQ::TermList t;
+    std::vector<std::vector<int>> seen;
+    while (seen.size() < 3) {
+        std::vector<int> e(4, 1);
+        for (int k = degree(rng) - 4; k > 0; --k) ++e[static_cast<std::size_t>(variable(rng))];
+        if (std::find(seen.begin(), seen.end(), e) != seen.end()) continue;
+        seen.push_back(e);
+        const int c = coef(rng) * (sign(rng) ? -1 : 1);
+        t.push_back({Monomial{e[0], e[1], e[2], e[3]}, Rational(c)});
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::vector<int> e(4, 0);
+        e[static_cast<std::size_t>(i)] = power(rng);
+        t.push_back({Monomial{e[0], e[1], e[2], e[3]}, Rational(1)});
+    }
+    return PolyQ::from_terms({"x", "y", "z", "w"}, 0, PolyQ::kDefaultParameter, std::move(t));
+}
+
+// Milnor and Tjurina numbers of 8 germs of the family, one pass, against the
+// last part of peer_singularities.sing (Singular's milnor and tjurina in ds).
+// Tuned on seeds 1 and 3, measured on seed 4, processor time on this machine
+// in one session: this benchmark 0.68 s for all 16 numbers, and no germ above
+// 0.4 s by whole process; Singular 0.1 to 31 s on five germs (32 to 37 s in
+// all over two runs), and more than two minutes on each of the other three
+// (its answers agree where it has them).
+void BM_LateStaircaseGerms(benchmark::State& state) {
+    const char* seed = std::getenv("ORVANEL_GERM_SEED");
+    std::mt19937 rng(seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u);
+    std::vector<PolyQ> germs;
+    for (int k = 0; k < 8; ++k) germs.push_back(late_staircase_germ(rng));
+    if (std::getenv("ORVANEL_PRINT_GERMS"))
+        for (const auto& f : germs) std::printf("%s,\n", singular_text(f).c_str());
+    std::fflush(stdout);
+    milnor_tjurina_pass(state, germs);
+}
+BENCHMARK(BM_LateStaircaseGerms)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Genera(benchmark::State& state) {
     std::mt19937 rng(11);

@@ -3,11 +3,14 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
-#include <queue>
 #include <random>
 
+#include "commalg/local_key_packing.h"
+#include "commalg/local_pair_set.h"
 #include "commalg/local_standard_basis.h"
+#include "commalg/truncated_accumulator.h"
 #include "groebner/modp_poly.h"
 #include "groebner/modular_groebner.h"
 #include "poly/multivariate_gcd.h"
@@ -17,59 +20,9 @@ namespace orvanel {
 
 namespace {
 
-using Key = unsigned __int128;
-
-/// Exponent vectors packed into one 128-bit word: the total degree in the top
-/// field, then e_0, e_1, ... downwards, each field with a guard bit on top.
-/// Comparing keys as integers is the local degree order (smaller key leads:
-/// lower degree, then lexicographically smaller), the product of monomials is
-/// the sum of keys, and a divides b exactly when (b | guards) - a keeps every
-/// guard bit.
-class Packing {
-public:
-    explicit Packing(std::size_t n)
-        : n_(n), width_(static_cast<unsigned>(std::min<std::size_t>(16, 128 / (n + 1)))) {
-        max_value_ = (1u << (width_ - 1)) - 1;
-        for (std::size_t f = 0; f <= n_; ++f) guards_ |= Key(1) << (f * width_ + width_ - 1);
-    }
-    std::uint32_t max_value() const { return max_value_; }
-    std::uint32_t degree(Key k) const { return static_cast<std::uint32_t>(k >> (n_ * width_)); }
-    Key degree_floor(std::uint32_t d) const { return Key(d) << (n_ * width_); }
-    bool divides(Key a, Key b) const { return (((b | guards_) - a) & guards_) == guards_; }
-    std::uint32_t exponent(Key k, std::size_t i) const {
-        return static_cast<std::uint32_t>(k >> ((n_ - 1 - i) * width_)) & ((1u << width_) - 1);
-    }
-    Key pack(const std::vector<std::uint32_t>& e) const {
-        std::uint32_t d = 0;
-        Key k = 0;
-        for (std::size_t i = 0; i < n_; ++i) {
-            d += e[i];
-            k |= Key(e[i]) << ((n_ - 1 - i) * width_);
-        }
-        return k | degree_floor(d);
-    }
-    std::vector<std::uint32_t> unpack(Key k) const {
-        std::vector<std::uint32_t> e(n_);
-        for (std::size_t i = 0; i < n_; ++i) e[i] = exponent(k, i);
-        return e;
-    }
-    Key lcm(Key a, Key b) const {
-        std::vector<std::uint32_t> e(n_);
-        for (std::size_t i = 0; i < n_; ++i) e[i] = std::max(exponent(a, i), exponent(b, i));
-        return pack(e);
-    }
-    bool coprime(Key a, Key b) const {
-        for (std::size_t i = 0; i < n_; ++i)
-            if (exponent(a, i) && exponent(b, i)) return false;
-        return true;
-    }
-
-private:
-    std::size_t n_;
-    unsigned width_;
-    std::uint32_t max_value_ = 0;
-    Key guards_ = 0;
-};
+using local_modp::Key;
+using local_modp::Packing;
+using local_modp::PairSet;
 
 /// Exponents outgrew the packing or the step budget ran out: no modular answer.
 struct GiveUp {};
@@ -98,10 +51,9 @@ struct LocalLeads {
 /// uncapped run follows when none of them settles the length.
 constexpr std::uint32_t kFirstTrialCapFactor = 2;
 
-struct Term {
-    Key key;
-    std::uint32_t c;
-};
+using local_modp::Term;
+using local_modp::TruncatedAccumulator;
+using local_modp::kMaxDenseMonomials;
 
 struct LocalPoly {
     std::vector<Term> terms;  // ascending keys: the leading term first
@@ -111,10 +63,38 @@ struct LocalPoly {
     Key lead() const { return terms.front().key; }
 };
 
+/// The accumulator of the first prime of a two-prime computation, kept for
+/// the second one while t_keep_spare is set.
+thread_local std::unique_ptr<TruncatedAccumulator> t_spare;
+thread_local bool t_keep_spare = false;
+
+/// Terms kept at once by one modular computation (32 bytes each; a stored
+/// critical pair counts as two).
+constexpr std::uint64_t kMaxHeldTerms = 12000000;
+
+/// A part of the terms held, given back when the part's owner goes.
+struct HeldPart {
+    std::uint64_t& held;
+    std::uint64_t& part;
+    ~HeldPart() { held -= part; }
+};
+
+constexpr std::uint32_t kUnknownReducer = UINT32_MAX;
+/// A reduction step in the dense accumulator writes only the reducer's terms
+/// (a sparse one rewrites the whole dividend): this many of its steps count as
+/// one step of the budget, and this many of its terms as one term.
+constexpr std::uint64_t kDenseStepsPerStep = 16;
+constexpr std::uint32_t kNoReducerBit = 0x80000000u;
+
 class Engine {
 public:
     Engine(std::size_t n, std::uint32_t p, std::uint64_t max_steps, std::uint64_t max_terms)
         : pack_(n), n_(n), p_(p), max_steps_(max_steps), max_terms_(max_terms) {}
+    ~Engine() {
+        if (t_keep_spare && dense_) t_spare = std::move(dense_);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
 
     std::uint32_t ecart(const LocalPoly& f) const { return f.max_degree - pack_.degree(f.lead()); }
 
@@ -179,6 +159,18 @@ public:
         terms_ += out.terms.size();
     }
 
+    /// Counts n more terms kept in `part` of the memory; past kMaxHeldTerms in
+    /// all the computation gives up (the basis of an ideal whose local algebra
+    /// is out of reach grows without end).
+    void hold(std::uint64_t& part, std::size_t n) {
+        part += n;
+        held_ += n;
+        if (held_ > kMaxHeldTerms) {
+            out_of_steps_ = true;
+            throw GiveUp{};
+        }
+    }
+
     void spend() {
         if (trial_ && (steps_ > max_steps_ / 2 || terms_ > max_terms_ / 2)) throw TrialSpent{};
         if (++steps_ > max_steps_ || terms_ > max_terms_) {
@@ -192,6 +184,8 @@ public:
     /// ecart than its reducer joins the reducers.
     LocalPoly normal_form(LocalPoly h, const std::vector<LocalPoly>& basis, std::uint32_t cap) {
         std::vector<LocalPoly> extra;
+        std::uint64_t extra_held = 0;
+        const HeldPart release{held_, extra_held};
         LocalPoly next;
         while (!h.zero()) {
             spend();
@@ -217,12 +211,102 @@ public:
             combine(h, 0, *best, c, m - best->lead(), cap, next);
             if (best_ecart > ecart(h)) {
                 make_monic(h);
+                hold(extra_held, h.terms.size());
                 extra.push_back(std::move(h));
                 h = LocalPoly{};
             }
             std::swap(h, next);
         }
         return h;
+    }
+
+    /// The dense working space for normal forms below the cap, or null when
+    /// there is no cap, too many monomials lie below it, or there are only two
+    /// variables (whose sparse polynomials stay short). Building it counts as
+    /// writing its terms; one left by the previous prime is taken over.
+    TruncatedAccumulator* accumulator(std::uint32_t cap) {
+        if (cap == kNoCap || n_ < 3) return nullptr;
+        if (dense_ && dense_->cap() >= cap) return dense_.get();
+        if (t_spare && t_spare->variables() == n_ && t_spare->cap() >= cap) {
+            dense_ = std::move(t_spare);
+            dense_->set_prime(p_);
+            reducer_.clear();
+            return dense_.get();
+        }
+        if (TruncatedAccumulator::monomials_below(n_, cap) > kMaxDenseMonomials) return nullptr;
+        // Room for the next trial caps too, when it fits.
+        std::uint32_t room = std::min<std::uint64_t>(cap + cap / 2 + 1, pack_.max_value() + 1ull);
+        if (TruncatedAccumulator::monomials_below(n_, room) > kMaxDenseMonomials) room = cap;
+        dense_.reset();
+        dense_ = std::make_unique<TruncatedAccumulator>(pack_, n_, room, p_);
+        reducer_.clear();
+        terms_ += dense_->size() / 8;  // cleared memory, cheaper than terms
+        return dense_.get();
+    }
+
+    /// Forgets the reducers found for monomials: the basis starts afresh.
+    void forget_reducers() { std::fill(reducer_.begin(), reducer_.end(), kUnknownReducer); }
+
+    /// The index of the first basis element whose lead divides the monomial of
+    /// rank r (the oldest reducer made the least work on the germs measured),
+    /// or kNoReducerBit; remembered per rank (elements are only ever appended,
+    /// and their leads never change).
+    std::uint32_t reducer(const std::vector<LocalPoly>& basis, std::size_t r, Key m) {
+        std::uint32_t& known = reducer_[r];
+        std::size_t from = 0;
+        if (known != kUnknownReducer) {
+            if (!(known & kNoReducerBit)) return known;
+            from = known & ~kNoReducerBit;  // elements seen before had none
+        }
+        std::uint32_t best = kNoReducerBit;
+        for (std::size_t i = from; i < basis.size(); ++i)
+            if (pack_.divides(basis[i].lead(), m)) {
+                best = static_cast<std::uint32_t>(i);
+                break;
+            }
+        known = best != kNoReducerBit ? best : (kNoReducerBit | static_cast<std::uint32_t>(basis.size()));
+        return best;
+    }
+
+    /// The normal form of h in Z/p[x] / m^cap: every term is reduced, so the
+    /// remainder has no term a lead divides. Any reducer ends the division
+    /// below a cap.
+    LocalPoly dense_normal_form(const LocalPoly& h, const std::vector<LocalPoly>& basis, std::uint32_t cap,
+                                TruncatedAccumulator& acc) {
+        LocalPoly out;
+        if (h.zero()) return out;
+        const Key limit = pack_.degree_floor(cap);
+        for (const auto& t : h.terms) {
+            if (t.key >= limit) break;
+            acc.add(acc.rank(t.key), t.key, t.c);
+        }
+        const std::size_t end = acc.end_of(cap);
+        if (reducer_.size() < end) reducer_.resize(end, kUnknownReducer);
+        try {
+            for (std::size_t r = acc.next(acc.rank(h.lead()), end); r < end; r = acc.next(r + 1, end)) {
+                const std::uint32_t v = acc.take(r);
+                if (v == 0) continue;
+                const Key m = acc.key(r);
+                const std::uint32_t i = reducer(basis, r, m);
+                if (i == kNoReducerBit) {
+                    out.terms.push_back({m, v});
+                    continue;
+                }
+                if ((++dense_steps_ & (kDenseStepsPerStep - 1)) == 0) spend();
+                const LocalPoly& g = basis[i];
+                std::uint32_t c = v;
+                if (g.terms.front().c != 1) c = gb::mulmod(c, gb::invmod(g.terms.front().c, p_), p_);
+                acc.add_multiple(g.terms.data() + 1, g.terms.data() + g.terms.size(), m - g.lead(), p_ - c, cap);
+                dense_terms_ += g.terms.size();
+                terms_ += dense_terms_ / kDenseStepsPerStep;
+                dense_terms_ %= kDenseStepsPerStep;
+            }
+        } catch (...) {
+            acc.clear();
+            throw;
+        }
+        finish(out);
+        return out;
     }
 
     /// Per variable the least exponent of a pure power among the leads (0 for
@@ -317,8 +401,11 @@ public:
         return walked ? walked->top + 1 : bound_cap;
     }
 
-    /// Buchberger's pair loop with Mora's normal form, pairs by rising degree of
-    /// their lcm. Once the pure powers among the leads put m^D into the ideal of
+    /// Buchberger's pair loop, pairs by rising degree of their lcm and thinned
+    /// by Gebauer and Möller's criteria. Without a degree cap the normal form is
+    /// Mora's; below a cap D it is a plain division in Z/p[x] / m^D (any reducer
+    /// ends there), written into a dense accumulator when the monomials below D
+    /// are few enough. Once the pure powers among the leads put m^D into the ideal of
     /// leads, m^D lies in the ideal itself (Nakayama): terms of degree D and
     /// above are dropped from then on, which keeps the work inside a
     /// finite-dimensional algebra. Pairs whose lcm has degree D or more then
@@ -335,27 +422,15 @@ public:
     /// are those of J; unless the staircase closes below K, or pure powers
     /// prove a cap of their own, the answer is `open`.
     LocalLeads leads(std::vector<LocalPoly> basis, std::uint32_t trial_cap) {
-        struct Pair {
-            std::uint32_t degree;
-            std::uint64_t seq;
-            std::size_t i, j;
-            bool operator>(const Pair& o) const { return degree != o.degree ? degree > o.degree : seq > o.seq; }
-        };
-        std::priority_queue<Pair, std::vector<Pair>, std::greater<>> pairs;
-        std::uint64_t seq = 0;
+        PairSet pairs(pack_);
+        forget_reducers();
+        std::uint64_t basis_held = 0;
+        const HeldPart release{held_, basis_held};
         std::uint32_t cap = trial_cap;
         bool proven = trial_cap == kNoCap;
         for (auto& f : basis) truncate(f, cap);
-        auto add_pair = [&](std::size_t i, std::size_t j) {
-            const Key a = basis[i].lead(), b = basis[j].lead();
-            if (pack_.coprime(a, b)) return;
-            const std::uint32_t d = pack_.degree(pack_.lcm(a, b));
-            if (d >= cap) return;
-            pairs.push({d, seq++, i, j});
-        };
-        auto add_pairs_of = [&](std::size_t j) {
-            for (std::size_t i = 0; i < j; ++i) add_pair(i, j);
-        };
+        // A stored pair takes about the memory of two terms.
+        auto add_pairs_of = [&](std::size_t j) { hold(basis_held, 2 * pairs.install(basis, j, cap)); };
         std::size_t next_walk = 0;
         std::uint32_t passed = 0;  // every pair of lcm degree below this one is done
         auto lower_cap = [&]() {
@@ -380,7 +455,7 @@ public:
                     truncate(f, cap);
                 }
             }
-            pairs = {};
+            pairs.clear();
             for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
             passed = 0;
             return true;
@@ -389,8 +464,7 @@ public:
             for (std::size_t j = 1; j < basis.size(); ++j) add_pairs_of(j);
         LocalPoly s;
         while (!pairs.empty() && cap != 0) {
-            const Pair pr = pairs.top();
-            pairs.pop();
+            const PairSet::Pair pr = pairs.pop();
             if (pr.degree >= cap) continue;
             if (pr.degree > passed) {
                 passed = pr.degree;
@@ -400,10 +474,12 @@ public:
             const LocalPoly& g = basis[pr.j];
             const Key l = pack_.lcm(f.lead(), g.lead());
             combine(f, l - f.lead(), g, 1, l - g.lead(), cap, s);
-            LocalPoly r = normal_form(std::move(s), basis, cap);
+            TruncatedAccumulator* dense = accumulator(cap);
+            LocalPoly r = dense ? dense_normal_form(s, basis, cap, *dense) : normal_form(std::move(s), basis, cap);
             s = LocalPoly{};
             if (r.zero()) continue;
             make_monic(r);
+            hold(basis_held, r.terms.size());
             basis.push_back(std::move(r));
             if (pack_.degree(basis.back().lead()) == 0) return {{}, 0};  // the unit ideal
             if (!lower_cap()) add_pairs_of(basis.size() - 1);
@@ -457,6 +533,11 @@ private:
     mutable std::uint64_t terms_ = 0;
     bool out_of_steps_ = false;
     bool trial_ = false;
+    std::unique_ptr<TruncatedAccumulator> dense_;
+    std::vector<std::uint32_t> reducer_;  // per rank below the caps used: see reducer()
+    std::uint64_t dense_steps_ = 0;
+    std::uint64_t dense_terms_ = 0;
+    std::uint64_t held_ = 0;  // terms kept by the basis and the extra reducers
 };
 
 }  // namespace
@@ -597,6 +678,14 @@ bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::siz
 
 std::optional<std::optional<std::uint64_t>> local_length_two_primes(const std::vector<PolyQ>& generators,
                                                                     std::size_t n) {
+    // The second prime takes over the first one's dense accumulator.
+    struct KeepSpare {
+        KeepSpare() { t_keep_spare = true; }
+        ~KeepSpare() {
+            t_keep_spare = false;
+            t_spare.reset();
+        }
+    } keep;
     const std::uint32_t p = random_word_prime();
     std::uint32_t q = random_word_prime();
     while (q == p) q = random_word_prime();

@@ -4,6 +4,7 @@
 // local cohomology of monomial ideals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <tuple>
 
@@ -14,6 +15,7 @@
 #include "commalg/normalization.h"
 #include "commalg/plane_curves.h"
 #include "commalg/singularities.h"
+#include "commalg/truncated_accumulator.h"
 #include "commalg_test_util.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
@@ -41,6 +43,48 @@ TEST(LocalStandardBasis, NormalFormsTerminateUnderTheLocalOrder) {
     const auto leads = local_leading_exponents(basis, 2);
     EXPECT_EQ(count_standard_monomials(leads, 2), std::optional<std::uint64_t>(5));  // D5: x^2*y + y^4
     EXPECT_TRUE(local_standard_basis({}).empty());
+}
+
+TEST(LocalStandardBasis, DenseRanksFollowTheLocalOrder) {
+    // Ranks number the monomials below the cap in the order of their packed
+    // keys; entries come back in rank order with their monomials.
+    using namespace local_modp;
+    for (const auto& [n, cap] : std::vector<std::pair<std::size_t, std::uint32_t>>{{1, 9}, {3, 11}, {4, 9}, {6, 5}}) {
+        SCOPED_TRACE(n);
+        const Packing pack(n);
+        std::vector<Key> all;
+        std::vector<std::uint32_t> e(n, 0);
+        auto enumerate = [&](auto&& self, std::size_t i, std::uint32_t used) -> void {
+            if (i == n) {
+                all.push_back(pack.pack(e));
+                return;
+            }
+            for (e[i] = 0; used + e[i] < cap; ++e[i]) self(self, i + 1, used + e[i]);
+            e[i] = 0;
+        };
+        enumerate(enumerate, 0, 0);
+        std::sort(all.begin(), all.end());
+        ASSERT_EQ(TruncatedAccumulator::monomials_below(n, cap), all.size());
+        TruncatedAccumulator acc(pack, n, cap, 101);
+        ASSERT_EQ(acc.size(), all.size());
+        for (std::size_t r = 0; r < all.size(); ++r) ASSERT_EQ(acc.rank(all[r]), r);
+        EXPECT_EQ(acc.end_of(cap - 1), static_cast<std::size_t>(std::count_if(
+                                           all.begin(), all.end(), [&](Key k) { return pack.degree(k) + 1 < cap; })));
+        const std::size_t last = all.size() - 1;
+        acc.add(7, all[7], 100);
+        acc.add(last, all[last], 5);
+        acc.add(7, all[7], 3);
+        EXPECT_EQ(acc.next(0, acc.size()), 7u);
+        EXPECT_TRUE(acc.key(7) == all[7]);
+        EXPECT_EQ(acc.take(7), 2u);
+        EXPECT_EQ(acc.next(8, acc.size()), last);
+        EXPECT_EQ(acc.next(0, last), last);
+        EXPECT_TRUE(acc.key(last) == all[last]);
+        EXPECT_EQ(acc.take(last), 5u);
+        EXPECT_EQ(acc.next(0, acc.size()), acc.size());
+    }
+    EXPECT_EQ(TruncatedAccumulator::monomials_below(4, 40), 123410u);  // C(43, 4)
+    EXPECT_EQ(TruncatedAccumulator::monomials_below(8, 200), UINT64_MAX);
 }
 
 TEST(MilnorNumber, ClassicalSingularities) {

@@ -412,7 +412,7 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
         // once [] (the basis of the zero ideal).
         {"gbz('7*x^4*y^3 + 5*x*y^2 + 3*z, 5*x^3*y^4 + 2*y*z + 9*x, 3*x^2*y^3*z + 8*x^2 + 5*y^3*z^2')", "gbz"},
         {"gbz('9*x^5 - 2*y*z, 4*y^4 - 3*x*y*z + 9*z^3, 9*x^2*z^3 + y^2 + 6')", "gbz"},
-        {"TjurinaNumber('x^20 + y^21 + z^22 + w^23 + x^3*y^2*z*w + x*y^5*z^2 + 3*y^2*z^3*w^4')", "TjurinaNumber"},
+        {"TjurinaNumber('x^40 + y^41 + z^42 + w^43 + x^3*y^2*z*w + x*y^5*z^2 + 3*y^2*z^3*w^4')", "TjurinaNumber"},
         {"pdim('x^4 + 3*x*y*z - 2*y^3*w + z^2 - 7, 2*x^3*y - z^4 + 5*w^3*x + y - 1, "
          "x^2*y^2*z - 3*w^4 + 2*x*z^3 + y*w')",
          "pdim"},

@@ -608,10 +608,19 @@ std::vector<PolyQ> on_random_plane(const std::vector<PolyQ>& generators, std::si
     std::uniform_int_distribution<int> small(-3, 3);
     const std::vector<std::string> st{"s", "t"};
     const PolyQ s = PolyQ::from_variable(st, 0), t = PolyQ::from_variable(st, 1);
+    // The map (s, t) -> (a_i s + b_i t) must have rank 2: on a line through the
+    // origin every restriction is a power of one linear form times a constant,
+    // and a common factor would be found where the variety is only a point.
+    std::vector<int> a(n), b(n);
+    for (bool plane = false; !plane;) {
+        for (std::size_t i = 0; i < n; ++i) a[i] = small(rng), b[i] = small(rng);
+        for (std::size_t i = 0; i < n && !plane; ++i)
+            for (std::size_t j = i + 1; j < n && !plane; ++j) plane = a[i] * b[j] != a[j] * b[i];
+    }
     std::vector<std::vector<PolyQ>> powers(n);  // powers[i][k] = (a_i s + b_i t)^k
     for (std::size_t i = 0; i < n; ++i) {
         powers[i].push_back(PolyQ(st, Rational(1)));
-        powers[i].push_back(s * Rational(small(rng)) + t * Rational(small(rng)));
+        powers[i].push_back(s * Rational(a[i]) + t * Rational(b[i]));
     }
     std::vector<PolyQ> out;
     for (const auto& g : generators) {

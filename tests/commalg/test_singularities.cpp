@@ -280,7 +280,10 @@ TEST(MilnorNumber, NonIsolatedAnswersAtOnce) {
     EXPECT_TRUE(common_factor_through_origin(nonzero_partial_derivatives(g), 3));
     EXPECT_FALSE(milnor_number(g).has_value());
     EXPECT_FALSE(tjurina_number(g).has_value());
-    EXPECT_FALSE(common_factor_through_origin(nonzero_partial_derivatives(poly("x^3 + y^4 + z^5", xyz)), 3));
+    // The plane is drawn at random; one that collapses to a line through the
+    // origin (about one draw in a hundred) must never be taken.
+    const auto isolated = nonzero_partial_derivatives(poly("x^3 + y^4 + z^5", xyz));
+    for (int k = 0; k < 600; ++k) ASSERT_FALSE(common_factor_through_origin(isolated, 3)) << "draw " << k;
     // The x axis lies in the critical locus (no term in x alone survives
     // differentiation); Singular: vdim -1 for both.
     const std::vector<std::string> xyzw{"x", "y", "z", "w"};

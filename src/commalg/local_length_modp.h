@@ -36,19 +36,6 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
                                           std::uint64_t max_steps = kMaxModularSteps,
                                           std::uint64_t max_terms = UINT64_MAX);
 
-/// True when some coordinate axis lies in the variety of the generators (no
-/// generator has a term in that variable alone): the local length is infinite.
-bool axis_in_variety(const std::vector<PolyQ>& generators, std::size_t n);
-
-/// True when the generators (two or more variables), restricted to a random
-/// plane through the origin (in two variables: themselves), have a common
-/// factor over Q that vanishes there: a curve through the origin then lies in
-/// the variety and the local length is infinite. A hypersurface through the
-/// origin inside the variety is found this way (for all but special planes).
-/// False without a test for a generator of total degree above 200 in three or
-/// more variables.
-bool common_factor_through_origin(const std::vector<PolyQ>& generators, std::size_t n);
-
 /// The length over Q found by two random primes that agree: a count, or nullopt
 /// inside for an infinite length. A first run that finds no degree cut soon is
 /// followed by the axis and common-factor tests, which prove an infinite

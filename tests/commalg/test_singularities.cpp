@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "commalg/cohomology_formulas.h"
+#include "commalg/curves_through_origin.h"
 #include "commalg/local_cohomology.h"
 #include "commalg/local_length_modp.h"
 #include "commalg/local_standard_basis.h"

@@ -169,7 +169,7 @@ PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::in
 
 // True when `basis` is monic and reduced as it stands (no term but the leading
 // ones divisible by a leading monomial) and its leading monomials are the
-// minimal ones among `leads`.
+// minimal ones among `leads`, each once.
 bool reduced_with_leads(const std::vector<PolyQ>& basis, const std::vector<Monomial>& leads) {
     std::vector<Monomial> minimal;
     for (const Monomial& m : leads) {
@@ -182,8 +182,10 @@ bool reduced_with_leads(const std::vector<PolyQ>& basis, const std::vector<Monom
     std::vector<Monomial> own;
     for (const PolyQ& g : basis) {
         if (g.is_zero() || g.leading_coefficient() != Rational::one()) return false;
-        own.push_back(g.leading_monomial());
-        if (std::find(minimal.begin(), minimal.end(), own.back()) == minimal.end()) return false;
+        const Monomial lead = g.leading_monomial();
+        if (std::find(own.begin(), own.end(), lead) != own.end()) return false;
+        if (std::find(minimal.begin(), minimal.end(), lead) == minimal.end()) return false;
+        own.push_back(lead);
     }
     for (const PolyQ& g : basis)
         for (const auto& t : g.terms()) {

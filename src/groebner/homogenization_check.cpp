@@ -113,17 +113,20 @@ std::optional<std::uint64_t> count_standard_monomials(const std::vector<std::vec
     return StandardCounter(leads, nvars, degree, last_fills, cap).run();
 }
 
-std::optional<std::vector<ModpPoly>> homogenize_modp(const std::vector<PolyQ>& gens, MonomialTable& htable,
-                                                     std::uint32_t p) {
-    const std::size_t n = htable.nvars() - 1;
+bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
+                           const MonomialTable& table, std::uint32_t p, std::uint64_t max_pairs) {
+    const std::size_t n = table.nvars();
+    MonomialTable htable(n + 1, Order::degrevlex);
     std::vector<Exponent> e(n + 1);
     std::vector<ModpPoly> hom;
+    std::uint32_t gen_degree = 0;
     for (const auto& g : gens) {
         const std::uint32_t d = g.total_degree();
+        gen_degree = std::max(gen_degree, d);
         ModpPoly f;
         for (const auto& t : g.terms()) {
             const auto den = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p));
-            if (den == 0) return std::nullopt;
+            if (den == 0) return false;
             const auto num = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p));
             if (num == 0) continue;
             for (std::size_t i = 0; i < n; ++i) e[i] = static_cast<Exponent>(t.exponents.get(i));
@@ -134,18 +137,6 @@ std::optional<std::vector<ModpPoly>> homogenize_modp(const std::vector<PolyQ>& g
         normalize(f, htable, p);
         hom.push_back(std::move(f));
     }
-    return hom;
-}
-
-bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
-                           const MonomialTable& table, std::uint32_t p, std::uint64_t max_pairs) {
-    const std::size_t n = table.nvars();
-    MonomialTable htable(n + 1, Order::degrevlex);
-    auto homogenized = homogenize_modp(gens, htable, p);
-    if (!homogenized) return false;
-    std::vector<ModpPoly> hom = std::move(*homogenized);
-    std::uint32_t gen_degree = 0;
-    for (const auto& g : gens) gen_degree = std::max(gen_degree, g.total_degree());
     std::vector<std::vector<Exponent>> lifted;
     std::uint32_t top = 0;
     for (const MonId l : leads) {

@@ -23,7 +23,6 @@
 #include <optional>
 #include <vector>
 
-#include "groebner/modp_poly.h"
 #include "groebner/monomial_table.h"
 #include "poly/poly.h"
 
@@ -38,12 +37,6 @@ namespace orvanel::gb {
 /// when p divides a denominator, or when a count or the pair limit is passed.
 bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<MonId>& leads,
                            const MonomialTable& table, std::uint32_t p, std::uint64_t max_pairs);
-
-/// The generators homogenized by a new last variable (`htable` has one more
-/// variable than they), modulo p, normalized under htable's order, each of the
-/// total degree of its generator; empty when p divides a denominator.
-std::optional<std::vector<ModpPoly>> homogenize_modp(const std::vector<PolyQ>& gens, MonomialTable& htable,
-                                                     std::uint32_t p);
 
 /// Standard monomials (outside the ideal of `leads`, each given by `nvars`
 /// exponents) of total degree at most `degree`; with `last_fills` the last

@@ -174,25 +174,31 @@ HilbertNumerator hilbert_series_numerator(const std::vector<PolyQ>& polys, std::
     return numerator_of_basis(graded_basis(polys, "hilbert_series_numerator"), n);
 }
 
+std::optional<std::uint64_t> hilbert_function_value(const HilbertNumerator& h, std::uint64_t d) {
+    mpz_class sum, b;
+    for (std::size_t k = 0; k < h.coefficients.size() && k <= d; ++k) {
+        if (h.coefficients[k] == 0) continue;
+        if (h.n == 0) {
+            b = (d == k) ? 1 : 0;
+        } else {
+            mpz_bin_uiui(b.get_mpz_t(), d - k + h.n - 1, h.n - 1);
+        }
+        sum += b * mpz_class(static_cast<long>(h.coefficients[k]));
+    }
+    if (sgn(sum) < 0 || !sum.fits_ulong_p()) return std::nullopt;
+    return sum.get_ui();
+}
+
 std::vector<std::uint64_t> hilbert_function(const std::vector<PolyQ>& polys, std::uint64_t n, std::uint64_t N) {
     if (N > 1000000) throw Error(kErrLimit, "hilbert_function: degree bound above 1000000");
-    const HilbertNumerator h = hilbert_series_numerator(polys, n);
+    HilbertNumerator h = hilbert_series_numerator(polys, n);
+    h.n = n;  // the ring's variables, free ones included
     std::vector<std::uint64_t> values(N + 1, 0);
-    mpz_class sum, b;
     for (std::uint64_t i = 0; i <= N; ++i) {
         check_wall_clock();
-        sum = 0;
-        for (std::size_t k = 0; k < h.coefficients.size() && k <= i; ++k) {
-            if (h.coefficients[k] == 0) continue;
-            if (n == 0) {
-                b = (i == k) ? 1 : 0;
-            } else {
-                mpz_bin_uiui(b.get_mpz_t(), i - k + n - 1, n - 1);
-            }
-            sum += b * mpz_class(static_cast<long>(h.coefficients[k]));
-        }
-        if (sgn(sum) < 0 || !sum.fits_ulong_p()) throw Error(kErrLimit, "hilbert_function: value above 2^64 - 1");
-        values[i] = sum.get_ui();
+        const auto v = hilbert_function_value(h, i);
+        if (!v) throw Error(kErrLimit, "hilbert_function: value above 2^64 - 1");
+        values[i] = *v;
     }
     return values;
 }

@@ -8,6 +8,7 @@
 // from the pivot recursion HN(M) = HN(M + (p)) + t^deg(p) HN(M : p).
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "commalg/ideal.h"
@@ -41,6 +42,10 @@ HilbertNumerator monomial_hilbert_numerator(const std::vector<Monomial>& monomia
 /// polynomial with terms gives [1]. Errors as graded_basis and
 /// monomial_hilbert_numerator.
 HilbertNumerator hilbert_series_numerator(const std::vector<PolyQ>& polys, std::uint64_t n);
+
+/// The value at degree d of the Hilbert function whose series is h (the
+/// numerator over (1 - t)^h.n); empty when it is negative or above 2^64 - 1.
+std::optional<std::uint64_t> hilbert_function_value(const HilbertNumerator& h, std::uint64_t d);
 
 /// Values h(0), ..., h(N) of the Hilbert function of R/I, R in n variables.
 /// Errors: 300 for N above 1000000 or a value above 2^64 - 1; as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "commalg/decomposition_util.h"
@@ -134,17 +135,11 @@ std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& 
 // Primes the lift of a lex basis may take (about 30 bits each).
 constexpr std::size_t kMaxLexPrimes = 4096;
 
-// The Hilbert function of the ideal whose series has this numerator over
-// (1 - t)^(n+1): h(d) = sum over k of c_k * binomial(d - k + n, n).
+// The Hilbert function of the ideal whose series is `series`; a value past
+// 2^64 - 1 is never reached by a count of monomials, so no pair is dropped there.
 std::function<std::uint64_t(std::uint32_t)> hilbert_function_of(const HilbertNumerator& series) {
-    return [coefficients = series.coefficients, n = series.n - 1](std::uint32_t d) -> std::uint64_t {
-        __int128 total = 0;
-        for (std::size_t k = 0; k < coefficients.size() && k <= d; ++k) {
-            __int128 binomial = 1;
-            for (std::size_t i = 1; i <= n; ++i) binomial = binomial * (d - k + i) / i;
-            total += binomial * coefficients[k];
-        }
-        return total < 0 ? 0 : static_cast<std::uint64_t>(total);
+    return [series](std::uint32_t d) -> std::uint64_t {
+        return hilbert_function_value(series, d).value_or(std::numeric_limits<std::uint64_t>::max());
     };
 }
 

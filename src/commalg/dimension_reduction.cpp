@@ -120,7 +120,7 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
     std::vector<std::vector<PolyQ>> out;
     for (const PolyFactor& f : sep.poly.factors) {
         const PolyQ g = substitute_form(f.factor, rad.radical, sep.form);
-        out.push_back(original_basis(contraction(parametric_like(rad.radical, with(rad.radical.basis, g)))));
+        out.push_back(original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), g)))));
     }
     return out;
 }
@@ -201,7 +201,7 @@ void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& 
                                : parametric_like(J1, with(J1.basis, substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
                 const PolyQ p = substitute_form(f.factor, rad.radical, sep.form);
                 out.push_back({original_basis(contraction(Q)),
-                               original_basis(contraction(parametric_like(rad.radical, with(rad.radical.basis, p))))});
+                               original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), p))))});
             }
         }
     }

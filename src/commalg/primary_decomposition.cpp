@@ -236,27 +236,39 @@ Verified within_budget(F&& run, bool& out_of_time) {
     return out;
 }
 
+// The ideal being decomposed: its generators and its reduced lexicographic
+// basis G, the reference of every acceptance.
+struct Reference {
+    const std::vector<PolyQ>& gens;
+    const std::vector<PolyQ>& G;
+};
+
 // Components and primes when every component is proven primary (the
-// intersection is checked by the caller), made irredundant.
-std::optional<std::vector<PrimaryComponent>> proven(const Components& C) {
+// intersection is checked by the caller), made irredundant. A component that
+// is the reference ideal itself is judged from its generators: a graded basis
+// comes far faster from them than from a lexicographic basis with large
+// coefficients.
+std::optional<std::vector<PrimaryComponent>> proven(const Reference& ref, const Components& C) {
     std::vector<PrimaryComponent> out;
     for (const IdealGenerators& Q : C) {
+        const bool whole = Q == ref.gens || Q == ref.G;
         PrimaryVerdict v;
         try {
-            v = primary_verdict(Q);
+            v = primary_verdict(whole ? ref.gens : Q);
         } catch (const Error& e) {
             if (e.code() == kErrWallClock) throw;
             return std::nullopt;
         }
         if (v.verdict != Verdict::yes) return std::nullopt;
-        out.push_back({lex(Q), std::move(v.radical)});
+        out.push_back({whole ? ref.G : lex(Q), std::move(v.radical)});
     }
     return irredundant_components(std::move(out));
 }
 
-std::optional<std::vector<PrimaryComponent>> accept(const std::vector<PolyQ>& G, const Components& C) {
-    if (C.empty() || !intersection_equals(G, C)) return std::nullopt;
-    return proven(C);
+std::optional<std::vector<PrimaryComponent>> accept(const Reference& ref, const Components& C) {
+    if (C.empty()) return std::nullopt;
+    if (!intersection_equals(ref.G, C)) return std::nullopt;
+    return proven(ref, C);
 }
 
 // The components (p^e) of a principal ideal (f): one per distinct irreducible
@@ -515,7 +527,7 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
     const std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.size() == 1) {
         const Components C = principal_candidate(gens.front());
-        if (auto ok = accept(G, C)) return *ok;
+        if (auto ok = accept(Reference{gens, G}, C)) return *ok;
     }
     return decompose(gens, G, n);
 }
@@ -528,35 +540,46 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     // G is the reference of every acceptance; the methods that work in a
     // graded order start from the generators instead (a lexicographic basis
     // is a poor start for a graded one).
+    const Reference ref{gens, G};
     bool zero_dimensional_tested = false;
     if (is_zero_dimensional(G)) {
         zero_dimensional_tested = true;
-        if (auto ok = proven({gens})) return *ok;
+        if (auto ok = proven(ref, {gens})) return *ok;
     }
     bool out_of_time = false;
-    auto method = [&](auto&& candidate) { return within_budget([&] { return accept(G, attempt(candidate)); }, out_of_time); };
+    auto method = [&](auto&& candidate) { return within_budget([&] { return accept(ref, attempt(candidate)); }, out_of_time); };
     if (auto ok = within_budget(
             [&]() -> Verified {
                 const Components E = attempt([&] { return equidimensional_parts(gens, n); });
                 if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
-                return accept(G, E);
+                return accept(ref, E);
             },
             out_of_time))
         return *ok;
     if (is_monomial_ideal(G))
-        if (auto ok = accept(G, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
-    const auto by_reduction = [&] {
-        Components out;
-        for (PrimaryComponent& c : primary_decomposition_by_reduction(gens)) out.push_back(std::move(c.primary));
-        return out;
+        if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
+    // The exact method: its components are primary and its primes prime by
+    // construction, so only the intersection is checked.
+    const auto by_reduction = [&]() -> Verified {
+        std::vector<PrimaryComponent> found;
+        try {
+            found = primary_decomposition_by_reduction(gens);
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return std::nullopt;
+        }
+        Components primaries;
+        for (const PrimaryComponent& c : found) primaries.push_back(c.primary);
+        if (primaries.empty() || !intersection_equals(G, primaries)) return std::nullopt;
+        return found;
     };
-    if (auto ok = method(by_reduction)) return *ok;
+    if (auto ok = within_budget(by_reduction, out_of_time)) return *ok;
     if (auto ok = method([&] { return split_primary_decomposition(G, n, 0); })) return *ok;
     if (auto ok = method([&] { return saturation_primary_decomposition(G, n); })) return *ok;
     // The exact method once more, without a budget of its own, when it or
     // another ran out of time above.
     if (out_of_time)
-        if (auto ok = accept(G, attempt(by_reduction))) return *ok;
+        if (auto ok = by_reduction()) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }
 

@@ -1,6 +1,8 @@
 #include "commalg/primary_decomposition.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <optional>
 
 #include "commalg/decomposition_tests.h"
@@ -519,7 +521,65 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const st
 
 }  // namespace
 
+namespace {
+
+// The last few decompositions, by their generators and variable count: the
+// primary decomposition, the associated primes and the primes of the radical
+// of one ideal are often asked for one after another, and each is read off
+// the same decomposition.
+class RecentDecompositions {
+public:
+    std::optional<std::vector<PrimaryComponent>> find(const std::vector<PolyQ>& gens, std::uint64_t n) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const Entry& e : entries_)
+            if (e.n == n && same_generators(e.gens, gens)) return e.components;
+        return std::nullopt;
+    }
+    void add(std::vector<PolyQ> gens, std::uint64_t n, const std::vector<PrimaryComponent>& components) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_front({std::move(gens), n, components});
+        if (entries_.size() > kEntries) entries_.pop_back();
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        std::vector<PolyQ> gens;
+        std::uint64_t n;
+        std::vector<PrimaryComponent> components;
+    };
+    static bool same_generators(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].variables() != b[i].variables() || a[i].order_code() != b[i].order_code() || !(a[i] == b[i]))
+                return false;
+        return true;
+    }
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+RecentDecompositions& recent_decompositions() {
+    static RecentDecompositions recent;
+    return recent;
+}
+
+std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n);
+
+}  // namespace
+
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<PolyQ> gens = nonzero_generators(I);
+    if (gens.empty()) return decomposition_of(I, n);  // the zero ideal, over I's own variables
+    if (auto known = recent_decompositions().find(gens, n)) return std::move(*known);
+    std::vector<PrimaryComponent> out = decomposition_of(I, n);
+    recent_decompositions().add(std::move(gens), n, out);
+    return out;
+}
+
+namespace {
+
+std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
     if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
@@ -531,8 +591,6 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
     }
     return decompose(gens, G, n);
 }
-
-namespace {
 
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};

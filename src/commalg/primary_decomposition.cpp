@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -28,6 +30,8 @@ namespace {
 constexpr std::int32_t kMaxSplitDepth = 10;
 constexpr int kMaxSaturationDepth = 32;
 constexpr int kRepairPowerLow = 2, kRepairPowerHigh = 8;
+// The first round's budget of each method of the driver, in milliseconds.
+constexpr std::uint64_t kQuickBudgetMs = 700;
 
 using Components = std::vector<IdealGenerators>;
 
@@ -232,9 +236,9 @@ using Verified = std::optional<std::vector<PrimaryComponent>>;
 
 // `run` under the method budget; nothing (and `out_of_time` set) when it ran out.
 template <class F>
-Verified within_budget(F&& run, bool& out_of_time) {
+Verified within_budget(std::uint64_t budget_ms, F&& run, bool& out_of_time) {
     Verified out;
-    if (!run_within_budget(kMethodBudgetMs, [&] { out = run(); })) out_of_time = true;
+    if (!run_within_budget(budget_ms, [&] { out = run(); })) out_of_time = true;
     return out;
 }
 
@@ -604,18 +608,11 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
         zero_dimensional_tested = true;
         if (auto ok = proven(ref, {gens})) return *ok;
     }
-    bool out_of_time = false;
-    auto method = [&](auto&& candidate) { return within_budget([&] { return accept(ref, attempt(candidate)); }, out_of_time); };
-    if (auto ok = within_budget(
-            [&]() -> Verified {
-                const Components E = attempt([&] { return equidimensional_parts(gens, n); });
-                if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
-                return accept(ref, E);
-            },
-            out_of_time))
-        return *ok;
-    if (is_monomial_ideal(G))
-        if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
+    const auto equidimensional = [&]() -> Verified {
+        const Components E = attempt([&] { return equidimensional_parts(gens, n); });
+        if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
+        return accept(ref, E);
+    };
     // The exact method: its components are primary and its primes prime by
     // construction, so only the intersection is checked.
     const auto by_reduction = [&]() -> Verified {
@@ -631,9 +628,29 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
         if (primaries.empty() || !intersection_equals(G, primaries)) return std::nullopt;
         return found;
     };
-    if (auto ok = within_budget(by_reduction, out_of_time)) return *ok;
-    if (auto ok = method([&] { return split_primary_decomposition(G, n, 0); })) return *ok;
-    if (auto ok = method([&] { return saturation_primary_decomposition(G, n); })) return *ok;
+    const std::function<Verified()> methods[] = {
+        equidimensional,
+        by_reduction,
+        [&] { return accept(ref, attempt([&] { return split_primary_decomposition(G, n, 0); })); },
+        [&] { return accept(ref, attempt([&] { return saturation_primary_decomposition(G, n); })); },
+    };
+    // Two rounds: a short budget each, so that one method slow on this ideal
+    // does not hold up another that is quick on it, then the full budget for
+    // the methods that ran out (a method that failed fails again).
+    bool settled[std::size(methods)] = {};
+    bool out_of_time = false;
+    for (const std::uint64_t budget : {kQuickBudgetMs, kMethodBudgetMs}) {
+        out_of_time = false;
+        for (std::size_t k = 0; k < std::size(methods); ++k) {
+            if (settled[k]) continue;
+            bool ran_out = false;
+            if (auto ok = within_budget(budget, methods[k], ran_out)) return *ok;
+            settled[k] = !ran_out;
+            out_of_time = out_of_time || ran_out;
+            if (k == 0 && budget == kQuickBudgetMs && is_monomial_ideal(G))
+                if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
+        }
+    }
     // The exact method once more, without a budget of its own, when it or
     // another ran out of time above.
     if (out_of_time)

@@ -25,30 +25,12 @@ writes, for K = 1..COUNT:
 Time each file as a whole process (for example with /usr/bin/time) on both
 sides; the inputs depend on the seed alone.
 """
-import itertools
 import os
 import random
 import sys
 
-VARS = ["x", "y", "z", "w"]
-
-
-def monomials(max_degree):
-    out = []
-    for e in itertools.product(range(max_degree + 1), repeat=4):
-        if sum(e) <= max_degree:
-            out.append(e)
-    return out
-
-
-def monomial_text(e):
-    parts = []
-    for v, k in zip(VARS, e):
-        if k == 1:
-            parts.append(v)
-        elif k > 1:
-            parts.append("%s^%d" % (v, k))
-    return "*".join(parts) if parts else "1"
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quotient_inputs import monomial_text, monomials  # noqa: E402
 
 
 def polynomial(rng, low, high):

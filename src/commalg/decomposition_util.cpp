@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commalg/ideal_ops.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -34,7 +35,10 @@ std::vector<PolyQ> reduced_basis(const IdealGenerators& I, const char* routine) 
     const std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.empty()) return {};
     const std::int32_t code = gens.front().order_code();
-    if (code == MonomialOrder::lex) return lex_basis(gens, routine);
+    // Past a short attempt over Q, lifted from modular images and proven
+    // against the graded basis: the same basis, far sooner for ideals whose
+    // lexicographic basis has large coefficients.
+    if (code == MonomialOrder::lex) return lex_basis_through_graded(gens, routine);
     if (code != MonomialOrder::graded_lex) return graded_basis(gens, routine);
     std::vector<PolyQ> coded;
     for (const PolyQ& g : gens) coded.push_back(with_order(g, MonomialOrder::graded_lex));

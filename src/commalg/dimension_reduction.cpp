@@ -120,7 +120,7 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
     std::vector<std::vector<PolyQ>> out;
     for (const PolyFactor& f : sep.poly.factors) {
         const PolyQ g = substitute_form(f.factor, rad.radical, sep.form);
-        out.push_back(original_basis(contraction(parametric_like(rad.radical, with(rad.radical.basis, g)))));
+        out.push_back(original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), g)))));
     }
     return out;
 }
@@ -144,7 +144,8 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
 
 // ---- primary decomposition --------------------------------------------------
 
-// J + (p(λ)^e) for a factor p of the separating form's minimal polynomial and
+// J + (p(λ)^e) (from any generators with J's extension: only Q contracted is
+// used) for a factor p of the separating form's minimal polynomial and
 // any e at least p's multiplicity e_p in the minimal polynomial over J (the
 // other factors are units modulo it). K[Y]/J is a product of local rings, and
 // in the one where p(λ) is nilpotent (p^e) = (p^(e+1)) forces p^e = 0 there;
@@ -152,7 +153,7 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
 // e_p <= dim_K K[Y]/J, the doubling stops below twice that.
 ParametricIdeal local_component(const ParametricIdeal& J, const PolyQ& p, const std::vector<Rational>& form) {
     const std::uint64_t cap = 2 * parametric_dimension(J);
-    auto with_power = [&](std::uint32_t e) { return parametric_like(J, with(J.basis, substitute_form(power(p, e), J, form))); };
+    auto with_power = [&](std::uint32_t e) { return parametric_like(J, with(extension_generators(J), substitute_form(power(p, e), J, form))); };
     std::uint32_t e = 1;
     ParametricIdeal Q = with_power(e);
     std::uint64_t dim = parametric_dimension(Q);
@@ -198,10 +199,10 @@ void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& 
                 check_wall_clock();
                 const ParametricIdeal Q =
                     parameters ? local_component(J1, f.factor, sep.form)
-                               : parametric_like(J1, with(J1.basis, substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
+                               : parametric_like(J1, with(extension_generators(J1), substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
                 const PolyQ p = substitute_form(f.factor, rad.radical, sep.form);
                 out.push_back({original_basis(contraction(Q)),
-                               original_basis(contraction(parametric_like(rad.radical, with(rad.radical.basis, p))))});
+                               original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), p))))});
             }
         }
     }

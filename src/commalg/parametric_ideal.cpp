@@ -138,6 +138,11 @@ ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> 
 
 bool is_unit(const ParametricIdeal& I) { return has_unit(I.basis); }
 
+const std::vector<PolyQ>& extension_generators(const ParametricIdeal& I) {
+    if (!I.source.empty()) return I.source;
+    return I.extension_source.empty() ? I.basis : I.extension_source;
+}
+
 bool is_zero_divisor(const ParametricIdeal& I, const PolyQ& h) {
     if (is_unit(I)) return false;
     const PolyQ hv = over(h, I.vars, I.order);
@@ -190,7 +195,10 @@ ParametricIdeal contraction(const ParametricIdeal& I) {
     PolyQ h = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
     for (const PolyQ& f : dens) h = over(h * over(f, I.vars, I.order), I.vars, I.order);
     out.basis = ideal_saturation(I.source.empty() ? I.basis : I.source, h);
-    if (out.basis != I.basis) out.source.clear();
+    if (out.basis != I.basis) {
+        out.extension_source = extension_generators(I);
+        out.source.clear();
+    }
     return out;
 }
 
@@ -337,7 +345,8 @@ PolyQ eliminant_in_parameters(const ParametricIdeal& I, const std::vector<Ration
     // generators the basis came from: a lexicographic basis with large
     // coefficients is a far slower start.
     const bool own_order = single && coordinate + 1 == I.ny && I.order == MonomialOrder::lex;
-    for (const PolyQ& g : own_order || I.source.empty() ? I.basis : I.source) gens.push_back(lex_over(g, vars));
+    // The minimal polynomial over K depends on I·K[Y] alone.
+    for (const PolyQ& g : own_order ? I.basis : extension_generators(I)) gens.push_back(lex_over(g, vars));
     if (!single) {
         PolyQ rel = PolyQ::from_variable(vars, tpos);
         for (std::size_t k = 0; k < I.ny; ++k)
@@ -418,7 +427,8 @@ std::vector<Rational> random_form(std::size_t ny, std::uint32_t attempt) {
 
 ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, bool stop_when_split) {
     ParametricRadical out;
-    std::vector<PolyQ> gens = I.basis;
+    // Contracted below, so any generators with I's extension will do.
+    std::vector<PolyQ> gens = extension_generators(I);
     bool added = false;
     for (std::size_t k = 0; k < I.ny; ++k) {
         check_wall_clock();

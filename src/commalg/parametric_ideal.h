@@ -43,7 +43,15 @@ struct ParametricIdeal {
     // unknown): eliminations under another order start far faster from them
     // than from a lexicographic basis with large coefficients.
     std::vector<PolyQ> source;
+    // Generators of an ideal with the same extension I·K[Y] (a contraction
+    // keeps those of the ideal it saturated): everything computed over K, such
+    // as minimal polynomials, may start from them.
+    std::vector<PolyQ> extension_source;
 };
+
+/// The smallest known generators of an ideal with I's extension to K[Y]: the
+/// source, else the extension source, else the basis.
+const std::vector<PolyQ>& extension_generators(const ParametricIdeal& I);
 
 /// The view of the ideal of `gens` (over `original`) with U = the positions
 /// `parameters` of `original`. Errors those of lex_basis.

@@ -1,6 +1,10 @@
 #include "commalg/primary_decomposition.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <optional>
 
 #include "commalg/decomposition_tests.h"
@@ -26,6 +30,8 @@ namespace {
 constexpr std::int32_t kMaxSplitDepth = 10;
 constexpr int kMaxSaturationDepth = 32;
 constexpr int kRepairPowerLow = 2, kRepairPowerHigh = 8;
+// The first round's budget of each method of the driver, in milliseconds.
+constexpr std::uint64_t kQuickBudgetMs = 700;
 
 using Components = std::vector<IdealGenerators>;
 
@@ -230,33 +236,45 @@ using Verified = std::optional<std::vector<PrimaryComponent>>;
 
 // `run` under the method budget; nothing (and `out_of_time` set) when it ran out.
 template <class F>
-Verified within_budget(F&& run, bool& out_of_time) {
+Verified within_budget(std::uint64_t budget_ms, F&& run, bool& out_of_time) {
     Verified out;
-    if (!run_within_budget(kMethodBudgetMs, [&] { out = run(); })) out_of_time = true;
+    if (!run_within_budget(budget_ms, [&] { out = run(); })) out_of_time = true;
     return out;
 }
 
+// The ideal being decomposed: its generators and its reduced lexicographic
+// basis G, the reference of every acceptance.
+struct Reference {
+    const std::vector<PolyQ>& gens;
+    const std::vector<PolyQ>& G;
+};
+
 // Components and primes when every component is proven primary (the
-// intersection is checked by the caller), made irredundant.
-std::optional<std::vector<PrimaryComponent>> proven(const Components& C) {
+// intersection is checked by the caller), made irredundant. A component that
+// is the reference ideal itself is judged from its generators: a graded basis
+// comes far faster from them than from a lexicographic basis with large
+// coefficients.
+std::optional<std::vector<PrimaryComponent>> proven(const Reference& ref, const Components& C) {
     std::vector<PrimaryComponent> out;
     for (const IdealGenerators& Q : C) {
+        const bool whole = Q == ref.gens || Q == ref.G;
         PrimaryVerdict v;
         try {
-            v = primary_verdict(Q);
+            v = primary_verdict(whole ? ref.gens : Q);
         } catch (const Error& e) {
             if (e.code() == kErrWallClock) throw;
             return std::nullopt;
         }
         if (v.verdict != Verdict::yes) return std::nullopt;
-        out.push_back({lex(Q), std::move(v.radical)});
+        out.push_back({whole ? ref.G : lex(Q), std::move(v.radical)});
     }
     return irredundant_components(std::move(out));
 }
 
-std::optional<std::vector<PrimaryComponent>> accept(const std::vector<PolyQ>& G, const Components& C) {
-    if (C.empty() || !intersection_equals(G, C)) return std::nullopt;
-    return proven(C);
+std::optional<std::vector<PrimaryComponent>> accept(const Reference& ref, const Components& C) {
+    if (C.empty()) return std::nullopt;
+    if (!intersection_equals(ref.G, C)) return std::nullopt;
+    return proven(ref, C);
 }
 
 // The components (p^e) of a principal ideal (f): one per distinct irreducible
@@ -507,7 +525,65 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const st
 
 }  // namespace
 
+namespace {
+
+// The last few decompositions, by their generators and variable count: the
+// primary decomposition, the associated primes and the primes of the radical
+// of one ideal are often asked for one after another, and each is read off
+// the same decomposition.
+class RecentDecompositions {
+public:
+    std::optional<std::vector<PrimaryComponent>> find(const std::vector<PolyQ>& gens, std::uint64_t n) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const Entry& e : entries_)
+            if (e.n == n && same_generators(e.gens, gens)) return e.components;
+        return std::nullopt;
+    }
+    void add(std::vector<PolyQ> gens, std::uint64_t n, const std::vector<PrimaryComponent>& components) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        entries_.push_front({std::move(gens), n, components});
+        if (entries_.size() > kEntries) entries_.pop_back();
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        std::vector<PolyQ> gens;
+        std::uint64_t n;
+        std::vector<PrimaryComponent> components;
+    };
+    static bool same_generators(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].variables() != b[i].variables() || a[i].order_code() != b[i].order_code() || !(a[i] == b[i]))
+                return false;
+        return true;
+    }
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+RecentDecompositions& recent_decompositions() {
+    static RecentDecompositions recent;
+    return recent;
+}
+
+std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n);
+
+}  // namespace
+
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<PolyQ> gens = nonzero_generators(I);
+    if (gens.empty()) return decomposition_of(I, n);  // the zero ideal, over I's own variables
+    if (auto known = recent_decompositions().find(gens, n)) return std::move(*known);
+    std::vector<PrimaryComponent> out = decomposition_of(I, n);
+    recent_decompositions().add(std::move(gens), n, out);
+    return out;
+}
+
+namespace {
+
+std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
     if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
@@ -515,12 +591,10 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
     const std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.size() == 1) {
         const Components C = principal_candidate(gens.front());
-        if (auto ok = accept(G, C)) return *ok;
+        if (auto ok = accept(Reference{gens, G}, C)) return *ok;
     }
     return decompose(gens, G, n);
 }
-
-namespace {
 
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};
@@ -528,35 +602,59 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     // G is the reference of every acceptance; the methods that work in a
     // graded order start from the generators instead (a lexicographic basis
     // is a poor start for a graded one).
+    const Reference ref{gens, G};
     bool zero_dimensional_tested = false;
     if (is_zero_dimensional(G)) {
         zero_dimensional_tested = true;
-        if (auto ok = proven({gens})) return *ok;
+        if (auto ok = proven(ref, {gens})) return *ok;
     }
-    bool out_of_time = false;
-    auto method = [&](auto&& candidate) { return within_budget([&] { return accept(G, attempt(candidate)); }, out_of_time); };
-    if (auto ok = within_budget(
-            [&]() -> Verified {
-                const Components E = attempt([&] { return equidimensional_parts(gens, n); });
-                if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
-                return accept(G, E);
-            },
-            out_of_time))
-        return *ok;
-    if (is_monomial_ideal(G))
-        if (auto ok = accept(G, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
-    const auto by_reduction = [&] {
-        Components out;
-        for (PrimaryComponent& c : primary_decomposition_by_reduction(gens)) out.push_back(std::move(c.primary));
-        return out;
+    const auto equidimensional = [&]() -> Verified {
+        const Components E = attempt([&] { return equidimensional_parts(gens, n); });
+        if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
+        return accept(ref, E);
     };
-    if (auto ok = method(by_reduction)) return *ok;
-    if (auto ok = method([&] { return split_primary_decomposition(G, n, 0); })) return *ok;
-    if (auto ok = method([&] { return saturation_primary_decomposition(G, n); })) return *ok;
+    // The exact method: its components are primary and its primes prime by
+    // construction, so only the intersection is checked.
+    const auto by_reduction = [&]() -> Verified {
+        std::vector<PrimaryComponent> found;
+        try {
+            found = primary_decomposition_by_reduction(gens);
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return std::nullopt;
+        }
+        Components primaries;
+        for (const PrimaryComponent& c : found) primaries.push_back(c.primary);
+        if (primaries.empty() || !intersection_equals(G, primaries)) return std::nullopt;
+        return found;
+    };
+    const std::function<Verified()> methods[] = {
+        equidimensional,
+        by_reduction,
+        [&] { return accept(ref, attempt([&] { return split_primary_decomposition(G, n, 0); })); },
+        [&] { return accept(ref, attempt([&] { return saturation_primary_decomposition(G, n); })); },
+    };
+    // Two rounds: a short budget each, so that one method slow on this ideal
+    // does not hold up another that is quick on it, then the full budget for
+    // the methods that ran out (a method that failed fails again).
+    bool settled[std::size(methods)] = {};
+    bool out_of_time = false;
+    for (const std::uint64_t budget : {kQuickBudgetMs, kMethodBudgetMs}) {
+        out_of_time = false;
+        for (std::size_t k = 0; k < std::size(methods); ++k) {
+            if (settled[k]) continue;
+            bool ran_out = false;
+            if (auto ok = within_budget(budget, methods[k], ran_out)) return *ok;
+            settled[k] = !ran_out;
+            out_of_time = out_of_time || ran_out;
+            if (k == 0 && budget == kQuickBudgetMs && is_monomial_ideal(G))
+                if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
+        }
+    }
     // The exact method once more, without a budget of its own, when it or
     // another ran out of time above.
     if (out_of_time)
-        if (auto ok = accept(G, attempt(by_reduction))) return *ok;
+        if (auto ok = by_reduction()) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }
 

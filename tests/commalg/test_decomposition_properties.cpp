@@ -164,6 +164,33 @@ TEST(DecompositionProperties, SplitPiecesAgreeWithExactMethod) {
     }
 }
 
+// One ideal asked for again, and over another order of its variables: the
+// answers are those of a fresh computation over the ideal's own variable list,
+// each prime is the radical of its component (by the radical routine), and
+// the associated primes are those primes.
+TEST(DecompositionProperties, RepeatedAsksAgree) {
+    for (const char* names : {"x,y,z", "z,x,y", "x,y,z"}) {
+        const auto vars = split(names, ',');
+        const IdealGenerators I = ideal("x^2*y - x*z^2, x*y^2 - y*z, x^3 - x*z", vars);
+        SCOPED_TRACE(names);
+        const auto first = primary_decomposition_with_primes(I, 3);
+        ASSERT_FALSE(first.empty());
+        std::vector<IdealGenerators> primes;
+        for (const auto& comp : first) {
+            EXPECT_EQ(comp.primary.front().variables(), vars);
+            EXPECT_EQ(canonical(ideal_radical(comp.primary, 3)), canonical(comp.prime)) << text(comp.primary);
+            primes.push_back(comp.prime);
+        }
+        EXPECT_TRUE(same_ideal_sets(associated_primes(I, 3), primes)) << text(primes);
+        const auto again = primary_decomposition_with_primes(I, 3);
+        ASSERT_EQ(again.size(), first.size());
+        for (std::size_t k = 0; k < first.size(); ++k) EXPECT_EQ(again[k].primary, first[k].primary);
+        IdealGenerators J = first.front().primary;
+        for (std::size_t k = 1; k < first.size(); ++k) J = ideal_intersection(J, first[k].primary);
+        EXPECT_EQ(canonical(J), canonical(I));
+    }
+}
+
 // A method's own budget running out is a hand-over (false); the caller's
 // limit running out is Error 304.
 TEST(DecompositionLimits, OwnBudgetHandsOver) {

@@ -613,8 +613,8 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
         if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
         return accept(ref, E);
     };
-    // The exact method: its components are primary and its primes prime by
-    // construction, so only the intersection is checked.
+    // The exact method: its components are primary by construction, and are
+    // checked like every other method's (intersection, then each one primary).
     const auto by_reduction = [&]() -> Verified {
         std::vector<PrimaryComponent> found;
         try {
@@ -626,7 +626,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
         Components primaries;
         for (const PrimaryComponent& c : found) primaries.push_back(c.primary);
         if (primaries.empty() || !intersection_equals(G, primaries)) return std::nullopt;
-        return found;
+        return proven(ref, primaries);
     };
     const std::function<Verified()> methods[] = {
         equidimensional,

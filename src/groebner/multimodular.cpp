@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <type_traits>
 
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
@@ -20,51 +21,65 @@ PrimeSource::PrimeSource() : state_(std::random_device{}()) {
     state_ = (state_ << 32) ^ std::random_device{}();
 }
 
-std::uint32_t PrimeSource::next() {
+// A random prime in [2^(bits-1), 2^bits) not drawn before.
+std::uint64_t PrimeSource::draw(unsigned bits) {
     std::mt19937_64 rng(state_);
-    std::uniform_int_distribution<std::uint32_t> pick(1u << 30, (1u << 31) - 1);
+    const std::uint64_t top = std::uint64_t{1} << bits;
+    std::uniform_int_distribution<std::uint64_t> pick(top >> 1, top - 1);
     while (true) {
-        std::uint32_t c = pick(rng) | 1u;
-        while (c < (1u << 31) && !is_prime_u64(c)) c += 2;
-        if (c >= (1u << 31) || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
+        std::uint64_t c = pick(rng) | 1u;
+        while (c < top && !is_prime_u64(c)) c += 2;
+        if (c >= top || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
         used_.push_back(c);
         state_ = rng();
         return c;
     }
 }
 
+std::uint32_t PrimeSource::next() { return static_cast<std::uint32_t>(draw(31)); }
+std::uint64_t PrimeSource::next_wide() { return draw(62); }
+
 namespace {
 
 struct Image {
-    std::uint32_t p = 0;
+    std::uint64_t p = 0;
     bool usable = false;  // no denominator divisible by p, pair limit not reached
     bool pair_limit = false;
     std::unique_ptr<MonomialTable> table;
-    std::vector<ModpPoly> basis;
+    std::vector<ModpPolyWide> basis;
     // With lift_dehomogenized: the basis with its last variable set to 1, reduced.
     std::unique_ptr<MonomialTable> affine_table;
-    std::vector<ModpPoly> affine;
+    std::vector<ModpPolyWide> affine;
 };
+
+template <class W>
+std::vector<ModpPolyWide> as_wide(std::vector<ModpPolyOf<W>> polys) {
+    if constexpr (std::is_same_v<W, std::uint64_t>)
+        return polys;
+    else
+        return widen(polys);
+}
 
 // The basis of a homogeneous ideal with its last variable set to 1: a Gröbner
 // basis of the dehomogenized ideal under an order that picks, in a form, the
 // term leading after the substitution (lex with that variable last, say);
 // inter-reduced in out.affine_table.
-void dehomogenize_image(Image& out, bool parallel) {
+template <class W>
+void dehomogenize_image(Image& out, std::vector<ModpPolyOf<W>> affine, W p, bool parallel) {
     const std::size_t n = out.table->nvars() - 1;
     out.affine_table = std::make_unique<MonomialTable>(n, out.table->order());
-    std::vector<ModpPoly> affine = out.basis;
-    for (ModpPoly& g : affine)
+    for (ModpPolyOf<W>& g : affine)
         for (MonId& m : g.mons) m = out.affine_table->insert(out.table->exponents(m));
-    out.affine = reduce_basis_modp(*out.affine_table, std::move(affine), out.p, parallel);
+    out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
 }
 
-Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
+template <class W>
+Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, W p,
                     const MultimodularOptions& mm, bool parallel) {
     Image out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(nvars, order);
-    std::vector<ModpPoly> images;
+    std::vector<ModpPolyOf<W>> images;
     images.reserve(gens.size());
     for (const auto& g : gens) {
         auto f = to_modp(g, *out.table, p);
@@ -76,18 +91,20 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     options.max_pairs = mm.max_pairs;
     options.parallel = parallel;
     options.hilbert_function = mm.hilbert_function;
-    out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
+    std::vector<ModpPolyOf<W>> basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
     out.pair_limit = stats.pair_limit_reached;
-    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, parallel);
+    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, basis, p, parallel);
+    out.basis = as_wide(std::move(basis));
     return out;
 }
 
 // Polynomials of `from` with monomial ids of the master table.
-std::vector<ModpPoly> to_master(const std::vector<ModpPoly>& basis, const MonomialTable& from, MonomialTable& master) {
-    std::vector<ModpPoly> out(basis.size());
+std::vector<ModpPolyWide> to_master(const std::vector<ModpPolyWide>& basis, const MonomialTable& from,
+                                    MonomialTable& master) {
+    std::vector<ModpPolyWide> out(basis.size());
     for (std::size_t k = 0; k < basis.size(); ++k) {
-        const ModpPoly& f = basis[k];
+        const ModpPolyWide& f = basis[k];
         out[k].coefs = f.coefs;
         out[k].mons.reserve(f.size());
         for (const MonId m : f.mons) out[k].mons.push_back(master.insert(from.exponents(m)));
@@ -169,8 +186,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                                  : overdetermined         ? gradual
                                                           : batch;
         const std::size_t count = std::min(want, options.max_primes - tried);
-        std::vector<std::uint32_t> ps(count);
-        for (auto& p : ps) p = primes.next();
+        std::vector<std::uint64_t> ps(count);
+        for (auto& p : ps) p = options.wide_primes ? primes.next_wide() : primes.next();
         tried += count;
         // A homogenization test left from the last round runs beside the images.
         const bool test_alongside = !deferred_leads.empty();
@@ -183,7 +200,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
                 else
-                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1);
+                    images[i] = options.wide_primes
+                                    ? compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1)
+                                    : compute_image(gens, shape.vars.size(), order, static_cast<std::uint32_t>(ps[i]),
+                                                    options, tasks == 1);
             }
         });
         bool over_limit = false;
@@ -193,7 +213,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 over_limit = over_limit || image.pair_limit;
                 continue;
             }
-            std::vector<ModpPoly> basis = to_master(image.basis, *image.table, master);
+            std::vector<ModpPolyWide> basis = to_master(image.basis, *image.table, master);
             std::vector<MonId> key;
             for (const auto& f : basis) key.push_back(f.mons[0]);
             if (options.lift_dehomogenized)

@@ -99,6 +99,34 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     return out;
 }
 
+// The dehomogenized image modulo p of a basis already lifted (monic, terms in
+// descending order of `master`): its residues, with the last variable set to 1
+// and inter-reduced, as compute_image gives for a prime where the lift is the
+// image. Unusable when p divides a denominator. Reads `master` only.
+template <class W>
+Image image_of_lift(const std::vector<QPoly>& lift, const MonomialTable& master, W p, bool parallel) {
+    Image out;
+    out.p = p;
+    out.table = std::make_unique<MonomialTable>(master.nvars(), master.order());
+    std::vector<ModpPolyOf<W>> basis(lift.size());
+    for (std::size_t k = 0; k < lift.size(); ++k) {
+        const QPoly& f = lift[k];
+        ModpPolyOf<W>& g = basis[k];
+        for (std::size_t t = 0; t < f.size(); ++t) {
+            const auto d = static_cast<W>(residue_of(f.coefs[t].get_den_mpz_t(), p));
+            if (d == 0) return out;
+            const auto n = static_cast<W>(residue_of(f.coefs[t].get_num_mpz_t(), p));
+            if (n == 0) continue;
+            g.mons.push_back(out.table->insert(master.exponents(f.mons[t])));
+            g.coefs.push_back(d == 1 ? n : mulmod(n, invmod(d, p), p));
+        }
+        if (g.empty() || g.coefs[0] != 1 || g.mons[0] != out.table->insert(master.exponents(f.mons[0]))) return out;
+    }
+    out.usable = true;
+    dehomogenize_image(out, std::move(basis), p, parallel);
+    return out;
+}
+
 // Polynomials of `from` with monomial ids of the master table.
 std::vector<ModpPolyWide> to_master(const std::vector<ModpPolyWide>& basis, const MonomialTable& from,
                                     MonomialTable& master) {
@@ -174,6 +202,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // Lifts proves_lift refused: a lift that passed its held-out image is
     // seldom premature, so a few refusals mean the method cannot prove this one.
     std::size_t refused = 0;
+    // With lift_dehomogenized the dehomogenized lift often needs more primes
+    // than the homogeneous one: once the homogeneous images lift (agreeing
+    // with their held-out image), the further dehomogenized images come from
+    // that lift modulo each new prime, without an F4 run. The exact proof
+    // decides as before; a refusal drops the images so made.
+    std::optional<std::vector<QPoly>> known_lift;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -199,6 +233,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             for (std::size_t i = t; i < tasks; i += step) {
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
+                else if (known_lift)
+                    images[i] = options.wide_primes
+                                    ? image_of_lift(*known_lift, master, ps[i], tasks == 1)
+                                    : image_of_lift(*known_lift, master, static_cast<std::uint32_t>(ps[i]), tasks == 1);
                 else
                     images[i] = options.wide_primes
                                     ? compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1)
@@ -211,6 +249,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             if (!image.usable) {
                 ++unusable;
                 over_limit = over_limit || image.pair_limit;
+                continue;
+            }
+            if (known_lift) {
+                affine_groups.add(groups.lead_key(), to_master(image.affine, *image.affine_table, affine_master),
+                                  image.p);
                 continue;
             }
             std::vector<ModpPolyWide> basis = to_master(image.basis, *image.table, master);
@@ -247,12 +290,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 checked_leads = std::move(leads);
             }
         }
-        auto lift = groups.try_lift(master);
+        auto lift = known_lift ? known_lift : groups.try_lift(master);
         if (!lift) continue;
         std::optional<std::vector<QPoly>> affine_lift;
         if (options.lift_dehomogenized) {
             affine_lift = affine_groups.try_lift(affine_master);
-            if (!affine_lift) continue;
+            if (!affine_lift) {
+                if (!known_lift && !same_lift(*lift, failed_lift)) known_lift = std::move(lift);
+                continue;
+            }
         }
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
         std::vector<ZPoly> candidate;
@@ -263,6 +309,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
             for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
             if (!options.proves_lift(out, affine)) {
+                if (known_lift) {
+                    known_lift.reset();
+                    affine_groups = ImageGroups{};
+                }
                 failed_lift = std::move(*lift);
                 if (affine_lift) failed_affine = std::move(*affine_lift);
                 if (++refused >= kMaxRefusedLifts) return std::nullopt;

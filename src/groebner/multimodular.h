@@ -85,7 +85,8 @@ struct MultimodularReport {
 ///
 /// Pre: at least one non-zero generator, all over one variable list (Error 102
 /// otherwise); the order a well-ordering (Error 400 otherwise). Primes are drawn
-/// at random from [2^30, 2^31); the result does not depend on them.
+/// at random from [2^30, 2^31) (from [2^61, 2^62) with options.wide_primes);
+/// the result does not depend on them.
 std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& gens,
                                                          const MultimodularOptions& options,
                                                          MultimodularReport& report);

@@ -128,7 +128,7 @@ std::optional<LexLift> lift_lex_images(MonomialTable& table, const RingShape& sh
                 key.push_back(g.mons[0]);
                 basis.push_back(std::move(g));
             }
-            groups.add(std::move(key), std::move(basis), image.p);
+            groups.add(std::move(key), widen(basis), image.p);
         }
         auto lift = groups.try_lift(table);
         if (!lift || same_lift(*lift, failed)) continue;

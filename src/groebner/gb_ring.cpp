@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "groebner/modular_lift.h"
 #include "kernel/error.h"
 
 namespace orvanel::gb {
@@ -33,6 +34,7 @@ void sort_terms(P& f, const MonomialTable& table) {
 template void sort_terms<ZPoly>(ZPoly&, const MonomialTable&);
 template void sort_terms<QPoly>(QPoly&, const MonomialTable&);
 template void sort_terms<ModpPoly>(ModpPoly&, const MonomialTable&);
+template void sort_terms<ModpPolyWide>(ModpPolyWide&, const MonomialTable&);
 
 ZPoly to_zpoly(const PolyQ& f, MonomialTable& table) {
     ZPoly out;
@@ -69,20 +71,32 @@ QPoly to_qpoly(const PolyQ& f, MonomialTable& table) {
     return out;
 }
 
-std::optional<ModpPoly> to_modp(const PolyQ& f, MonomialTable& table, std::uint32_t p) {
-    ModpPoly out;
+namespace {
+
+template <class W>
+std::optional<ModpPolyOf<W>> rational_residues(const PolyQ& f, MonomialTable& table, W p) {
+    ModpPolyOf<W> out;
     out.mons.reserve(f.size());
     out.coefs.reserve(f.size());
     for (const auto& t : f.terms()) {
-        const auto d = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.den().get_mpz_t(), p));
+        const auto d = static_cast<W>(residue_of(t.coefficient.den().get_mpz_t(), p));
         if (d == 0) return std::nullopt;
-        const auto n = static_cast<std::uint32_t>(mpz_fdiv_ui(t.coefficient.num().get_mpz_t(), p));
+        const auto n = static_cast<W>(residue_of(t.coefficient.num().get_mpz_t(), p));
         if (n == 0) continue;
         out.mons.push_back(table.insert(t.exponents));
         out.coefs.push_back(d == 1 ? n : mulmod(n, invmod(d, p), p));
     }
     sort_terms(out, table);
     return out;
+}
+
+}  // namespace
+
+std::optional<ModpPoly> to_modp(const PolyQ& f, MonomialTable& table, std::uint32_t p) {
+    return rational_residues(f, table, p);
+}
+std::optional<ModpPolyWide> to_modp(const PolyQ& f, MonomialTable& table, std::uint64_t p) {
+    return rational_residues(f, table, p);
 }
 
 ModpPoly to_modp(const ZPoly& f, std::uint32_t p) {

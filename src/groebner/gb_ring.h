@@ -66,6 +66,7 @@ ZPoly to_zpoly(const PolyQ& f, MonomialTable& table);
 QPoly to_qpoly(const PolyQ& f, MonomialTable& table);
 /// f modulo p; empty optional when p divides a denominator.
 std::optional<ModpPoly> to_modp(const PolyQ& f, MonomialTable& table, std::uint32_t p);
+std::optional<ModpPolyWide> to_modp(const PolyQ& f, MonomialTable& table, std::uint64_t p);
 /// f modulo p for integer coefficients.
 ModpPoly to_modp(const ZPoly& f, std::uint32_t p);
 /// f modulo p for a polynomial over Z/p (values of any modulus are reduced mod p).

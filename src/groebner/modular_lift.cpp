@@ -6,6 +6,53 @@
 
 namespace orvanel::gb {
 
+namespace {
+
+// GMP's word arguments are unsigned long; where that is narrower than the
+// residues, the word goes through an mpz.
+constexpr bool kLongWord = sizeof(unsigned long) >= sizeof(std::uint64_t);
+
+mpz_class mpz_of_word(std::uint64_t w) {
+    mpz_class out;
+    mpz_import(out.get_mpz_t(), 1, 1, sizeof(w), 0, 0, &w);
+    return out;
+}
+
+}  // namespace
+
+std::uint64_t residue_of(const mpz_t r, std::uint64_t p) {
+    if constexpr (kLongWord) {
+        return mpz_fdiv_ui(r, static_cast<unsigned long>(p));
+    } else {
+        mpz_class q;
+        mpz_fdiv_r(q.get_mpz_t(), r, mpz_of_word(p).get_mpz_t());
+        std::uint64_t out = 0;
+        mpz_export(&out, nullptr, 1, sizeof(out), 0, 0, q.get_mpz_t());
+        return out;
+    }
+}
+
+namespace {
+
+// r += m * t.
+void add_word_multiple(mpz_t r, const mpz_t m, std::uint64_t t) {
+    if constexpr (kLongWord)
+        mpz_addmul_ui(r, m, static_cast<unsigned long>(t));
+    else
+        mpz_addmul(r, m, mpz_of_word(t).get_mpz_t());
+}
+
+}  // namespace
+
+std::vector<ModpPolyWide> widen(const std::vector<ModpPoly>& polys) {
+    std::vector<ModpPolyWide> out(polys.size());
+    for (std::size_t k = 0; k < polys.size(); ++k) {
+        out[k].mons = polys[k].mons;
+        out[k].coefs.assign(polys[k].coefs.begin(), polys[k].coefs.end());
+    }
+    return out;
+}
+
 std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
     mpz_class bound = m / 2;
     mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
@@ -38,20 +85,19 @@ std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_clas
     return out;
 }
 
-void BasisCrt::add(const std::vector<ModpPoly>& image, std::uint32_t p) {
+void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
-    const auto m_mod_p = static_cast<std::uint32_t>(mpz_fdiv_ui(modulus_.get_mpz_t(), p));
-    const std::uint32_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
-    mpz_class step;
-    auto combine = [&](mpz_class& r, std::uint32_t s) {
-        const auto r_mod_p = static_cast<std::uint32_t>(mpz_fdiv_ui(r.get_mpz_t(), p));
-        const std::uint32_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
-        const std::uint32_t t = mulmod(diff, m_inv, p);
-        if (t) mpz_addmul_ui(r.get_mpz_t(), modulus_.get_mpz_t(), t);
+    const std::uint64_t m_mod_p = residue_of(modulus_.get_mpz_t(), p);
+    const std::uint64_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
+    auto combine = [&](mpz_class& r, std::uint64_t s) {
+        const std::uint64_t r_mod_p = residue_of(r.get_mpz_t(), p);
+        const std::uint64_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
+        const std::uint64_t t = mulmod(diff, m_inv, p);
+        if (t) add_word_multiple(r.get_mpz_t(), modulus_.get_mpz_t(), t);
     };
     for (std::size_t k = 0; k < polys_.size(); ++k) {
         Position& pos = polys_[k];
-        const ModpPoly& f = image[k];
+        const ModpPolyWide& f = image[k];
         std::vector<char> seen(pos.mons.size(), 0);
         for (std::size_t t = 0; t < f.size(); ++t) {
             auto it = pos.index.find(f.mons[t]);
@@ -67,7 +113,10 @@ void BasisCrt::add(const std::vector<ModpPoly>& image, std::uint32_t p) {
         for (std::size_t t = 0; t < pos.mons.size(); ++t)
             if (!seen[t]) combine(pos.residues[t], 0);
     }
-    modulus_ *= p;
+    if constexpr (kLongWord)
+        mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), static_cast<unsigned long>(p));
+    else
+        modulus_ *= mpz_of_word(p);
     ++primes_;
 }
 
@@ -111,18 +160,18 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
     return out;
 }
 
-bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p) {
+bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (lift.size() != image.size()) return false;
     for (std::size_t k = 0; k < lift.size(); ++k) {
-        std::unordered_map<MonId, std::uint32_t> want;
+        std::unordered_map<MonId, std::uint64_t> want;
         for (std::size_t t = 0; t < image[k].size(); ++t) want.emplace(image[k].mons[t], image[k].coefs[t]);
         std::size_t matched = 0;
         for (std::size_t s = 0; s < lift[k].size(); ++s) {
             const mpq_class& c = lift[k].coefs[s];
-            const auto d = static_cast<std::uint32_t>(mpz_fdiv_ui(c.get_den_mpz_t(), p));
+            const std::uint64_t d = residue_of(c.get_den_mpz_t(), p);
             if (d == 0) return false;
-            const auto n = static_cast<std::uint32_t>(mpz_fdiv_ui(c.get_num_mpz_t(), p));
-            const std::uint32_t v = mulmod(n, invmod(d, p), p);
+            const std::uint64_t n = residue_of(c.get_num_mpz_t(), p);
+            const std::uint64_t v = mulmod(n, invmod(d, p), p);
             if (v == 0) continue;
             const auto it = want.find(lift[k].mons[s]);
             if (it == want.end() || it->second != v) return false;
@@ -133,7 +182,7 @@ bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPo
     return true;
 }
 
-void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p) {
+void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPolyWide> image, std::uint64_t p) {
     auto it = groups_.find(key);
     if (it == groups_.end()) {
         it = groups_.emplace(key, Group(image.size())).first;

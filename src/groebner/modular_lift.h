@@ -15,20 +15,24 @@
 
 namespace orvanel::gb {
 
+/// r mod p (in [0, p)), for 0 < p < 2^64.
+std::uint64_t residue_of(const mpz_t r, std::uint64_t p);
+
 /// a/b with |a| <= N, 0 < b <= N, gcd(a, b) = 1 and a = b r (mod m), where
 /// N = floor(sqrt(m / 2)); empty when there is none (Wang's bounds, by the
 /// half-extended Euclidean algorithm). Pre: 0 <= r < m.
 std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m);
 
 /// Residues of the coefficients of a list of polynomials modulo a growing
-/// product of primes. Every image must have the same number of polynomials;
+/// product of primes (below 2^62, on 64-bit residues; images modulo word
+/// primes are widened with widen()). Every image must have the same number of polynomials;
 /// a monomial missing from an image counts as the residue 0 there.
 class BasisCrt {
 public:
     explicit BasisCrt(std::size_t positions) : polys_(positions) {}
 
     /// Combines the image modulo p (a prime not used before).
-    void add(const std::vector<ModpPoly>& image, std::uint32_t p);
+    void add(const std::vector<ModpPolyWide>& image, std::uint64_t p);
     /// The product of the primes added.
     const mpz_class& modulus() const noexcept { return modulus_; }
     std::size_t primes() const noexcept { return primes_; }
@@ -52,7 +56,10 @@ private:
 };
 
 /// True when the lift reduces modulo p to the image (term for term, in any order).
-bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPoly>& image, std::uint32_t p);
+bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPolyWide>& image, std::uint64_t p);
+
+/// The same polynomials on 64-bit residues.
+std::vector<ModpPolyWide> widen(const std::vector<ModpPoly>& polys);
 
 /// Images of one basis modulo several primes, grouped by their list of leading
 /// monomials; the largest group is lifted. The newest image of a group is held
@@ -60,7 +67,7 @@ bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPo
 class ImageGroups {
 public:
     /// Adds the image modulo p; `key` lists its leading monomials.
-    void add(std::vector<MonId> key, std::vector<ModpPoly> image, std::uint32_t p);
+    void add(std::vector<MonId> key, std::vector<ModpPolyWide> image, std::uint64_t p);
     bool empty() const noexcept { return groups_.empty(); }
     /// The leading monomials of the largest group (empty when there is none).
     std::vector<MonId> lead_key() const;
@@ -76,8 +83,8 @@ private:
     struct Group {
         explicit Group(std::size_t positions) : crt(positions) {}
         BasisCrt crt;
-        std::vector<ModpPoly> held_out;
-        std::uint32_t held_out_p = 0;
+        std::vector<ModpPolyWide> held_out;
+        std::uint64_t held_out_p = 0;
         std::size_t members = 0;
         std::size_t first_seen = 0;
         std::vector<MonId> key;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <type_traits>
 
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
@@ -20,51 +21,65 @@ PrimeSource::PrimeSource() : state_(std::random_device{}()) {
     state_ = (state_ << 32) ^ std::random_device{}();
 }
 
-std::uint32_t PrimeSource::next() {
+// A random prime in [2^(bits-1), 2^bits) not drawn before.
+std::uint64_t PrimeSource::draw(unsigned bits) {
     std::mt19937_64 rng(state_);
-    std::uniform_int_distribution<std::uint32_t> pick(1u << 30, (1u << 31) - 1);
+    const std::uint64_t top = std::uint64_t{1} << bits;
+    std::uniform_int_distribution<std::uint64_t> pick(top >> 1, top - 1);
     while (true) {
-        std::uint32_t c = pick(rng) | 1u;
-        while (c < (1u << 31) && !is_prime_u64(c)) c += 2;
-        if (c >= (1u << 31) || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
+        std::uint64_t c = pick(rng) | 1u;
+        while (c < top && !is_prime_u64(c)) c += 2;
+        if (c >= top || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
         used_.push_back(c);
         state_ = rng();
         return c;
     }
 }
 
+std::uint32_t PrimeSource::next() { return static_cast<std::uint32_t>(draw(31)); }
+std::uint64_t PrimeSource::next_wide() { return draw(62); }
+
 namespace {
 
 struct Image {
-    std::uint32_t p = 0;
+    std::uint64_t p = 0;
     bool usable = false;  // no denominator divisible by p, pair limit not reached
     bool pair_limit = false;
     std::unique_ptr<MonomialTable> table;
-    std::vector<ModpPoly> basis;
+    std::vector<ModpPolyWide> basis;
     // With lift_dehomogenized: the basis with its last variable set to 1, reduced.
     std::unique_ptr<MonomialTable> affine_table;
-    std::vector<ModpPoly> affine;
+    std::vector<ModpPolyWide> affine;
 };
+
+template <class W>
+std::vector<ModpPolyWide> as_wide(std::vector<ModpPolyOf<W>> polys) {
+    if constexpr (std::is_same_v<W, std::uint64_t>)
+        return polys;
+    else
+        return widen(polys);
+}
 
 // The basis of a homogeneous ideal with its last variable set to 1: a Gröbner
 // basis of the dehomogenized ideal under an order that picks, in a form, the
 // term leading after the substitution (lex with that variable last, say);
 // inter-reduced in out.affine_table.
-void dehomogenize_image(Image& out, bool parallel) {
+template <class W>
+void dehomogenize_image(Image& out, std::vector<ModpPolyOf<W>> affine, W p, bool parallel) {
     const std::size_t n = out.table->nvars() - 1;
     out.affine_table = std::make_unique<MonomialTable>(n, out.table->order());
-    std::vector<ModpPoly> affine = out.basis;
-    for (ModpPoly& g : affine)
+    for (ModpPolyOf<W>& g : affine)
         for (MonId& m : g.mons) m = out.affine_table->insert(out.table->exponents(m));
-    out.affine = reduce_basis_modp(*out.affine_table, std::move(affine), out.p, parallel);
+    out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
 }
 
-Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, std::uint32_t p,
+template <class W>
+Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, W p,
                     const MultimodularOptions& mm, bool parallel) {
     Image out;
     out.p = p;
     out.table = std::make_unique<MonomialTable>(nvars, order);
-    std::vector<ModpPoly> images;
+    std::vector<ModpPolyOf<W>> images;
     images.reserve(gens.size());
     for (const auto& g : gens) {
         auto f = to_modp(g, *out.table, p);
@@ -76,18 +91,48 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     options.max_pairs = mm.max_pairs;
     options.parallel = parallel;
     options.hilbert_function = mm.hilbert_function;
-    out.basis = f4_modp(*out.table, std::move(images), p, options, stats);
+    std::vector<ModpPolyOf<W>> basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
     out.pair_limit = stats.pair_limit_reached;
-    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, parallel);
+    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, basis, p, parallel);
+    out.basis = as_wide(std::move(basis));
+    return out;
+}
+
+// The dehomogenized image modulo p of a basis already lifted (monic, terms in
+// descending order of `master`): its residues, with the last variable set to 1
+// and inter-reduced, as compute_image gives for a prime where the lift is the
+// image. Unusable when p divides a denominator. Reads `master` only.
+template <class W>
+Image image_of_lift(const std::vector<QPoly>& lift, const MonomialTable& master, W p, bool parallel) {
+    Image out;
+    out.p = p;
+    out.table = std::make_unique<MonomialTable>(master.nvars(), master.order());
+    std::vector<ModpPolyOf<W>> basis(lift.size());
+    for (std::size_t k = 0; k < lift.size(); ++k) {
+        const QPoly& f = lift[k];
+        ModpPolyOf<W>& g = basis[k];
+        for (std::size_t t = 0; t < f.size(); ++t) {
+            const auto d = static_cast<W>(residue_of(f.coefs[t].get_den_mpz_t(), p));
+            if (d == 0) return out;
+            const auto n = static_cast<W>(residue_of(f.coefs[t].get_num_mpz_t(), p));
+            if (n == 0) continue;
+            g.mons.push_back(out.table->insert(master.exponents(f.mons[t])));
+            g.coefs.push_back(d == 1 ? n : mulmod(n, invmod(d, p), p));
+        }
+        if (g.empty() || g.coefs[0] != 1 || g.mons[0] != out.table->insert(master.exponents(f.mons[0]))) return out;
+    }
+    out.usable = true;
+    dehomogenize_image(out, std::move(basis), p, parallel);
     return out;
 }
 
 // Polynomials of `from` with monomial ids of the master table.
-std::vector<ModpPoly> to_master(const std::vector<ModpPoly>& basis, const MonomialTable& from, MonomialTable& master) {
-    std::vector<ModpPoly> out(basis.size());
+std::vector<ModpPolyWide> to_master(const std::vector<ModpPolyWide>& basis, const MonomialTable& from,
+                                    MonomialTable& master) {
+    std::vector<ModpPolyWide> out(basis.size());
     for (std::size_t k = 0; k < basis.size(); ++k) {
-        const ModpPoly& f = basis[k];
+        const ModpPolyWide& f = basis[k];
         out[k].coefs = f.coefs;
         out[k].mons.reserve(f.size());
         for (const MonId m : f.mons) out[k].mons.push_back(master.insert(from.exponents(m)));
@@ -157,6 +202,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // Lifts proves_lift refused: a lift that passed its held-out image is
     // seldom premature, so a few refusals mean the method cannot prove this one.
     std::size_t refused = 0;
+    // With lift_dehomogenized the dehomogenized lift often needs more primes
+    // than the homogeneous one: once the homogeneous images lift (agreeing
+    // with their held-out image), the further dehomogenized images come from
+    // that lift modulo each new prime, without an F4 run. The exact proof
+    // decides as before; a refusal drops the images so made.
+    std::optional<std::vector<QPoly>> known_lift;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -169,8 +220,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                                  : overdetermined         ? gradual
                                                           : batch;
         const std::size_t count = std::min(want, options.max_primes - tried);
-        std::vector<std::uint32_t> ps(count);
-        for (auto& p : ps) p = primes.next();
+        std::vector<std::uint64_t> ps(count);
+        for (auto& p : ps) p = options.wide_primes ? primes.next_wide() : primes.next();
         tried += count;
         // A homogenization test left from the last round runs beside the images.
         const bool test_alongside = !deferred_leads.empty();
@@ -182,8 +233,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             for (std::size_t i = t; i < tasks; i += step) {
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
+                else if (known_lift)
+                    images[i] = options.wide_primes
+                                    ? image_of_lift(*known_lift, master, ps[i], tasks == 1)
+                                    : image_of_lift(*known_lift, master, static_cast<std::uint32_t>(ps[i]), tasks == 1);
                 else
-                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1);
+                    images[i] = options.wide_primes
+                                    ? compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1)
+                                    : compute_image(gens, shape.vars.size(), order, static_cast<std::uint32_t>(ps[i]),
+                                                    options, tasks == 1);
             }
         });
         bool over_limit = false;
@@ -193,7 +251,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 over_limit = over_limit || image.pair_limit;
                 continue;
             }
-            std::vector<ModpPoly> basis = to_master(image.basis, *image.table, master);
+            if (known_lift) {
+                affine_groups.add(groups.lead_key(), to_master(image.affine, *image.affine_table, affine_master),
+                                  image.p);
+                continue;
+            }
+            std::vector<ModpPolyWide> basis = to_master(image.basis, *image.table, master);
             std::vector<MonId> key;
             for (const auto& f : basis) key.push_back(f.mons[0]);
             if (options.lift_dehomogenized)
@@ -227,12 +290,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 checked_leads = std::move(leads);
             }
         }
-        auto lift = groups.try_lift(master);
+        auto lift = known_lift ? known_lift : groups.try_lift(master);
         if (!lift) continue;
         std::optional<std::vector<QPoly>> affine_lift;
         if (options.lift_dehomogenized) {
             affine_lift = affine_groups.try_lift(affine_master);
-            if (!affine_lift) continue;
+            if (!affine_lift) {
+                if (!known_lift && !same_lift(*lift, failed_lift)) known_lift = std::move(lift);
+                continue;
+            }
         }
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
         std::vector<ZPoly> candidate;
@@ -243,6 +309,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
             for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
             if (!options.proves_lift(out, affine)) {
+                if (known_lift) {
+                    known_lift.reset();
+                    affine_groups = ImageGroups{};
+                }
                 failed_lift = std::move(*lift);
                 if (affine_lift) failed_affine = std::move(*affine_lift);
                 if (++refused >= kMaxRefusedLifts) return std::nullopt;

@@ -48,6 +48,9 @@ struct MultimodularOptions {
     /// else empty. A lift it refuses is not offered again; after three
     /// refusals the run gives up (empty optional).
     std::function<bool(const std::vector<PolyQ>&, const std::vector<PolyQ>&)> proves_lift;
+    /// Images modulo primes from 2^61 to 2^62 on 64-bit residues, each worth
+    /// two word primes: for lifts with coefficients of hundreds of digits.
+    bool wide_primes = false;
     /// Receives the lift of the dehomogenized images that proves_lift
     /// accepted beside the returned basis (with lift_dehomogenized).
     std::vector<PolyQ>* dehomogenized_lift = nullptr;
@@ -82,20 +85,24 @@ struct MultimodularReport {
 ///
 /// Pre: at least one non-zero generator, all over one variable list (Error 102
 /// otherwise); the order a well-ordering (Error 400 otherwise). Primes are drawn
-/// at random from [2^30, 2^31); the result does not depend on them.
+/// at random from [2^30, 2^31) (from [2^61, 2^62) with options.wide_primes);
+/// the result does not depend on them.
 std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>& gens,
                                                          const MultimodularOptions& options,
                                                          MultimodularReport& report);
 
-/// Random distinct primes in [2^30, 2^31), seeded from the system's random device.
+/// Random distinct primes in [2^30, 2^31) (next) or [2^61, 2^62) (next_wide),
+/// seeded from the system's random device.
 class PrimeSource {
 public:
     PrimeSource();
     std::uint32_t next();
+    std::uint64_t next_wide();
 
 private:
+    std::uint64_t draw(unsigned bits);
     std::uint64_t state_;
-    std::vector<std::uint32_t> used_;
+    std::vector<std::uint64_t> used_;
 };
 
 struct QPoly;

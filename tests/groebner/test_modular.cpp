@@ -7,6 +7,7 @@
 #include "groebner/gb_ring.h"
 #include "groebner/modular_groebner.h"
 #include "groebner/modular_lift.h"
+#include "groebner/multimodular.h"
 
 namespace orvanel {
 namespace {
@@ -45,6 +46,49 @@ TEST(ModularHelpers, PrimesImagesAndJaccard) {
     EXPECT_DOUBLE_EQ(leading_monomial_jaccard({}, {}), 1.0);
     const auto lms = sorted_leading_monomials(0, {parse("y", xy), parse("x", xy)});
     EXPECT_EQ(lms[0], (Monomial{0, 1}));
+}
+
+// Images modulo primes of 62 bits: coefficients with numerators and
+// denominators of 40 digits (133 bits) need a modulus above 2^267, five such
+// primes (four give at most 248 bits), and the lift is the basis itself.
+TEST(ModularHelpers, WidePrimeImagesLiftLargeRationals) {
+    gb::MonomialTable table(2, gb::Order::lex);
+    const mpz_class big("1234567890123456789012345678901234567891");
+    const mpz_class den("9876543210987654321098765432109876543211");
+    std::vector<gb::QPoly> want(2);
+    want[0].mons = {table.insert(Monomial{2, 0}), table.insert(Monomial{1, 1}), table.insert(Monomial{0, 0})};
+    want[0].coefs = {mpq_class(1), mpq_class(big, den), mpq_class(-big - 7, 3)};
+    want[1].mons = {table.insert(Monomial{0, 3}), table.insert(Monomial{0, 1})};
+    want[1].coefs = {mpq_class(1), mpq_class(-5, den)};
+    for (auto& f : want)
+        for (auto& c : f.coefs) c.canonicalize();
+    const std::vector<gb::MonId> key{want[0].mons[0], want[1].mons[0]};
+    gb::PrimeSource primes;
+    gb::ImageGroups groups;
+    std::optional<std::vector<gb::QPoly>> lift;
+    std::size_t used = 0;
+    while (!lift && used < 12) {
+        const std::uint64_t p = primes.next_wide();
+        ASSERT_TRUE(gb::is_wide_prime(static_cast<std::int64_t>(p)));
+        ASSERT_GE(p, std::uint64_t{1} << 61);
+        const mpz_class pz(std::to_string(p));
+        std::vector<gb::ModpPolyWide> image(want.size());
+        for (std::size_t k = 0; k < want.size(); ++k)
+            for (std::size_t t = 0; t < want[k].size(); ++t) {
+                mpz_class inv, r;
+                ASSERT_NE(mpz_invert(inv.get_mpz_t(), want[k].coefs[t].get_den_mpz_t(), pz.get_mpz_t()), 0);
+                mpz_mul(r.get_mpz_t(), want[k].coefs[t].get_num_mpz_t(), inv.get_mpz_t());
+                mpz_fdiv_r(r.get_mpz_t(), r.get_mpz_t(), pz.get_mpz_t());
+                image[k].mons.push_back(want[k].mons[t]);
+                image[k].coefs.push_back(std::stoull(r.get_str()));
+            }
+        groups.add(key, std::move(image), p);
+        ++used;
+        lift = groups.try_lift(table);
+    }
+    ASSERT_TRUE(lift.has_value());
+    EXPECT_TRUE(gb::same_lift(*lift, want));
+    EXPECT_EQ(used, 6u);  // five in the remainders, one held out
 }
 
 TEST(ModularGroebner, NotesAndSmallSystems) {

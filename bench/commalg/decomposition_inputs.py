@@ -30,7 +30,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quotient_inputs import monomial_text, monomials  # noqa: E402
+from quotient_inputs import monomials, term_text  # noqa: E402
 
 
 def polynomial(rng, low, high):
@@ -41,15 +41,7 @@ def polynomial(rng, low, high):
     terms = []
     for e in chosen:
         c = rng.choice([k for k in range(-9, 10) if k != 0])
-        m = monomial_text(e)
-        if m == "1":
-            terms.append(str(c))
-        elif c == 1:
-            terms.append(m)
-        elif c == -1:
-            terms.append("-" + m)
-        else:
-            terms.append("%d*%s" % (c, m))
+        terms.append(term_text(c, e))
     return "+".join(terms).replace("+-", "-")
 
 

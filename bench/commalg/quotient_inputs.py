@@ -50,6 +50,18 @@ def monomial_text(e):
     return "*".join(parts) if parts else "1"
 
 
+def term_text(c, e):
+    """The term c times the monomial of exponents e."""
+    m = monomial_text(e)
+    if m == "1":
+        return str(c)
+    if c == 1:
+        return m
+    if c == -1:
+        return "-" + m
+    return "%d*%s" % (c, m)
+
+
 def polynomial(rng):
     degree = rng.choice([2, 3])
     pool = monomials(degree)
@@ -60,15 +72,7 @@ def polynomial(rng):
     terms = []
     for e in sorted(chosen, key=lambda e: (-sum(e), e)):
         c = rng.choice([k for k in range(-9, 10) if k != 0])
-        m = monomial_text(e)
-        if m == "1":
-            terms.append(str(c))
-        elif c == 1:
-            terms.append(m)
-        elif c == -1:
-            terms.append("-" + m)
-        else:
-            terms.append("%d*%s" % (c, m))
+        terms.append(term_text(c, e))
     text = " + ".join(terms)
     return text.replace("+ -", "- ")
 

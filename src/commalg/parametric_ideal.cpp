@@ -430,13 +430,26 @@ ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, 
     // Contracted below, so any generators with I's extension will do.
     std::vector<PolyQ> gens = extension_generators(I);
     bool added = false;
-    for (std::size_t k = 0; k < I.ny; ++k) {
+    // A coordinate whose minimal polynomial is square-free of degree
+    // dim_K K[Y]/I·K[Y] generates K[Y]/I·K[Y] = K[t]/(m), a reduced ring: I·K[Y]
+    // is its own radical and the other coordinates are not needed. The last
+    // coordinate comes first: under lex its minimal polynomial is an element
+    // of the basis.
+    const std::uint64_t whole = parametric_dimension(I);
+    out.coordinates.assign(I.ny, MinimalPolynomial{});
+    for (std::size_t step = 0; step < I.ny; ++step) {
+        const std::size_t k = step == 0 ? I.ny - 1 : step - 1;
         check_wall_clock();
-        out.coordinates.push_back(minimal_polynomial(I, coordinate_form(I.ny, k)));
-        const MinimalPolynomial& m = out.coordinates.back();
+        out.coordinates[k] = minimal_polynomial(I, coordinate_form(I.ny, k));
+        const MinimalPolynomial& m = out.coordinates[k];
         if (stop_when_split && m.factors.size() >= 2) {
             out.radical = parametric_like(I, {});
             out.split = true;
+            return out;
+        }
+        if (!added && m.square_free() && m.degree == whole) {
+            out.radical = contracted ? I : contraction(I);
+            out.dimension = whole;
             return out;
         }
         if (m.square_free()) continue;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
@@ -22,6 +23,7 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
+#include "poly/poly_div.h"
 
 namespace orvanel {
 
@@ -523,6 +525,178 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const st
     return out;
 }
 
+// The distinct irreducible non-constant factors of f, monic under lex.
+std::vector<PolyQ> distinct_factors(const PolyQ& f) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : factor_dispatch(f)) {
+        if (g.is_constant()) continue;
+        PolyQ m = with_order(g, MonomialOrder::lex).monic();
+        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// The least k with p^k·S ⊆ I, G a Gröbner basis of I and S a basis of
+// I : p^∞: then I : p^k = I : p^∞. Nothing past kMaxSaturationExponent.
+constexpr std::uint32_t kMaxSaturationExponent = 32;
+
+std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, const std::vector<PolyQ>& S,
+                                                 const PolyQ& p) {
+    std::uint32_t k = 0;
+    const PolyQ pl = with_order(p, MonomialOrder::lex);
+    for (const PolyQ& s : S) {
+        PolyQ h = with_order(s, MonomialOrder::lex);
+        for (std::uint32_t j = 0; j < k; ++j) h = with_order(h * pl, MonomialOrder::lex);
+        h = reduce_by(h, G);
+        std::uint32_t e = k;
+        while (!h.is_zero()) {
+            check_wall_clock();
+            if (++e > kMaxSaturationExponent) return std::nullopt;
+            h = reduce_by(with_order(h * pl, MonomialOrder::lex), G);
+        }
+        k = e;
+    }
+    return k;
+}
+
+// f with the irreducible factor p divided out as often as it divides f.
+PolyQ without_factor(PolyQ f, const PolyQ& p) {
+    f = with_order(std::move(f), MonomialOrder::lex);
+    while (!f.is_constant() && !poly_gcd_multivariate(f, p).is_constant()) f = exact_divide_multivariate(f, p);
+    return f;
+}
+
+// Nesting of the split by factors on this thread.
+thread_local std::int32_t factor_split_nesting = 0;
+constexpr std::int32_t kMaxFactorSplitNesting = 8;
+
+// Lower degree, then fewer terms, then the canonical order of ideals: the
+// choice does not depend on the order of the generators.
+bool simpler_factor(const PolyQ& a, const PolyQ& b) {
+    if (a.total_degree() != b.total_degree()) return a.total_degree() < b.total_degree();
+    if (a.size() != b.size()) return a.size() < b.size();
+    return ideal_less({a}, {b});
+}
+
+struct FactoredElement {
+    PolyQ element;               // monic under lex
+    std::vector<PolyQ> factors;  // distinct, irreducible, simplest first
+};
+
+// Elements of the generators and of G with two or more distinct irreducible
+// factors, each with those factors, simplest elements first.
+std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    std::vector<FactoredElement> out;
+    std::vector<PolyQ> seen;
+    for (const std::vector<PolyQ>* list : {&gens, &G})
+        for (const PolyQ& f : *list) {
+            if (f.is_constant() || f.total_degree() < 2) continue;
+            const PolyQ m = with_order(f, MonomialOrder::lex).monic();
+            if (std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
+            seen.push_back(m);
+            std::vector<PolyQ> F = distinct_factors(f);
+            if (F.size() < 2) continue;
+            std::stable_sort(F.begin(), F.end(), simpler_factor);
+            out.push_back({m, std::move(F)});
+        }
+    // Low degrees and few terms first: their saturations are the cheapest.
+    std::stable_sort(out.begin(), out.end(), [](const FactoredElement& a, const FactoredElement& b) {
+        return simpler_factor(a.element, b.element);
+    });
+    return out;
+}
+
+std::size_t term_count(const std::vector<PolyQ>& B) {
+    std::size_t count = 0;
+    for (const PolyQ& g : B) count += g.size();
+    return count;
+}
+
+// The components of the two pieces of a split along p, those of I : p^∞
+// first (`from_S` of them), without the redundant ones. Each list is
+// irredundant on its own, and the primes of the first do not contain p while
+// those of the second do, so no two primes are equal and only a component of
+// the second list can be redundant: exactly when the components whose primes
+// lie inside its prime, one of them at least from the first list, intersect
+// inside it (localise at its prime).
+std::vector<PrimaryComponent> without_redundant_embedded(std::vector<PrimaryComponent> found, std::size_t from_S) {
+    std::vector<bool> kept(found.size(), true);
+    for (std::size_t i = from_S; i < found.size(); ++i) {
+        check_wall_clock();
+        std::vector<std::size_t> below;
+        bool from_first = false;
+        for (std::size_t j = 0; j < found.size(); ++j) {
+            if (j == i || !kept[j] || !basis_contains(found[i].prime, found[j].prime)) continue;
+            below.push_back(j);
+            from_first = from_first || j < from_S;
+        }
+        if (!from_first) continue;
+        // Smallest first: an intersection with a component with large
+        // coefficients is cheap when the other side is small.
+        std::stable_sort(below.begin(), below.end(), [&](std::size_t a, std::size_t b) {
+            return term_count(found[a].primary) < term_count(found[b].primary);
+        });
+        std::vector<PolyQ> J = found[below.front()].primary;
+        for (std::size_t b = 1; b < below.size(); ++b) J = ideal_intersection(J, found[below[b]].primary);
+        if (basis_contains(found[i].primary, J)) kept[i] = false;
+    }
+    std::vector<PrimaryComponent> out;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (kept[i]) out.push_back(std::move(found[i]));
+    return out;
+}
+
+// Split along a factor p of a reducible element of the ideal I: with k the
+// saturation exponent (I : p^k = I : p^∞),
+//   I = (I : p^∞) ∩ (I + (p^k)),
+// for f = i + p^k·g in both gives p^(2k)·g ∈ I, so g ∈ I : p^(2k) = I : p^k
+// and p^k·g ∈ I. Taken at a p that is a zero divisor modulo I but not
+// nilpotent, where both pieces are strictly larger than I; each piece is
+// decomposed on its own (and split again), the components are made
+// irredundant and their intersection is proven equal to I. Nothing when no
+// factor splits or a piece is not decomposed.
+std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vector<PolyQ>& gens,
+                                                                  const std::vector<PolyQ>& G, std::uint64_t n) {
+    if (factor_split_nesting >= kMaxFactorSplitNesting) return std::nullopt;
+    const std::vector<FactoredElement> elements = factored_elements(gens, G);
+    std::vector<PolyQ> tried;
+    for (const FactoredElement& element : elements)
+        for (const PolyQ& p : element.factors) {
+            check_wall_clock();
+            if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
+            tried.push_back(p);
+            if (basis_contains(G, {p})) continue;
+            const std::vector<PolyQ> S = lex(ideal_saturation(gens, p));
+            if (S.empty() || has_unit(S) || basis_contains(G, S)) continue;
+            const std::optional<std::uint32_t> k = saturation_exponent(G, S, p);
+            if (!k) continue;
+            PolyQ pk(p.variables(), Rational::one());
+            for (std::uint32_t j = 0; j < *k; ++j) pk = with_order(pk * p, MonomialOrder::lex);
+            const std::vector<PolyQ> A = with(gens, pk);
+            const std::vector<PolyQ> GA = lex(A);
+            std::vector<PrimaryComponent> found;
+            std::size_t from_S = 0;
+            ++factor_split_nesting;
+            try {
+                // Generators of I : p^∞: those of I with p divided out, then S.
+                std::vector<PolyQ> gens_S;
+                for (const PolyQ& f : gens) gens_S.push_back(without_factor(f, p));
+                gens_S.insert(gens_S.end(), S.begin(), S.end());
+                found = decompose(gens_S, S, n);
+                from_S = found.size();
+                for (PrimaryComponent& c : decompose(A, GA, n)) found.push_back(std::move(c));
+            } catch (const Error& e) {
+                --factor_split_nesting;
+                if (e.code() == kErrWallClock) throw;
+                continue;
+            }
+            --factor_split_nesting;
+            std::vector<PrimaryComponent> out = without_redundant_embedded(std::move(found), from_S);
+            return out;
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 namespace {
@@ -599,6 +773,7 @@ std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::ui
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};
     if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
+    if (auto split = decompose_by_factors(gens, G, n)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a
     // graded order start from the generators instead (a lexicographic basis
     // is a poor start for a graded one).

@@ -319,14 +319,20 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q) {
     const ParametricRadical rad = parametric_radical(view, true, true);
     if (rad.split) return {Verdict::no, {}};
     const std::uint64_t D = rad.dimension;
-    PrimaryVerdict yes{Verdict::yes, original_basis(rad.radical)};
-    if (D == 1) return yes;
+    // When nothing was added Q is its own radical, whose lexicographic basis
+    // comes far sooner from Q's generators than from the view's basis under
+    // the block order (large coefficients).
+    const auto yes = [&] {
+        return PrimaryVerdict{Verdict::yes, rad.unchanged ? lex_basis_through_graded(Q, "primary_verdict")
+                                                          : original_basis(rad.radical)};
+    };
+    if (D == 1) return yes();
     for (const MinimalPolynomial& m : rad.coordinates)
-        if (square_free_degree(m) == D) return yes;
+        if (square_free_degree(m) == D) return yes();
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
         const MinimalPolynomial m = minimal_polynomial(rad.radical, random_form(view.ny, attempt));
         if (m.factors.size() >= 2) return {Verdict::no, {}};
-        if (m.degree == D) return yes;
+        if (m.degree == D) return yes();
     }
     return {Verdict::unknown, {}};
 }

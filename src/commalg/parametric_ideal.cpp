@@ -450,6 +450,7 @@ ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, 
         if (!added && m.square_free() && m.degree == whole) {
             out.radical = contracted ? I : contraction(I);
             out.dimension = whole;
+            out.unchanged = contracted;
             return out;
         }
         if (m.square_free()) continue;
@@ -459,6 +460,7 @@ ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, 
         added = true;
     }
     out.radical = added ? contraction(parametric_like(I, gens)) : contracted ? I : contraction(I);
+    out.unchanged = !added && contracted;
     out.dimension = parametric_dimension(out.radical);
     return out;
 }

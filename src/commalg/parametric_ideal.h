@@ -120,6 +120,7 @@ struct ParametricRadical {
     std::vector<MinimalPolynomial> coordinates;
     std::uint64_t dimension = 0;                 // dim over K of K[Y]/rad
     bool split = false;                          // stopped at a coordinate with two factors
+    bool unchanged = false;                      // the radical is I itself (contracted, nothing added)
 };
 /// Pre: I·K[Y] zero-dimensional and not the unit ideal. `contracted` says that
 /// I = I·K[Y] ∩ Q[X] already (the contraction is then skipped when nothing is

@@ -583,8 +583,31 @@ struct FactoredElement {
     std::vector<PolyQ> factors;  // distinct, irreducible, simplest first
 };
 
+// Elements small enough to be factored in full: larger ones (as in
+// lexicographic bases) can take seconds each.
+constexpr std::uint32_t kFactoredDegree = 8;
+constexpr std::size_t kFactoredTerms = 32;
+
+bool small_element(const PolyQ& f) { return f.total_degree() <= kFactoredDegree && f.size() <= kFactoredTerms; }
+
+// The variables that divide f; `rest` tells whether f divided by them is
+// still not a constant.
+std::vector<PolyQ> variable_factors(const PolyQ& f, bool& rest) {
+    const std::vector<std::string>& vars = f.variables();
+    std::vector<PolyQ> out;
+    std::vector<std::uint32_t> content(vars.size(), ~0u);
+    for (const auto& t : f.terms())
+        for (std::size_t i = 0; i < vars.size(); ++i) content[i] = std::min<std::uint32_t>(content[i], t.exponents.get(i));
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        if (content[i] > 0) out.push_back(with_order(variable(vars, i), MonomialOrder::lex)), total += content[i];
+    rest = total < f.total_degree();
+    return out;
+}
+
 // Elements of the generators and of G with two or more distinct irreducible
-// factors, each with those factors, simplest elements first.
+// factors, each with those factors, simplest elements first (of a large
+// element only the variables that divide it).
 std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
     std::vector<FactoredElement> out;
     std::vector<PolyQ> seen;
@@ -594,8 +617,9 @@ std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, c
             const PolyQ m = with_order(f, MonomialOrder::lex).monic();
             if (std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
             seen.push_back(m);
-            std::vector<PolyQ> F = distinct_factors(f);
-            if (F.size() < 2) continue;
+            bool rest = false;
+            std::vector<PolyQ> F = small_element(f) ? distinct_factors(f) : variable_factors(f, rest);
+            if (F.size() + (rest ? 1 : 0) < 2) continue;
             std::stable_sort(F.begin(), F.end(), simpler_factor);
             out.push_back({m, std::move(F)});
         }
@@ -778,14 +802,16 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     // graded order start from the generators instead (a lexicographic basis
     // is a poor start for a graded one).
     const Reference ref{gens, G};
-    bool zero_dimensional_tested = false;
+    // The ideal itself when it is primary (the test is quick for a prime
+    // whose reduction to dimension zero is a field).
+    bool whole_tested = false;
     if (is_zero_dimensional(G)) {
-        zero_dimensional_tested = true;
+        whole_tested = true;
         if (auto ok = proven(ref, {gens})) return *ok;
     }
     const auto equidimensional = [&]() -> Verified {
         const Components E = attempt([&] { return equidimensional_parts(gens, n); });
-        if (zero_dimensional_tested && E.size() == 1) return std::nullopt;
+        if (whole_tested && E.size() == 1) return std::nullopt;
         return accept(ref, E);
     };
     // The exact method: its components are primary by construction, and are
@@ -803,7 +829,12 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
         if (primaries.empty() || !intersection_equals(G, primaries)) return std::nullopt;
         return proven(ref, primaries);
     };
+    const auto whole = [&]() -> Verified {
+        if (whole_tested) return std::nullopt;
+        return proven(ref, {gens});
+    };
     const std::function<Verified()> methods[] = {
+        whole,
         equidimensional,
         by_reduction,
         [&] { return accept(ref, attempt([&] { return split_primary_decomposition(G, n, 0); })); },
@@ -822,7 +853,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
             if (auto ok = within_budget(budget, methods[k], ran_out)) return *ok;
             settled[k] = !ran_out;
             out_of_time = out_of_time || ran_out;
-            if (k == 0 && budget == kQuickBudgetMs && is_monomial_ideal(G))
+            if (k == 1 && budget == kQuickBudgetMs && is_monomial_ideal(G))
                 if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
         }
     }

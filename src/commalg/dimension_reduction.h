@@ -37,12 +37,16 @@ Verdict prime_verdict(const IdealGenerators& P);
 /// every denominator h (no associated prime meets Q[U]), and Q(U)[Y]/Q is local
 /// (its reduced ring is a field, shown as for primes after the radical is taken
 /// by Seidenberg's lemma). The zero ideal is primary (radical 0); the unit ideal
-/// is not.
+/// is not. `lex_basis_of_Q`, when given, is Q's reduced lexicographic basis:
+/// the radical when Q is prime. `unmixed` tells that Q is known to have no
+/// embedded primes and all primes of one dimension (a complete intersection
+/// is found so without it): a zero divisor is then read off a dimension.
 struct PrimaryVerdict {
     Verdict verdict = Verdict::unknown;
     IdealGenerators radical;  // the prime radical when verdict is yes
 };
-PrimaryVerdict primary_verdict(const IdealGenerators& Q);
+PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ>* lex_basis_of_Q = nullptr,
+                               bool unmixed = false);
 
 /// rad I, exactly: rad I = rad(I : h^∞) ∩ rad(I + h), the first by Seidenberg's
 /// lemma over Q(U). Error 300 past 256 levels of recursion.

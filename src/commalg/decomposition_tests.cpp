@@ -1,5 +1,6 @@
 #include "commalg/decomposition_tests.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "commalg/decomposition_util.h"
@@ -89,8 +90,16 @@ bool intersection_equals(const IdealGenerators& G, const std::vector<IdealGenera
     if (components.empty()) return false;
     return guarded([&] {
         if (const std::optional<bool> quick = zero_dimensional_intersection_equals(G, components)) return *quick;
-        IdealGenerators J = components.front();
-        for (std::size_t k = 1; k < components.size(); ++k) J = ideal_intersection(J, components[k]);
+        // Largest component first: intersecting the running intersection of
+        // many small components with one whose basis has large coefficients
+        // can take a hundred times as long as the chain that starts with it.
+        std::vector<std::size_t> order(components.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return components[a].size() > components[b].size();
+        });
+        IdealGenerators J = components[order.front()];
+        for (std::size_t k = 1; k < order.size(); ++k) J = ideal_intersection(J, components[order[k]]);
         // Zero remainders both ways prove equality, without the graded bases
         // ideals_equal would compute (slow to find from bases with large
         // coefficients). Several components meet in a reduced lexicographic

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::int32_t kMaxSplitNesting = 16;
 constexpr std::int32_t kMaxRadicalSplitDepth = 13;
+// The budget of the reduction to dimension zero before minimal primes are read
+// off the primary decomposition, in milliseconds.
+constexpr std::uint64_t kQuickMinimalPrimesMs = 700;
 
 thread_local std::int32_t split_nesting = 0;
 
@@ -147,13 +150,50 @@ std::vector<IdealGenerators> split_into_components(const IdealGenerators& I, std
     return out;
 }
 
+namespace {
+
+// The primes of the list that contain no other (of equal ones the first).
+std::vector<IdealGenerators> minimal_among(const std::vector<IdealGenerators>& primes) {
+    std::vector<IdealGenerators> out;
+    for (std::size_t i = 0; i < primes.size(); ++i) {
+        bool keep = true;
+        for (std::size_t j = 0; j < primes.size() && keep; ++j) {
+            if (j == i || !basis_contains(primes[i], primes[j])) continue;
+            keep = j > i && basis_contains(primes[j], primes[i]);
+        }
+        if (keep) out.push_back(primes[i]);
+    }
+    return out;
+}
+
+// The minimal primes of the ideal of I (basis G, several elements): by the
+// reduction to dimension zero under a short budget; past it, the minimal ones
+// among the primes of the primary decomposition, which splits along factors
+// of the generators that the reduction does not see (a piece whose basis has
+// large coefficients can take it minutes); when no decomposition is proven,
+// the reduction without a budget of its own.
+std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, const std::vector<PolyQ>& G,
+                                                     std::uint64_t n) {
+    std::vector<IdealGenerators> out;
+    if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(G); })) return out;
+    try {
+        std::vector<IdealGenerators> primes;
+        for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) primes.push_back(std::move(c.prime));
+        return minimal_among(primes);
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+    }
+    return minimal_primes_by_reduction(G);
+}
+
+}  // namespace
+
 std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "minimal_primes");
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
-    (void)n;
-    std::vector<IdealGenerators> out = G.size() == 1 ? factor_primes(G.front()) : minimal_primes_by_reduction(G);
+    std::vector<IdealGenerators> out = G.size() == 1 ? factor_primes(G.front()) : minimal_primes_of_basis(I, G, n);
     std::sort(out.begin(), out.end(), ideal_less);
     return out;
 }

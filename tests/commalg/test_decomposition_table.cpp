@@ -1,10 +1,11 @@
 // Radicals, minimal and associated primes and primary decompositions of the
 // ideals in data/decompositions.txt, of cyclic-5 in data/cyclic5.txt and of
 // twenty random ideals in data/random_decompositions.txt and of the random
-// ideals in data/cliff_decompositions.txt, against the answers of a peer system
-// (Singular) stored there (scripts data/make_decompositions.sing,
-// data/make_cyclic5.sing, data/make_random_decompositions.sing and
-// data/make_cliff_decompositions.sing). Radicals and prime sets
+// ideals in data/cliff_decompositions.txt and data/factor_split_decompositions.txt,
+// against the answers of a peer system (Singular) stored there (scripts
+// data/make_decompositions.sing, data/make_cyclic5.sing,
+// data/make_random_decompositions.sing, data/make_cliff_decompositions.sing
+// and data/make_factor_split_decompositions.sing). Radicals and prime sets
 // are unique and compared as sets of ideals; of a primary decomposition the
 // components of minimal primes are unique and compared, while embedded
 // components are not unique: those are checked to be primary for the peer's
@@ -152,6 +153,27 @@ TEST(RandomPeerDecompositions, FormerCliffs) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();
         EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
+        EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
+        EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
+    }
+}
+
+// Ideals with a reducible generator (one of them x*z*(3*w + y)), decomposed
+// by splitting along its factors, I = (I : p^∞) ∩ (I + p^k), and the pieces
+// again: the components intersect to the ideal, each is primary for one of
+// the peer's primes, the isolated ones are the peer's, none is redundant (as
+// many as the peer's), and the primes the driver gives with them, the
+// associated and the minimal primes are the peer's.
+TEST(RandomPeerDecompositions, FactorSplits) {
+    const std::vector<PeerCase> cases = peer_cases("factor_split_decompositions.txt");
+    ASSERT_EQ(cases.size(), 7u);
+    for (const PeerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t n = c.vars.size();
+        EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
+        std::vector<IdealGenerators> primes;
+        for (const auto& comp : primary_decomposition_with_primes(c.gens, n)) primes.push_back(comp.prime);
+        EXPECT_TRUE(same_ideal_sets(primes, c.primes)) << text(primes);
         EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
         EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
     }

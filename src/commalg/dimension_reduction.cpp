@@ -370,15 +370,18 @@ std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& 
     if (is_zero_ideal(I)) return {zero_ideal_over(vars)};
     std::vector<std::vector<PolyQ>> found;
     minimal_primes_level(nonzero_generators(I), vars, 0, found);
-    // Keep the primes that contain no other (of equal ones the first).
+    return minimal_ideals(found);
+}
+
+std::vector<IdealGenerators> minimal_ideals(const std::vector<IdealGenerators>& primes) {
     std::vector<IdealGenerators> out;
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    for (std::size_t i = 0; i < primes.size(); ++i) {
         bool keep = true;
-        for (std::size_t j = 0; j < found.size() && keep; ++j) {
-            if (j == i || !basis_contains(found[i], found[j])) continue;
-            keep = j > i && basis_contains(found[j], found[i]);
+        for (std::size_t j = 0; j < primes.size() && keep; ++j) {
+            if (j == i || !basis_contains(primes[i], primes[j])) continue;
+            keep = j > i && basis_contains(primes[j], primes[i]);
         }
-        if (keep) out.push_back(found[i]);
+        if (keep) out.push_back(primes[i]);
     }
     return out;
 }

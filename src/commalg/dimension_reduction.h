@@ -58,6 +58,10 @@ IdealGenerators radical_by_reduction(const IdealGenerators& I);
 /// when no separating form was found among those tried; 300 as above.
 std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I);
 
+/// The ideals of the list (Gröbner bases) that contain no other, in order; of
+/// equal ones the first.
+std::vector<IdealGenerators> minimal_ideals(const std::vector<IdealGenerators>& primes);
+
 /// A primary component and its prime.
 struct PrimaryComponent {
     IdealGenerators primary;

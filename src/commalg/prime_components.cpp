@@ -152,20 +152,6 @@ std::vector<IdealGenerators> split_into_components(const IdealGenerators& I, std
 
 namespace {
 
-// The primes of the list that contain no other (of equal ones the first).
-std::vector<IdealGenerators> minimal_among(const std::vector<IdealGenerators>& primes) {
-    std::vector<IdealGenerators> out;
-    for (std::size_t i = 0; i < primes.size(); ++i) {
-        bool keep = true;
-        for (std::size_t j = 0; j < primes.size() && keep; ++j) {
-            if (j == i || !basis_contains(primes[i], primes[j])) continue;
-            keep = j > i && basis_contains(primes[j], primes[i]);
-        }
-        if (keep) out.push_back(primes[i]);
-    }
-    return out;
-}
-
 // The minimal primes of the ideal of I (basis G, several elements): by the
 // reduction to dimension zero under a short budget; past it, the minimal ones
 // among the primes of the primary decomposition, which splits along factors
@@ -179,7 +165,7 @@ std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, c
     try {
         std::vector<IdealGenerators> primes;
         for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) primes.push_back(std::move(c.prime));
-        return minimal_among(primes);
+        return minimal_ideals(primes);
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
     }

@@ -142,6 +142,15 @@ TEST(RandomPeerDecompositions, DriverReductionAndPrimes) {
     }
 }
 
+// The driver's decomposition, the associated and the minimal primes of the
+// case match the peer's.
+void expect_peer_answers(const PeerCase& c) {
+    const std::uint64_t n = c.vars.size();
+    EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
+    EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
+    EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
+}
+
 // Random ideals on which a step once exploded (a lexicographic basis with
 // large coefficients recomputed under another order, or a zero-divisor test
 // run on it): the driver's decomposition, the associated and the minimal
@@ -151,10 +160,7 @@ TEST(RandomPeerDecompositions, FormerCliffs) {
     ASSERT_FALSE(cases.empty());
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint64_t n = c.vars.size();
-        EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
-        EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
-        EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
+        expect_peer_answers(c);
     }
 }
 
@@ -169,13 +175,10 @@ TEST(RandomPeerDecompositions, FactorSplits) {
     ASSERT_EQ(cases.size(), 7u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint64_t n = c.vars.size();
-        EXPECT_EQ(compare_decomposition(c, primary_decomposition(c.gens, n)), "");
+        expect_peer_answers(c);
         std::vector<IdealGenerators> primes;
-        for (const auto& comp : primary_decomposition_with_primes(c.gens, n)) primes.push_back(comp.prime);
+        for (const auto& comp : primary_decomposition_with_primes(c.gens, c.vars.size())) primes.push_back(comp.prime);
         EXPECT_TRUE(same_ideal_sets(primes, c.primes)) << text(primes);
-        EXPECT_TRUE(same_ideal_sets(associated_primes(c.gens, n), c.primes)) << text(associated_primes(c.gens, n));
-        EXPECT_TRUE(same_ideal_sets(minimal_primes(c.gens, n), c.minimal)) << text(minimal_primes(c.gens, n));
     }
 }
 

@@ -21,8 +21,11 @@ namespace orvanel {
 /// I = ∩ (I + p_j^e_j) along the pairwise coprime parts of an element of the
 /// basis in one variable, or of the minimal polynomial of a variable of a
 /// zero-dimensional ideal, each piece decomposed on its own (the split is exact
-/// because the parts are comaximal); a zero-dimensional primary ideal as
-/// itself; the equidimensional parts; a monomial ideal by exponent arithmetic;
+/// because the parts are comaximal); a split I = (I : p^∞) ∩ (I + (p^k))
+/// along a factor p of a reducible generator or basis element (k the
+/// saturation exponent), the pieces decomposed on their own and the redundant
+/// components dropped (factor_split.h); a primary ideal as itself; the
+/// equidimensional parts; a monomial ideal by exponent arithmetic;
 /// the reduction to dimension zero; splitting by test polynomials; splitting
 /// by saturations. Nothing for the unit ideal; [0] for the zero ideal. Error
 /// 400 "primary_decomposition: no decomposition could be verified" when no

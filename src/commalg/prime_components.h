@@ -25,9 +25,12 @@ std::vector<IdealGenerators> associated_primes(const IdealGenerators& I, std::ui
 
 /// The minimal primes of I, each as its reduced lexicographic basis: the
 /// distinct irreducible factors for a principal ideal, otherwise from the
-/// reduction to dimension zero (proven prime by construction). (x*y, x*z)
-/// gives [(x), (y, z)] in some order. Nothing for the unit ideal; [0] for the
-/// zero ideal. Errors as minimal_primes_by_reduction.
+/// reduction to dimension zero (proven prime by construction) under a short
+/// budget, past it the minimal ones among the primes of the primary
+/// decomposition, and when that is not proven the reduction once more without
+/// a budget of its own. (x*y, x*z) gives [(x), (y, z)] in some order. Nothing
+/// for the unit ideal; [0] for the zero ideal. Errors as
+/// minimal_primes_by_reduction.
 std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint64_t n);
 
 /// Pieces of I whose radicals intersect to (or inside) the radical of I: I is

@@ -1,0 +1,165 @@
+#include "commalg/factor_split.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commalg/decomposition_util.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/parametric_ideal.h"
+#include "factor/factor_multivariate.h"
+#include "groebner/reduction.h"
+#include "kernel/wall_clock.h"
+#include "poly/multivariate_gcd.h"
+#include "poly/poly_div.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr std::uint32_t kMaxSaturationExponent = 32;
+
+// The distinct irreducible non-constant factors of f, monic under lex.
+std::vector<PolyQ> distinct_monic_factors(const PolyQ& f) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : factor_dispatch(f)) {
+        if (g.is_constant()) continue;
+        PolyQ m = with_order(g, MonomialOrder::lex).monic();
+        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+// Lower degree, then fewer terms, then the canonical order of ideals: the
+// choice does not depend on the order of the generators.
+bool simpler_factor(const PolyQ& a, const PolyQ& b) {
+    if (a.total_degree() != b.total_degree()) return a.total_degree() < b.total_degree();
+    if (a.size() != b.size()) return a.size() < b.size();
+    return ideal_less({a}, {b});
+}
+
+// Elements small enough to be factored in full: larger ones (as in
+// lexicographic bases) can take seconds each.
+constexpr std::uint32_t kFactoredDegree = 8;
+constexpr std::size_t kFactoredTerms = 32;
+
+bool small_element(const PolyQ& f) { return f.total_degree() <= kFactoredDegree && f.size() <= kFactoredTerms; }
+
+// The variables that divide f; `rest` tells whether f divided by them is
+// still not a constant.
+std::vector<PolyQ> variable_factors(const PolyQ& f, bool& rest) {
+    const std::vector<std::string>& vars = f.variables();
+    std::vector<PolyQ> out;
+    std::vector<std::uint32_t> content(vars.size(), ~0u);
+    for (const auto& t : f.terms())
+        for (std::size_t i = 0; i < vars.size(); ++i) content[i] = std::min<std::uint32_t>(content[i], t.exponents.get(i));
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < vars.size(); ++i)
+        if (content[i] > 0) out.push_back(with_order(variable(vars, i), MonomialOrder::lex)), total += content[i];
+    rest = total < f.total_degree();
+    return out;
+}
+
+std::size_t basis_term_count(const std::vector<PolyQ>& B) {
+    std::size_t count = 0;
+    for (const PolyQ& g : B) count += g.size();
+    return count;
+}
+
+}  // namespace
+
+std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    std::vector<FactoredElement> out;
+    std::vector<PolyQ> seen;
+    for (const std::vector<PolyQ>* list : {&gens, &G})
+        for (const PolyQ& f : *list) {
+            if (f.is_constant() || f.total_degree() < 2) continue;
+            const PolyQ m = with_order(f, MonomialOrder::lex).monic();
+            if (std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
+            seen.push_back(m);
+            bool rest = false;
+            std::vector<PolyQ> F = small_element(f) ? distinct_monic_factors(f) : variable_factors(f, rest);
+            if (F.size() + (rest ? 1 : 0) < 2) continue;
+            std::stable_sort(F.begin(), F.end(), simpler_factor);
+            out.push_back({m, std::move(F)});
+        }
+    // Low degrees and few terms first: their saturations are the cheapest.
+    std::stable_sort(out.begin(), out.end(), [](const FactoredElement& a, const FactoredElement& b) {
+        return simpler_factor(a.element, b.element);
+    });
+    return out;
+}
+
+std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, const std::vector<PolyQ>& S,
+                                                 const PolyQ& p) {
+    // Normal forms under G's own order.
+    const std::int32_t code = G.front().order_code();
+    const PolyQ q = with_order(p.with_variables(G.front().variables()), code);
+    std::uint32_t k = 0;
+    for (const PolyQ& s : S) {
+        PolyQ h = with_order(s.with_variables(G.front().variables()), code);
+        for (std::uint32_t j = 0; j < k; ++j) h = with_order(h * q, code);
+        h = reduce_by(h, G);
+        std::uint32_t e = k;
+        while (!h.is_zero()) {
+            check_wall_clock();
+            if (++e > kMaxSaturationExponent) return std::nullopt;
+            h = reduce_by(with_order(h * q, code), G);
+        }
+        k = e;
+    }
+    return k;
+}
+
+PolyQ without_factor(PolyQ f, const PolyQ& p) {
+    f = with_order(std::move(f), MonomialOrder::lex);
+    while (!f.is_constant() && !poly_gcd_multivariate(f, p).is_constant()) f = exact_divide_multivariate(f, p);
+    return f;
+}
+
+bool is_complete_intersection(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    const std::size_t m = ideal_variables(G).size();
+    return nonzero_generators(gens).size() + maximal_independent_set(G, m).size() == m;
+}
+
+// The components of the two pieces of a split along p, those of I : p^∞
+// first (`from_saturation` of them), without the redundant ones. Each list is
+// irredundant on its own, and the primes of the first do not contain p while
+// those of the second do, so no two primes are equal and only a component of
+// the second list can be redundant: exactly when the components whose primes
+// lie inside its prime, one of them at least from the first list, intersect
+// inside it (localise at its prime).
+std::vector<PrimaryComponent> without_redundant_embedded(std::vector<PrimaryComponent> found,
+                                                         std::size_t from_saturation) {
+    std::vector<bool> kept(found.size(), true);
+    for (std::size_t i = from_saturation; i < found.size(); ++i) {
+        check_wall_clock();
+        std::vector<std::size_t> below;
+        bool from_first = false;
+        for (std::size_t j = 0; j < found.size(); ++j) {
+            if (j == i || !kept[j] || !basis_contains(found[i].prime, found[j].prime)) continue;
+            below.push_back(j);
+            from_first = from_first || j < from_saturation;
+        }
+        if (!from_first) continue;
+        // One component inside it already makes it redundant.
+        const auto inside = [&](std::size_t j) { return basis_contains(found[i].primary, found[j].primary); };
+        if (std::any_of(below.begin(), below.end(), inside)) {
+            kept[i] = false;
+            continue;
+        }
+        // Smallest first: an intersection with a component with large
+        // coefficients is cheap when the other side is small.
+        std::stable_sort(below.begin(), below.end(), [&](std::size_t a, std::size_t b) {
+            return basis_term_count(found[a].primary) < basis_term_count(found[b].primary);
+        });
+        std::vector<PolyQ> J = found[below.front()].primary;
+        for (std::size_t b = 1; b < below.size(); ++b) J = ideal_intersection(J, found[below[b]].primary);
+        if (basis_contains(found[i].primary, J)) kept[i] = false;
+    }
+    std::vector<PrimaryComponent> out;
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (kept[i]) out.push_back(std::move(found[i]));
+    return out;
+}
+
+}  // namespace orvanel

@@ -42,9 +42,17 @@ PolyQ power(const PolyQ& p, std::uint32_t e) {
 
 std::vector<PolyQ> original_basis(const ParametricIdeal& I) {
     if (I.basis.empty()) return zero_ideal_over(I.original);
-    // From the generators the block basis came from where they are known: a
-    // change of lexicographic order from a basis with large coefficients is slow.
-    return lex_basis(to_original(I.source.empty() ? I.basis : I.source, I), "dimension_reduction");
+    // From the generators the block basis came from where they are known and
+    // smaller: a change of lexicographic order from a basis with large
+    // coefficients is slow, and one from a small basis (a prime such as
+    // (x, z, w)) far quicker than from large generators.
+    const auto terms = [](const std::vector<PolyQ>& B) {
+        std::size_t count = 0;
+        for (const PolyQ& g : B) count += g.size();
+        return count;
+    };
+    const bool from_source = !I.source.empty() && terms(I.source) < terms(I.basis);
+    return lex_basis(to_original(from_source ? I.source : I.basis, I), "dimension_reduction");
 }
 
 // A linear form that separates the points of rad over the parameters, with a

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
-#include <tuple>
 
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
@@ -24,7 +23,6 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
-#include "poly/poly_div.h"
 
 namespace orvanel {
 

@@ -156,14 +156,16 @@ MatrixPlan plan_of(const MacaulayLayout& layout, const std::vector<std::uint32_t
     return plan;
 }
 
-// The normal forms; with `trace`, the layout's shape and each form's columns go there.
+// The normal forms; with `trace`, the layout's shape and each form's columns
+// go there. `candidates` orders the reducers (shortest first when null).
 template <class W>
 std::vector<ModpPolyOf<W>> normal_forms_of(MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis,
                                            const std::vector<ModpPolyOf<W>>& polys, W p, bool parallel,
-                                           ReduceTrace* trace = nullptr) {
+                                           ReduceTrace* trace = nullptr,
+                                           const std::vector<std::uint32_t>* candidates = nullptr) {
     MacaulayLayout layout(table, term_lists_of(basis));
     for (const auto& f : polys) layout.add_reducible(f.mons);
-    layout.complete(reducer_order_of(basis, std::vector<char>(basis.size(), 0)));
+    layout.complete(candidates ? *candidates : reducer_order_of(basis, std::vector<char>(basis.size(), 0)));
     std::vector<SparseRowOf<W>> reduced;
     reduce_rows(layout, coef_lists(basis), coef_lists(polys), p, parallel, reduced);
     std::vector<ModpPolyOf<W>> out;
@@ -195,11 +197,25 @@ bool verify_of(MonomialTable& table, const std::vector<ModpPolyOf<W>>& basis,
     return true;
 }
 
-// With `trace`, the inter-reduction is recorded there.
+// With `trace`, the inter-reduction is recorded there. With `all_reducers`
+// the tails are reduced by every element, not only by the minimal ones, the
+// one of the largest leading monomial first (the multiple of least degree):
+// the same normal forms, through far fewer rows when the basis holds an
+// element at most monomials of the tails (a homogeneous basis with its
+// homogenizing variable set to 1, say).
 template <class W>
 std::vector<ModpPolyOf<W>> reduce_basis_of(MonomialTable& table, std::vector<ModpPolyOf<W>> basis, W p,
-                                           bool parallel, ReduceTrace* trace = nullptr) {
+                                           bool parallel, ReduceTrace* trace = nullptr, bool all_reducers = false) {
     using P = ModpPolyOf<W>;
+    std::vector<P> reducers;
+    std::vector<std::uint32_t> reducer_index;
+    if (all_reducers) {
+        for (std::uint32_t i = 0; i < basis.size(); ++i) {
+            if (basis[i].empty()) continue;
+            reducers.push_back(basis[i]);
+            reducer_index.push_back(i);
+        }
+    }
     // Minimal basis: drop an element whose leading monomial another's divides
     // (of equal leading monomials the first stays), and the zero ones.
     std::vector<char> keep(basis.size(), 1);
@@ -222,7 +238,20 @@ std::vector<ModpPolyOf<W>> reduce_basis_of(MonomialTable& table, std::vector<Mod
         tails[i].mons.assign(minimal[i].mons.begin() + 1, minimal[i].mons.end());
         tails[i].coefs.assign(minimal[i].coefs.begin() + 1, minimal[i].coefs.end());
     }
-    std::vector<P> reduced = normal_forms_of(table, minimal, tails, p, parallel, trace);
+    std::vector<P> reduced;
+    if (all_reducers) {
+        std::vector<std::uint32_t> candidates(reducers.size());
+        std::iota(candidates.begin(), candidates.end(), 0u);
+        std::stable_sort(candidates.begin(), candidates.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = table.compare(reducers[a].mons[0], reducers[b].mons[0]);
+            return c != 0 ? c > 0 : reducers[a].size() < reducers[b].size();
+        });
+        reduced = normal_forms_of(table, reducers, tails, p, parallel, trace, &candidates);
+        if (trace) trace->reducers = std::move(reducer_index);
+    } else {
+        reduced = normal_forms_of(table, minimal, tails, p, parallel, trace);
+        if (trace) trace->reducers = trace->kept;
+    }
     for (std::size_t i = 0; i < minimal.size(); ++i) {
         minimal[i].mons.resize(1);
         minimal[i].coefs.resize(1);
@@ -358,21 +387,24 @@ std::optional<std::vector<ModpPolyWide>> f4_modp_replay(const F4Trace& trace,
 std::vector<ModpPolyWide> reduce_basis_recorded(MonomialTable& table, std::vector<ModpPolyWide> basis,
                                                 std::uint64_t p, bool parallel, ReduceTrace& trace) {
     trace = ReduceTrace{};
-    return reduce_basis_of(table, std::move(basis), p, parallel, &trace);
+    return reduce_basis_of(table, std::move(basis), p, parallel, &trace, true);
 }
 
 std::optional<std::vector<ModpPolyWide>> reduce_basis_replay(const ReduceTrace& trace,
                                                              const std::vector<ModpPolyWide>& basis, std::uint64_t q,
                                                              bool parallel) {
     if (!trace.complete) return std::nullopt;
-    std::vector<const Wide*> leads, tails;
+    std::vector<const Wide*> reducers, tails;
+    for (const std::uint32_t k : trace.reducers) {
+        if (k >= basis.size() || basis[k].empty() || basis[k].coefs[0] != 1) return std::nullopt;
+        reducers.push_back(basis[k].coefs.data());
+    }
     for (const std::uint32_t k : trace.kept) {
         if (k >= basis.size() || basis[k].empty() || basis[k].coefs[0] != 1) return std::nullopt;
-        leads.push_back(basis[k].coefs.data());
         tails.push_back(basis[k].coefs.data() + 1);
     }
     std::vector<SparseRowOf<Wide>> reduced;
-    reduce_rows(trace.plan, leads, tails, q, parallel, reduced);
+    reduce_rows(trace.plan, reducers, tails, q, parallel, reduced);
     std::vector<ModpPolyWide> out;
     out.reserve(trace.order.size());
     for (const std::uint32_t i : trace.order) {

@@ -39,8 +39,9 @@ struct MatrixPlan {
 /// A recorded inter-reduction (reduce_basis_modp): the elements kept, the
 /// matrix of the normal forms of their tails, and the supports of the result.
 struct ReduceTrace {
-    std::vector<std::uint32_t> kept;   // input indices of the minimal basis
-    MatrixPlan plan;                   // explicit rows: the kept elements' tails
+    std::vector<std::uint32_t> kept;      // input indices of the minimal basis
+    std::vector<std::uint32_t> reducers;  // input indices of the sources of the pivot rows
+    MatrixPlan plan;                      // explicit rows: the kept elements' tails
     std::vector<std::uint32_t> order;  // result k is kept element order[k]
     std::vector<std::vector<std::uint32_t>> tail_cols;  // per result: its tail's columns
     bool complete = false;
@@ -75,7 +76,9 @@ std::optional<std::vector<ModpPolyWide>> f4_modp_replay(const F4Trace& trace,
                                                         const std::vector<ModpPolyWide>& gens, std::uint64_t q,
                                                         bool parallel);
 
-/// reduce_basis_modp on 64-bit residues, recording it in `trace`.
+/// reduce_basis_modp on 64-bit residues, recording it in `trace`: the same
+/// result, the tails reduced by every element of `basis` (which must then be
+/// a Gröbner basis, as its minimal part is), the largest leading monomial first.
 std::vector<ModpPolyWide> reduce_basis_recorded(MonomialTable& table, std::vector<ModpPolyWide> basis,
                                                 std::uint64_t p, bool parallel, ReduceTrace& trace);
 

@@ -53,9 +53,17 @@ std::vector<ModpPolyWide> widen(const std::vector<ModpPoly>& polys) {
     return out;
 }
 
-std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
+namespace {
+
+// floor(sqrt(m / 2)): the bound on numerator and denominator.
+mpz_class reconstruction_bound(const mpz_class& m) {
     mpz_class bound = m / 2;
     mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+    return bound;
+}
+
+// rational_reconstruct with its bound computed once by the caller.
+std::optional<mpq_class> reconstruct_within(const mpz_class& r, const mpz_class& m, const mpz_class& bound) {
     if (r <= bound) return mpq_class(r);  // an integer (most coefficients are small)
     {
         mpz_class neg = m - r;
@@ -83,6 +91,12 @@ std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_clas
     mpq_class out(r1, s1);
     out.canonicalize();
     return out;
+}
+
+}  // namespace
+
+std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
+    return reconstruct_within(r, m, reconstruction_bound(m));
 }
 
 void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
@@ -121,13 +135,15 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
 }
 
 bool BasisCrt::sample_reconstructs() const {
+    const mpz_class bound = reconstruction_bound(modulus_);
     for (const auto& pos : polys_)
-        if (!pos.residues.empty() && !rational_reconstruct(pos.residues.back(), modulus_)) return false;
+        if (!pos.residues.empty() && !reconstruct_within(pos.residues.back(), modulus_, bound)) return false;
     return true;
 }
 
 std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) const {
     std::vector<QPoly> out(polys_.size());
+    const mpz_class bound = reconstruction_bound(modulus_);
     for (std::size_t k = 0; k < polys_.size(); ++k) {
         const Position& pos = polys_[k];
         QPoly& f = out[k];
@@ -139,19 +155,23 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
             std::optional<mpq_class> c;
             if (den != 1) {
                 const mpz_class scaled = pos.residues[t] * den % modulus_;
-                if (auto v = rational_reconstruct(scaled, modulus_); v && v->get_den() == 1) {
-                    mpq_class q(v->get_num(), den);
+                // An integer (the numerator over den) when scaled or its
+                // negative is within the bound.
+                mpz_class num = scaled;
+                if (num > bound) num -= modulus_;
+                if (abs(num) <= bound) {
+                    mpq_class q(num, den);
                     q.canonicalize();
                     // Accept only when q itself meets the bounds (it then is the
-                    // unique reconstruction).
-                    mpz_class bound = modulus_ / 2;
-                    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+                    // unique reconstruction); its denominator divides den.
                     if (abs(q.get_num()) <= bound && q.get_den() <= bound) c = q;
                 }
             }
-            if (!c) c = rational_reconstruct(pos.residues[t], modulus_);
-            if (!c) return std::nullopt;
-            mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
+            if (!c) {
+                c = reconstruct_within(pos.residues[t], modulus_, bound);
+                if (!c) return std::nullopt;
+                mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
+            }
             f.mons.push_back(pos.mons[t]);
             f.coefs.push_back(std::move(*c));
         }

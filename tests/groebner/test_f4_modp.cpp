@@ -153,9 +153,13 @@ public:
     const gb::F4Trace& trace() const { return trace_; }
     gb::MonomialTable& table() { return table_; }
     const std::vector<gb::ModpPolyWide>& recorded() const { return recorded_; }
-    /// The replay modulo q as polynomials, or empty when it declines.
+    /// The replay modulo q, over table(), or empty when it declines.
+    std::optional<std::vector<gb::ModpPolyWide>> replay_raw(std::uint64_t q) {
+        return gb::f4_modp_replay(trace_, images_over(table_, q), q, true);
+    }
+    /// The same as polynomials.
     std::optional<std::vector<PolyP>> replay(std::uint64_t q) {
-        const auto basis = gb::f4_modp_replay(trace_, images_over(table_, q), q, true);
+        const auto basis = replay_raw(q);
         if (!basis) return std::nullopt;
         return polys(*basis, table_, q);
     }
@@ -265,38 +269,50 @@ TEST(F4Modp, ReplayDeclinesWhereTheRunDepartsFromTheRecord) {
 }
 
 // A recorded inter-reduction replayed modulo other primes gives
-// reduce_basis_modp's result.
+// reduce_basis_modp's result, on the case it serves: the lex basis of a
+// homogeneous ideal (last variable last) with that variable set to 1, a
+// Gröbner basis far from reduced, whose recorded reduction uses every element.
 TEST(F4Modp, ReplayedInterReductionEqualsReduceBasis) {
     std::mt19937_64 rng(::orvanel::test::fixed_seed());
-    const std::vector<std::string> vs{"w", "x", "y", "z"};
+    bool redundant = false;  // some basis had elements beyond its minimal part
     for (int it = 0; it < 4 * iterations(); ++it) {
         SCOPED_TRACE(it);
-        const auto gens = random_forms(rng);
-        const gb::RingShape shape = gb::ring_shape_of(gens[0]);
-        gb::MonomialTable table(4, gb::Order::lex);
-        auto monic_images = [&](std::uint64_t q) {
+        F4Replay run(random_forms(rng), gb::Order::lex, true);
+        gb::MonomialTable affine_table(3, gb::Order::lex);
+        gb::RingShape shape;
+        shape.vars = {"w", "x", "y"};
+        // The basis modulo q (replayed) with z = 1, over affine_table.
+        auto dehomogenized = [&](const std::vector<gb::ModpPolyWide>& basis) {
             std::vector<gb::ModpPolyWide> out;
-            for (const auto& g : image_mod(gens, static_cast<std::int64_t>(q))) {
-                out.push_back(gb::to_modp(g, table, q));
-                gb::make_monic(out.back(), q);
+            for (const auto& g : basis) {
+                gb::ModpPolyWide f{{}, g.coefs};
+                for (const gb::MonId m : g.mons) f.mons.push_back(affine_table.insert(run.table().exponents(m)));
+                out.push_back(std::move(f));
             }
             return out;
         };
         gb::ReduceTrace trace;
-        gb::reduce_basis_recorded(table, monic_images(F4Replay::kRecordPrime), F4Replay::kRecordPrime, true, trace);
+        const auto recorded = gb::reduce_basis_recorded(affine_table, dehomogenized(run.recorded()),
+                                                        F4Replay::kRecordPrime, true, trace);
         ASSERT_TRUE(trace.complete);
+        EXPECT_EQ(recorded.size(), trace.kept.size());
+        redundant = redundant || trace.reducers.size() > trace.kept.size();
         for (const std::uint64_t q : replay_primes(rng, 3)) {
-            const auto images = monic_images(q);
-            if (images.size() != gens.size()) continue;
-            const auto replayed = gb::reduce_basis_replay(trace, images, q, true);
+            const auto basis = run.replay_raw(q);
+            ASSERT_TRUE(basis.has_value());
+            const auto affine = dehomogenized(*basis);
+            const auto replayed = gb::reduce_basis_replay(trace, affine, q, true);
             ASSERT_TRUE(replayed.has_value());
-            const auto direct = gb::reduce_basis_modp(table, images, q, true);
+            std::vector<gb::ModpPolyWide> stripped;
+            for (const auto& g : affine) stripped.push_back(gb::without_zeros(g));
+            const auto direct = gb::reduce_basis_modp(affine_table, stripped, q, true);
             ASSERT_EQ(replayed->size(), direct.size());
             for (std::size_t k = 0; k < direct.size(); ++k)
-                EXPECT_TRUE(gb::to_poly(gb::without_zeros((*replayed)[k]), table, shape, q) ==
-                            gb::to_poly(direct[k], table, shape, q));
+                EXPECT_TRUE(gb::to_poly(gb::without_zeros((*replayed)[k]), affine_table, shape, q) ==
+                            gb::to_poly(direct[k], affine_table, shape, q));
         }
     }
+    EXPECT_TRUE(redundant);
 }
 
 }  // namespace

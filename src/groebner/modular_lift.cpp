@@ -1,7 +1,9 @@
 #include "groebner/modular_lift.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "groebner/parallel.h"
 #include "kernel/error.h"
 
 namespace orvanel::gb {
@@ -109,24 +111,28 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
         const std::uint64_t t = mulmod(diff, m_inv, p);
         if (t) add_word_multiple(r.get_mpz_t(), modulus_.get_mpz_t(), t);
     };
-    for (std::size_t k = 0; k < polys_.size(); ++k) {
-        Position& pos = polys_[k];
-        const ModpPolyWide& f = image[k];
-        std::vector<char> seen(pos.mons.size(), 0);
-        for (std::size_t t = 0; t < f.size(); ++t) {
-            auto it = pos.index.find(f.mons[t]);
-            if (it == pos.index.end()) {
-                it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
-                pos.mons.push_back(f.mons[t]);
-                pos.residues.emplace_back(0);
-                seen.push_back(0);
+    // The polynomials on the worker pool (the coefficients of a lift with
+    // hundreds of digits make this the main thread's largest share).
+    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < polys_.size(); k += step) {
+            Position& pos = polys_[k];
+            const ModpPolyWide& f = image[k];
+            std::vector<char> seen(pos.mons.size(), 0);
+            for (std::size_t t = 0; t < f.size(); ++t) {
+                auto it = pos.index.find(f.mons[t]);
+                if (it == pos.index.end()) {
+                    it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
+                    pos.mons.push_back(f.mons[t]);
+                    pos.residues.emplace_back(0);
+                    seen.push_back(0);
+                }
+                seen[it->second] = 1;
+                combine(pos.residues[it->second], f.coefs[t]);
             }
-            seen[it->second] = 1;
-            combine(pos.residues[it->second], f.coefs[t]);
+            for (std::size_t t = 0; t < pos.mons.size(); ++t)
+                if (!seen[t]) combine(pos.residues[t], 0);
         }
-        for (std::size_t t = 0; t < pos.mons.size(); ++t)
-            if (!seen[t]) combine(pos.residues[t], 0);
-    }
+    });
     if constexpr (kLongWord)
         mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), static_cast<unsigned long>(p));
     else
@@ -144,7 +150,9 @@ bool BasisCrt::sample_reconstructs() const {
 std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) const {
     std::vector<QPoly> out(polys_.size());
     const mpz_class bound = reconstruction_bound(modulus_);
-    for (std::size_t k = 0; k < polys_.size(); ++k) {
+    std::atomic<bool> failed{false};
+    // One polynomial; false when a coefficient does not reconstruct.
+    auto lift_one = [&](std::size_t k) {
         const Position& pos = polys_[k];
         QPoly& f = out[k];
         // Coefficients of one polynomial usually share denominators: try the
@@ -169,14 +177,20 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
             }
             if (!c) {
                 c = reconstruct_within(pos.residues[t], modulus_, bound);
-                if (!c) return std::nullopt;
+                if (!c) return false;
                 mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
             }
             f.mons.push_back(pos.mons[t]);
             f.coefs.push_back(std::move(*c));
         }
         sort_terms(f, table);
-    }
+        return true;
+    };
+    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < polys_.size() && !failed; k += step)
+            if (!lift_one(k)) failed = true;
+    });
+    if (failed) return std::nullopt;
     return out;
 }
 

@@ -87,14 +87,18 @@ void dehomogenize_image(Image& out, std::vector<ModpPolyOf<W>> affine, W p, bool
     for (ModpPolyOf<W>& g : affine)
         for (MonId& m : g.mons) m = out.affine_table->insert(out.table->exponents(m));
     if constexpr (std::is_same_v<W, std::uint64_t>) {
+        // The tails reduced by every element (of the same normal forms, far
+        // fewer rows than through the minimal ones alone).
+        ReduceTrace unrecorded;
         if (rec) {
             for (const auto& g : affine) rec->affine_terms.push_back(g.mons);
-            out.affine = reduce_basis_recorded(*out.affine_table, std::move(affine), p, parallel, rec->affine);
             rec->affine_table = out.affine_table;
-            return;
         }
+        out.affine = reduce_basis_recorded(*out.affine_table, std::move(affine), p, parallel,
+                                           rec ? rec->affine : unrecorded);
+    } else {
+        out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
     }
-    out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
 }
 
 // With `rec` (64-bit residues), the run is recorded there.

@@ -287,13 +287,20 @@ struct ModpBackend {
         check_wall_clock();
         std::vector<std::uint32_t> origin;
         std::vector<SparseRowOf<W>> piv = echelonize(std::move(reduced), layout.columns(), p, trace ? &origin : nullptr);
-        if (trace) {
+        if (trace && !trace->too_large) {
             // In the order the driver adds them: smallest leading monomial first.
             std::sort(piv.begin(), piv.end(), [](const auto& a, const auto& b) { return a.cols[0] > b.cols[0]; });
             std::sort(origin.begin(), origin.end());
             F4Trace::Step step{plan_of(layout, &origin), {}};
             for (const auto& row : piv) step.found_cols.push_back(row.cols);
-            trace->steps.push_back(std::move(step));
+            for (const auto& row : step.plan.pivot_rows) trace->entries += row.cols.size();
+            if (trace->entries > kMaxRecordedEntries) {
+                // Too large to keep: the run goes on unrecorded.
+                trace->too_large = true;
+                trace->steps = {};
+            } else {
+                trace->steps.push_back(std::move(step));
+            }
         }
         std::vector<Poly> out;
         for (const auto& row : piv) out.push_back(row_to_poly(row, layout));
@@ -339,7 +346,7 @@ std::vector<ModpPolyWide> f4_modp_recorded(MonomialTable& table, std::vector<Mod
         if (!g.empty()) trace.gens.push_back(g.mons);
     ModpBackend<Wide> backend{p, options.parallel, &trace};
     std::vector<ModpPolyWide> out = f4_run(table, backend, std::move(gens), options, stats);
-    trace.complete = trace.final_reduction.complete && !stats.pair_limit_reached;
+    trace.complete = trace.final_reduction.complete && !stats.pair_limit_reached && !trace.too_large;
     return out;
 }
 

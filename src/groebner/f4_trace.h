@@ -57,9 +57,16 @@ struct F4Trace {
     std::vector<Step> steps;
     std::vector<std::uint32_t> live;  // basis indices handed to the final inter-reduction
     ReduceTrace final_reduction;
-    /// The run ended normally (not at the pair limit, not in the unit ideal).
+    /// The run ended normally (not at the pair limit, not in the unit ideal)
+    /// and its record stayed within kMaxRecordedEntries.
     bool complete = false;
+    std::uint64_t entries = 0;  // pivot row entries recorded
+    bool too_large = false;
 };
+
+/// Pivot row entries a recorded F4 run keeps at most (about 1 GB of columns);
+/// a larger run is not recorded.
+inline constexpr std::uint64_t kMaxRecordedEntries = std::uint64_t{1} << 28;
 
 /// f4_modp on 64-bit residues, recording the run in `trace` (trace.complete
 /// tells whether it can be replayed).

@@ -105,7 +105,12 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
     const std::uint64_t m_mod_p = residue_of(modulus_.get_mpz_t(), p);
     const std::uint64_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
+    // Residues grow by a word a prime: room for as many again at once, not a
+    // reallocation at every prime.
+    const auto room = static_cast<mp_bitcnt_t>(2 * (mpz_size(modulus_.get_mpz_t()) + 2) * GMP_NUMB_BITS);
     auto combine = [&](mpz_class& r, std::uint64_t s) {
+        if (static_cast<std::size_t>(r.get_mpz_t()->_mp_alloc) < mpz_size(modulus_.get_mpz_t()) + 2)
+            mpz_realloc2(r.get_mpz_t(), room);
         const std::uint64_t r_mod_p = residue_of(r.get_mpz_t(), p);
         const std::uint64_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
         const std::uint64_t t = mulmod(diff, m_inv, p);

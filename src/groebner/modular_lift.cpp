@@ -124,15 +124,21 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
             const ModpPolyWide& f = image[k];
             std::vector<char> seen(pos.mons.size(), 0);
             for (std::size_t t = 0; t < f.size(); ++t) {
-                auto it = pos.index.find(f.mons[t]);
-                if (it == pos.index.end()) {
-                    it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
-                    pos.mons.push_back(f.mons[t]);
-                    pos.residues.emplace_back(0);
-                    seen.push_back(0);
+                // Images of one group mostly have the same terms in the same
+                // order: the term at the same place first, then the index.
+                std::size_t at = t;
+                if (t >= pos.mons.size() || pos.mons[t] != f.mons[t]) {
+                    auto it = pos.index.find(f.mons[t]);
+                    if (it == pos.index.end()) {
+                        it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
+                        pos.mons.push_back(f.mons[t]);
+                        pos.residues.emplace_back(0);
+                        seen.push_back(0);
+                    }
+                    at = it->second;
                 }
-                seen[it->second] = 1;
-                combine(pos.residues[it->second], f.coefs[t]);
+                seen[at] = 1;
+                combine(pos.residues[at], f.coefs[t]);
             }
             for (std::size_t t = 0; t < pos.mons.size(); ++t)
                 if (!seen[t]) combine(pos.residues[t], 0);

@@ -419,13 +419,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             }
         }
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
-        std::vector<ZPoly> candidate;
-        for (const auto& f : *lift) candidate.push_back(to_primitive(f));
         if (options.proves_lift) {
             std::vector<PolyQ> out, affine;
             if (affine_lift)
                 for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
-            for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+            for (const auto& f : *lift) out.push_back(to_poly(f, master, shape).monic());
             if (!options.proves_lift(out, affine)) {
                 if (known_lift) {
                     known_lift.reset();
@@ -442,6 +440,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             report.bad_primes = unusable + groups.other_members();
             return out;
         }
+        std::vector<ZPoly> candidate;
+        for (const auto& f : *lift) candidate.push_back(to_primitive(f));
         if (!verify_exact(master, candidate, members, options.parallel)) {
             failed_lift = std::move(*lift);
             continue;

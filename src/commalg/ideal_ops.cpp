@@ -229,6 +229,7 @@ std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& grad
     // bounds the run rather than a count of primes.
     options.max_primes = kMaxLexPrimes;
     options.wide_primes = true;
+    options.replay_images = true;
     options.hilbert_function = hilbert_function_of(series);
     options.lift_dehomogenized = true;
     options.dehomogenized_lift = &out;

@@ -138,8 +138,14 @@ std::vector<typename Backend::Poly> f4_run(MonomialTable& table, Backend& backen
         }
     }
     std::vector<Poly> live;
-    for (std::uint32_t k = 0; k < basis.size(); ++k)
-        if (!pairs.retired(k)) live.push_back(std::move(basis[k]));
+    std::vector<std::uint32_t> live_index;
+    for (std::uint32_t k = 0; k < basis.size(); ++k) {
+        if (pairs.retired(k)) continue;
+        live.push_back(std::move(basis[k]));
+        live_index.push_back(k);
+    }
+    // A backend that records the run learns which elements stay.
+    if constexpr (requires { backend.note_live(live_index); }) backend.note_live(live_index);
     return backend.reduce_basis(table, std::move(live));
 }
 

@@ -1,7 +1,9 @@
 #include "groebner/modular_lift.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "groebner/parallel.h"
 #include "kernel/error.h"
 
 namespace orvanel::gb {
@@ -53,9 +55,17 @@ std::vector<ModpPolyWide> widen(const std::vector<ModpPoly>& polys) {
     return out;
 }
 
-std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
+namespace {
+
+// floor(sqrt(m / 2)): the bound on numerator and denominator.
+mpz_class reconstruction_bound(const mpz_class& m) {
     mpz_class bound = m / 2;
     mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+    return bound;
+}
+
+// rational_reconstruct with its bound computed once by the caller.
+std::optional<mpq_class> reconstruct_within(const mpz_class& r, const mpz_class& m, const mpz_class& bound) {
     if (r <= bound) return mpq_class(r);  // an integer (most coefficients are small)
     {
         mpz_class neg = m - r;
@@ -85,34 +95,55 @@ std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_clas
     return out;
 }
 
+}  // namespace
+
+std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_class& m) {
+    return reconstruct_within(r, m, reconstruction_bound(m));
+}
+
 void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
     const std::uint64_t m_mod_p = residue_of(modulus_.get_mpz_t(), p);
     const std::uint64_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
+    // Residues grow by a word a prime: room for as many again at once, not a
+    // reallocation at every prime.
+    const auto room = static_cast<mp_bitcnt_t>(2 * (mpz_size(modulus_.get_mpz_t()) + 2) * GMP_NUMB_BITS);
     auto combine = [&](mpz_class& r, std::uint64_t s) {
+        if (static_cast<std::size_t>(r.get_mpz_t()->_mp_alloc) < mpz_size(modulus_.get_mpz_t()) + 2)
+            mpz_realloc2(r.get_mpz_t(), room);
         const std::uint64_t r_mod_p = residue_of(r.get_mpz_t(), p);
         const std::uint64_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
         const std::uint64_t t = mulmod(diff, m_inv, p);
         if (t) add_word_multiple(r.get_mpz_t(), modulus_.get_mpz_t(), t);
     };
-    for (std::size_t k = 0; k < polys_.size(); ++k) {
-        Position& pos = polys_[k];
-        const ModpPolyWide& f = image[k];
-        std::vector<char> seen(pos.mons.size(), 0);
-        for (std::size_t t = 0; t < f.size(); ++t) {
-            auto it = pos.index.find(f.mons[t]);
-            if (it == pos.index.end()) {
-                it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
-                pos.mons.push_back(f.mons[t]);
-                pos.residues.emplace_back(0);
-                seen.push_back(0);
+    // The polynomials on the worker pool (the coefficients of a lift with
+    // hundreds of digits make this the main thread's largest share).
+    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < polys_.size(); k += step) {
+            Position& pos = polys_[k];
+            const ModpPolyWide& f = image[k];
+            std::vector<char> seen(pos.mons.size(), 0);
+            for (std::size_t t = 0; t < f.size(); ++t) {
+                // Images of one group mostly have the same terms in the same
+                // order: the term at the same place first, then the index.
+                std::size_t at = t;
+                if (t >= pos.mons.size() || pos.mons[t] != f.mons[t]) {
+                    auto it = pos.index.find(f.mons[t]);
+                    if (it == pos.index.end()) {
+                        it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
+                        pos.mons.push_back(f.mons[t]);
+                        pos.residues.emplace_back(0);
+                        seen.push_back(0);
+                    }
+                    at = it->second;
+                }
+                seen[at] = 1;
+                combine(pos.residues[at], f.coefs[t]);
             }
-            seen[it->second] = 1;
-            combine(pos.residues[it->second], f.coefs[t]);
+            for (std::size_t t = 0; t < pos.mons.size(); ++t)
+                if (!seen[t]) combine(pos.residues[t], 0);
         }
-        for (std::size_t t = 0; t < pos.mons.size(); ++t)
-            if (!seen[t]) combine(pos.residues[t], 0);
-    }
+    });
     if constexpr (kLongWord)
         mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), static_cast<unsigned long>(p));
     else
@@ -121,14 +152,18 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
 }
 
 bool BasisCrt::sample_reconstructs() const {
+    const mpz_class bound = reconstruction_bound(modulus_);
     for (const auto& pos : polys_)
-        if (!pos.residues.empty() && !rational_reconstruct(pos.residues.back(), modulus_)) return false;
+        if (!pos.residues.empty() && !reconstruct_within(pos.residues.back(), modulus_, bound)) return false;
     return true;
 }
 
 std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) const {
     std::vector<QPoly> out(polys_.size());
-    for (std::size_t k = 0; k < polys_.size(); ++k) {
+    const mpz_class bound = reconstruction_bound(modulus_);
+    std::atomic<bool> failed{false};
+    // One polynomial; false when a coefficient does not reconstruct.
+    auto lift_one = [&](std::size_t k) {
         const Position& pos = polys_[k];
         QPoly& f = out[k];
         // Coefficients of one polynomial usually share denominators: try the
@@ -139,24 +174,34 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
             std::optional<mpq_class> c;
             if (den != 1) {
                 const mpz_class scaled = pos.residues[t] * den % modulus_;
-                if (auto v = rational_reconstruct(scaled, modulus_); v && v->get_den() == 1) {
-                    mpq_class q(v->get_num(), den);
+                // An integer (the numerator over den) when scaled or its
+                // negative is within the bound.
+                mpz_class num = scaled;
+                if (num > bound) num -= modulus_;
+                if (abs(num) <= bound) {
+                    mpq_class q(num, den);
                     q.canonicalize();
                     // Accept only when q itself meets the bounds (it then is the
-                    // unique reconstruction).
-                    mpz_class bound = modulus_ / 2;
-                    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+                    // unique reconstruction); its denominator divides den.
                     if (abs(q.get_num()) <= bound && q.get_den() <= bound) c = q;
                 }
             }
-            if (!c) c = rational_reconstruct(pos.residues[t], modulus_);
-            if (!c) return std::nullopt;
-            mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
+            if (!c) {
+                c = reconstruct_within(pos.residues[t], modulus_, bound);
+                if (!c) return false;
+                mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
+            }
             f.mons.push_back(pos.mons[t]);
             f.coefs.push_back(std::move(*c));
         }
         sort_terms(f, table);
-    }
+        return true;
+    };
+    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < polys_.size() && !failed; k += step)
+            if (!lift_one(k)) failed = true;
+    });
+    if (failed) return std::nullopt;
     return out;
 }
 

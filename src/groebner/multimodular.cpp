@@ -1,12 +1,14 @@
 #include "groebner/multimodular.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <type_traits>
 
 #include "groebner/exact_verification.h"
 #include "groebner/f4_modp.h"
+#include "groebner/f4_trace.h"
 #include "groebner/gb_ring.h"
 #include "groebner/homogenization_check.h"
 #include "groebner/modular_lift.h"
@@ -43,13 +45,25 @@ namespace {
 
 struct Image {
     std::uint64_t p = 0;
+    bool replay_declined = false;  // a replay of the recorded run departed from it
     bool usable = false;  // no denominator divisible by p, pair limit not reached
     bool pair_limit = false;
-    std::unique_ptr<MonomialTable> table;
+    std::shared_ptr<MonomialTable> table;
     std::vector<ModpPolyWide> basis;
     // With lift_dehomogenized: the basis with its last variable set to 1, reduced.
-    std::unique_ptr<MonomialTable> affine_table;
+    std::shared_ptr<MonomialTable> affine_table;
     std::vector<ModpPolyWide> affine;
+};
+
+// The run of one image kept for replay modulo later primes (64-bit residues):
+// the F4 run and the inter-reduction of its dehomogenized basis, over the
+// tables of that image, which the replays only read.
+struct Recording {
+    std::shared_ptr<MonomialTable> table;
+    std::shared_ptr<MonomialTable> affine_table;
+    F4Trace f4;
+    std::vector<std::vector<MonId>> affine_terms;  // per element of the basis, its terms with the last variable 1
+    ReduceTrace affine;
 };
 
 template <class W>
@@ -64,21 +78,36 @@ std::vector<ModpPolyWide> as_wide(std::vector<ModpPolyOf<W>> polys) {
 // basis of the dehomogenized ideal under an order that picks, in a form, the
 // term leading after the substitution (lex with that variable last, say);
 // inter-reduced in out.affine_table.
+// With `rec`, the inter-reduction is recorded there.
 template <class W>
-void dehomogenize_image(Image& out, std::vector<ModpPolyOf<W>> affine, W p, bool parallel) {
+void dehomogenize_image(Image& out, std::vector<ModpPolyOf<W>> affine, W p, bool parallel,
+                        Recording* rec = nullptr) {
     const std::size_t n = out.table->nvars() - 1;
-    out.affine_table = std::make_unique<MonomialTable>(n, out.table->order());
+    out.affine_table = std::make_shared<MonomialTable>(n, out.table->order());
     for (ModpPolyOf<W>& g : affine)
         for (MonId& m : g.mons) m = out.affine_table->insert(out.table->exponents(m));
-    out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
+    if constexpr (std::is_same_v<W, std::uint64_t>) {
+        // The tails reduced by every element (of the same normal forms, far
+        // fewer rows than through the minimal ones alone).
+        ReduceTrace unrecorded;
+        if (rec) {
+            for (const auto& g : affine) rec->affine_terms.push_back(g.mons);
+            rec->affine_table = out.affine_table;
+        }
+        out.affine = reduce_basis_recorded(*out.affine_table, std::move(affine), p, parallel,
+                                           rec ? rec->affine : unrecorded);
+    } else {
+        out.affine = as_wide(reduce_basis_modp(*out.affine_table, std::move(affine), p, parallel));
+    }
 }
 
+// With `rec` (64-bit residues), the run is recorded there.
 template <class W>
 Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order order, W p,
-                    const MultimodularOptions& mm, bool parallel) {
+                    const MultimodularOptions& mm, bool parallel, Recording* rec = nullptr) {
     Image out;
     out.p = p;
-    out.table = std::make_unique<MonomialTable>(nvars, order);
+    out.table = std::make_shared<MonomialTable>(nvars, order);
     std::vector<ModpPolyOf<W>> images;
     images.reserve(gens.size());
     for (const auto& g : gens) {
@@ -91,11 +120,47 @@ Image compute_image(const std::vector<PolyQ>& gens, std::size_t nvars, Order ord
     options.max_pairs = mm.max_pairs;
     options.parallel = parallel;
     options.hilbert_function = mm.hilbert_function;
-    std::vector<ModpPolyOf<W>> basis = f4_modp(*out.table, std::move(images), p, options, stats);
+    std::vector<ModpPolyOf<W>> basis;
+    if constexpr (std::is_same_v<W, std::uint64_t>) {
+        if (rec) {
+            rec->table = out.table;
+            basis = f4_modp_recorded(*out.table, std::move(images), p, options, stats, rec->f4);
+        }
+    }
+    if (!rec) basis = f4_modp(*out.table, std::move(images), p, options, stats);
     out.usable = !stats.pair_limit_reached;
     out.pair_limit = stats.pair_limit_reached;
-    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, basis, p, parallel);
+    if (out.usable && mm.lift_dehomogenized) dehomogenize_image(out, basis, p, parallel, rec);
     out.basis = as_wide(std::move(basis));
+    return out;
+}
+
+// The image modulo q by replaying `rec`; `gens` are the generators modulo q
+// over its table (empty optional when q divides a denominator). Declined
+// (replay_declined) when the run modulo q departs from the record.
+Image replay_image(const Recording& rec, const std::optional<std::vector<ModpPolyWide>>& gens, std::uint64_t q,
+                   bool dehomogenized, bool parallel) {
+    Image out;
+    out.p = q;
+    if (!gens) return out;
+    auto basis = f4_modp_replay(rec.f4, *gens, q, parallel);
+    if (basis && dehomogenized) {
+        std::vector<ModpPolyWide> affine(basis->size());
+        for (std::size_t k = 0; k < affine.size(); ++k) affine[k] = {rec.affine_terms[k], (*basis)[k].coefs};
+        auto reduced = reduce_basis_replay(rec.affine, affine, q, parallel);
+        if (!reduced) basis.reset();
+        else
+            for (const auto& f : *reduced) out.affine.push_back(without_zeros(f));
+    }
+    if (!basis) {
+        out.replay_declined = true;
+        out.affine.clear();
+        return out;
+    }
+    for (const auto& f : *basis) out.basis.push_back(without_zeros(f));
+    out.table = rec.table;
+    out.affine_table = rec.affine_table;
+    out.usable = true;
     return out;
 }
 
@@ -107,7 +172,7 @@ template <class W>
 Image image_of_lift(const std::vector<QPoly>& lift, const MonomialTable& master, W p, bool parallel) {
     Image out;
     out.p = p;
-    out.table = std::make_unique<MonomialTable>(master.nvars(), master.order());
+    out.table = std::make_shared<MonomialTable>(master.nvars(), master.order());
     std::vector<ModpPolyOf<W>> basis(lift.size());
     for (std::size_t k = 0; k < lift.size(); ++k) {
         const QPoly& f = lift[k];
@@ -138,6 +203,18 @@ std::vector<ModpPolyWide> to_master(const std::vector<ModpPolyWide>& basis, cons
         for (const MonId m : f.mons) out[k].mons.push_back(master.insert(from.exponents(m)));
     }
     return out;
+}
+
+// True when two usable images have the same leading monomials.
+bool same_leads(const Image& a, const Image& b) {
+    if (!a.usable || !b.usable || a.basis.size() != b.basis.size()) return false;
+    const std::size_t n = a.table->nvars();
+    for (std::size_t k = 0; k < a.basis.size(); ++k) {
+        const Exponent* x = a.table->exponents(a.basis[k].mons[0]);
+        const Exponent* y = b.table->exponents(b.basis[k].mons[0]);
+        if (!std::equal(x, x + n, y)) return false;
+    }
+    return true;
 }
 
 bool all_homogeneous(const std::vector<ZPoly>& polys, const MonomialTable& table) {
@@ -208,6 +285,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // that lift modulo each new prime, without an F4 run. The exact proof
     // decides as before; a refusal drops the images so made.
     std::optional<std::vector<QPoly>> known_lift;
+    // With replay_images, the run of an image confirmed by another prime's
+    // image, replayed for the later primes until a lift is known.
+    const bool replay = options.replay_images && options.wide_primes;
+    std::unique_ptr<Recording> recording;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -219,7 +300,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                                  : by_count && tried == 0 ? 1
                                  : overdetermined         ? gradual
                                                           : batch;
-        const std::size_t count = std::min(want, options.max_primes - tried);
+        // A round that records a run for replay has two images: the recorded
+        // one and one by F4 itself, which must agree on the leading monomials.
+        const bool recording_round = replay && !known_lift && !recording;
+        const std::size_t count = std::min(recording_round ? 2 : want, options.max_primes - tried);
         std::vector<std::uint64_t> ps(count);
         for (auto& p : ps) p = options.wide_primes ? primes.next_wide() : primes.next();
         tried += count;
@@ -228,22 +312,56 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         const std::uint32_t test_prime = test_alongside ? primes.next() : 0;
         bool test_passed = false;
         std::vector<Image> images(count);
-        const std::size_t tasks = count + (test_alongside ? 1 : 0);
+        std::unique_ptr<Recording> recorded;
+        std::vector<std::optional<std::vector<ModpPolyWide>>> replay_gens(count);
+        if (recording_round) {
+            recorded = std::make_unique<Recording>();
+            images[0] = compute_image(gens, shape.vars.size(), order, ps[0], options, options.parallel, recorded.get());
+        } else if (replay && !known_lift) {
+            // The generators modulo each prime over the recorded table (its
+            // only insertions, made before the replays read it).
+            for (std::size_t i = 0; i < count; ++i) {
+                replay_gens[i].emplace();
+                for (const auto& g : gens) {
+                    auto f = to_modp(g, *recording->table, ps[i]);
+                    if (!f) {
+                        replay_gens[i].reset();
+                        break;
+                    }
+                    replay_gens[i]->push_back(std::move(*f));
+                }
+            }
+        }
+        const std::size_t first = recording_round ? 1 : 0;
+        std::atomic<std::size_t> declined{0};
+        const std::size_t tasks = count - first + (test_alongside ? 1 : 0);
         run_tasks(tasks > 1 ? tasks : 0, [&](std::size_t t, std::size_t step) {
-            for (std::size_t i = t; i < tasks; i += step) {
+            for (std::size_t j = t; j < tasks; j += step) {
+                const std::size_t i = first + j;
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
                 else if (known_lift)
                     images[i] = options.wide_primes
                                     ? image_of_lift(*known_lift, master, ps[i], tasks == 1)
                                     : image_of_lift(*known_lift, master, static_cast<std::uint32_t>(ps[i]), tasks == 1);
-                else
+                else if (replay && recording) {
+                    images[i] = replay_image(*recording, replay_gens[i], ps[i], options.lift_dehomogenized, tasks == 1);
+                    if (images[i].replay_declined) {
+                        ++declined;
+                        images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1);
+                    }
+                } else
                     images[i] = options.wide_primes
                                     ? compute_image(gens, shape.vars.size(), order, ps[i], options, tasks == 1)
                                     : compute_image(gens, shape.vars.size(), order, static_cast<std::uint32_t>(ps[i]),
                                                     options, tasks == 1);
             }
         });
+        if (recorded && count == 2 && same_leads(images[0], images[1]) && recorded->f4.complete &&
+            (!options.lift_dehomogenized || recorded->affine.complete))
+            recording = std::move(recorded);
+        // Most replays declining: the recorded prime may be the unlucky one.
+        if (recording && 2 * declined > count) recording.reset();
         bool over_limit = false;
         for (auto& image : images) {
             if (!image.usable) {
@@ -301,13 +419,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             }
         }
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
-        std::vector<ZPoly> candidate;
-        for (const auto& f : *lift) candidate.push_back(to_primitive(f));
         if (options.proves_lift) {
             std::vector<PolyQ> out, affine;
             if (affine_lift)
                 for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
-            for (const auto& f : candidate) out.push_back(monic_to_poly(f, master, shape));
+            for (const auto& f : *lift) out.push_back(to_poly(f, master, shape).monic());
             if (!options.proves_lift(out, affine)) {
                 if (known_lift) {
                     known_lift.reset();
@@ -324,6 +440,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
             report.bad_primes = unusable + groups.other_members();
             return out;
         }
+        std::vector<ZPoly> candidate;
+        for (const auto& f : *lift) candidate.push_back(to_primitive(f));
         if (!verify_exact(master, candidate, members, options.parallel)) {
             failed_lift = std::move(*lift);
             continue;

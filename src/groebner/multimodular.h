@@ -51,6 +51,11 @@ struct MultimodularOptions {
     /// Images modulo primes from 2^61 to 2^62 on 64-bit residues, each worth
     /// two word primes: for lifts with coefficients of hundreds of digits.
     bool wide_primes = false;
+    /// With wide_primes: the F4 run of one image (one whose leading monomials
+    /// another prime's image confirms) is recorded, and the later images
+    /// replay it; a prime whose run departs from the record gets its image
+    /// by F4 itself.
+    bool replay_images = false;
     /// Receives the lift of the dehomogenized images that proves_lift
     /// accepted beside the returned basis (with lift_dehomogenized).
     std::vector<PolyQ>* dehomogenized_lift = nullptr;

@@ -684,16 +684,22 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     };
     // Two rounds: a short budget each, so that one method slow on this ideal
     // does not hold up another that is quick on it, then the full budget for
-    // the methods that ran out (a method that failed fails again).
+    // the methods that ran out (a method that failed fails again). The exact
+    // method has the full budget in the first round already: on the ideals
+    // that the others cannot split it is the one that answers, mostly within
+    // a second or two.
+    constexpr std::size_t kExact = 1;
     bool settled[std::size(methods)] = {};
+    bool exact_ran_out = false;
     bool out_of_time = false;
     for (const std::uint64_t budget : {kQuickBudgetMs, kMethodBudgetMs}) {
         out_of_time = false;
         for (std::size_t k = 0; k < std::size(methods); ++k) {
-            if (settled[k]) continue;
+            if (settled[k] || (k == kExact && budget != kQuickBudgetMs)) continue;
             bool ran_out = false;
-            if (auto ok = within_budget(budget, methods[k], ran_out)) return *ok;
+            if (auto ok = within_budget(k == kExact ? kMethodBudgetMs : budget, methods[k], ran_out)) return *ok;
             settled[k] = !ran_out;
+            if (k == kExact) exact_ran_out = ran_out;
             out_of_time = out_of_time || ran_out;
             if (k == 0 && budget == kQuickBudgetMs && is_monomial_ideal(G))
                 if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
@@ -701,7 +707,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     }
     // The exact method once more, without a budget of its own, when it or
     // another ran out of time above.
-    if (out_of_time)
+    if (out_of_time || exact_ran_out)
         if (auto ok = by_reduction()) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }

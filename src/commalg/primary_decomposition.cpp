@@ -12,6 +12,7 @@
 #include "commalg/equidimensional.h"
 #include "commalg/factor_split.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/linear_variable.h"
 #include "commalg/monomial_decomposition.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/prime_components.h"
@@ -634,6 +635,9 @@ RecentDecompositions& recent_decompositions() {
 }
 
 std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n);
+std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variable(const std::vector<PolyQ>& gens,
+                                                                                   const std::vector<PolyQ>& G,
+                                                                                   std::uint64_t n, bool unmixed);
 
 }  // namespace
 
@@ -641,7 +645,8 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
     std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.empty()) return decomposition_of(I, n);  // the zero ideal, over I's own variables
     if (auto known = recent_decompositions().find(gens, n)) return std::move(*known);
-    std::vector<PrimaryComponent> out = decomposition_of(I, n);
+    std::optional<std::vector<PrimaryComponent>> reduced = decomposition_without_linear_variable(gens, {}, n, false);
+    std::vector<PrimaryComponent> out = reduced ? std::move(*reduced) : decomposition_of(I, n);
     recent_decompositions().add(std::move(gens), n, out);
     return out;
 }
@@ -661,9 +666,53 @@ std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::ui
     return decompose(gens, G, n);
 }
 
+std::uint32_t greatest_degree(const std::vector<PolyQ>& gens) {
+    std::uint32_t d = 0;
+    for (const PolyQ& g : gens)
+        if (!g.is_zero()) d = std::max(d, g.total_degree());
+    return d;
+}
+
+// The decomposition of I read off that of the ideal in one variable fewer
+// when the reduced basis G or a generator fixes a variable linearly (the two
+// quotient rings are the same): its components, each with the variable
+// restored, are those of I (unmixed with I). G empty: only the generators
+// are looked at.
+std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variable(const std::vector<PolyQ>& gens,
+                                                                                   const std::vector<PolyQ>& G,
+                                                                                   std::uint64_t n, bool unmixed) {
+    std::optional<LinearVariable> fixed = linear_variable_of_basis(G);
+    const bool from_basis = fixed.has_value();
+    if (!fixed) fixed = find_linear_variable(gens);
+    if (!fixed) return std::nullopt;
+    LinearVariable on_gens = *fixed;
+    if (from_basis) on_gens.generator = gens.size();  // substitute into every generator
+    const std::optional<IdealGenerators> rest = substitute_linear_variable(gens, on_gens);
+    // A substitution that raises the degree of the generators makes a harder
+    // ideal of a smaller ring: not worth the variable saved.
+    if (!rest || greatest_degree(*rest) > greatest_degree(gens)) return std::nullopt;
+    const std::vector<std::string>& vars = gens.front().variables();
+    const std::uint64_t m = n > 1 ? n - 1 : 1;
+    std::vector<PrimaryComponent> parts;
+    if (from_basis) {
+        const std::vector<std::string>& fewer = rest->front().variables();
+        std::vector<PolyQ> H;
+        for (std::size_t k = 0; k < G.size(); ++k)
+            if (k != fixed->generator) H.push_back(with_order(G[k].with_variables(fewer), MonomialOrder::lex));
+        parts = decompose(nonzero_generators(*rest), H, m, unmixed);
+    } else {
+        parts = primary_decomposition_with_primes(*rest, m);
+    }
+    std::vector<PrimaryComponent> out;
+    for (const PrimaryComponent& c : parts)
+        out.push_back({restore_linear_variable(c.primary, *fixed, vars), restore_linear_variable(c.prime, *fixed, vars)});
+    return out;
+}
+
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n,
                                         bool unmixed) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};
+    if (auto c = decomposition_without_linear_variable(gens, G, n, unmixed)) return std::move(*c);
     if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
     if (auto split = decompose_by_factors(gens, G, n, unmixed)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a
@@ -710,16 +759,22 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     };
     // Two rounds: a short budget each, so that one method slow on this ideal
     // does not hold up another that is quick on it, then the full budget for
-    // the methods that ran out (a method that failed fails again).
+    // the methods that ran out (a method that failed fails again). The exact
+    // method has the full budget in the first round already: on the ideals
+    // that the others cannot split it is the one that answers, mostly within
+    // a second or two.
+    constexpr std::size_t kExact = 2;
     bool settled[std::size(methods)] = {};
+    bool exact_ran_out = false;
     bool out_of_time = false;
     for (const std::uint64_t budget : {kQuickBudgetMs, kMethodBudgetMs}) {
         out_of_time = false;
         for (std::size_t k = 0; k < std::size(methods); ++k) {
-            if (settled[k]) continue;
+            if (settled[k] || (k == kExact && budget != kQuickBudgetMs)) continue;
             bool ran_out = false;
-            if (auto ok = within_budget(budget, methods[k], ran_out)) return *ok;
+            if (auto ok = within_budget(k == kExact ? kMethodBudgetMs : budget, methods[k], ran_out)) return *ok;
             settled[k] = !ran_out;
+            if (k == kExact) exact_ran_out = ran_out;
             out_of_time = out_of_time || ran_out;
             if (k == 1 && budget == kQuickBudgetMs && is_monomial_ideal(G))
                 if (auto ok = accept(ref, attempt([&] { return monomial_primary_decomposition(G, n); }))) return *ok;
@@ -727,7 +782,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     }
     // The exact method once more, without a budget of its own, when it or
     // another ran out of time above.
-    if (out_of_time)
+    if (out_of_time || exact_ran_out)
         if (auto ok = by_reduction()) return *ok;
     throw Error(kErrUnsupported, "primary_decomposition: no decomposition could be verified");
 }

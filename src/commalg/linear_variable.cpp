@@ -1,0 +1,123 @@
+#include "commalg/linear_variable.h"
+
+#include "commalg/decomposition_util.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+// Substituted generators past this many terms are not worth the variable saved.
+constexpr std::size_t kMaxSubstitutedTerms = 4096;
+
+// The constant c when p = c*x_i + (terms free of x_i), c nonzero.
+std::optional<Rational> linear_coefficient(const PolyQ& p, std::size_t i) {
+    if (p.degree_in(i) != 1) return std::nullopt;
+    std::optional<Rational> c;
+    for (const auto& t : p.terms()) {
+        if (t.exponents.get(i) == 0) continue;
+        if (t.exponents.total_degree() != 1) return std::nullopt;
+        c = t.coefficient;
+    }
+    return c;
+}
+
+// True when every variable of p comes after index i in the list (is smaller
+// under lex).
+bool only_later_variables(const PolyQ& p, std::size_t i) {
+    for (std::size_t j = 0; j <= i; ++j)
+        if (p.degree_in(j) != 0) return false;
+    return true;
+}
+
+std::vector<std::string> without(const std::vector<std::string>& vars, std::size_t i) {
+    std::vector<std::string> out = vars;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    return out;
+}
+
+}  // namespace
+
+std::optional<LinearVariable> find_linear_variable(const std::vector<PolyQ>& gens) {
+    if (gens.size() < 2) return std::nullopt;
+    const std::size_t n = gens.front().num_variables();
+    if (n < 2) return std::nullopt;
+    std::optional<LinearVariable> best;
+    bool best_clean = false;
+    std::size_t best_terms = 0;
+    for (std::size_t k = 0; k < gens.size(); ++k) {
+        const PolyQ& g = gens[k];
+        if (g.is_zero() || g.num_variables() != n) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::optional<Rational> c = linear_coefficient(g, i);
+            if (!c) continue;
+            PolyQ h = g - PolyQ::from_variable(g.variables(), i) * *c;
+            PolyQ value = h * (-(Rational::one() / *c));
+            const bool clean = only_later_variables(value, i);
+            const std::size_t terms = g.size();
+            if (best && (best_clean > clean || (best_clean == clean && best_terms <= terms))) continue;
+            best = LinearVariable{i, std::move(value), k};
+            best_clean = clean;
+            best_terms = terms;
+        }
+    }
+    return best;
+}
+
+std::optional<LinearVariable> linear_variable_of_basis(const std::vector<PolyQ>& G) {
+    if (G.size() < 2 || G.front().num_variables() < 2) return std::nullopt;
+    for (std::size_t k = 0; k < G.size(); ++k) {
+        const PolyQ& g = G[k];
+        if (g.is_zero() || g.order_code() != MonomialOrder::lex) continue;
+        const Monomial lead = g.leading_monomial();
+        if (lead.total_degree() != 1) continue;
+        std::size_t i = 0;
+        while (lead.get(i) == 0) ++i;
+        const Rational c = g.leading_coefficient();
+        PolyQ value = (g - PolyQ::from_variable(g.variables(), i) * c) * (-(Rational::one() / c));
+        return LinearVariable{i, std::move(value), k};
+    }
+    return std::nullopt;
+}
+
+std::optional<IdealGenerators> substitute_linear_variable(const std::vector<PolyQ>& gens, const LinearVariable& fixed) {
+    const std::vector<std::string>& vars = gens.front().variables();
+    const std::vector<std::string> rest = without(vars, fixed.index);
+    std::vector<PolyQ> powers{PolyQ(vars, Rational::one())};
+    IdealGenerators out;
+    for (std::size_t k = 0; k < gens.size(); ++k) {
+        if (k == fixed.generator) continue;
+        check_wall_clock();
+        const PolyQ& g = gens[k];
+        PolyQ s(vars, g.order_code(), PolyQ::kDefaultParameter);
+        for (const auto& t : g.terms()) {
+            const auto e = static_cast<std::size_t>(t.exponents.get(fixed.index));
+            while (powers.size() <= e) {
+                powers.push_back(powers.back() * fixed.value);
+                if (powers.back().size() > kMaxSubstitutedTerms) return std::nullopt;
+            }
+            Monomial m = t.exponents;
+            m.set(fixed.index, 0);
+            PolyQ term(vars, g.order_code(), PolyQ::kDefaultParameter);
+            term.add_term(std::move(m), t.coefficient);
+            s = s + term * powers[e];
+            if (s.size() > kMaxSubstitutedTerms) return std::nullopt;
+        }
+        PolyQ r = s.with_variables(rest);
+        r.set_order_code(g.order_code());
+        out.push_back(std::move(r));
+    }
+    if (out.empty()) out.push_back(PolyQ(rest, gens.front().order_code(), PolyQ::kDefaultParameter));
+    return out;
+}
+
+std::vector<PolyQ> restore_linear_variable(const IdealGenerators& J, const LinearVariable& fixed,
+                                           const std::vector<std::string>& vars) {
+    std::vector<PolyQ> gens;
+    for (const PolyQ& p : J)
+        if (!p.is_zero()) gens.push_back(with_order(p.with_variables(vars), MonomialOrder::lex));
+    gens.push_back(with_order(PolyQ::from_variable(vars, fixed.index) - fixed.value, MonomialOrder::lex));
+    return lex_basis(gens, "primary_decomposition");
+}
+
+}  // namespace orvanel

@@ -289,6 +289,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // image, replayed for the later primes until a lift is known.
     const bool replay = options.replay_images && options.wide_primes;
     std::unique_ptr<Recording> recording;
+    // A run too large to record once is not recorded again.
+    bool recordable = replay;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -302,7 +304,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                                                           : batch;
         // A round that records a run for replay has two images: the recorded
         // one and one by F4 itself, which must agree on the leading monomials.
-        const bool recording_round = replay && !known_lift && !recording;
+        const bool recording_round = recordable && !known_lift && !recording;
         const std::size_t count = std::min(recording_round ? 2 : want, options.max_primes - tried);
         std::vector<std::uint64_t> ps(count);
         for (auto& p : ps) p = options.wide_primes ? primes.next_wide() : primes.next();
@@ -317,7 +319,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (recording_round) {
             recorded = std::make_unique<Recording>();
             images[0] = compute_image(gens, shape.vars.size(), order, ps[0], options, options.parallel, recorded.get());
-        } else if (replay && !known_lift) {
+        } else if (recording && !known_lift) {
             // The generators modulo each prime over the recorded table (its
             // only insertions, made before the replays read it).
             for (std::size_t i = 0; i < count; ++i) {
@@ -360,6 +362,7 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (recorded && count == 2 && same_leads(images[0], images[1]) && recorded->f4.complete &&
             (!options.lift_dehomogenized || recorded->affine.complete))
             recording = std::move(recorded);
+        if (recorded && recorded->f4.too_large) recordable = false;
         // Most replays declining: the recorded prime may be the unlucky one.
         if (recording && 2 * declined > count) recording.reset();
         bool over_limit = false;

@@ -7,6 +7,8 @@
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
 #include "factor/factor_multivariate.h"
+#include "groebner/exact_verification.h"
+#include "groebner/gb_ring.h"
 #include "groebner/reduction.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
@@ -89,21 +91,48 @@ std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, c
     return out;
 }
 
+namespace {
+
+// Normal forms by the Gröbner basis G, reduced fraction-free in one Macaulay
+// matrix: on the large lexicographic bases met here far quicker than a
+// reduction term by term over Q.
+class RowReduction {
+public:
+    explicit RowReduction(const std::vector<PolyQ>& G)
+        : shape_(gb::ring_shape_of(G.front())), table_(shape_.vars.size(), gb::engine_order(shape_)) {
+        for (const PolyQ& g : G)
+            if (!g.is_zero()) basis_.push_back(gb::to_zpoly(g, table_));
+    }
+    PolyQ normal_form(const PolyQ& f) {
+        if (f.is_zero()) return f;
+        const std::vector<gb::QPoly> r = gb::normal_forms_exact(table_, basis_, {gb::to_zpoly(f, table_)}, false);
+        return gb::to_poly(r.front(), table_, shape_);
+    }
+
+private:
+    gb::RingShape shape_;
+    gb::MonomialTable table_;
+    std::vector<gb::ZPoly> basis_;
+};
+
+}  // namespace
+
 std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, const std::vector<PolyQ>& S,
                                                  const PolyQ& p) {
     // Normal forms under G's own order.
     const std::int32_t code = G.front().order_code();
     const PolyQ q = with_order(p.with_variables(G.front().variables()), code);
+    RowReduction by_G(G);
     std::uint32_t k = 0;
     for (const PolyQ& s : S) {
         PolyQ h = with_order(s.with_variables(G.front().variables()), code);
         for (std::uint32_t j = 0; j < k; ++j) h = with_order(h * q, code);
-        h = reduce_by(h, G);
+        h = by_G.normal_form(h);
         std::uint32_t e = k;
         while (!h.is_zero()) {
             check_wall_clock();
             if (++e > kMaxSaturationExponent) return std::nullopt;
-            h = reduce_by(with_order(h * q, code), G);
+            h = by_G.normal_form(with_order(h * q, code));
         }
         k = e;
     }

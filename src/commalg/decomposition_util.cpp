@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commalg/ideal_ops.h"
+#include "factor/factor_multivariate.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -64,6 +65,16 @@ bool same_ideal(const IdealGenerators& A, const IdealGenerators& B) {
 
 bool is_monomial_ideal(const std::vector<PolyQ>& G) {
     return std::all_of(G.begin(), G.end(), [](const PolyQ& g) { return g.size() == 1; });
+}
+
+std::vector<PolyQ> distinct_monic_factors(const PolyQ& f) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : factor_dispatch(f)) {
+        if (g.is_constant()) continue;
+        PolyQ m = with_order(g, MonomialOrder::lex).monic();
+        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(std::move(m));
+    }
+    return out;
 }
 
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i) { return PolyQ::from_variable(vars, i); }

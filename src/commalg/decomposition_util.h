@@ -39,6 +39,10 @@ bool same_ideal(const IdealGenerators& A, const IdealGenerators& B);
 /// True when every generator is a single term.
 bool is_monomial_ideal(const std::vector<PolyQ>& G);
 
+/// The distinct irreducible non-constant factors of f, each monic under lex,
+/// in the order the factorisation gives them.
+std::vector<PolyQ> distinct_monic_factors(const PolyQ& f);
+
 /// x_i over vars, order code 0.
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i);
 

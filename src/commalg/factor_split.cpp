@@ -6,7 +6,6 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
-#include "factor/factor_multivariate.h"
 #include "groebner/exact_verification.h"
 #include "groebner/gb_ring.h"
 #include "groebner/reduction.h"
@@ -19,17 +18,6 @@ namespace orvanel {
 namespace {
 
 constexpr std::uint32_t kMaxSaturationExponent = 32;
-
-// The distinct irreducible non-constant factors of f, monic under lex.
-std::vector<PolyQ> distinct_monic_factors(const PolyQ& f) {
-    std::vector<PolyQ> out;
-    for (const PolyQ& g : factor_dispatch(f)) {
-        if (g.is_constant()) continue;
-        PolyQ m = with_order(g, MonomialOrder::lex).monic();
-        if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(std::move(m));
-    }
-    return out;
-}
 
 // Lower degree, then fewer terms, then the canonical order of ideals: the
 // choice does not depend on the order of the generators.

@@ -51,14 +51,7 @@ bool occurs_in_range(const PolyQ& p, std::size_t from, std::size_t to) {
 // The distinct irreducible factors of a principal generator, each as a prime.
 std::vector<IdealGenerators> factor_primes(const PolyQ& f) {
     std::vector<IdealGenerators> out;
-    std::vector<PolyQ> seen;
-    for (const PolyQ& g : factor_dispatch(f)) {
-        if (g.is_constant()) continue;
-        PolyQ m = with_order(g, MonomialOrder::lex).monic();
-        if (std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
-        seen.push_back(m);
-        out.push_back({m});
-    }
+    for (PolyQ& m : distinct_monic_factors(f)) out.push_back({std::move(m)});
     return out;
 }
 

@@ -424,9 +424,17 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
         if (options.proves_lift) {
             std::vector<PolyQ> out, affine;
+            // A lift can hold a hundred thousand coefficients of a thousand
+            // digits each: the conversion polls the clock like any other step.
             if (affine_lift)
-                for (const auto& f : *affine_lift) affine.push_back(to_poly(f, affine_master, affine_shape).monic());
-            for (const auto& f : *lift) out.push_back(to_poly(f, master, shape).monic());
+                for (const auto& f : *affine_lift) {
+                    check_wall_clock();
+                    affine.push_back(to_poly(f, affine_master, affine_shape).monic());
+                }
+            for (const auto& f : *lift) {
+                check_wall_clock();
+                out.push_back(to_poly(f, master, shape).monic());
+            }
             if (!options.proves_lift(out, affine)) {
                 if (known_lift) {
                     known_lift.reset();

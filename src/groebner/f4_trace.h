@@ -64,9 +64,11 @@ struct F4Trace {
     bool too_large = false;
 };
 
-/// Pivot row entries a recorded F4 run keeps at most (about 1 GB of columns);
-/// a larger run is not recorded.
-inline constexpr std::uint64_t kMaxRecordedEntries = std::uint64_t{1} << 28;
+/// Pivot row entries a recorded F4 run keeps at most (about 128 MB of column
+/// indices); a larger run is not recorded. The runs whose replay pays stay far
+/// below it, and the bound keeps a lift that ends at the time limit within
+/// about a gigabyte.
+inline constexpr std::uint64_t kMaxRecordedEntries = std::uint64_t{1} << 25;
 
 /// f4_modp on 64-bit residues, recording the run in `trace` (trace.complete
 /// tells whether it can be replayed).

@@ -227,7 +227,9 @@ public:
     explicit Lifter(const PolyQ& w) : w_(w), m_(w.num_variables() - 1) {}
 
     /// The factor list of w; nothing when no point gives a square-free image.
-    std::optional<std::vector<PolyQ>> run();
+    /// With `square_free` (w known square-free) the points keep being drawn
+    /// from wider ranges where the first ones all give a repeated factor.
+    std::optional<std::vector<PolyQ>> run(bool square_free = false);
     /// gcd(w, dw/dx) lifted from the images' gcd (its cofactor in dw/dx is
     /// coprime to it); nothing when no point gives a usable image.
     std::optional<PolyQ> repeated_part() const;
@@ -236,7 +238,7 @@ private:
     /// The monic factors of w at a; nothing when a lowers the degree in x
     /// (degree_kept false) or gives a repeated factor.
     std::optional<Image> image_at(const std::vector<Rational>& a, bool& degree_kept) const;
-    std::optional<Image> choose_image() const;
+    std::optional<Image> choose_image(bool square_free) const;
     /// The factors of w at the image's point, lifted with the leading
     /// coefficient of w imposed, in the shifted variables; `bound` receives
     /// the degree to which they are exact.
@@ -270,7 +272,7 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, bool& degr
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng);
 
-std::optional<Image> Lifter::choose_image() const {
+std::optional<Image> Lifter::choose_image(bool square_free) const {
     std::mt19937 rng(20261213u);
     std::optional<Image> best;
     int good = 0, seen = 0;
@@ -281,7 +283,7 @@ std::optional<Image> Lifter::choose_image() const {
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (degree_kept) ++seen;
-        if (!image && seen >= 4 && good == 0) return std::nullopt;
+        if (!image && seen >= 4 && good == 0 && !square_free) return std::nullopt;
         if (!image) continue;
         ++good;
         if (image->factors.size() <= 1) return image;
@@ -489,8 +491,8 @@ std::optional<PolyQ> Lifter::repeated_part() const {
     return std::nullopt;
 }
 
-std::optional<std::vector<PolyQ>> Lifter::run() {
-    const auto image = choose_image();
+std::optional<std::vector<PolyQ>> Lifter::run(bool square_free) {
+    const auto image = choose_image(square_free);
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
     if (image->factors.size() <= 1) return std::vector<PolyQ>{w_};
@@ -535,9 +537,15 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
         // lifted from the images or, failing that, by a gcd.
         std::optional<PolyQ> g = lifter.repeated_part();
         if (!g) g = factor_detail::shared_gcd(w, w.derivative(0));
-        if (g->total_degree() > 0)
+        if (g->total_degree() > 0) {
             if (auto out = split_off(f, g->with_variables(f.variables()))) return std::move(*out);
-        throw Error(kErrLimit, "factor_by_hensel_lifting: no evaluation point keeps the polynomial square-free");
+        } else {
+            // Square-free after all: the first points all lay where it is not
+            // (its discriminant can vanish at every small integer).
+            lifted = lifter.run(true);
+        }
+        if (!lifted)
+            throw Error(kErrLimit, "factor_by_hensel_lifting: no evaluation point keeps the polynomial square-free");
     }
     std::vector<PolyQ> found = std::move(*lifted);
     std::vector<PolyQ> out;

@@ -162,6 +162,9 @@ TEST(FactorMultivariate, SplitsCompletely) {
         {"(z + 1)*(x*y - z)*(x + y^2)", 3, kXYZ},
         {"y^2 - 1", 2},
         {"-3*(4*x + 1)*(3*x*y + 2)^2", 3},
+        // Square-free, but not at any x in [-2, 2] (its discriminant in y is
+        // x^12 (x - 1)(x + 1)(x - 2)^2 (x + 2)^2 times a constant).
+        {"(y^2 - (2*x^2 + 16*x + 16)*y + x^4)*(y^2 - (2*x^2 - 16*x + 16)*y + x^4)", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -30,6 +30,11 @@ bool only_later_variables(const PolyQ& p, std::size_t i) {
     return true;
 }
 
+// value with g = c*(x_i - value), for g = c*x_i + (terms free of x_i).
+PolyQ fixed_value(const PolyQ& g, std::size_t i, const Rational& c) {
+    return (g - PolyQ::from_variable(g.variables(), i) * c) * (-(Rational::one() / c));
+}
+
 std::vector<std::string> without(const std::vector<std::string>& vars, std::size_t i) {
     std::vector<std::string> out = vars;
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
@@ -51,8 +56,7 @@ std::optional<LinearVariable> find_linear_variable(const std::vector<PolyQ>& gen
         for (std::size_t i = 0; i < n; ++i) {
             const std::optional<Rational> c = linear_coefficient(g, i);
             if (!c) continue;
-            PolyQ h = g - PolyQ::from_variable(g.variables(), i) * *c;
-            PolyQ value = h * (-(Rational::one() / *c));
+            PolyQ value = fixed_value(g, i, *c);
             const bool clean = only_later_variables(value, i);
             const std::size_t terms = g.size();
             if (best && (best_clean > clean || (best_clean == clean && best_terms <= terms))) continue;
@@ -73,9 +77,7 @@ std::optional<LinearVariable> linear_variable_of_basis(const std::vector<PolyQ>&
         if (lead.total_degree() != 1) continue;
         std::size_t i = 0;
         while (lead.get(i) == 0) ++i;
-        const Rational c = g.leading_coefficient();
-        PolyQ value = (g - PolyQ::from_variable(g.variables(), i) * c) * (-(Rational::one() / c));
-        return LinearVariable{i, std::move(value), k};
+        return LinearVariable{i, fixed_value(g, i, g.leading_coefficient()), k};
     }
     return std::nullopt;
 }

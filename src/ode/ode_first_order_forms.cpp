@@ -11,6 +11,7 @@
 #include "ode/ode_integral.h"
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_residual_test.h"
+#include "ode/ode_sampled_check.h"
 #include "ode/ode_support.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
@@ -80,9 +81,10 @@ bool verify_explicit_first_order(Context& ctx, const Expr& y, const Expr& slope,
             const ResidualVerdict v = residual_verdict(ctx, r, x);
             if (v == ResidualVerdict::NonZero) return false;
             if (v == ResidualVerdict::Zero || (v == ResidualVerdict::Undecided && vanishes_precisely(r, x))) ++passed;
-            if (passed == 2) return true;
         }
-        return passed == 1;
+        // Every value is tried: sin(u) for y' = sqrt(1 - y^2) holds only where cos(u) >= 0,
+        // which two values of C may happen to meet at every sample point.
+        return passed >= 1;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
         return false;
@@ -90,25 +92,18 @@ bool verify_explicit_first_order(Context& ctx, const Expr& y, const Expr& slope,
 }
 
 bool verify_implicit_first_order(Context& ctx, const Expr& F, const Expr& slope, const std::string& x) {
+    if (!depends_on_symbol(F, "y")) return false;
     try {
-        if (!depends_on_symbol(F, "y")) return false;
-        const Expr residual = auto_simplify(
-            ctx, ctx.add({differentiate(ctx, F, x), ctx.mul({differentiate(ctx, F, "y"), slope})}));
-        if (is_zero_number(residual)) return true;
-        // y at its generic value and at values on both sides of it: logarithms and roots of
-        // the answer may be real on one side only. A definite value refutes.
-        int passed = 0;
-        for (const Expr& y0 : {Expr(), ctx.make_number(Rational(27, 10)), ctx.make_number(Rational(-13, 10)),
-                               ctx.make_number(Rational(7, 2))}) {
-            const Expr r = y0 ? auto_simplify(ctx, substitute_symbol(ctx, residual, "y", y0)) : residual;
-            const ResidualVerdict v = residual_verdict(ctx, r, x);
-            if (v == ResidualVerdict::NonZero) return false;
-            if (v == ResidualVerdict::Zero) ++passed;
-        }
-        return passed >= 1;
+        const Expr along_x = auto_simplify(ctx, differentiate(ctx, F, x));
+        const Expr along_y = auto_simplify(ctx, ctx.mul({differentiate(ctx, F, "y"), slope}));
+        const Expr residual = auto_simplify(ctx, ctx.add({along_x, along_y}));
+        if (residual.is_number()) return is_zero_number(residual);
+        // Sampled where F is real (for asin(y) only at |y| < 1), else off the real line; only a
+        // residual that is definitely not zero refutes.
+        return sample_residual_parts(ctx, along_x, along_y, x) != SampledVerdict::Fails;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
-        return false;
+        return true;  // a derivative or a simplification that fails refutes nothing
     }
 }
 

@@ -250,7 +250,7 @@ SampledVerdict sample_residual_parts(Context& ctx, const Expr& a_in, const Expr&
             if (o == PointOutcome::Fails && ++fails >= 2) return SampledVerdict::Fails;
         }
     }
-    if (any_value) return SampledVerdict::Holds;
+    if (any_value) return passes > 0 ? SampledVerdict::Holds : SampledVerdict::Undecided;
 
     // Nowhere real on the grid: points off the real line, near it.
     ComplexBindings values;

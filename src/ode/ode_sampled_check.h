@@ -12,9 +12,10 @@ class Context;
 
 /// What sampling a residual concludes.
 enum class SampledVerdict {
-    Holds,      ///< zero wherever it could be evaluated, and evaluated somewhere
+    Holds,      ///< not Fails, and zero at some point
     Fails,      ///< definitely not zero (see sample_residual_parts)
-    Undecided,  ///< evaluated nowhere (domain, an unevaluated integral, a function without values)
+    Undecided,  ///< zero nowhere: no value (domain, an unevaluated integral, a function without
+                ///< values) or none small enough
 };
 
 /// The residual a + b of a first-order equation in x and y (a and b the two parts whose sizes

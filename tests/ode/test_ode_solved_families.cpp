@@ -15,6 +15,7 @@
 #include "calculus/differentiate.h"
 #include "integrate/integrate.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "ode/ode_driver.h"
 #include "ode/ode_first_order_forms.h"
@@ -23,6 +24,7 @@
 #include "ode/ode_separable.h"
 #include "ode/ode_variation.h"
 #include "ode_test_util.h"
+#include "simplify/eval_bigfloat.h"
 #include "simplify/eval_double.h"
 #include "test_seed.h"
 
@@ -325,7 +327,14 @@ TEST(SolvedFamilies, SeparableEquationsWithImplicitAnswers) {
 /// differences (no differentiation rule of the engine involved); at least `needed` such points.
 ::testing::AssertionResult implicit_answer_holds(Context& ctx, const Expr& F, const std::string& slope, int needed) {
     const Expr s = ctx.parse(slope);
-    auto at = [&](const Expr& e, double x, double y) { return evaluate_numeric(e, {{"x", x}, {"y", y}}); };
+    // Double precision, or 128 bits for the functions only that evaluator has (Si, Ei).
+    auto at = [&](const Expr& e, double x, double y) {
+        try {
+            return evaluate_numeric(e, {{"x", x}, {"y", y}});
+        } catch (const Error&) {
+            return evaluate_bigfloat(e, {{"x", BigFloat(x, 128)}, {"y", BigFloat(y, 128)}}, 128).to_double();
+        }
+    };
     constexpr double h = 1e-5;
     int real = 0;
     for (double x : {0.3, 1.1, 2.4})
@@ -370,7 +379,7 @@ TEST(SolvedFamilies, SeparableEquationsWithRadicalAndSpecialFunctionAnswers) {
           "x/asinh(y)", "1/atanh(y)", "1/acosh(y)", "exp(x)/atan(y)", "sqrt(1 - y^2)*exp(-x^2)", "(x^2 + 1)*exp(-y^2)",
           "y*sqrt(1 - y^2)", "(1 - y^2)^(3/2)", "x*cosh(y)",
           // sqrt(2)*sin(u) holds only where cos(u) >= 0: not an explicit answer.
-          "2*(2*x - 3)*sqrt(2 - y^2)", "3*exp(x)*sqrt(2 - 4*y^2)"})
+          "2*(2*x - 3)*sqrt(2 - y^2)", "3*exp(x)*sqrt(2 - 4*y^2)", "sqrt(1 - y^2)*sin(x)/x"})
         expect_separable_solved(ctx, slope);
     // X(x)*Y(y) with Y a radical of a quadratic, a Gaussian or its reciprocal, or the reciprocal
     // of an inverse function, its integers drawn at random.

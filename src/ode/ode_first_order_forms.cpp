@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calculus/differentiate.h"
+#include "calculus/point_value.h"
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -11,6 +12,7 @@
 #include "ode/ode_integral.h"
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_residual_test.h"
+#include "ode/ode_sampled_check.h"
 #include "ode/ode_support.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/simplifier.h"
@@ -30,30 +32,52 @@ OdeResult solved(const Expr& y, const char* method, const char* detail) {
     return r;
 }
 
-/// The residual at x = 0.37, 0.83, 1.41, 2.23 in 256-bit arithmetic (other symbols at fixed
-/// values), for residuals holding functions the double-precision evaluator lacks (Bessel):
-/// zero to 1e-30 of 1 + |value| wherever finite, at two points at least.
-bool vanishes_precisely(const Expr& residual, const std::string& x) {
-    constexpr std::uint64_t bits = 256;
+/// The residual at x = 0.37, 0.83, 1.41, 2.23 at `bits` bits, other symbols at fixed values;
+/// with the sum of the magnitudes of its terms. NaN where it has no finite value.
+std::vector<std::pair<BigFloat, BigFloat>> precise_values(const Expr& residual, const std::string& x,
+                                                          std::uint64_t bits) {
+    BigFloatBindings values;
+    std::vector<std::string> names;
+    append_symbol_names(residual, names);
+    for (const std::string& s : names)
+        if (s != x && s != "I")
+            values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, bits);
+    std::vector<std::pair<BigFloat, BigFloat>> out;
+    for (const Rational& p : {Rational(37, 100), Rational(83, 100), Rational(141, 100), Rational(223, 100)}) {
+        values[x] = BigFloat(p, bits);
+        BigFloat v = evaluate_bigfloat(residual, values, bits), size(0, bits);
+        if (residual.kind() == ExprKind::Add)
+            for (const Expr& t : residual.children()) size = size + abs(evaluate_bigfloat(t, values, bits));
+        out.emplace_back(std::move(v), std::move(size));
+    }
+    return out;
+}
+
+/// The verdict in 256-bit arithmetic, for residuals holding functions the double-precision
+/// evaluator lacks (Si, Bessel): Zero when it vanishes to 1e-30 wherever finite, at two points
+/// at least; NonZero when a value beyond 1e-10 of 1 + the sizes of its terms comes out the same
+/// (to 1e-6) at 128 bits, no rounding artefact; Undecided otherwise.
+ResidualVerdict precise_verdict(Context& ctx, const Expr& residual_in, const std::string& x) {
     try {
-        BigFloatBindings values;
-        std::vector<std::string> names;
-        append_symbol_names(residual, names);
-        for (const std::string& s : names)
-            if (s != x)
-                values[s] = BigFloat(0.6 + static_cast<double>(string_hash(s) % 1297) / 1000.0 + 0.000123, bits);
+        const Expr residual = numeric_evaluation_form(ctx, residual_in);
+        const auto high = precise_values(residual, x, 256);
         int finite = 0;
-        for (const Rational& p : {Rational(37, 100), Rational(83, 100), Rational(141, 100), Rational(223, 100)}) {
-            values[x] = BigFloat(p, bits);
-            const double v = std::fabs(evaluate_bigfloat(residual, values, bits).to_double());
-            if (!std::isfinite(v)) continue;
-            if (v > 1e-30) return false;
+        bool small = true;
+        for (std::size_t k = 0; k < high.size(); ++k) {
+            const double v = std::fabs(high[k].first.to_double());
+            if (!std::isfinite(v) || !std::isfinite(high[k].second.to_double())) continue;
             ++finite;
+            if (v <= 1e-30) continue;
+            small = false;
+            if (v <= 1e-10 * (1 + high[k].second.to_double())) continue;
+            const auto low = precise_values(residual, x, 128);
+            const BigFloat drift = abs(low[k].first - high[k].first);
+            if (drift <= BigFloat(1e-6, 256) * abs(high[k].first)) return ResidualVerdict::NonZero;
         }
-        return finite >= 2;
+        return small && finite >= 2 ? ResidualVerdict::Zero : ResidualVerdict::Undecided;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
-        return false;
+        return ResidualVerdict::Undecided;
     }
 }
 
@@ -61,7 +85,8 @@ bool vanishes_precisely(const Expr& residual, const std::string& x) {
 bool vanishes(Context& ctx, const Expr& residual, const std::string& x) {
     const Expr r = auto_simplify(ctx, residual);
     const ResidualVerdict v = residual_verdict(ctx, r, x);
-    return v == ResidualVerdict::Zero || (v == ResidualVerdict::Undecided && vanishes_precisely(r, x));
+    return v == ResidualVerdict::Zero ||
+           (v == ResidualVerdict::Undecided && precise_verdict(ctx, r, x) == ResidualVerdict::Zero);
 }
 
 }  // namespace
@@ -77,12 +102,14 @@ bool verify_explicit_first_order(Context& ctx, const Expr& y, const Expr& slope,
         for (const Expr& c : {Expr(), ctx.make_number(Rational(3, 2)), ctx.make_integer(-3), ctx.make_integer(1000),
                               ctx.make_integer(-1000)}) {
             const Expr r = auto_simplify(ctx, c ? substitute_symbol(ctx, residual, "C", c) : residual);
-            const ResidualVerdict v = residual_verdict(ctx, r, x);
+            ResidualVerdict v = residual_verdict(ctx, r, x);
+            if (v == ResidualVerdict::Undecided) v = precise_verdict(ctx, r, x);
             if (v == ResidualVerdict::NonZero) return false;
-            if (v == ResidualVerdict::Zero || (v == ResidualVerdict::Undecided && vanishes_precisely(r, x))) ++passed;
-            if (passed == 2) return true;
+            if (v == ResidualVerdict::Zero) ++passed;
         }
-        return passed == 1;
+        // Every value is tried: sin(u) for y' = sqrt(1 - y^2) holds only where cos(u) >= 0,
+        // which two values of C may happen to meet at every sample point.
+        return passed >= 1;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
         return false;
@@ -90,25 +117,18 @@ bool verify_explicit_first_order(Context& ctx, const Expr& y, const Expr& slope,
 }
 
 bool verify_implicit_first_order(Context& ctx, const Expr& F, const Expr& slope, const std::string& x) {
+    if (!depends_on_symbol(F, "y")) return false;
     try {
-        if (!depends_on_symbol(F, "y")) return false;
-        const Expr residual = auto_simplify(
-            ctx, ctx.add({differentiate(ctx, F, x), ctx.mul({differentiate(ctx, F, "y"), slope})}));
-        if (is_zero_number(residual)) return true;
-        // y at its generic value and at values on both sides of it: logarithms and roots of
-        // the answer may be real on one side only. A definite value refutes.
-        int passed = 0;
-        for (const Expr& y0 : {Expr(), ctx.make_number(Rational(27, 10)), ctx.make_number(Rational(-13, 10)),
-                               ctx.make_number(Rational(7, 2))}) {
-            const Expr r = y0 ? auto_simplify(ctx, substitute_symbol(ctx, residual, "y", y0)) : residual;
-            const ResidualVerdict v = residual_verdict(ctx, r, x);
-            if (v == ResidualVerdict::NonZero) return false;
-            if (v == ResidualVerdict::Zero) ++passed;
-        }
-        return passed >= 1;
+        const Expr along_x = auto_simplify(ctx, differentiate(ctx, F, x));
+        const Expr along_y = auto_simplify(ctx, ctx.mul({differentiate(ctx, F, "y"), slope}));
+        const Expr residual = auto_simplify(ctx, ctx.add({along_x, along_y}));
+        if (residual.is_number()) return is_zero_number(residual);
+        // Sampled where F is real (for asin(y) only at |y| < 1), else off the real line; only a
+        // residual that is definitely not zero refutes.
+        return sample_residual_parts(ctx, along_x, along_y, x) != SampledVerdict::Fails;
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
-        return false;
+        return true;  // a derivative or a simplification that fails refutes nothing
     }
 }
 

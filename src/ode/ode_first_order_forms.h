@@ -15,13 +15,14 @@ namespace orvanel {
 
 class Context;
 
-/// y(x, C) solves y' = slope (y the symbol y): the residual y' - slope vanishes for two values
-/// of C (tried in turn: a generic one, 3/2, -3, 1000, -1000), or for one when it cannot be
-/// evaluated at the others, and no value leaves a definite residual; for the one answer when C
-/// does not occur.
+/// y(x, C) solves y' = slope (y the symbol y): the residual y' - slope vanishes for at least
+/// one value of C and no value leaves a definite residual (all tried: a generic one, 3/2, -3,
+/// 1000, -1000); for the one answer when C does not occur.
 bool verify_explicit_first_order(Context& ctx, const Expr& y, const Expr& slope, const std::string& x);
 
-/// The implicit answer F(x, y) = C of y' = slope: F_x + F_y*slope vanishes (y and C generic).
+/// The implicit answer F(x, y) = C of y' = slope: F depends on y, and F_x + F_y*slope is not a
+/// non-zero number and is not refuted by sample_residual_parts (an answer whose residual
+/// cannot be evaluated anywhere, or whose derivative cannot be taken, is kept).
 bool verify_implicit_first_order(Context& ctx, const Expr& F, const Expr& slope, const std::string& x);
 
 /// slope = g(x)*h(y), read from its factors (exp(a + b) as exp(a)*exp(b)) or else from its

@@ -155,6 +155,13 @@ std::optional<Expr> exponential_antiderivative(Context& ctx, const Expr& integra
     return auto_simplify(ctx, substitute_symbol(ctx, *G, "__u", call(ctx, "exp", ctx.make_symbol("y"))));
 }
 
+/// The integral of X in x as the int command gives it (a closed form in special functions
+/// included), or the unevaluated Int(X, x).
+Expr closed_or_unevaluated(Context& ctx, const Expr& X, const std::string& x) {
+    if (auto F = ode_closed_antiderivative(ctx, X, x)) return *F;
+    return ctx.make_function("Int", {X, ctx.make_symbol(x)});
+}
+
 }  // namespace
 
 Expr split_exponential_slope(Context& ctx, const Expr& slope, const std::string& x) {
@@ -221,10 +228,10 @@ OdeResult separable_square_solve(Context& ctx, const Expr& slope, const std::str
     const Expr E = plain_simplify(ctx, ctx.add({B, ctx.mul({ctx.make_number(-*k), A})}));
     if (!is_zero_number(E) && residual_verdict(ctx, E, x) != ResidualVerdict::Zero) return r;
     const Expr ys = ctx.make_symbol("y");
-    const auto G = ode_antiderivative(
+    const auto G = ode_closed_antiderivative(
         ctx, ctx.pow(ctx.add({ctx.pow(ys, ctx.make_integer(2)), ctx.make_number(*k)}), ctx.minus_one()), "y");
     if (!G) return r;
-    return separated_answer(ctx, *G, antiderivative_or_int(ctx, A, x), slope, x, "separable ODE (A·y²+C)",
+    return separated_answer(ctx, *G, closed_or_unevaluated(ctx, A, x), slope, x, "separable ODE (A·y²+C)",
                             "separable ODE (A·y²+C, implicit)");
 }
 
@@ -257,10 +264,13 @@ OdeResult separable_product_solve(Context& ctx, const Expr& slope, const std::st
         return r;
     }
     const Expr I = reciprocal_integrand(ctx, Y);
-    auto H = ode_antiderivative(ctx, I, "y");
+    // An elementary integral first, through u = exp(y) too; else Erf, Erfi and the like.
+    OdeIntegralForms forms = ode_integral_forms(ctx, I, "y");
+    std::optional<Expr> H = std::move(forms.elementary);
     if (!H) H = exponential_antiderivative(ctx, I);
+    if (!H) H = std::move(forms.special);
     if (!H) return r;
-    return separated_answer(ctx, *H, antiderivative_or_int(ctx, X, x), slope, x, "separable ODE (explicit)",
+    return separated_answer(ctx, *H, closed_or_unevaluated(ctx, X, x), slope, x, "separable ODE (explicit)",
                             "separable ODE (implicit)");
 }
 

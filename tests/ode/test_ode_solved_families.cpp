@@ -13,14 +13,18 @@
 #include <vector>
 
 #include "calculus/differentiate.h"
+#include "integrate/integrate.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "ode/ode_driver.h"
+#include "ode/ode_first_order_forms.h"
 #include "ode/ode_nonlinear.h"
 #include "ode/ode_records.h"
 #include "ode/ode_separable.h"
 #include "ode/ode_variation.h"
 #include "ode_test_util.h"
+#include "simplify/eval_bigfloat.h"
 #include "simplify/eval_double.h"
 #include "test_seed.h"
 
@@ -315,6 +319,126 @@ TEST(SolvedFamilies, SeparableEquationsWithImplicitAnswers) {
         const std::string equation = "y' = " + slope;
         SCOPED_TRACE(equation);
         EXPECT_TRUE(solves_first_order(ctx, equation, slope, solve_nonlinear_first_order(ctx, equation, "x")));
+    }
+}
+
+/// F(x, y) = C solves y' = slope: F_x + F_y*slope vanishes where F and the slope are real on a
+/// grid of small to large |y| of both signs, the partial derivatives taken by central
+/// differences (no differentiation rule of the engine involved); at least `needed` such points.
+::testing::AssertionResult implicit_answer_holds(Context& ctx, const Expr& F, const std::string& slope, int needed) {
+    const Expr s = ctx.parse(slope);
+    // Double precision, or 128 bits for the functions only that evaluator has (Si, Ei).
+    auto at = [&](const Expr& e, double x, double y) {
+        try {
+            return evaluate_numeric(e, {{"x", x}, {"y", y}});
+        } catch (const Error&) {
+            return evaluate_bigfloat(e, {{"x", BigFloat(x, 128)}, {"y", BigFloat(y, 128)}}, 128).to_double();
+        }
+    };
+    constexpr double h = 1e-5;
+    int real = 0;
+    for (double x : {0.3, 1.1, 2.4})
+        for (double y : {-3.1, -1.7, -0.4, -0.13, 0.07, 0.35, 0.8, 1.7, 3.1}) {
+            const double fx = (at(F, x + h, y) - at(F, x - h, y)) / (2 * h);
+            const double fy = (at(F, x, y + h) - at(F, x, y - h)) / (2 * h);
+            const double sv = at(s, x, y), f = at(F, x, y);
+            if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(sv) || !std::isfinite(f)) continue;
+            ++real;
+            // Rounding in the differences, large where F saturates (Erf far out) under a steep slope.
+            const double rounding = 1e-13 * (1 + std::fabs(f)) / h * (1 + std::fabs(sv));
+            const double v = fx + fy * sv;
+            if (!(std::fabs(v) <= 1e-6 * (std::fabs(fx) + std::fabs(fy * sv)) + rounding + 1e-9))
+                return ::testing::AssertionFailure() << to_string(F) << " = C leaves " << v << " at " << x << ", " << y;
+        }
+    if (real < needed) return ::testing::AssertionFailure() << to_string(F) << " is real at " << real << " points";
+    return ::testing::AssertionSuccess();
+}
+
+/// y' = slope solved through the solver: an explicit answer substituted back, an implicit one
+/// differentiated back numerically.
+void expect_separable_solved(Context& ctx, const std::string& slope) {
+    const std::string equation = "y' = " + slope;
+    SCOPED_TRACE(equation);
+    const OdeResult r = solve_nonlinear_first_order(ctx, equation, "x");
+    ASSERT_TRUE(is_solved(r)) << r.detail;
+    if (r.implicit) {
+        EXPECT_TRUE(implicit_answer_holds(ctx, r.solutions[0], slope, 4));
+    } else {
+        EXPECT_TRUE(residual_small(ctx, equation, r.solutions[0], {0.05, 0.2, 0.7, 1.3, 2.2},
+                                   {-40, -3, -0.5, 0.6, 4, 45, 2e3}, 4));
+    }
+}
+
+TEST(SolvedFamilies, SeparableEquationsWithRadicalAndSpecialFunctionAnswers) {
+    Context ctx;
+    // Answers real on part of the line only (asin, acosh, atanh), in Erf and Erfi, and in the
+    // logarithms of radicals that stand for asinh and acosh.
+    for (const char* slope :
+         {"sqrt(1 - y^2)", "sqrt(9 - y^2)", "x*exp(y^2)", "sqrt(y^2 + 1)", "x*sqrt(1 + y^2)", "x/sqrt(1 - y^2)",
+          "exp(x + y^2)", "exp(x - y^2)", "exp(-y^2)", "1/sqrt(1 - y^2)", "cos(x)*sqrt(1 - 4*y^2)", "x*sqrt(4*y^2 - 1)",
+          "x/asinh(y)", "1/atanh(y)", "1/acosh(y)", "exp(x)/atan(y)", "sqrt(1 - y^2)*exp(-x^2)", "(x^2 + 1)*exp(-y^2)",
+          "y*sqrt(1 - y^2)", "(1 - y^2)^(3/2)", "x*cosh(y)",
+          // sqrt(2)*sin(u) holds only where cos(u) >= 0: not an explicit answer.
+          "2*(2*x - 3)*sqrt(2 - y^2)", "3*exp(x)*sqrt(2 - 4*y^2)", "sqrt(1 - y^2)*sin(x)/x"})
+        expect_separable_solved(ctx, slope);
+    // X(x)*Y(y) with Y a radical of a quadratic, a Gaussian or its reciprocal, or the reciprocal
+    // of an inverse function, its integers drawn at random.
+    std::mt19937_64 g(test::fixed_seed());
+    const char* xs[] = {"x", "(x^2 + 1)", "cos(x)", "exp(x)", "x^-1", "(2*x - 3)"};
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(g); };
+    for (int i = 0; i < 12 * test::iterations(); ++i) {
+        const int a = pick(9) + 1, b = pick(9) + 1;
+        const std::string A = std::to_string(a), B = std::to_string(b);
+        // Y and 1/Y in the form the solver integrates (1/exp(u) as exp(-u), 1/u^e as u^-e).
+        const std::pair<std::string, std::string> ys[] = {
+            {"sqrt(" + A + " - " + B + "*y^2)", "1/sqrt(" + A + " - " + B + "*y^2)"},
+            {"sqrt(" + B + "*y^2 + " + A + ")", "1/sqrt(" + B + "*y^2 + " + A + ")"},
+            {"sqrt(" + B + "*y^2 - " + A + ")", "1/sqrt(" + B + "*y^2 - " + A + ")"},
+            {"(" + A + " - " + B + "*y^2)^(-1/2)", "(" + A + " - " + B + "*y^2)^(1/2)"},
+            {"exp(" + B + "*y^2)", "exp(-" + B + "*y^2)"},
+            {"exp(-" + B + "*y^2)", "exp(" + B + "*y^2)"},
+            {"(" + A + " + " + B + "*y^2)^-1", A + " + " + B + "*y^2"},
+            {"y*sqrt(" + A + " - " + B + "*y^2)", "1/(y*sqrt(" + A + " - " + B + "*y^2))"},
+            {"1/asinh(" + B + "*y)", "asinh(" + B + "*y)"},
+            {"1/asin(y)", "asin(y)"},
+        };
+        const int c = (pick(2) ? 1 : -1) * (pick(4) + 1);
+        const auto& [Y, inverse] = ys[pick(std::size(ys))];
+        // Solved whenever the int command closes the integral of 1/Y.
+        const Expr H = integrate_cached(ctx, inverse, "y");
+        if (to_string(H).find("Int(") != std::string::npos) {
+            std::printf("the integral of %s stays open\n", inverse.c_str());
+            continue;
+        }
+        expect_separable_solved(ctx, std::to_string(c) + "*" + xs[pick(std::size(xs))] + "*" + Y);
+    }
+}
+
+TEST(SolvedFamilies, ImplicitAnswersRefusedOnlyWhereTheyDefinitelyFail) {
+    Context ctx;
+    const struct {
+        const char* F;
+        const char* slope;
+        bool kept;
+    } cases[] = {
+        // Right, and real only for |y| < 1/3, |y| < 1, |y| > 1 or in Erfi.
+        {"asin(3*y) - 3*x", "sqrt(1 - 9*y^2)", true},
+        {"y*atanh(y) + 1/2*log(1 - y^2) - x", "1/atanh(y)", true},
+        {"y*acosh(y) - sqrt(y^2 - 1) - x", "1/acosh(y)", true},
+        {"1/2*sqrt(Pi())*Erfi(y) - x", "exp(-y^2)", true},
+        // Right, and real nowhere: checked off the real line, where branch cuts part it from its
+        // equation at some points only.
+        {"-I*asinh(y) - x", "sqrt(-1 - y^2)", true},
+        // Wrong: at real points, on half the line only, off the real line.
+        {"asin(y) + y - x", "sqrt(1 - y^2)", false},
+        {"sqrt(y^2) - x", "1", false},
+        {"1/2*sqrt(Pi())*Erf(y) - x^2", "x*exp(y^2)", false},
+        {"asinh(y) - x", "sqrt(-1 - y^2)", false},
+        {"x", "y", false},  // no y at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.F);
+        EXPECT_EQ(verify_implicit_first_order(ctx, ctx.parse(c.F), ctx.parse(c.slope), "x"), c.kept);
     }
 }
 

@@ -71,21 +71,23 @@ bool tracing() { return std::getenv("ORVANEL_DEBUG_LIM") != nullptr; }
 
 bool is_zero_number(const Expr& e) { return e.is_number() && e.to_rational().is_zero(); }
 
-Expr infinite_point(Context& ctx, bool positive) {
-    return ctx.make_integer(positive ? kInfinityThreshold + 1 : -(kInfinityThreshold + 1));
+// The number the stages substitute for x at plus infinity (value_at_point and the rewritings
+// read it as a very large x); it never reaches compute_limit as a point.
+Expr infinite_point(Context& ctx) { return ctx.make_integer(kInfinityThreshold + 1); }
+
+// Plus or minus infinity as a point: the symbol inf, or (-1)*inf.
+Expr infinity_word_point(Context& ctx, bool positive) {
+    Expr inf = ctx.make_symbol("inf");
+    return positive ? inf : ctx.mul({ctx.minus_one(), std::move(inf)});
 }
 
 bool is_infinity_word(const Expr& e) {
     return e.is_symbol() && (e.name() == "inf" || e.name() == "Inf" || e.name() == "infinity" || e.name() == "Infinity");
 }
 
-// +1 / -1 for a point standing for plus / minus infinity, 0 for a finite point.
+// +1 / -1 for a point standing for plus / minus infinity (inf, Inf, infinity, Infinity, times a
+// number), 0 for a finite point. A number is a finite point whatever its size.
 int infinite_point_sign(const Expr& point) {
-    if (point.is_number()) {
-        const Rational r = point.to_rational();
-        if (abs(r.num()) > kInfinityThreshold) return sgn(r.num());
-        return 0;
-    }
     if (is_infinity_word(point)) return 1;
     if (point.kind() == ExprKind::Mul && point.children().size() == 2 && point.children()[0].is_number() &&
         is_infinity_word(point.children()[1]))
@@ -515,10 +517,12 @@ Expr normalize_input(Context& ctx, const Expr& e) {
 
 }  // namespace
 
-Expr LimitProblem::recurse(const Expr& g) const { return compute_limit(ctx, g, var, point); }
+Expr LimitProblem::recurse(const Expr& g) const {
+    return compute_limit(ctx, g, var, infinite ? infinity_word_point(ctx, true) : point);
+}
 
 Expr LimitProblem::recurse_at(const Expr& g, const std::string& var2, bool at_infinity) const {
-    return compute_limit(ctx, g, var2, at_infinity ? infinite_point(ctx, true) : ctx.zero());
+    return compute_limit(ctx, g, var2, at_infinity ? infinity_word_point(ctx, true) : ctx.zero());
 }
 
 }  // namespace limit_detail
@@ -552,7 +556,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     p.lhopital_limit = static_cast<std::int32_t>(std::min<std::uint64_t>(lh, 0x7fffffff));
     if (inf_sign != 0) {
         p.infinite = p.numeric = true;
-        p.point = infinite_point(ctx, true);
+        p.point = infinite_point(ctx);
         if (inf_sign < 0) g = substitute_symbol(ctx, g, var, ctx.mul({ctx.minus_one(), p.x}));
     } else {
         p.numeric = point.is_number();
@@ -591,9 +595,9 @@ Expr limit_text(Context& ctx, const std::string& text, const std::string& var, c
     static const char* const minus[] = {"-inf", "-Inf", "-infinity", "-Infinity"};
     Expr point;
     for (const char* w : plus)
-        if (point_text == w) point = limit_detail::infinite_point(ctx, true);
+        if (point_text == w) point = limit_detail::infinity_word_point(ctx, true);
     for (const char* w : minus)
-        if (point_text == w) point = limit_detail::infinite_point(ctx, false);
+        if (point_text == w) point = limit_detail::infinity_word_point(ctx, false);
     if (!point) point = parse_expression(ctx, point_text.data(), point_text.size());
     return compute_limit(ctx, f, var, point);
 }

@@ -109,8 +109,16 @@ private:
     std::optional<bool> finite_value(const Expr& e) {
         try {
             const Expr g = numeric_evaluation_form(ctx_, e);
+            mpfr_clear_flags();
             const BigFloat v = evaluate_bigfloat(g, {}, 128);
-            if (!mpfr_number_p(v.mpfr_value())) return false;
+            if (!mpfr_number_p(v.mpfr_value())) {
+                // Past the exponent range of the evaluator (exp(10^9) is about 2^(1.44*10^9)) a
+                // value is too large to evaluate, not a pole: a pole shows as a division by 0
+                // or as a value that grows with the precision.
+                if (mpfr_inf_p(v.mpfr_value()) && mpfr_overflow_p() && !mpfr_divby0_p() && !mpfr_nanflag_p())
+                    return std::nullopt;
+                return false;
+            }
             if (v.is_zero() || mpfr_get_exp(v.mpfr_value()) <= 64) return true;
             const BigFloat w = evaluate_bigfloat(g, {}, 256);
             if (!mpfr_number_p(w.mpfr_value()) || w.is_zero()) return false;

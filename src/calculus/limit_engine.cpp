@@ -125,7 +125,9 @@ StageResult stage_numeric_power(const LimitProblem& p, const Expr& f) {
     if (f.kind() != ExprKind::Pow || !f.children()[1].is_number()) return std::nullopt;
     const std::optional<Expr> L = guarded_limit(p, f.children()[0]);
     if (!L) return std::nullopt;
-    return limit_of_power(p.ctx, *L, f.children()[1].to_rational());
+    const Rational k = f.children()[1].to_rational();
+    if (!k.is_integer() && may_meet_power_cut(p, f.children()[0], *L)) return std::nullopt;
+    return limit_of_power(p.ctx, *L, k);
 }
 
 StageResult stage_direct_evaluation(const LimitProblem& p, const Expr& f) {
@@ -360,6 +362,8 @@ StageResult stage_limits_of_parts(const LimitProblem& p, const Expr& f) {
     if (f.kind() == ExprKind::Function && f.children().size() == 1) {
         const std::optional<Expr> L = guarded_limit(p, f.children()[0]);
         if (!L) return std::nullopt;
+        // The argument may reach the cut from either side: f(L) is no limit there.
+        if (may_meet_branch_cut(p, f.name(), f.children()[0], *L)) return std::nullopt;
         if (std::optional<Expr> v = function_at_limit(ctx, f.name(), *L)) return v;
         return function_at_pole(p, f.name(), f.children()[0], *L);
     }
@@ -444,7 +448,6 @@ const Stage kStages[] = {
     {"exponential growth", Where::infinite, stage_exponential_growth},
     {"numeric power", Where::always, stage_numeric_power},
     {"direct evaluation", Where::finite, stage_direct_evaluation},
-    {"branch cut from above", Where::finite, stage_branch_cut_from_above},
     {"continuity", Where::finite, stage_continuity},
     {"common denominator", Where::always, stage_common_denominator},
     {"L'Hopital", Where::finite, stage_lhopital},
@@ -564,6 +567,22 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
         p.symbolic = point.is_symbol() && point.name() != var;
     }
 
+    // Calls whose argument meets a branch cut: replaced by their form on the side the argument
+    // comes from, or no answer when that side cannot be told.
+    bool rewritten = false;
+    if (!p.infinite) {
+        BranchCutRewrite bc = rewrite_branch_cuts_from_above(p, g);
+        if (bc.kind == BranchCutRewrite::Kind::undecided) {
+            if (trace) std::fprintf(stderr, "LIM branch cut: side not decided\n");
+            unsupported();
+        }
+        if (bc.kind == BranchCutRewrite::Kind::rewritten) {
+            if (trace) std::fprintf(stderr, "LIM branch cut: from above %s\n", to_string(bc.expr).c_str());
+            g = std::move(bc.expr);
+            rewritten = true;
+        }
+    }
+
     for (const Stage& s : kStages) {
         if (!applies(s.where, p)) continue;
         StageResult r;
@@ -574,6 +593,7 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
             continue;
         }
         if (!r) continue;
+        if (rewritten) r = fold_imaginary_unit(ctx, *r);
         if (nesting.outermost()) {
             const ProbeVerdict v = probe_limit(ctx, f, var, point, inf_sign != 0, inf_sign, *r);
             if (trace)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -427,6 +428,33 @@ StageResult stage_simplify_then_evaluate(const LimitProblem& p, const Expr& f) {
     }
 }
 
+// A finite candidate for f at a finite point where f or the point holds the imaginary unit (the
+// multiple-precision check evaluates real values only): f in complex double arithmetic at
+// point + 2^-20 and point + 2^-30, against the candidate. Contradicted when both stay far off; a
+// value the arithmetic cannot form decides nothing.
+bool complex_check_contradicts(Context& ctx, const Expr& f, const std::string& var, const Expr& point,
+                               const Expr& candidate) {
+    if (mentions_infinity(candidate)) return false;
+    const std::optional<std::complex<double>> want = complex_value(candidate);
+    if (!want) return false;
+    const double scale = std::max(1.0, std::abs(*want));
+    double err[2];
+    const int exponents[2] = {20, 30};
+    for (int k = 0; k < 2; ++k) {
+        const Rational h(mpz_class(1), mpz_class(1) << exponents[k]);
+        std::optional<std::complex<double>> v;
+        try {
+            v = complex_value(substitute_symbol(ctx, f, var, ctx.add({point, ctx.make_number(h)})));
+        } catch (const Error& e) {
+            rethrow_if_fatal(e);
+            return false;
+        }
+        if (!v) return false;
+        err[k] = std::abs(*v - *want) / scale;
+    }
+    return err[0] > 1e-2 && err[1] > 1e-2 && err[1] > 0.5 * err[0];
+}
+
 // ---- the cascade ----------------------------------------------------------------------------------
 
 enum class Where { zero, symbolic, infinite, finite, numeric, always };
@@ -594,6 +622,11 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
         }
         if (!r) continue;
         if (rewritten) r = fold_imaginary_unit(ctx, *r);
+        if (nesting.outermost() && inf_sign == 0 && (mentions_imaginary_unit(f) || mentions_imaginary_unit(point)) &&
+            complex_check_contradicts(ctx, f, var, point, *r)) {
+            if (trace) std::fprintf(stderr, "LIM stage \"%s\" gives %s (contradicted in complex arithmetic)\n", s.name, to_string(*r).c_str());
+            continue;
+        }
         if (nesting.outermost()) {
             const ProbeVerdict v = probe_limit(ctx, f, var, point, inf_sign != 0, inf_sign, *r);
             if (trace)

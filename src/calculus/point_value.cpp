@@ -257,6 +257,17 @@ std::optional<std::complex<double>> complex_value(const Expr& e) {
             if (f == "cos") out = std::cos(*u);
             if (f == "sinh") out = std::sinh(*u);
             if (f == "cosh") out = std::cosh(*u);
+            if (f == "tan") out = std::tan(*u);
+            if (f == "tanh") out = std::tanh(*u);
+            if (f == "log2" && !near_complex_zero(*u)) out = std::log(*u) / std::log(2.0);
+            if (f == "log10" && !near_complex_zero(*u)) out = std::log10(*u);
+            if (f == "atan") out = std::atan(*u);
+            if (f == "asin") out = std::asin(*u);
+            if (f == "acos") out = std::acos(*u);
+            if (f == "atanh") out = std::atanh(*u);
+            if (f == "acoth" && !near_complex_zero(*u)) out = std::atanh(1.0 / *u);
+            if (f == "asinh") out = std::asinh(*u);
+            if (f == "acosh") out = std::acosh(*u);
             break;
         }
     }

@@ -183,7 +183,7 @@ enum class CutPlace { off, on, unknown };
 
 struct CutLocation {
     CutPlace place = CutPlace::off;
-    int sign = 0;             // sign of the coordinate c along the axis
+    int sign = 0;                  // sign of the coordinate c along the axis
     bool below_minus_one = false;  // c < -1 (acosh)
 };
 
@@ -266,7 +266,7 @@ std::optional<int> side_of_approach(const LimitProblem& p, const Expr& u, CutAxi
 }
 
 // The expression equal to the call (or power) e on side s of its cut near the point, continuous
-// there. u is the argument (the base of a power), where its location on the cut.
+// there. u is the argument (the base of a power) and where its place on the cut.
 Expr one_sided_form(Context& ctx, const Expr& e, const std::string& f, const Expr& u, int s, const CutLocation& where) {
     const Expr i = ctx.make_symbol("I");
     const Expr pi = ctx.make_symbol("Pi");

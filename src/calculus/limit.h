@@ -10,15 +10,15 @@ namespace orvanel {
 
 class Context;
 
-/// A number point whose numerator exceeds this in magnitude stands for infinity of its sign
-/// (callers write 1000001 and -1000001); 1000000 itself is finite.
+/// At an infinite point the stages substitute kInfinityThreshold + 1 for x where they need a
+/// number standing for a very large x. A number given as the point is always finite.
 inline constexpr std::int32_t kInfinityThreshold = 1000000;
 
 /// The limit of f as the symbol named var tends to point.
 ///
-/// Points: a number (finite, or infinite past kInfinityThreshold), a symbol other than var, a
-/// closed constant such as Pi/2, or the symbols inf, Inf, infinity (and -1 times them) for the
-/// infinite points. At a finite point the answer is the two-sided limit when it exists and
+/// Points: a number (a finite point, whatever its size), a symbol other than var, a closed
+/// constant such as Pi/2, or the symbols inf, Inf, infinity, Infinity (and a number times them)
+/// for the infinite points. At a finite point the answer is the two-sided limit when it exists and
 /// otherwise the limit from above (1/x, log(x), atan(1/x), x^x at 0); symbols other than var are
 /// generic parameters. Plus infinity is the symbol inf, minus infinity (-1)*inf.
 ///

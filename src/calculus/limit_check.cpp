@@ -137,7 +137,11 @@ Verdict probe_one_set(const Expr& f, const std::string& var, const Expr& point, 
     }
     if (inf_sign) return judge_infinite(samples, *inf_sign);
     const std::uint64_t bits = 4 * 256 + 256;
+    mpfr_clear_flags();
     const BigFloat L = evaluate_bigfloat(candidate, bind(values, bits), bits);
+    // A candidate past the evaluator's exponent range (exp(10^9)) cannot be compared.
+    if (mpfr_inf_p(L.mpfr_value()) && mpfr_overflow_p() && !mpfr_divby0_p() && !mpfr_nanflag_p())
+        return Verdict::undecided;
     if (!mpfr_number_p(L.mpfr_value())) {
         bool any = false;
         for (const Sample& s : samples) any = any || s.usable;

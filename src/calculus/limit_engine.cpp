@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -71,21 +72,23 @@ bool tracing() { return std::getenv("ORVANEL_DEBUG_LIM") != nullptr; }
 
 bool is_zero_number(const Expr& e) { return e.is_number() && e.to_rational().is_zero(); }
 
-Expr infinite_point(Context& ctx, bool positive) {
-    return ctx.make_integer(positive ? kInfinityThreshold + 1 : -(kInfinityThreshold + 1));
+// The number the stages substitute for x at plus infinity (value_at_point and the rewritings
+// read it as a very large x); it never reaches compute_limit as a point.
+Expr infinite_point(Context& ctx) { return ctx.make_integer(kInfinityThreshold + 1); }
+
+// Plus or minus infinity as a point: the symbol inf, or (-1)*inf.
+Expr infinity_word_point(Context& ctx, bool positive) {
+    Expr inf = ctx.make_symbol("inf");
+    return positive ? inf : ctx.mul({ctx.minus_one(), std::move(inf)});
 }
 
 bool is_infinity_word(const Expr& e) {
     return e.is_symbol() && (e.name() == "inf" || e.name() == "Inf" || e.name() == "infinity" || e.name() == "Infinity");
 }
 
-// +1 / -1 for a point standing for plus / minus infinity, 0 for a finite point.
+// +1 / -1 for a point standing for plus / minus infinity (inf, Inf, infinity, Infinity, times a
+// number), 0 for a finite point. A number is a finite point whatever its size.
 int infinite_point_sign(const Expr& point) {
-    if (point.is_number()) {
-        const Rational r = point.to_rational();
-        if (abs(r.num()) > kInfinityThreshold) return sgn(r.num());
-        return 0;
-    }
     if (is_infinity_word(point)) return 1;
     if (point.kind() == ExprKind::Mul && point.children().size() == 2 && point.children()[0].is_number() &&
         is_infinity_word(point.children()[1]))
@@ -123,7 +126,9 @@ StageResult stage_numeric_power(const LimitProblem& p, const Expr& f) {
     if (f.kind() != ExprKind::Pow || !f.children()[1].is_number()) return std::nullopt;
     const std::optional<Expr> L = guarded_limit(p, f.children()[0]);
     if (!L) return std::nullopt;
-    return limit_of_power(p.ctx, *L, f.children()[1].to_rational());
+    const Rational k = f.children()[1].to_rational();
+    if (!k.is_integer() && may_meet_power_cut(p, f.children()[0], *L)) return std::nullopt;
+    return limit_of_power(p.ctx, *L, k);
 }
 
 StageResult stage_direct_evaluation(const LimitProblem& p, const Expr& f) {
@@ -358,6 +363,8 @@ StageResult stage_limits_of_parts(const LimitProblem& p, const Expr& f) {
     if (f.kind() == ExprKind::Function && f.children().size() == 1) {
         const std::optional<Expr> L = guarded_limit(p, f.children()[0]);
         if (!L) return std::nullopt;
+        // The argument may reach the cut from either side: f(L) is no limit there.
+        if (may_meet_branch_cut(p, f.name(), f.children()[0], *L)) return std::nullopt;
         if (std::optional<Expr> v = function_at_limit(ctx, f.name(), *L)) return v;
         return function_at_pole(p, f.name(), f.children()[0], *L);
     }
@@ -421,6 +428,33 @@ StageResult stage_simplify_then_evaluate(const LimitProblem& p, const Expr& f) {
     }
 }
 
+// A finite candidate for f at a finite point where f or the point holds the imaginary unit (the
+// multiple-precision check evaluates real values only): f in complex double arithmetic at
+// point + 2^-20 and point + 2^-30, against the candidate. Contradicted when both stay far off; a
+// value the arithmetic cannot form decides nothing.
+bool complex_check_contradicts(Context& ctx, const Expr& f, const std::string& var, const Expr& point,
+                               const Expr& candidate) {
+    if (mentions_infinity(candidate)) return false;
+    const std::optional<std::complex<double>> want = complex_value(candidate);
+    if (!want) return false;
+    const double scale = std::max(1.0, std::abs(*want));
+    double err[2];
+    const int exponents[2] = {20, 30};
+    for (int k = 0; k < 2; ++k) {
+        const Rational h(mpz_class(1), mpz_class(1) << exponents[k]);
+        std::optional<std::complex<double>> v;
+        try {
+            v = complex_value(substitute_symbol(ctx, f, var, ctx.add({point, ctx.make_number(h)})));
+        } catch (const Error& e) {
+            rethrow_if_fatal(e);
+            return false;
+        }
+        if (!v) return false;
+        err[k] = std::abs(*v - *want) / scale;
+    }
+    return err[0] > 1e-2 && err[1] > 1e-2 && err[1] > 0.5 * err[0];
+}
+
 // ---- the cascade ----------------------------------------------------------------------------------
 
 enum class Where { zero, symbolic, infinite, finite, numeric, always };
@@ -442,7 +476,6 @@ const Stage kStages[] = {
     {"exponential growth", Where::infinite, stage_exponential_growth},
     {"numeric power", Where::always, stage_numeric_power},
     {"direct evaluation", Where::finite, stage_direct_evaluation},
-    {"branch cut from above", Where::finite, stage_branch_cut_from_above},
     {"continuity", Where::finite, stage_continuity},
     {"common denominator", Where::always, stage_common_denominator},
     {"L'Hopital", Where::finite, stage_lhopital},
@@ -515,10 +548,12 @@ Expr normalize_input(Context& ctx, const Expr& e) {
 
 }  // namespace
 
-Expr LimitProblem::recurse(const Expr& g) const { return compute_limit(ctx, g, var, point); }
+Expr LimitProblem::recurse(const Expr& g) const {
+    return compute_limit(ctx, g, var, infinite ? infinity_word_point(ctx, true) : point);
+}
 
 Expr LimitProblem::recurse_at(const Expr& g, const std::string& var2, bool at_infinity) const {
-    return compute_limit(ctx, g, var2, at_infinity ? infinite_point(ctx, true) : ctx.zero());
+    return compute_limit(ctx, g, var2, at_infinity ? infinity_word_point(ctx, true) : ctx.zero());
 }
 
 }  // namespace limit_detail
@@ -552,12 +587,28 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
     p.lhopital_limit = static_cast<std::int32_t>(std::min<std::uint64_t>(lh, 0x7fffffff));
     if (inf_sign != 0) {
         p.infinite = p.numeric = true;
-        p.point = infinite_point(ctx, true);
+        p.point = infinite_point(ctx);
         if (inf_sign < 0) g = substitute_symbol(ctx, g, var, ctx.mul({ctx.minus_one(), p.x}));
     } else {
         p.numeric = point.is_number();
         p.zero_point = p.numeric && point.to_rational().is_zero();
         p.symbolic = point.is_symbol() && point.name() != var;
+    }
+
+    // Calls whose argument meets a branch cut: replaced by their form on the side the argument
+    // comes from, or no answer when that side cannot be told.
+    bool rewritten = false;
+    if (!p.infinite) {
+        BranchCutRewrite bc = rewrite_branch_cuts_from_above(p, g);
+        if (bc.kind == BranchCutRewrite::Kind::undecided) {
+            if (trace) std::fprintf(stderr, "LIM branch cut: side not decided\n");
+            unsupported();
+        }
+        if (bc.kind == BranchCutRewrite::Kind::rewritten) {
+            if (trace) std::fprintf(stderr, "LIM branch cut: from above %s\n", to_string(bc.expr).c_str());
+            g = std::move(bc.expr);
+            rewritten = true;
+        }
     }
 
     for (const Stage& s : kStages) {
@@ -570,6 +621,12 @@ Expr compute_limit(Context& ctx, const Expr& f, const std::string& var, const Ex
             continue;
         }
         if (!r) continue;
+        if (rewritten) r = fold_imaginary_unit(ctx, *r);
+        if (nesting.outermost() && inf_sign == 0 && (mentions_imaginary_unit(f) || mentions_imaginary_unit(point)) &&
+            complex_check_contradicts(ctx, f, var, point, *r)) {
+            if (trace) std::fprintf(stderr, "LIM stage \"%s\" gives %s (contradicted in complex arithmetic)\n", s.name, to_string(*r).c_str());
+            continue;
+        }
         if (nesting.outermost()) {
             const ProbeVerdict v = probe_limit(ctx, f, var, point, inf_sign != 0, inf_sign, *r);
             if (trace)
@@ -591,9 +648,9 @@ Expr limit_text(Context& ctx, const std::string& text, const std::string& var, c
     static const char* const minus[] = {"-inf", "-Inf", "-infinity", "-Infinity"};
     Expr point;
     for (const char* w : plus)
-        if (point_text == w) point = limit_detail::infinite_point(ctx, true);
+        if (point_text == w) point = limit_detail::infinity_word_point(ctx, true);
     for (const char* w : minus)
-        if (point_text == w) point = limit_detail::infinite_point(ctx, false);
+        if (point_text == w) point = limit_detail::infinity_word_point(ctx, false);
     if (!point) point = parse_expression(ctx, point_text.data(), point_text.size());
     return compute_limit(ctx, f, var, point);
 }

@@ -98,10 +98,26 @@ Expr rewrite_trig_as_sin_cos(Context& ctx, const Expr& e);
 /// {sum of numerators, D} when every term of e is a numerator times the same reciprocal D^-1.
 std::optional<std::pair<Expr, Expr>> combine_over_common_denominator(Context& ctx, const Expr& e);
 
-/// A square root or logarithm whose argument holds the imaginary unit and tends to a negative
-/// number, at a finite point: the limit from above, with the call replaced by its value on that
-/// side of the cut; empty when the side is not decided or the rest is not continuous there.
-StageResult stage_branch_cut_from_above(const LimitProblem& p, const Expr& f);
+/// Calls with a branch cut (sqrt, log, log2, log10, asin, acos, atan, atanh, acoth, asinh,
+/// acosh) and powers with an exponent that is not an integer whose argument holds the imaginary
+/// unit (or the point does) and tends to a point strictly inside the cut, at a finite point:
+/// rewritten: each such call replaced by an expression equal to it on the side of the cut its
+/// argument comes from for x above the point, and continuous there. undecided: the side or the
+/// place on the cut cannot be told, and the limit has no answer. none: no call meets its cut.
+struct BranchCutRewrite {
+    enum class Kind { none, rewritten, undecided };
+    Kind kind = Kind::none;
+    Expr expr;
+};
+BranchCutRewrite rewrite_branch_cuts_from_above(const LimitProblem& p, const Expr& f);
+/// True when the call f (a name with a branch cut) of argument, whose limit is L, may take
+/// different values on the two sides of its cut at L, so that f(L) is not its limit: the
+/// argument or the point holds I and L lies on the cut or cannot be placed.
+bool may_meet_branch_cut(const LimitProblem& p, const std::string& f, const Expr& argument, const Expr& L);
+/// The same for a power with an exponent that is not an integer and base tending to L.
+bool may_meet_power_cut(const LimitProblem& p, const Expr& base, const Expr& L);
+/// e with the integer powers of the imaginary unit I reduced and simplified.
+Expr fold_imaginary_unit(Context& ctx, const Expr& e);
 
 // ---- pattern predicates ---------------------------------------------------------------------
 

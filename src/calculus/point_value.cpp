@@ -109,8 +109,16 @@ private:
     std::optional<bool> finite_value(const Expr& e) {
         try {
             const Expr g = numeric_evaluation_form(ctx_, e);
+            mpfr_clear_flags();
             const BigFloat v = evaluate_bigfloat(g, {}, 128);
-            if (!mpfr_number_p(v.mpfr_value())) return false;
+            if (!mpfr_number_p(v.mpfr_value())) {
+                // Past the exponent range of the evaluator (exp(10^9) is about 2^(1.44*10^9)) a
+                // value is too large to evaluate, not a pole: a pole shows as a division by 0
+                // or as a value that grows with the precision.
+                if (mpfr_inf_p(v.mpfr_value()) && mpfr_overflow_p() && !mpfr_divby0_p() && !mpfr_nanflag_p())
+                    return std::nullopt;
+                return false;
+            }
             if (v.is_zero() || mpfr_get_exp(v.mpfr_value()) <= 64) return true;
             const BigFloat w = evaluate_bigfloat(g, {}, 256);
             if (!mpfr_number_p(w.mpfr_value()) || w.is_zero()) return false;
@@ -249,6 +257,17 @@ std::optional<std::complex<double>> complex_value(const Expr& e) {
             if (f == "cos") out = std::cos(*u);
             if (f == "sinh") out = std::sinh(*u);
             if (f == "cosh") out = std::cosh(*u);
+            if (f == "tan") out = std::tan(*u);
+            if (f == "tanh") out = std::tanh(*u);
+            if (f == "log2" && !near_complex_zero(*u)) out = std::log(*u) / std::log(2.0);
+            if (f == "log10" && !near_complex_zero(*u)) out = std::log10(*u);
+            if (f == "atan") out = std::atan(*u);
+            if (f == "asin") out = std::asin(*u);
+            if (f == "acos") out = std::acos(*u);
+            if (f == "atanh") out = std::atanh(*u);
+            if (f == "acoth" && !near_complex_zero(*u)) out = std::atanh(1.0 / *u);
+            if (f == "asinh") out = std::asinh(*u);
+            if (f == "acosh") out = std::acosh(*u);
             break;
         }
     }

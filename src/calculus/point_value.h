@@ -33,8 +33,10 @@ bool mentions_imaginary_unit(const Expr& e);
 
 /// The value of e in complex double arithmetic, the symbol I read as the imaginary unit and pi,
 /// Pi, PI, e, E as the constants; numbers, sums, products, powers and the calls sqrt, exp, log,
-/// sin, cos, sinh, cosh (principal branches). Empty for another symbol, another call, a power of
-/// 0 with an exponent that is not positive, or a value that is not finite.
+/// log2, log10, sin, cos, tan, sinh, cosh, tanh, atan, asin, acos, atanh, acoth, asinh, acosh
+/// (principal branches; on a cut the value of one of its sides). Empty for another symbol,
+/// another call, a power of 0 with an exponent that is not positive, or a value that is not
+/// finite.
 std::optional<std::complex<double>> complex_value(const Expr& e);
 
 /// True when the one-argument call f has a pole or a logarithmic point at the complex value v

@@ -59,7 +59,7 @@ TEST(CalculusCommands, Routines) {
         {orvanel::limit_point_text("x^2", "x", "a"), "a^2"},
         {orvanel::limit_point_text("x^3", "x", "-inf"), "-inf"},
         {orvanel::limit_point_text("1/x", "x", "Inf"), "0"},
-        {orvanel::limit_point_text("x/(x+1)", "x", "1000001"), "1"},
+        {orvanel::limit_point_text("x/(x+1)", "x", "1000001"), "1000001/1000002"},  // a number is finite
         {orvanel::limit_point_text("sin(x)", "x", "inf"), "limit(sin(x), x, inf)"},  // no limit: unevaluated
         {orvanel::limit_point_text("exp(x)", "x", "50"), "exp(50)"},  // values past 2^64 are values
         {orvanel::limit_point_text("x*cosh(x)", "x", "1937"), "1937*cosh(1937)"},

@@ -104,9 +104,16 @@ TEST(Limit, ExactAnswers) {
         {"(x^3 - a^3)/(x - a)", "a", "3*a^2"},
         {"log(x)", "0", "-inf"},
         {"1/x", "0", "inf"},                 // from above
-        {"(1 + 2/x)^(3*x)", "1000001", "exp(6)"},
+        {"(1 + 2/x)^(3*x)", "inf", "exp(6)"},
         {"x/(x + 1)", "1000000", "1000000/1000001"},
-        {"x/(x + 1)", "1000001/3", "1"},     // the numerator decides that the point is infinite
+        // A number is a finite point whatever its size; only inf, Inf, infinity stand for infinity.
+        {"x/(x + 1)", "1000001/3", "1000001/1000004"},
+        {"x", "1000001", "1000001"},
+        {"x", "-1000001", "-1000001"},
+        {"1/x", "10000000", "1/10000000"},
+        {"exp(x)", "1000000000", "exp(1000000000)"},  // past the evaluator's exponent range: no pole
+        {"exp(-x)", "1000000000", "exp(-1000000000)"},
+        {"x^2/(x + 1)", "Infinity", "inf"},
         {"x*log(x)", "0", "0"},
         {"sin(y)", "0", "sin(y)"},
         // Values past 2^64 (and past the range of a double) are values, not poles.
@@ -228,6 +235,8 @@ TEST(Limit, NumericCheckOfCandidates) {
         {"x^3", "-inf", "-inf", ProbeVerdict::confirmed},
         {"sin(x)", "1", "841470/1000000", ProbeVerdict::contradicted},  // a rounded value is wrong
         {"sin(x)", "1", "__lim_t", ProbeVerdict::contradicted},
+        // Too large for the evaluator's exponent range: no verdict, not a refusal.
+        {"exp(x)", "1000000000", "exp(1000000000)", ProbeVerdict::undecided},
     };
     Context ctx;
     for (const Case& c : cases) {

@@ -103,8 +103,9 @@ Embeddings field_embeddings(const NumberField& K, std::size_t precision) {
         std::vector<BigFloat> c;
         for (std::size_t i = 0; i <= K.n; ++i) c.push_back(big(K.f[i], work));
         ComplexBig w{BigFloat(E.roots_d[j].real(), work), BigFloat(E.roots_d[j].imag(), work)};
-        const BigFloat tol = BigFloat(std::ldexp(1.0, -static_cast<int>(std::min<std::size_t>(precision, 1000)) - 4), work) *
-                             BigFloat(std::max(1.0, std::abs(E.roots_d[j])), work);
+        BigFloat tol(work);  // 2^-(precision + 4) max(1, |z|)
+        mpfr_set_ui_2exp(tol.mpfr_value(), 1, -static_cast<mpfr_exp_t>(precision) - 4, MPFR_RNDN);
+        tol = tol * BigFloat(std::max(1.0, std::abs(E.roots_d[j])), work);
         bool settled = false;
         for (int it = 0; it < 60 && !settled; ++it) {
             check_wall_clock();

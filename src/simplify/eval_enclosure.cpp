@@ -366,7 +366,8 @@ private:
 
     Enclosure zeta(const Expr& arg, const Enclosure& a) const {
         if (arg.is_number() && arg.to_rational().is_integer()) {
-            const mpz_class& n = arg.to_rational().num();
+            const mpz_class n = arg.to_rational().num();  // a copy: to_rational() returns a temporary
+            if (sgn(n) < 0 && mpz_even_p(n.get_mpz_t())) return point_ui(0);  // the trivial zeros
             if (mpz_fits_slong_p(n.get_mpz_t())) {
                 if (n == 1) return zeta_point(enc_lo(a));  // the pole
                 return around(bigfloat_zeta_integer(mpz_get_si(n.get_mpz_t()), p_));

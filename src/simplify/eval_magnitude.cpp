@@ -3,6 +3,8 @@
 #include <gmpxx.h>
 #include <mpfr.h>
 
+#include <utility>
+
 #include "kernel/rational.h"
 #include "kernel/stack_guard.h"
 #include "kernel/wall_clock.h"
@@ -50,6 +52,7 @@ public:
                     if (name == "exp") return {1, divide_by_log10(bounded(e.children()[0]))};
                     if (name == "Gamma") return gamma(e, e.children()[0], 0);
                     if (name == "factorial") return gamma(e, e.children()[0], 1);
+                    if (name == "Zeta") return zeta(e, e.children()[0]);
                 }
                 return generic(e);
             default: return generic(e);
@@ -178,6 +181,16 @@ private:
         return {1, multiply(bounded(exponent), b.log10)};
     }
 
+    DecimalMagnitude zeta(const Expr& e, const Expr& arg) {
+        if (arg.is_number()) {
+            const Rational r = arg.to_rational();
+            const mpq_class s(r.num(), r.den());
+            const bool even_integer = s.get_den() == 1 && mpz_even_p(s.get_num_mpz_t());
+            if (s <= -1 && !even_integer) return reflected_zeta(s);
+        }
+        return generic(e);
+    }
+
     /// [lgamma(a.lo), lgamma(a.hi)] for a.lo >= 2, where lgamma increases.
     Enclosure log_gamma_increasing(const Enclosure& a) const {
         check_mpfr_gamma_cost(p_);  // MPFR's lgamma cannot be interrupted
@@ -203,11 +216,10 @@ private:
         return generic(e);
     }
 
-    /// Gamma(q) for a rational q <= -1 that is no integer: log|Gamma(q)| =
-    /// log pi - log|sin(pi q)| - lgamma(1 - q). With k the integer nearest to q
-    /// and r = q - k (0 < |r| <= 1/2), |sin(pi q)| = sin(pi |r|) and the sign of
-    /// Gamma(q) is that of sin(pi q), (-1)^k sign(r).
-    DecimalMagnitude reflected_gamma(const mpq_class& q) const {
+    /// |sin(pi q)| enclosed, and the sign of sin(pi q), for a rational q: with k the
+    /// integer nearest to q and r = q - k (|r| <= 1/2), |sin(pi q)| = sin(pi |r|) and
+    /// the sign is (-1)^k sign(r). Sign 0 for an integer q.
+    std::pair<int, Enclosure> sine_of_pi_times(const mpq_class& q) const {
         mpz_class k;
         {
             const mpq_class h = q + mpq_class(1, 2);
@@ -215,31 +227,70 @@ private:
         }
         const mpq_class r = q - mpq_class(k);
         const mpq_class ar = abs(r);
-        MpfrNum pi_lo(p_), pi_hi(p_);
+        const int sign = (mpz_odd_p(k.get_mpz_t()) ? -1 : 1) * sgn(r);
+        if (ar == mpq_class(1, 2)) return {sign, point(1)};
+        MpfrNum pi_lo(p_), pi_hi(p_), t(p_), half_pi(p_);
         mpfr_const_pi(pi_lo, MPFR_RNDD);
         mpfr_const_pi(pi_hi, MPFR_RNDU);
         Enclosure sine = fresh();
-        if (ar == mpq_class(1, 2)) {
-            sine = point(1);
+        mpfr_mul_q(t, pi_lo, ar.get_mpq_t(), MPFR_RNDD);
+        mpfr_sin(sine.lo.mpfr_value(), t, MPFR_RNDD);
+        mpfr_mul_q(t, pi_hi, ar.get_mpq_t(), MPFR_RNDU);
+        mpfr_div_2ui(half_pi, pi_lo, 1, MPFR_RNDD);
+        // sin increases up to pi/2, where it reaches 1.
+        if (mpfr_cmp(t, half_pi) >= 0) mpfr_set_ui(sine.hi.mpfr_value(), 1, MPFR_RNDN);
+        else mpfr_sin(sine.hi.mpfr_value(), t, MPFR_RNDU);
+        return {sign, sine};
+    }
+
+    /// log of a positive enclosure; nothing known when it reaches 0.
+    Enclosure log_of(const Enclosure& a) const {
+        if (mpfr_sgn(a.lo.mpfr_value()) <= 0 || !finite(a)) return whole();
+        Enclosure r = fresh();
+        mpfr_log(r.lo.mpfr_value(), a.lo.mpfr_value(), MPFR_RNDD);
+        mpfr_log(r.hi.mpfr_value(), a.hi.mpfr_value(), MPFR_RNDU);
+        return r;
+    }
+
+    /// log pi for v = 0, else log v.
+    Enclosure log_constant(unsigned long v) const {
+        Enclosure r = fresh();
+        if (v == 0) {
+            MpfrNum lo(p_), hi(p_);
+            mpfr_const_pi(lo, MPFR_RNDD);
+            mpfr_const_pi(hi, MPFR_RNDU);
+            mpfr_log(r.lo.mpfr_value(), lo, MPFR_RNDD);
+            mpfr_log(r.hi.mpfr_value(), hi, MPFR_RNDU);
         } else {
-            MpfrNum t(p_), half_pi(p_);
-            mpfr_mul_q(t, pi_lo, ar.get_mpq_t(), MPFR_RNDD);
-            mpfr_sin(sine.lo.mpfr_value(), t, MPFR_RNDD);
-            mpfr_mul_q(t, pi_hi, ar.get_mpq_t(), MPFR_RNDU);
-            mpfr_div_2ui(half_pi, pi_lo, 1, MPFR_RNDD);
-            // sin increases up to pi/2, where it reaches 1.
-            if (mpfr_cmp(t, half_pi) >= 0) mpfr_set_ui(sine.hi.mpfr_value(), 1, MPFR_RNDN);
-            else mpfr_sin(sine.hi.mpfr_value(), t, MPFR_RNDU);
+            mpfr_log_ui(r.lo.mpfr_value(), v, MPFR_RNDD);
+            mpfr_log_ui(r.hi.mpfr_value(), v, MPFR_RNDU);
         }
-        if (mpfr_sgn(sine.lo.mpfr_value()) <= 0) return {1, whole()};
-        Enclosure log_pi = fresh(), log_sine = fresh();
-        mpfr_log(log_pi.lo.mpfr_value(), pi_lo, MPFR_RNDD);
-        mpfr_log(log_pi.hi.mpfr_value(), pi_hi, MPFR_RNDU);
-        mpfr_log(log_sine.lo.mpfr_value(), sine.lo.mpfr_value(), MPFR_RNDD);
-        mpfr_log(log_sine.hi.mpfr_value(), sine.hi.mpfr_value(), MPFR_RNDU);
+        return r;
+    }
+
+    /// Gamma(q) for a rational q <= -1 that is no integer: log|Gamma(q)| =
+    /// log pi - log|sin(pi q)| - lgamma(1 - q); its sign is that of sin(pi q).
+    DecimalMagnitude reflected_gamma(const mpq_class& q) const {
+        const auto [sign, sine] = sine_of_pi_times(q);
         const Enclosure lg = log_gamma_increasing(rational_point(1 - q));
-        const Enclosure ln = subtract(subtract(log_pi, log_sine), lg);
-        const int sign = (mpz_odd_p(k.get_mpz_t()) ? -1 : 1) * sgn(r);
+        const Enclosure ln = subtract(subtract(log_constant(0), log_of(sine)), lg);
+        return {sign, divide_by_log10(ln)};
+    }
+
+    /// Zeta(s) for a rational s <= -1 that is no even integer, by the functional
+    /// equation: log|zeta(s)| = s log 2 + (s - 1) log pi + log|sin(pi s / 2)| +
+    /// lgamma(1 - s) + log zeta(1 - s); its sign is that of sin(pi s / 2).
+    DecimalMagnitude reflected_zeta(const mpq_class& s) const {
+        const auto [sign, sine] = sine_of_pi_times(s / 2);
+        const mpq_class t = 1 - s;
+        // zeta decreases from 1 on: zeta(t) lies between its values at the ends of t.
+        check_mpfr_zeta_cost(t.get_den() == 1, false, p_);
+        const Enclosure at = rational_point(t);
+        Enclosure z = fresh();
+        mpfr_zeta(z.lo.mpfr_value(), at.hi.mpfr_value(), MPFR_RNDD);
+        mpfr_zeta(z.hi.mpfr_value(), at.lo.mpfr_value(), MPFR_RNDU);
+        Enclosure ln = add(scale(log_constant(2), s), scale(log_constant(0), s - 1));
+        ln = add(add(ln, log_of(sine)), add(log_gamma_increasing(at), log_of(z)));
         return {sign, divide_by_log10(ln)};
     }
 

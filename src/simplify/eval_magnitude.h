@@ -21,7 +21,8 @@ struct DecimalMagnitude {
 /// magnitudes, powers with a number or a bounded exponent multiply them, exp(y)
 /// gives y / log 10, Gamma and factorial take log|Gamma| (MPFR's correctly
 /// rounded lgamma; from 2 up, where it increases, and at rationals q <= -1 by the
-/// reflection Gamma(q) = pi / (sin(pi q) Gamma(1 - q))); every other part is
+/// reflection Gamma(q) = pi / (sin(pi q) Gamma(1 - q))), Zeta at rationals s <= -1
+/// by the functional equation; every other part is
 /// enclosed by evaluate_enclosure and must be a bounded value of settled sign.
 /// std::nullopt when e has another shape or a part beyond the exponent range that
 /// none of these rules reaches (a sum of such values, sin(exp(10^30))). Errors

@@ -141,7 +141,8 @@ TEST(Vpa, PolesInfinitiesAndValuesBeyondTheExponentRange) {
     // Reference digits from PARI/GP at 200 digits:
     //   L = lngamma(x) / log(10) (real part for x < 0; 10^100 / log(10) for exp);
     //   [floor(L), 10^(L - floor(L))]
-    // and for Zeta(-n), n odd, L = (log(2) + lngamma(n + 1) - (n + 1) log(2 pi)) / log(10).
+    // and for Zeta(s), L = (s log(2) + (s - 1) log(Pi) + log|sin(Pi s / 2)| + lngamma(1 - s)
+    // + log(zeta(1 - s))) / log(10), the sign that of sin(Pi s / 2).
     struct Case {
         const char* expr;
         const char* digits;
@@ -165,9 +166,11 @@ TEST(Vpa, PolesInfinitiesAndValuesBeyondTheExponentRange) {
         // Parts beyond the range whose quotient is not.
         {"exp(10^30)/exp(10^30 - 1)", "20", "2.7182818284590452354"},
         {"atan(exp(10^30))", "10", "1.570796327"},
-        // A trivial zero of zeta far out is exact; the odd points next to it lie beyond the range.
+        // A trivial zero of zeta far out is exact; the points next to it lie beyond the range.
         {"Zeta(-10^20)", "10", "0"},
-        {"Zeta(-10^20 - 1)", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
+        {"Zeta(-10^20 - 1)", "20", "-3.0913629665702083425e+1876752564973863312307"},
+        {"Zeta(-10^20 - 3)", "20", "7.8305138710245540126e+1876752564973863312345"},
+        {"Zeta(-10^20 - 1/2)", "20", "-5.4792981946440657843e+1876752564973863312297"},
         {"Zeta(-10^6 - 1)", "10", "-5.668906535e+4767533"},
         {"Gamma(10^20) + 1", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
         {"sin(exp(10^30))", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},

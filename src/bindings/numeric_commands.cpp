@@ -250,14 +250,27 @@ std::string exact_digits_or_refusal(Context& ctx, const Expr& e, std::uint64_t d
 
 /// A value beyond the exponent range of the arithmetic, in scientific notation: its
 /// decimal magnitude enclosed at doubling precision until the digits settle; refused
-/// when no rule reaches it (a sum of such values, a function of one).
-std::string beyond_range_digits(const Expr& e, std::uint64_t digits, std::uint64_t base, std::uint64_t ceiling) {
+/// when no rule reaches it (a sum of such values, a function of one). A factor whose
+/// sign does not settle may be exactly 0 (Gamma(10^20) sin(pi)): simplification is
+/// asked once, as for values whose digits never settle.
+std::string beyond_range_digits(Context& ctx, const Expr& e, std::uint64_t digits, std::uint64_t base,
+                                std::uint64_t ceiling) {
     DoublingSteps steps;
+    bool simplified = false;
     for (std::uint64_t bits = base;; bits = std::min(bits * 2, ceiling)) {
         steps.next();
         const std::optional<DecimalMagnitude> m = evaluate_decimal_magnitude(e, bits);
         if (!m) throw Error(kErrLimit, "vpa: a value in the expression lies beyond the exponent range of the arithmetic");
         if (const std::optional<std::string> text = magnitude_digits(*m, digits)) return *text;
+        if (!simplified && !mpfr_number_p(m->log10.lo.mpfr_value())) {
+            simplified = true;
+            try {
+                const Expr s = simplify_with_passes(ctx, e);
+                if (s.is_number()) return rational_digits(s.to_rational(), digits);
+            } catch (const Error& err) {
+                if (err.code() == kErrWallClock) throw;
+            }
+        }
         if (bits >= ceiling) break;
     }
     throw Error(kErrLimit, "vpa: the digits did not settle below " + std::to_string(ceiling) + " bits of precision");
@@ -335,7 +348,7 @@ std::string agreeing_digits(Context& ctx, const Expr& e, std::uint64_t digits, s
         // A value beyond the exponent range comes out as an infinity or a zero
         // that it is not.
         if (!mpfr_regular_p(v.mpfr_value()) && (mpfr_overflow_p() || mpfr_underflow_p()))
-            return beyond_range_digits(e, digits, base, ceiling);
+            return beyond_range_digits(ctx, e, digits, base, ceiling);
         if (mpfr_inf_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is infinite");
         const std::string text = significant_digits(v, digits);
         if (text == last && text != "0") return text;
@@ -378,7 +391,7 @@ std::string vpa_text(const Unit2Call& call) {
         if (mpfr_nan_p(v->lo.mpfr_value()) || mpfr_nan_p(v->hi.mpfr_value()))
             throw Error(kErrDomain, "vpa: the value is not a number");
         if (const std::optional<std::string> text = enclosed_digits(*v, digits)) return *text;
-        if (out_of_range) return beyond_range_digits(e, digits, base, ceiling);
+        if (out_of_range) return beyond_range_digits(ctx, e, digits, base, ceiling);
         if (bits >= ceiling) break;
     }
     return exact_digits_or_refusal(ctx, e, digits, ceiling, v);

@@ -172,6 +172,8 @@ TEST(Vpa, PolesInfinitiesAndValuesBeyondTheExponentRange) {
         {"Zeta(-10^20 - 3)", "20", "7.8305138710245540126e+1876752564973863312345"},
         {"Zeta(-10^20 - 1/2)", "20", "-5.4792981946440657843e+1876752564973863312297"},
         {"Zeta(-10^6 - 1)", "10", "-5.668906535e+4767533"},
+        // A factor that is exactly 0 makes the value 0, shown by simplification.
+        {"Gamma(10^20)*sin(pi)", "10", "0"},
         {"Gamma(10^20) + 1", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
         {"sin(exp(10^30))", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
         {"Zeta(1)", "50", "error: vpa: Zeta has a pole at 1"},

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bindings/comma_list.h"
@@ -19,9 +20,13 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/tokenizer.h"
+#include "kernel/visited_nodes.h"
 #include "kernel/wall_clock.h"
+#include "simplify/bigfloat_mpfr.h"
 #include "simplify/eval_bigfloat.h"
 #include "simplify/eval_enclosure.h"
+#include "simplify/eval_magnitude.h"
 #include "simplify/parse_simplify_cached.h"
 #include "solve/root_finders.h"
 
@@ -146,6 +151,38 @@ std::string rational_digits(const Rational& r, std::uint64_t n) {
     return digits_text(sgn(r.num()) < 0 ? "-" : "", digits, x10, n);
 }
 
+/// The n significant digits, rounded to nearest, of every value sign * 10^L with L in
+/// m.log10; std::nullopt when the ends print differently. The exponent may lie far
+/// beyond the range of a machine integer.
+std::optional<std::string> magnitude_digits(const DecimalMagnitude& m, std::uint64_t n) {
+    mpfr_srcptr lo = m.log10.lo.mpfr_value(), hi = m.log10.hi.mpfr_value();
+    if (!mpfr_number_p(lo) || !mpfr_number_p(hi)) return std::nullopt;
+    // L = k + f with k = floor(L.lo); the digits are those of the mantissa 10^f.
+    mpz_class k;
+    mpfr_get_z(k.get_mpz_t(), lo, MPFR_RNDD);
+    const mpfr_prec_t p = std::max(mpfr_get_prec(lo), mpfr_get_prec(hi));
+    std::string texts[2];
+    mpz_class exponents[2];
+    for (int end = 0; end < 2; ++end) {
+        const mpfr_rnd_t rnd = end == 0 ? MPFR_RNDD : MPFR_RNDU;
+        MpfrNum f(static_cast<std::uint64_t>(p)), mantissa(static_cast<std::uint64_t>(p));
+        mpfr_sub_z(f, end == 0 ? lo : hi, k.get_mpz_t(), rnd);
+        mpfr_exp10(mantissa, f, rnd);
+        mpfr_exp_t e = 0;
+        char* raw = mpfr_get_str(nullptr, &e, 10, n, mantissa, MPFR_RNDN);
+        texts[end] = raw;
+        mpfr_free_str(raw);
+        exponents[end] = k + (static_cast<long>(e) - 1);
+    }
+    if (texts[0] != texts[1] || exponents[0] != exponents[1]) return std::nullopt;
+    const std::string sign = m.sign < 0 ? "-" : "";
+    const mpz_class& x10 = exponents[0];
+    if (x10.fits_slong_p()) return digits_text(sign, texts[0], x10.get_si(), n);
+    std::string out = sign + texts[0].substr(0, 1);
+    if (texts[0].size() > 1) out += "." + texts[0].substr(1);
+    return out + (sgn(x10) < 0 ? "e-" : "e+") + mpz_class(abs(x10)).get_str();
+}
+
 /// The n significant digits of x from v, x rounded to nearest at v's precision,
 /// when they are the same for every value within that rounding (both neighbours
 /// of v print alike); std::nullopt for zero, infinities, NaN and a value too near
@@ -182,6 +219,7 @@ private:
 /// its ends print differently or its sign is not settled. A point is an exact value.
 std::optional<std::string> enclosed_digits(const Enclosure& v, std::uint64_t n) {
     mpfr_srcptr lo = v.lo.mpfr_value(), hi = v.hi.mpfr_value();
+    if (mpfr_inf_p(lo) && mpfr_equal_p(lo, hi)) throw Error(kErrDomain, "vpa: the value is infinite");
     if (mpfr_equal_p(lo, hi)) return significant_digits(v.lo, n);
     if (!mpfr_regular_p(lo) || !mpfr_regular_p(hi) || mpfr_sgn(lo) != mpfr_sgn(hi)) return std::nullopt;
     std::string text = significant_digits(v.lo, n);
@@ -210,6 +248,92 @@ std::string exact_digits_or_refusal(Context& ctx, const Expr& e, std::uint64_t d
     throw Error(kErrLimit, "vpa: the digits did not settle below " + std::to_string(ceiling) + " bits of precision");
 }
 
+/// A value beyond the exponent range of the arithmetic, in scientific notation: its
+/// decimal magnitude enclosed at doubling precision until the digits settle; refused
+/// when no rule reaches it (a sum of such values, a function of one). A factor whose
+/// sign does not settle may be exactly 0 (Gamma(10^20) sin(pi)): simplification is
+/// asked once, as for values whose digits never settle.
+std::string beyond_range_digits(Context& ctx, const Expr& e, std::uint64_t digits, std::uint64_t base,
+                                std::uint64_t ceiling) {
+    DoublingSteps steps;
+    bool simplified = false;
+    for (std::uint64_t bits = base;; bits = std::min(bits * 2, ceiling)) {
+        steps.next();
+        const std::optional<DecimalMagnitude> m = evaluate_decimal_magnitude(e, bits);
+        if (!m) throw Error(kErrLimit, "vpa: a value in the expression lies beyond the exponent range of the arithmetic");
+        if (const std::optional<std::string> text = magnitude_digits(*m, digits)) return *text;
+        if (!simplified && !mpfr_number_p(m->log10.lo.mpfr_value())) {
+            simplified = true;
+            try {
+                const Expr s = simplify_with_passes(ctx, e);
+                if (s.is_number()) return rational_digits(s.to_rational(), digits);
+            } catch (const Error& err) {
+                if (err.code() == kErrWallClock) throw;
+            }
+        }
+        if (bits >= ceiling) break;
+    }
+    throw Error(kErrLimit, "vpa: the digits did not settle below " + std::to_string(ceiling) + " bits of precision");
+}
+
+/// Infinity and NaN have no value to print, and the expression text folds them
+/// like numbers (Inf - Inf reads as 0, Inf/Inf as 1): refused by name.
+void refuse_non_numbers(const std::string& text) {
+    for (const Token& t : tokenize(text.data(), text.size())) {
+        if (t.kind != TokenKind::Identifier) continue;
+        const std::string_view w = t.lexeme();
+        if (w == "inf" || w == "Inf" || w == "infinity" || w == "Infinity" || w == "infty")
+            throw Error(kErrDomain, "vpa: " + std::string(w) + " is not a finite number");
+        if (w == "nan" || w == "NaN" || w == "NAN")
+            throw Error(kErrDomain, "vpa: " + std::string(w) + " is not a number");
+    }
+}
+
+/// A call at a pole of its function with an exact argument (Zeta(1), Gamma at 0
+/// and the negative integers, factorial at the negative integers) or log(0).
+void refuse_poles(const Expr& root) {
+    VisitedNodes seen;
+    std::vector<Expr> todo{root};
+    while (!todo.empty()) {
+        const Expr e = std::move(todo.back());
+        todo.pop_back();
+        if (!seen.first_visit(e.get())) continue;
+        if (e.kind() == ExprKind::Function && e.children().size() == 1 && e.children()[0].is_number()) {
+            const std::string& name = e.name();
+            const Rational a = e.children()[0].to_rational();
+            const bool pole = (name == "Zeta" && a.is_one()) ||
+                              (name == "Gamma" && a.is_integer() && sgn(a.num()) <= 0) ||
+                              (name == "factorial" && a.is_integer() && sgn(a.num()) < 0);
+            if (pole) throw Error(kErrDomain, "vpa: " + name + " has a pole at " + a.to_string());
+            if (name == "log" && a.is_zero()) throw Error(kErrDomain, "vpa: log is infinite at 0");
+        }
+        for (const Expr& c : e.children()) todo.push_back(c);
+    }
+}
+
+/// The widest exponent range MPFR offers, on this thread, while the object lives:
+/// values up to about 10^(1.4 * 10^18) keep their digits instead of overflowing.
+/// Kept as it is when MPFR's range is shared by all threads.
+class WideExponentRange {
+public:
+    WideExponentRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()), set_(mpfr_buildopt_tls_p() != 0) {
+        if (!set_) return;
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    ~WideExponentRange() {
+        if (!set_) return;
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+    }
+    WideExponentRange(const WideExponentRange&) = delete;
+    WideExponentRange& operator=(const WideExponentRange&) = delete;
+
+private:
+    mpfr_exp_t emin_, emax_;
+    bool set_;
+};
+
 /// For functions without bounds: the digits on which evaluations at doubling
 /// precision agree (a run of zeros never counts as agreement).
 std::string agreeing_digits(Context& ctx, const Expr& e, std::uint64_t digits, std::uint64_t base,
@@ -218,8 +342,14 @@ std::string agreeing_digits(Context& ctx, const Expr& e, std::uint64_t digits, s
     DoublingSteps steps;
     for (std::uint64_t bits = base; bits <= ceiling; bits *= 2) {
         steps.next();
+        mpfr_clear_flags();
         const BigFloat v = evaluate_bigfloat(e, {}, bits);
         if (mpfr_nan_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is not a number");
+        // A value beyond the exponent range comes out as an infinity or a zero
+        // that it is not.
+        if (!mpfr_regular_p(v.mpfr_value()) && (mpfr_overflow_p() || mpfr_underflow_p()))
+            return beyond_range_digits(ctx, e, digits, base, ceiling);
+        if (mpfr_inf_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is infinite");
         const std::string text = significant_digits(v, digits);
         if (text == last && text != "0") return text;
         last = text;
@@ -230,7 +360,11 @@ std::string agreeing_digits(Context& ctx, const Expr& e, std::uint64_t digits, s
 std::string vpa_text(const Unit2Call& call) {
     const std::uint64_t digits = vpa_digits(call);
     Context& ctx = call.context();
-    const Expr e = ctx.parse(call.text(0));
+    const std::string text = call.text(0);
+    refuse_non_numbers(text);
+    const Expr e = ctx.parse(text);
+    refuse_poles(e);
+    const WideExponentRange wide;
     // A rational number is rounded exactly. A value that MPFR rounds once is
     // printed when both its neighbours print the same digits, at up to four
     // times the precision (an exact tie never settles so). Otherwise the value
@@ -250,11 +384,14 @@ std::string vpa_text(const Unit2Call& call) {
     steps = DoublingSteps();
     for (std::uint64_t bits = base;; bits = std::min(bits * 2, ceiling)) {
         steps.next();
+        mpfr_clear_flags();
         v = evaluate_enclosure(e, bits);
+        const bool out_of_range = mpfr_overflow_p() || mpfr_underflow_p();
         if (!v) return agreeing_digits(ctx, e, digits, base, ceiling);
         if (mpfr_nan_p(v->lo.mpfr_value()) || mpfr_nan_p(v->hi.mpfr_value()))
             throw Error(kErrDomain, "vpa: the value is not a number");
         if (const std::optional<std::string> text = enclosed_digits(*v, digits)) return *text;
+        if (out_of_range) return beyond_range_digits(ctx, e, digits, base, ceiling);
         if (bits >= ceiling) break;
     }
     return exact_digits_or_refusal(ctx, e, digits, ceiling, v);

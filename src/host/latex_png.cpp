@@ -16,8 +16,9 @@ bool latex_png_file(const std::string& text, const std::string& path, int32_t dp
     try {
         if (std::string padic = padic_latex(text); !padic.empty()) return latex_to_png(padic, path, dpi);
         Context& context = unit_context();
-        Expr e = context.parse(text);
-        return render_png(display_rewrite(context, e), path, dpi);
+        const ModularNumberText modular = replace_modular_numbers(text);
+        Expr e = context.parse(modular.text);
+        return latex_to_png(to_latex_string(display_rewrite(context, e), nullptr, modular.forms), path, dpi);
     } catch (const std::exception&) {
         return false;
     }

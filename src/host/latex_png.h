@@ -21,8 +21,9 @@ struct PngRenderLimits {
     uint64_t max_pixels = uint64_t{1} << 26;
 };
 
-/// Parses text in the unit's context, applies display_rewrite and draws it with
-/// render_png. False on any failure (parse errors included).
+/// Parses text in the unit's context, applies display_rewrite and draws its LaTeX
+/// as render_png does, modular numbers as latex_text writes them. False on any
+/// failure (parse errors included).
 bool latex_png_file(const std::string& text, const std::string& path, int32_t dpi);
 /// Prints e as LaTeX without a function registry (plain function names) and
 /// draws it with latex_to_png.

@@ -1,5 +1,6 @@
 #include "host/sym_latex.h"
 
+#include <string_view>
 #include <vector>
 
 #include "host/command_list.h"
@@ -28,7 +29,62 @@ void display_rewrite_factor(Context& context, const Expr& factor, Rational& coef
     }
 }
 
+bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
+bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
+
+/// The bytes that may stand next to a modular number written inside an
+/// expression: a bracket, a comma, an operator, or the end of the text.
+bool bounds_modular_number(char c) { return std::string_view("()[],+-*/=<>").find(c) != std::string_view::npos; }
+
 }  // namespace
+
+ModularNumberText replace_modular_numbers(const std::string& text) {
+    ModularNumberText r;
+    // A name for the stand-ins that the text does not use.
+    std::string stem = "modularNumber";
+    while (text.find(stem) != std::string::npos) stem += 'X';
+    std::size_t copied = 0;
+    for (std::size_t at = text.find("mod"); at != std::string::npos; at = text.find("mod", at + 3)) {
+        // value, blanks, "mod", blanks, prime, "^", precision: digits only.
+        std::size_t begin = at;
+        while (begin > 0 && is_blank_byte(text[begin - 1])) --begin;
+        const std::size_t value_end = begin;
+        while (begin > 0 && is_digit_char(text[begin - 1])) --begin;
+        if (begin == value_end || value_end == at || begin < copied) continue;
+        std::size_t end = at + 3;
+        const std::size_t after_mod = end;
+        while (end < text.size() && is_blank_byte(text[end])) ++end;
+        if (end == after_mod) continue;
+        const std::size_t prime = end;
+        while (end < text.size() && is_digit_char(text[end])) ++end;
+        if (end == prime || end >= text.size() || text[end] != '^') continue;
+        const std::size_t precision = ++end;
+        while (end < text.size() && is_digit_char(text[end])) ++end;
+        if (end == precision) continue;
+        // Standing alone: brackets, commas, operators or the ends of the text around it.
+        std::size_t left = begin, right = end;
+        while (left > 0 && is_blank_byte(text[left - 1])) --left;
+        while (right < text.size() && is_blank_byte(text[right])) ++right;
+        if (left > 0 && !bounds_modular_number(text[left - 1])) continue;
+        if (right < text.size() && !bounds_modular_number(text[right])) continue;
+        const std::string literal = text.substr(begin, end - begin);
+        std::string latex;
+        try {
+            latex = padic_latex(literal);
+        } catch (const std::exception&) {
+            continue;  // a part too long to read
+        }
+        if (latex.empty()) continue;
+        const std::string name = stem + std::to_string(r.forms.size());
+        r.forms.emplace(name, std::move(latex));
+        r.text.append(text, copied, begin - copied);
+        r.text += name;
+        copied = end;
+        at = end - 3;
+    }
+    r.text.append(text, copied, std::string::npos);
+    return r;
+}
 
 Expr display_rewrite(Context& context, const Expr& e) {
     switch (e.kind()) {
@@ -94,7 +150,8 @@ std::string latex_text(const std::string& text) {
         // A p-adic number is no expression: "mod" in it would read as a factor.
         if (std::string padic = padic_latex(text); !padic.empty()) return padic;
         Context& context = unit_context();
-        Expr e = context.parse(text);
+        const ModularNumberText modular = replace_modular_numbers(text);
+        Expr e = context.parse(modular.text);
         if (e.is_number() && text.find('*') != std::string::npos) {
             std::string output, factor;
             for (char c : text) {
@@ -107,7 +164,7 @@ std::string latex_text(const std::string& text) {
             latex_fallback(factor, output);
             return output;
         }
-        return to_latex_string(display_rewrite(context, e), &context.function_registry());
+        return to_latex_string(display_rewrite(context, e), &context.function_registry(), modular.forms);
     } catch (const std::exception&) {
         return text;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "kernel/expr_fwd.h"
 
@@ -18,5 +19,13 @@ std::string render_latex(const Expr& e, const FunctionRegistry* registry, std::i
 
 /// render_latex(e, registry, 0).
 std::string to_latex_string(const Expr& e, const FunctionRegistry* registry);
+
+/// Symbols standing for a form written with a binary operator, such as the modular
+/// number "7 \bmod 5^{3}": each prints as its LaTeX text, bracketed inside a sum,
+/// product or power as mod(a, b) is.
+using LatexOperatorForms = std::unordered_map<std::string, std::string>;
+
+/// to_latex_string with the symbols of `forms` printed as their forms.
+std::string to_latex_string(const Expr& e, const FunctionRegistry* registry, const LatexOperatorForms& forms);
 
 }  // namespace orvanel

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
 #include "poly/aberth.h"
+#include "poly/root_inclusion.h"
 
 namespace orvanel::nt {
 
@@ -33,37 +36,81 @@ void horner(const std::vector<BigFloat>& c, const ComplexBig& z, ComplexBig& f, 
 
 }  // namespace
 
-Embeddings field_embeddings(const NumberField& K, std::size_t precision) {
+namespace {
+
+/// The roots of f in double precision, r1 real ones (ascending) then one of each
+/// conjugate pair with positive imaginary part: from the root finder that proves
+/// each root apart from the others (real roots exactly real, pairs exactly
+/// conjugate); when it reaches no proof, from Aberth's iteration, a root counting
+/// as real when its imaginary part is negligible against the largest root.
+std::vector<std::complex<double>> embedding_starts(const NumberField& K, std::size_t& r1) {
     const std::size_t n = K.n;
-    std::vector<double> cd;  // highest degree first for the root finder
-    for (std::size_t i = n + 1; i-- > 0;) cd.push_back(K.f[i].get_d());
-    std::vector<std::complex<double>> z = polynomial_roots_numeric(cd);
+    std::vector<std::complex<double>> z;
+    bool proven = false;
+    {
+        PolyQ f({"x"}, MonomialOrder::lex, PolyQ::kDefaultParameter);
+        for (std::size_t i = 0; i <= n; ++i)
+            if (K.f[i] != 0) f.add_term(Monomial({static_cast<int>(i)}), Rational(K.f[i].get_num(), K.f[i].get_den()));
+        if (std::optional<std::vector<std::complex<double>>> roots = isolated_roots(f)) {
+            z = std::move(*roots);
+            proven = z.size() == n;
+        }
+    }
+    if (!proven) {
+        std::vector<double> cd;  // highest degree first for the root finder
+        for (std::size_t i = n + 1; i-- > 0;) cd.push_back(K.f[i].get_d());
+        z = polynomial_roots_numeric(cd);
+    }
     double scale = 1;
     for (const auto& r : z) scale = std::max(scale, std::abs(r));
     std::vector<std::complex<double>> real, cplx;
     for (const auto& r : z) {
-        if (std::abs(r.imag()) < 1e-9 * scale)
+        if (proven ? r.imag() == 0 : std::abs(r.imag()) < 1e-9 * scale)
             real.push_back({r.real(), 0.0});
         else if (r.imag() > 0)
             cplx.push_back(r);
     }
     std::sort(real.begin(), real.end(), [](auto a, auto b) { return a.real() < b.real(); });
     if (real.size() + 2 * cplx.size() != n) throw Error(kErrUnsupported, "embeddings: roots did not converge");
+    r1 = real.size();
+    real.insert(real.end(), cplx.begin(), cplx.end());
+    return real;
+}
+
+/// Bits that rounding in f(z) costs a Newton step at the root z: the sum of
+/// |c_i| |z|^i against |z f'(z)|, evaluated in double.
+std::size_t newton_guard_bits(const NumberField& K, std::complex<double> z) {
+    double bound = 0, az = std::abs(z), p = 1;
+    std::complex<double> df = 0;
+    for (std::size_t i = 0; i <= K.n; ++i, p *= az) bound += std::abs(K.f[i].get_d()) * p;
+    for (std::size_t i = K.n; i >= 1; --i) df = df * z + double(i) * K.f[i].get_d();
+    const double den = std::abs(df) * std::max(1.0, az);
+    const double ratio = den > 0 && std::isfinite(bound) ? bound / den : 1e300;
+    return 16 + static_cast<std::size_t>(std::max(0.0, std::ceil(std::log2(std::max(1.0, ratio)))));
+}
+
+}  // namespace
+
+Embeddings field_embeddings(const NumberField& K, std::size_t precision) {
     Embeddings E;
-    E.r1 = real.size();
-    E.r2 = cplx.size();
+    E.roots_d = embedding_starts(K, E.r1);
+    E.r2 = E.roots_d.size() - E.r1;
     E.precision = precision;
-    std::vector<BigFloat> c;
-    for (std::size_t i = 0; i <= n; ++i) c.push_back(big(K.f[i], precision));
-    const BigFloat tol = BigFloat(std::pow(2.0, -double(precision) + 8.0), precision) * BigFloat(scale + 1, precision);
-    for (const auto& r : real) E.roots_d.push_back(r);
-    for (const auto& r : cplx) E.roots_d.push_back(r);
     for (std::size_t j = 0; j < E.roots_d.size(); ++j) {
-        ComplexBig w{BigFloat(E.roots_d[j].real(), precision), BigFloat(E.roots_d[j].imag(), precision)};
+        // Newton's method at a working precision wide enough that the rounding in
+        // f(z) stays below the accuracy asked for, then rounded to `precision`.
+        const std::size_t work = precision + std::min<std::size_t>(newton_guard_bits(K, E.roots_d[j]), 4 * precision + 64);
+        std::vector<BigFloat> c;
+        for (std::size_t i = 0; i <= K.n; ++i) c.push_back(big(K.f[i], work));
+        ComplexBig w{BigFloat(E.roots_d[j].real(), work), BigFloat(E.roots_d[j].imag(), work)};
+        BigFloat tol(work);  // 2^-(precision + 4) max(1, |z|)
+        mpfr_set_ui_2exp(tol.mpfr_value(), 1, -static_cast<mpfr_exp_t>(precision) - 4, MPFR_RNDN);
+        tol = tol * BigFloat(std::max(1.0, std::abs(E.roots_d[j])), work);
         bool settled = false;
         for (int it = 0; it < 60 && !settled; ++it) {
+            check_wall_clock();
             ComplexBig f, df;
-            horner(c, w, f, df, precision);
+            horner(c, w, f, df, work);
             const BigFloat den = df.re * df.re + df.im * df.im;
             if (den.is_zero()) throw Error(kErrUnsupported, "embeddings: roots did not converge");
             const BigFloat dre = (f.re * df.re + f.im * df.im) / den;
@@ -73,7 +120,9 @@ Embeddings field_embeddings(const NumberField& K, std::size_t precision) {
             settled = abs(dre) <= tol && (j < E.r1 || abs(dim) <= tol);
         }
         if (!settled) throw Error(kErrUnsupported, "embeddings: roots did not converge");
-        E.roots.push_back(std::move(w));
+        E.roots.push_back({BigFloat(precision), BigFloat(precision)});
+        mpfr_set(E.roots.back().re.mpfr_value(), w.re.mpfr_value(), MPFR_RNDN);
+        mpfr_set(E.roots.back().im.mpfr_value(), w.im.mpfr_value(), MPFR_RNDN);
     }
     return E;
 }

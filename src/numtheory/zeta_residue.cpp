@@ -10,7 +10,34 @@
 
 namespace orvanel::nt {
 
-DedekindZetaResult dedekind_zeta_residue(const NumberField& K, std::size_t precision) {
+namespace {
+
+/// The same field defined by f(x + c), c the integer nearest to the mean of the
+/// roots of f (ties upward): the roots of the new polynomial lie around 0, where
+/// their logarithmic embeddings and the search for small elements work in
+/// precision that does not depend on how far the roots of f lie from 0. An
+/// integer translation keeps the order Z[a] and every invariant of the field.
+NumberField centered_field(const NumberField& K) {
+    const std::size_t n = K.n;
+    mpz_class c;  // floor(-f[n-1] / n + 1/2)
+    {
+        const mpq_class t = -K.f[n - 1] / mpq_class(static_cast<unsigned long>(n)) + mpq_class(1, 2);
+        mpz_fdiv_q(c.get_mpz_t(), t.get_num_mpz_t(), t.get_den_mpz_t());
+    }
+    if (c == 0) return K;
+    // Horner's rule in polynomials: g = (...(f_n (x + c) + f_(n-1)) (x + c) + ...) + f_0.
+    std::vector<mpq_class> g(n + 1);
+    for (std::size_t i = n + 1; i-- > 0;) {
+        for (std::size_t k = n; k >= 1; --k) g[k] = g[k - 1] + g[k] * c;
+        g[0] = g[0] * c + K.f[i];
+    }
+    return NumberField::from_coefficients(std::move(g));
+}
+
+}  // namespace
+
+DedekindZetaResult dedekind_zeta_residue(const NumberField& field, std::size_t precision) {
+    const NumberField K = centered_field(field);
     DedekindZetaResult res;
     res.value = BigFloat(0, precision);
     const MaximalOrderResult mo = maximal_order(K);
@@ -57,7 +84,8 @@ DedekindZetaResult dedekind_zeta_residue(const NumberField& K, std::size_t preci
     return res;
 }
 
-BigFloat number_field_regulator(const NumberField& K, std::size_t precision) {
+BigFloat number_field_regulator(const NumberField& field, std::size_t precision) {
+    const NumberField K = centered_field(field);
     const MaximalOrderResult mo = maximal_order(K);
     if (!mo.ok) throw Error(kErrUnsupported, mo.message);
     const ClassUnitResult cu = class_unit_group(K, mo, precision);

@@ -241,6 +241,8 @@ BigFloat bigfloat_zeta_integer(std::int64_t n, std::uint64_t bits) {
     if (n >= 0) {
         check_mpfr_zeta_cost(true, false, bits);
         mpfr_zeta_ui(out.mpfr_value(), static_cast<unsigned long>(n), MPFR_RNDN);
+    } else if (n % 2 == 0) {
+        mpfr_set_zero(out.mpfr_value(), 1);  // the trivial zeros -2, -4, ...
     } else if (n >= -(kMaxBernoulliIndex - 1)) {
         // zeta(-m) = -B_(m+1) / (m + 1), exact.
         const auto m = static_cast<std::int32_t>(-n);

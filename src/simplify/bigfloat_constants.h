@@ -31,8 +31,8 @@ BigFloat bigfloat_gamma_rational(const Rational& x, std::uint64_t bits);
 void mpfr_gamma_fraction(mpfr_ptr out, std::uint64_t num, std::uint64_t den);
 
 /// zeta(n) rounded to nearest at `bits` (0 means 256): MPFR's integer routine
-/// for n >= 0 (zeta(1) = +inf), the exact -B_(1-n) / (1 - n) for n down to
-/// -1998, MPFR's general routine below. Error 304 up front when MPFR's routine
+/// for n >= 0 (zeta(1) = +inf), exactly 0 at the negative even integers, the
+/// exact -B_(1-n) / (1 - n) for odd n down to -1998, MPFR's general routine below. Error 304 up front when MPFR's routine
 /// would outlast the wall-clock limit (check_mpfr_zeta_cost).
 BigFloat bigfloat_zeta_integer(std::int64_t n, std::uint64_t bits);
 

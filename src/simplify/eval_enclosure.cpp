@@ -251,7 +251,14 @@ private:
     /// bits (its error stays far below 2^-(p+32) relative), widened by 2^-(p+16) each way.
     Enclosure gamma_rational(const Rational& q) const {
         const BigFloat v = bigfloat_gamma_rational(q, p_ + 64);
-        if (!mpfr_regular_p(v.mpfr_value())) return {v, v};
+        if (!mpfr_regular_p(v.mpfr_value())) {
+            // Gamma has no zeros, and its only infinities are its poles (0 and the
+            // negative integers): elsewhere a zero or an infinity is a value beyond
+            // the exponent range, rounded to nearest.
+            const bool pole = q.is_integer() && sgn(q.num()) <= 0;
+            if (mpfr_nan_p(v.mpfr_value()) || pole) return {v, v};
+            return beyond_range(v);
+        }
         Enclosure r = fresh();
         MpfrNum slack(64);
         mpfr_abs(slack, v.mpfr_value(), MPFR_RNDU);
@@ -280,10 +287,31 @@ private:
         return r;
     }
 
-    /// A value rounded to nearest, widened by one unit in the last place each way.
+    /// The values that round to nearest to v, a zero or an infinity that stands for a
+    /// value beyond the exponent range: between 0 and the smallest number of its
+    /// sign, or beyond the largest.
+    Enclosure beyond_range(const BigFloat& v) const {
+        Enclosure r{v, v};
+        const bool negative = mpfr_signbit(v.mpfr_value()) != 0;
+        BigFloat& outer = negative ? r.lo : r.hi;  // the end away from 0
+        BigFloat& inner = negative ? r.hi : r.lo;
+        if (mpfr_zero_p(v.mpfr_value())) {
+            mpfr_set_zero(inner.mpfr_value(), negative ? -1 : 1);
+            if (negative) mpfr_nextbelow(outer.mpfr_value());
+            else mpfr_nextabove(outer.mpfr_value());
+        } else {
+            if (negative) mpfr_nextabove(inner.mpfr_value());
+            else mpfr_nextbelow(inner.mpfr_value());
+        }
+        return r;
+    }
+
+    /// A value rounded to nearest, widened by one unit in the last place each way;
+    /// an infinity is a value beyond the exponent range.
     Enclosure around(const BigFloat& v) const {
         Enclosure r{v, v};
-        if (!mpfr_regular_p(v.mpfr_value())) return r;  // exact zero or infinity
+        if (mpfr_inf_p(v.mpfr_value())) return beyond_range(v);
+        if (!mpfr_regular_p(v.mpfr_value())) return r;  // exact zero
         mpfr_nextbelow(enc_lo(r));
         mpfr_nextabove(enc_hi(r));
         return r;
@@ -338,8 +366,10 @@ private:
 
     Enclosure zeta(const Expr& arg, const Enclosure& a) const {
         if (arg.is_number() && arg.to_rational().is_integer()) {
-            const mpz_class& n = arg.to_rational().num();
+            const mpz_class n = arg.to_rational().num();  // a copy: to_rational() returns a temporary
+            if (sgn(n) < 0 && mpz_even_p(n.get_mpz_t())) return point_ui(0);  // the trivial zeros
             if (mpz_fits_slong_p(n.get_mpz_t())) {
+                if (n == 1) return zeta_point(enc_lo(a));  // the pole
                 return around(bigfloat_zeta_integer(mpz_get_si(n.get_mpz_t()), p_));
             }
         }

@@ -135,6 +135,68 @@ TEST(Vpa, ValuesThatCancelExactlyOrCannotBeSettled) {
     for (const Case& c : cases) EXPECT_EQ(vpa(c.expr, c.digits), c.want) << c.expr;
 }
 
+TEST(Vpa, PolesInfinitiesAndValuesBeyondTheExponentRange) {
+    // A pole and infinity have no digits (Inf - Inf once printed 0, Zeta(1) inf); a
+    // value past the exponent range is written with its exponent, never as inf or 0.
+    // Reference digits from PARI/GP at 200 digits:
+    //   L = lngamma(x) / log(10) (real part for x < 0; 10^100 / log(10) for exp);
+    //   [floor(L), 10^(L - floor(L))]
+    // and for Zeta(s), L = (s log(2) + (s - 1) log(Pi) + log|sin(Pi s / 2)| + lngamma(1 - s)
+    // + log(zeta(1 - s))) / log(10), the sign that of sin(Pi s / 2).
+    struct Case {
+        const char* expr;
+        const char* digits;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"Gamma(10^20)", "50", "1.9328495143100977128370140805362428068740798394092e+1956570551809674817225"},
+        {"Gamma(-10^20 + 1/2)", "50", "1.6253684678142874779851888110534274692235212007746e-1956570551809674817235"},
+        {"Gamma(-10^20 - 1/2)", "20", "-1.6253684678142874780e-1956570551809674817255"},
+        {"1/Gamma(10^20)", "20", "5.1737085199668807848e-1956570551809674817226"},
+        {"factorial(10^20)", "20", "1.9328495143100977128e+1956570551809674817245"},
+        {"Gamma(10^20 + sqrt(2))", "10", "3.719369197e+1956570551809674817253"},
+        {"exp(10^100)", "32",
+         "1.5383709400401724447331550574242e+"
+         "4342944819032518276511289189166050822943970058036665661144537831658646492088707747292249493384317483"},
+        {"-exp(-10^100)", "5",
+         "-6.5004e-"
+         "4342944819032518276511289189166050822943970058036665661144537831658646492088707747292249493384317484"},
+        // Within the widest exponent range the value is computed directly.
+        {"exp(10^9)", "10", "8.002981771e+434294481"},
+        // Parts beyond the range whose quotient is not.
+        {"exp(10^30)/exp(10^30 - 1)", "20", "2.7182818284590452354"},
+        {"atan(exp(10^30))", "10", "1.570796327"},
+        // A trivial zero of zeta far out is exact; the points next to it lie beyond the range.
+        {"Zeta(-10^20)", "10", "0"},
+        {"Zeta(-10^20 - 1)", "20", "-3.0913629665702083425e+1876752564973863312307"},
+        {"Zeta(-10^20 - 3)", "20", "7.8305138710245540126e+1876752564973863312345"},
+        {"Zeta(-10^20 - 1/2)", "20", "-5.4792981946440657843e+1876752564973863312297"},
+        {"Zeta(-10^6 - 1)", "10", "-5.668906535e+4767533"},
+        // A factor that is exactly 0 makes the value 0, shown by simplification.
+        {"Gamma(10^20)*sin(pi)", "10", "0"},
+        {"Gamma(10^20) + 1", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
+        {"sin(exp(10^30))", "10", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
+        {"Zeta(1)", "50", "error: vpa: Zeta has a pole at 1"},
+        {"1/Zeta(1)", "10", "error: vpa: Zeta has a pole at 1"},
+        {"Gamma(0)", "10", "error: vpa: Gamma has a pole at 0"},
+        {"exp(-Gamma(-3))", "10", "error: vpa: Gamma has a pole at -3"},
+        {"factorial(-1)", "10", "error: vpa: factorial has a pole at -1"},
+        {"log(0)", "10", "error: vpa: log is infinite at 0"},
+        {"Ei(0)", "10", "error: vpa: the value is infinite"},
+        {"Inf - Inf", "50", "error: vpa: Inf is not a finite number"},
+        {"Inf*0", "50", "error: vpa: Inf is not a finite number"},
+        {"Inf/Inf", "50", "error: vpa: Inf is not a finite number"},
+        {"1/infinity", "10", "error: vpa: infinity is not a finite number"},
+        {"NaN - NaN", "10", "error: vpa: NaN is not a number"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vpa(c.expr, c.digits), c.want) << c.expr;
+    // Gamma(n + 1) / Gamma(n) = n, each factor far past the exponent range.
+    for (const char* n : {"10^20", "10^25 + 7", "3^50"}) {
+        const std::string ratio = "Gamma(" + std::string(n) + " + 1)/Gamma(" + n + ")";
+        EXPECT_EQ(vpa(ratio, "30"), vpa(n, "30")) << ratio;
+    }
+}
+
 TEST(Vpa, LongEvaluationsEndAtTheTimeLimit) {
     // Zeta off the integers polls the clock term by term; MPFR's zeta at an integer,
     // which cannot be interrupted, is refused up front when it would outlast the limit.

@@ -43,6 +43,18 @@ TEST(SymLatex, LatexText) {
         // product with a symbol mod (875 mod); a leading 0 reads octal there.
         {"7 mod 5^3", "7 \\bmod 5^{3}"},
         {" 010 mod 3^2 ", "8 \\bmod 3^{2}"},
+        // Inside an expression too, bracketed wherever the operator's reach could
+        // be misread (as mod(a, b) is).
+        {"(7 mod 5^3) + x", "x + \\left(7 \\bmod 5^{3}\\right)"},
+        {"(7 mod 5^3)*x", "x \\left(7 \\bmod 5^{3}\\right)"},
+        {"(7 mod 5^3)^2", "\\left(7 \\bmod 5^{3}\\right)^{2}"},
+        {"sin(7 mod 5^3)", "\\sin\\left(7 \\bmod 5^{3}\\right)"},
+        {"x^(7 mod 5^3)", "x^{7 \\bmod 5^{3}}"},
+        {"[1 mod 3^2, x]", "\\left[1 \\bmod 3^{2}, x\\right]"},
+        {"-(2 mod 3^4)", "-\\left(2 \\bmod 3^{4}\\right)"},
+        // Two numbers, and a text that already uses the stand-ins' name.
+        {"(1 mod 3^2) + (2 mod 3^2)*modularNumber0",
+         "\\left(1 \\bmod 3^{2}\\right) + \\left(2 \\bmod 3^{2}\\right) modularNumber0"},
         {"[1,2,3]", "\\left[1, 2, 3\\right]"},
     };
     for (const auto& c : cases) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "factor/factor_poly.h"
 #include "kernel/error.h"
 #include "numtheory/class_group.h"
+#include "numtheory/embeddings.h"
 #include "numtheory/indefinite_forms.h"
 #include "numtheory/units.h"
 #include "numtheory/zeta_residue.h"
@@ -79,6 +82,91 @@ TEST(UnitGroup, RegulatorsClassNumbersAndResiduesMatchPari) {
         ASSERT_TRUE(z.ok) << name << ": " << z.note;
         EXPECT_TRUE(close(z.value, r.residue)) << name << ": " << z.value.to_string(20) << " vs " << r.residue;
     }
+}
+
+/// The coefficients (constant first) of f(x - c).
+std::vector<mpq_class> shifted(const std::vector<mpq_class>& f, long c) {
+    std::vector<mpq_class> g(f.size());
+    // Horner's rule in polynomials: g = (...(f_n (x - c) + f_(n-1)) (x - c) + ...).
+    for (std::size_t i = f.size(); i-- > 0;) {
+        std::vector<mpq_class> next(f.size());
+        for (std::size_t k = 0; k + 1 < f.size(); ++k) {
+            next[k + 1] += g[k];
+            next[k] -= g[k] * c;
+        }
+        next[0] += f[i];
+        g = std::move(next);
+    }
+    return g;
+}
+
+TEST(UnitGroup, RegulatorsOfFieldsWithRootsFarFromZero) {
+    // f(x - 100) for f = x^4 - 7x^2 + 6x - 5: its roots lie close together near
+    // 100. PARI (bnfinit(f, 1).reg, the residue by the class number formula)
+    // gives the same values for both polynomials.
+    const std::string regulator = "21.56325842718479981617824057993373955356";
+    const std::string residue = "0.6299287672315110366104338825041942808208";
+    const std::vector<mpq_class> f{-5, 6, -7, 0, 1};
+    const std::vector<mpq_class> g = shifted(f, 100);
+    ASSERT_EQ(nt_test::field({99929395, -3998594, 59993, -400, 1}).f, g);
+    for (const auto& c : {f, g}) {
+        const nt::NumberField K = nt::NumberField::from_coefficients(c);
+        EXPECT_TRUE(close(nt::number_field_regulator(K), regulator)) << nt::defining_polynomial_text(K);
+        const nt::DedekindZetaResult z = nt::dedekind_zeta_residue(K);
+        ASSERT_TRUE(z.ok) << z.note;
+        EXPECT_TRUE(close(z.value, residue)) << nt::defining_polynomial_text(K);
+    }
+}
+
+TEST(Embeddings, RootsCloseTogetherFarFromZeroConverge) {
+    // The embeddings of f(x - 100) are those of f moved by 100, to the precision asked.
+    const std::vector<mpq_class> f{-5, 6, -7, 0, 1};
+    const nt::Embeddings E = nt::field_embeddings(nt::NumberField::from_coefficients(f), 256);
+    const nt::Embeddings S = nt::field_embeddings(nt::NumberField::from_coefficients(shifted(f, 100)), 256);
+    ASSERT_EQ(E.r1, S.r1);
+    ASSERT_EQ(E.roots.size(), S.roots.size());
+    const BigFloat hundred(100, 256), tol(1e-70, 256);
+    for (std::size_t j = 0; j < E.roots.size(); ++j) {
+        EXPECT_LE(abs(S.roots[j].re - hundred - E.roots[j].re), tol) << j;
+        EXPECT_LE(abs(S.roots[j].im - E.roots[j].im), tol) << j;
+    }
+}
+
+TEST(UnitGroup, RegulatorAndResidueDoNotChangeUnderTranslation) {
+    // Random irreducible f of degree 2 to 5 with small coefficients against
+    // f(x - c), c up to 10^4: the same field, so the same regulator and residue.
+    std::mt19937 gen(20261215);
+    std::uniform_int_distribution<int> degree(2, 5), coefficient(-9, 9);
+    std::uniform_int_distribution<long> shift(-10000, 10000);
+    int compared = 0;
+    for (int trial = 0; trial < 60 && compared < 12; ++trial) {
+        const int n = degree(gen);
+        std::vector<mpq_class> f(static_cast<std::size_t>(n) + 1);
+        for (int i = 0; i < n; ++i) f[static_cast<std::size_t>(i)] = coefficient(gen);
+        f[static_cast<std::size_t>(n)] = 1;
+        if (f[0] == 0) continue;
+        PolyQ p({"x"}, MonomialOrder::lex, PolyQ::kDefaultParameter);
+        for (int i = 0; i <= n; ++i)
+            p.add_term(Monomial({i}), Rational(f[static_cast<std::size_t>(i)].get_num(), mpz_class(1)));
+        if (factor_poly(p).size() != 1) continue;
+        const nt::NumberField K = nt::NumberField::from_coefficients(f);
+        BigFloat reg;
+        try {
+            reg = nt::number_field_regulator(K);
+        } catch (const Error&) {
+            continue;  // not proven for f itself
+        }
+        const long c = shift(gen);
+        const nt::NumberField L = nt::NumberField::from_coefficients(shifted(f, c));
+        const std::string name = nt::defining_polynomial_text(K) + " shifted by " + std::to_string(c);
+        const BigFloat reg_shifted = nt::number_field_regulator(L);
+        EXPECT_LE(abs(reg_shifted - reg), abs(reg) * BigFloat(1e-30, 256)) << name;
+        const nt::DedekindZetaResult z = nt::dedekind_zeta_residue(K), zs = nt::dedekind_zeta_residue(L);
+        ASSERT_EQ(z.ok, zs.ok) << name << ": " << z.note << " / " << zs.note;
+        if (z.ok) EXPECT_LE(abs(zs.value - z.value), abs(z.value) * BigFloat(1e-30, 256)) << name;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 12);
 }
 
 TEST(UnitGroup, ClassGroupStructureOfImaginaryQuadraticFields) {

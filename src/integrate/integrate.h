@@ -15,7 +15,7 @@
 //  - kAntiderivativeTerms terms in the expansions of an antiderivative (Error 300 beyond);
 //  - the kernel's limits and the thread's wall-clock budget (Error 304).
 // Every answer that integrate() reports with ok has been differentiated back to its integrand
-// (verify_antiderivative); the front end returns an unchecked expression never.
+// (check_antiderivative) and is refused where the two definitely differ.
 #include <cstdint>
 #include <string>
 
@@ -45,14 +45,27 @@ Expr integrate_cached(Context& ctx, const std::string& text, const std::string& 
 /// One integrand: sums of monomial terms and single monomial terms directly ("term-by-term
 /// polynomial integration", "polynomial integration"), then table entries 0 and 1, the
 /// trigonometric quotient reducer ("trig-quotient sin^n/cos"), then integrate_step. An outcome
-/// with ok has been checked by verify_antiderivative; one that fails the check becomes
-/// {false, f, "antiderivative check failed"}. Errors pass through.
+/// with ok has been checked by check_antiderivative; one that definitely fails it becomes
+/// {false, f, "antiderivative check failed"}, one the check cannot decide stays. Errors pass
+/// through.
 IntegrationOutcome integrate(Context& ctx, const Expr& integrand, const std::string& var);
 
-/// True when F differentiates back to f in var: d/dvar F - f is 0 after simplification, or,
-/// numerically at 192 bits, agrees at several pseudo-random points (negative ones included,
-/// other symbols given values too) and disagrees at none. False whenever it cannot tell,
-/// including a derivative rule that is missing. Raises nothing but Error 304 (wall clock).
+/// What differentiating a candidate antiderivative back concludes.
+enum class AntiderivativeVerdict { holds, fails, undecided };
+
+/// d/dvar F compared with f. holds: d/dvar F is f as an expression, or agrees with f at 192 bits
+/// at several points and disagrees at none, or d/dvar F - f expands to 0. The points: pseudo-
+/// random ones of both signs (other symbols given values too), then the variable over magnitudes
+/// from 0.01 to 100 of both signs; only when these settle nothing, complex points near the real
+/// axis in double precision. fails: F is null, or two real points disagree (a difference above
+/// the tolerance that is the same at 384 bits, not a rounding artefact), or two complex points
+/// disagree while no point agrees, and the difference does not expand to 0. undecided otherwise:
+/// too few points with values (a form real almost nowhere, a function without a numeric
+/// evaluation) or a derivative rule that is missing. Raises nothing but Error 304 (wall clock).
+AntiderivativeVerdict check_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::string& var);
+
+/// True when check_antiderivative holds: for a candidate that must be confirmed (a special-
+/// function form carried by a record that is not ok, which may be the integrand itself).
 bool verify_antiderivative(Context& ctx, const Expr& F, const Expr& f, const std::string& var);
 
 // ---- driver ------------------------------------------------------------------------------

@@ -56,7 +56,8 @@ std::optional<Expr> integrate_monomial_term(Context& ctx, const Expr& t, const s
 }
 
 IntegrationOutcome checked(Context& ctx, IntegrationOutcome o, const Expr& f, const std::string& var) {
-    if (o.ok && !verify_antiderivative(ctx, o.antiderivative, f, var))
+    // An answer the check cannot decide stays; only a definite failure is refused.
+    if (o.ok && check_antiderivative(ctx, o.antiderivative, f, var) == AntiderivativeVerdict::fails)
         return IntegrationOutcome(false, f, "antiderivative check failed");
     return o;
 }

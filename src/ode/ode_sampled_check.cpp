@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculus/complex_point_value.h"
 #include "calculus/point_value.h"
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
@@ -23,9 +24,7 @@ namespace orvanel {
 namespace {
 
 using Complex = std::complex<double>;
-using ComplexBindings = std::unordered_map<std::string, Complex>;
-
-constexpr double kPi = 3.14159265358979323846;
+using ComplexBindings = ComplexPointValues;
 
 // y from small to large magnitudes, each sign in turn, so that an answer real only for |y| < 1
 // or only for |y| > 1, or right on one side only, meets points of every kind early.
@@ -106,115 +105,11 @@ PointOutcome real_point(const Expr& a, const Expr& b, const std::vector<std::str
 
 // ---- complex points, double precision -----------------------------------------------------
 
-std::optional<Complex> finite_or_none(Complex v) {
-    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return std::nullopt;
-    return v;
-}
-
-/// erf by its Taylor series, for |z| <= 3.5 (beyond it the terms cancel too much in doubles).
-std::optional<Complex> erf_series(Complex z) {
-    if (std::abs(z) > 3.5) return std::nullopt;
-    const Complex z2 = z * z;
-    Complex term = z, sum = z;
-    for (int n = 1; n < 400; ++n) {
-        term *= -z2 / static_cast<double>(n);
-        const Complex add = term / static_cast<double>(2 * n + 1);
-        sum += add;
-        if (std::abs(add) <= 1e-17 * std::abs(sum)) break;
-    }
-    return sum * (2.0 / std::sqrt(kPi));
-}
-
-std::optional<Complex> complex_call(const std::string& f, Complex u) {
-    if (f == "sqrt") return std::sqrt(u);
-    if (f == "exp") return std::exp(u);
-    if (f == "log") return u == Complex(0, 0) ? std::nullopt : std::optional<Complex>(std::log(u));
-    if (f == "sin") return std::sin(u);
-    if (f == "cos") return std::cos(u);
-    if (f == "tan") return std::tan(u);
-    if (f == "sinh") return std::sinh(u);
-    if (f == "cosh") return std::cosh(u);
-    if (f == "tanh") return std::tanh(u);
-    if (f == "asin") return std::asin(u);
-    if (f == "acos") return std::acos(u);
-    if (f == "atan") return std::atan(u);
-    if (f == "asinh") return std::asinh(u);
-    if (f == "acosh") return std::acosh(u);
-    if (f == "atanh") return std::atanh(u);
-    if (f == "erf" || f == "Erf") return erf_series(u);
-    if (f == "erfc" || f == "Erfc") {
-        const auto e = erf_series(u);
-        return e ? std::optional<Complex>(1.0 - *e) : std::nullopt;
-    }
-    if (f == "Erfi") {
-        const Complex i(0, 1);
-        const auto e = erf_series(i * u);
-        return e ? std::optional<Complex>(-i * *e) : std::nullopt;
-    }
-    return std::nullopt;  // abs, sign and the rest have no analytic values off the real line
-}
-
-std::optional<Complex> complex_at(const Expr& e, const ComplexBindings& values) {
-    switch (e.kind()) {
-        case ExprKind::Integer:
-        case ExprKind::Rational: {
-            double d = 0;
-            if (!e.to_rational().try_to_double(d)) return std::nullopt;
-            return Complex(d, 0);
-        }
-        case ExprKind::Symbol: {
-            const std::string& s = e.name();
-            if (s == "I") return Complex(0, 1);
-            if (s == "pi" || s == "Pi" || s == "PI") return Complex(kPi, 0);
-            if (s == "e" || s == "E") return Complex(std::exp(1.0), 0);
-            const auto at = values.find(s);
-            if (at == values.end()) return std::nullopt;
-            return at->second;
-        }
-        case ExprKind::Add:
-        case ExprKind::Mul: {
-            const bool sum = e.kind() == ExprKind::Add;
-            Complex acc = sum ? Complex(0, 0) : Complex(1, 0);
-            for (const Expr& c : e.children()) {
-                const auto v = complex_at(c, values);
-                if (!v) return std::nullopt;
-                acc = sum ? acc + *v : acc * *v;
-            }
-            return finite_or_none(acc);
-        }
-        case ExprKind::Pow: {
-            const auto base = complex_at(e.children()[0], values);
-            if (!base) return std::nullopt;
-            const Expr& ex = e.children()[1];
-            if (ex.kind() == ExprKind::Integer && ex.integer_value().fits_sint_p()) {
-                const long n = ex.integer_value().get_si();
-                if (n < -64 || n > 64) return finite_or_none(std::pow(*base, static_cast<double>(n)));
-                if (n < 0 && *base == Complex(0, 0)) return std::nullopt;
-                Complex p(1, 0);
-                for (long k = 0; k < (n < 0 ? -n : n); ++k) p *= *base;
-                return finite_or_none(n < 0 ? 1.0 / p : p);
-            }
-            const auto exponent = complex_at(ex, values);
-            if (!exponent || *base == Complex(0, 0)) return std::nullopt;
-            return finite_or_none(std::exp(*exponent * std::log(*base)));
-        }
-        case ExprKind::Function: {
-            if (e.children().empty()) return e.name() == "Pi" ? std::optional<Complex>(Complex(kPi, 0)) : std::nullopt;
-            if (e.children().size() != 1) return std::nullopt;
-            const auto u = complex_at(e.children()[0], values);
-            if (!u) return std::nullopt;
-            const auto v = complex_call(e.name(), *u);
-            return v ? finite_or_none(*v) : std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 PointOutcome complex_point(const Expr& a, const Expr& b, ComplexBindings& values, const std::string& x, Complex x0,
                            Complex y0) {
     values[x] = x0;
     values["y"] = y0;
-    const auto va = complex_at(a, values), vb = complex_at(b, values);
+    const auto va = complex_value_at(a, values), vb = complex_value_at(b, values);
     if (!va || !vb) return PointOutcome::NoValue;
     const double size = std::abs(*va + *vb), scale = std::abs(*va) + std::abs(*vb);
     if (size <= 1e-9 * scale) return PointOutcome::Passes;

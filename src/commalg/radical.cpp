@@ -8,7 +8,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
-#include "commalg/prime_components.h"
+#include "commalg/primary_decomposition.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::uint64_t kMaxMinorSelections = 100000;
 constexpr std::size_t kMaxLaplaceRows = 16;
+// The budget of the reduction to dimension zero before the radical is read
+// off the minimal primes, in milliseconds.
+constexpr std::uint64_t kReductionFirstMs = 700;
 
 // The distinct irreducible factors of f (monic, non-constant), in factor order.
 std::vector<PolyQ> distinct_factors(const std::vector<PolyQ>& factors) {
@@ -103,7 +106,10 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
     } reading;
     std::vector<IdealGenerators> primes;
     try {
-        primes = minimal_primes(gens, n);
+        // The reduction to dimension zero has just run out of its budget:
+        // the primes come from the decomposition, its components proven.
+        for (PrimaryComponent& c : primary_decomposition_with_primes(gens, n)) primes.push_back(std::move(c.prime));
+        primes = minimal_ideals(primes);
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
         return std::nullopt;
@@ -160,7 +166,7 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // generators than from a lexicographic basis with large coefficients.
     const std::vector<PolyQ> gens = nonzero_generators(I);
     IdealGenerators R;
-    if (run_within_budget(kMethodBudgetMs, [&] { R = radical_by_reduction(gens); })) return R;
+    if (run_within_budget(kReductionFirstMs, [&] { R = radical_by_reduction(gens); })) return R;
     if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
     if (std::optional<IdealGenerators> P = radical_from_minimal_primes(gens, n)) return *P;
     return lex_basis(radical_by_splitting(G, vars.size(), 0), "radical");

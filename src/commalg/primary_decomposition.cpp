@@ -24,6 +24,7 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
+#include "poly/poly_div.h"
 
 namespace orvanel {
 
@@ -426,7 +427,21 @@ std::optional<PrimaryComponent> shape_position_component(const std::vector<PolyQ
         q = monic;
     }
     if (!q) return std::nullopt;
-    return PrimaryComponent{G, lex(with(G, *q))};
+    // G + (q): every other element is x_i - f_i(x_last), and with f_i reduced
+    // modulo the monic q the list is already the reduced basis (a basis from G
+    // itself is slow when G's coefficients are large).
+    std::vector<PolyQ> prime;
+    for (const PolyQ& g : G) {
+        if (&g == last) {
+            prime.push_back(*q);
+            continue;
+        }
+        const Monomial lm = g.leading_monomial();
+        for (std::size_t i = 0; i + 1 < m; ++i)
+            if (lm.get(i) == 0 && g.degree_in(i) > 0) return PrimaryComponent{G, lex(with(G, *q))};
+        prime.push_back(with_order(pseudo_remainder_multivariate(g, *q, m - 1), MonomialOrder::lex));
+    }
+    return PrimaryComponent{G, std::move(prime)};
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/primary_decomposition.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
@@ -19,6 +21,9 @@ namespace {
 
 constexpr std::uint64_t kMaxMinorSelections = 100000;
 constexpr std::size_t kMaxLaplaceRows = 16;
+// The budget of the reduction to dimension zero before the radical is read
+// off the minimal primes, in milliseconds.
+constexpr std::uint64_t kReductionFirstMs = 700;
 
 // The distinct irreducible factors of f (monic, non-constant), in factor order.
 std::vector<PolyQ> distinct_factors(const std::vector<PolyQ>& factors) {
@@ -75,6 +80,56 @@ IdealGenerators seidenberg_radical(const std::vector<PolyQ>& G) {
     return lex_basis(gens, "radical_zero_dimensional");
 }
 
+// Set while a radical is read off minimal primes on this thread: the primes
+// are found by decompositions that take radicals of their own, which must not
+// come back here.
+thread_local bool reading_minimal_primes = false;
+
+std::size_t term_count(const IdealGenerators& I) {
+    std::size_t count = 0;
+    for (const PolyQ& g : I) count += g.size();
+    return count;
+}
+
+// The radical as the intersection of the minimal primes of the ideal of
+// `gens` (each found exactly, or proven prime by its decomposition), the
+// smallest first: the primes of a small ideal are found in a fraction of the
+// time the splitting by test polynomials can take. Nothing when nested, or
+// when the primes are not found for any reason but the wall clock.
+std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators& gens, std::uint64_t n) {
+    if (reading_minimal_primes) return std::nullopt;
+    struct Reading {
+        Reading() { reading_minimal_primes = true; }
+        ~Reading() { reading_minimal_primes = false; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    } reading;
+    std::vector<IdealGenerators> primes;
+    try {
+        // The reduction to dimension zero has just run out of its budget:
+        // the primes come from the decomposition, its components proven.
+        for (PrimaryComponent& c : primary_decomposition_with_primes(gens, n)) primes.push_back(std::move(c.prime));
+        primes = minimal_ideals(primes);
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return std::nullopt;
+    }
+    if (primes.empty()) return std::nullopt;
+    const auto by_terms = [](const IdealGenerators& a, const IdealGenerators& b) { return term_count(a) < term_count(b); };
+    std::stable_sort(primes.begin(), primes.end(), by_terms);
+    // Pairwise, in rounds: every intersection joins two of about the same
+    // size, where intersecting one after another would carry an ever larger
+    // basis through every step.
+    while (primes.size() > 1) {
+        std::vector<IdealGenerators> next;
+        for (std::size_t k = 0; k + 1 < primes.size(); k += 2) next.push_back(ideal_intersection(primes[k], primes[k + 1]));
+        if (primes.size() % 2 == 1) next.push_back(std::move(primes.back()));
+        primes = std::move(next);
+        std::stable_sort(primes.begin(), primes.end(), by_terms);
+    }
+    return lex_basis(primes.front(), "radical");
+}
+
 }  // namespace
 
 PolyQ monomial_radical(const PolyQ& p) {
@@ -102,11 +157,18 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
         return lex_basis(gens, "radical");
     }
     if (G.size() == 1) return lex_basis({product_of(distinct_factors(factor_dispatch(G.front())), vars)}, "radical");
-    if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
-    // Both are exact; the reduction's lexicographic bases can grow where the
-    // splitting by test polynomials stays cheap, so it hands over after a while.
+    // All are exact. The reduction to dimension zero finds the eliminants of a
+    // zero-dimensional ideal by linear algebra on normal forms, where the
+    // splitting along their factors needs a lexicographic basis with each
+    // variable last; its lexicographic bases can grow where the others stay
+    // cheap, so it hands over after a while.
+    // The reduction starts from a graded basis, found far sooner from the
+    // generators than from a lexicographic basis with large coefficients.
+    const std::vector<PolyQ> gens = nonzero_generators(I);
     IdealGenerators R;
-    if (run_within_budget(kMethodBudgetMs, [&] { R = radical_by_reduction(G); })) return R;
+    if (run_within_budget(kReductionFirstMs, [&] { R = radical_by_reduction(gens); })) return R;
+    if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
+    if (std::optional<IdealGenerators> P = radical_from_minimal_primes(gens, n)) return *P;
     return lex_basis(radical_by_splitting(G, vars.size(), 0), "radical");
 }
 

@@ -14,9 +14,12 @@ namespace orvanel {
 /// Cases in order: the zero ideal gives [0]; the unit ideal [1]; variables that
 /// no basis element uses are dropped and restored; a monomial ideal takes every
 /// positive exponent down to 1; a principal ideal (f) gives (the product of the
-/// distinct irreducible factors of f); a zero-dimensional ideal goes to
-/// radical_zero_dimensional; any other to the reduction to dimension zero
-/// (dimension_reduction.h). `n` (the caller's variable count) is not needed.
+/// distinct irreducible factors of f); any other goes first to the reduction
+/// to dimension zero (dimension_reduction.h) under a short budget, from the
+/// generators; past it a zero-dimensional ideal goes to
+/// radical_zero_dimensional, any other is the intersection of its minimal
+/// primes (the primes of its primary decomposition, proven there), and failing
+/// that radical_by_splitting. `n` is the caller's variable count.
 /// Errors of the bases and the factorization (300, 304, 400) pass through.
 IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n);
 

@@ -1,11 +1,13 @@
 // Radicals, minimal and associated primes and primary decompositions of the
 // ideals in data/decompositions.txt, of cyclic-5 in data/cyclic5.txt and of
-// twenty random ideals in data/random_decompositions.txt and of the random
-// ideals in data/cliff_decompositions.txt and data/factor_split_decompositions.txt,
+// twenty random ideals in data/random_decompositions.txt, of the random
+// ideals in data/cliff_decompositions.txt and data/factor_split_decompositions.txt
+// and of the small ideals in data/small_ideal_radicals.txt,
 // against the answers of a peer system (Singular) stored there (scripts
 // data/make_decompositions.sing, data/make_cyclic5.sing,
-// data/make_random_decompositions.sing, data/make_cliff_decompositions.sing
-// and data/make_factor_split_decompositions.sing). Radicals and prime sets
+// data/make_random_decompositions.sing, data/make_cliff_decompositions.sing,
+// data/make_factor_split_decompositions.sing and
+// data/make_small_ideal_radicals.sing). Radicals and prime sets
 // are unique and compared as sets of ideals; of a primary decomposition the
 // components of minimal primes are unique and compared, while embedded
 // components are not unique: those are checked to be primary for the peer's
@@ -25,6 +27,7 @@
 #include "commalg/radical.h"
 #include "commalg/zero_dimensional.h"
 #include "decomposition_test_util.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 namespace {
@@ -179,6 +182,33 @@ TEST(RandomPeerDecompositions, FactorSplits) {
         std::vector<IdealGenerators> primes;
         for (const auto& comp : primary_decomposition_with_primes(c.gens, c.vars.size())) primes.push_back(comp.prime);
         EXPECT_TRUE(same_ideal_sets(primes, c.primes)) << text(primes);
+    }
+}
+
+// Small ideals (three or four variables, products of two small factors as
+// generators) whose radical ran past a minute: the splitting by test
+// polynomials stalled on them, and the reduction to dimension zero took its
+// eliminants from lexicographic bases with each variable last. The radical,
+// under a limit of a minute, is the peer's; so are the minimal primes it may
+// be read off.
+TEST(SmallIdealRadicals, FormerStalls) {
+    const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
+    ASSERT_EQ(cases.size(), 5u);
+    for (const PeerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t n = c.vars.size();
+        IdealGenerators R;
+        std::vector<IdealGenerators> M;
+        {
+            ScopedWallClockLimit limit(60000);
+            EXPECT_NO_THROW(R = ideal_radical(c.gens, n));
+        }
+        EXPECT_EQ(canonical(R), canonical(c.radical)) << text(R);
+        {
+            ScopedWallClockLimit limit(60000);
+            EXPECT_NO_THROW(M = minimal_primes(c.gens, n));
+        }
+        EXPECT_TRUE(same_ideal_sets(M, c.minimal)) << text(M);
     }
 }
 

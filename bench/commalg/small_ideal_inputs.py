@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Small random ideals for timing radical, primaryDecomposition,
+associatedPrimes and minimalPrimes against Singular, one command at a time.
+
+Each input has 3 or 4 variables (drawn from x, y, z, w), 2 to 4 generators of
+total degree 2 to 4 with integer coefficients of absolute value 1 to 5 in
+their factors. A generator is the product of two factors, the way the ideals
+that decompose into many primes look (for example
+'-6*y*z*w - 15*w^3 + 10*y*z + 25*w^2' = (5 - 3*w)*(2*y*z + 5*w^2)): the degree
+d of the generator is split into d1 + d2 (both at least 1); the first factor
+is a monomial or a binomial, the second a binomial beside a binomial and has
+2 to 4 terms beside a monomial, each factor with one term of its top degree
+and the others of lower degree in the chosen variables: a generator has at
+most 4 terms, like those of the example. Usage:
+
+    small_ideal_inputs.py SEED COUNT OUTDIR
+
+writes, for K = 1..COUNT and C one of radical, primdec, assprimes, minprimes:
+  OUTDIR/engine_C_K.txt  one statement for the command-line host: radical,
+                         primaryDecomposition, associatedPrimes or
+                         minimalPrimes of the ideal;
+  OUTDIR/peer_C_K.sing   Singular (primdec.lib, under dp): radical, primdecGTZ
+                         (primary components with their primes: both the
+                         decomposition and the associated primes) and
+                         minAssGTZ, printing the size of the answer;
+  OUTDIR/inputs.txt      the generators, one ideal a line.
+Time each file as a whole process (for example with /usr/bin/time) on both
+sides; the inputs depend on the seed alone.
+"""
+import itertools
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quotient_inputs import engine_variables  # noqa: E402
+
+VARS = ["x", "y", "z", "w"]
+
+COMMANDS = {
+    "radical": ("radical('%s')", "ideal R = radical(I);\nprint(string(size(R)) + \" generators\");\n"),
+    "primdec": ("primaryDecomposition('%s')",
+                "list L = primdecGTZ(I);\nprint(string(size(L)) + \" components\");\n"),
+    "assprimes": ("associatedPrimes('%s')",
+                  "list L = primdecGTZ(I);\nprint(string(size(L)) + \" associated primes\");\n"),
+    "minprimes": ("minimalPrimes('%s')", "list M = minAssGTZ(I);\nprint(string(size(M)) + \" minimal primes\");\n"),
+}
+
+
+def monomials(names, degree):
+    """Exponent vectors over len(names) variables of total degree at most degree."""
+    return [e for e in itertools.product(range(degree + 1), repeat=len(names)) if sum(e) <= degree]
+
+
+def factor(rng, names, degree, low, high):
+    """Terms {exponents: coefficient} of a random factor of the given degree."""
+    pool = monomials(names, degree)
+    top = [e for e in pool if sum(e) == degree]
+    lower = [e for e in pool if sum(e) < degree]
+    chosen = [rng.choice(top)] + rng.sample(lower, min(len(lower), rng.randint(low, high)))
+    return {e: rng.choice([k for k in range(-5, 6) if k != 0]) for e in chosen}
+
+
+def multiply(a, b):
+    out = {}
+    for ea, ca in a.items():
+        for eb, cb in b.items():
+            e = tuple(i + j for i, j in zip(ea, eb))
+            out[e] = out.get(e, 0) + ca * cb
+    return {e: c for e, c in out.items() if c != 0}
+
+
+def text(names, terms):
+    parts = []
+    for e in sorted(terms, key=lambda e: (-sum(e), [-k for k in e])):
+        c = terms[e]
+        m = "*".join(v if k == 1 else "%s^%d" % (v, k) for v, k in zip(names, e) if k > 0)
+        if not m:
+            parts.append(str(c))
+        elif c == 1:
+            parts.append(m)
+        elif c == -1:
+            parts.append("-" + m)
+        else:
+            parts.append("%d*%s" % (c, m))
+    return " + ".join(parts).replace("+ -", "- ") if parts else "0"
+
+
+def generator(rng, names):
+    while True:
+        degree = rng.randint(2, 4)
+        d1 = rng.randint(1, degree - 1)
+        first = factor(rng, names, d1, 0, 1)
+        second = factor(rng, names, degree - d1, 1, 1 if len(first) == 2 else 3)
+        terms = multiply(first, second)
+        if len(terms) >= 2:
+            return text(names, terms)
+
+
+def ideal(rng):
+    names = sorted(rng.sample(VARS, rng.choice([3, 4])), key=VARS.index)
+    return ", ".join(generator(rng, names) for _ in range(rng.randint(2, 4)))
+
+
+def peer_script(gens, body):
+    ring = ", ".join(engine_variables(gens))
+    return ("LIB \"primdec.lib\";\nring r = 0, (%s), dp;\nideal I = %s;\n%squit;\n" % (ring, gens, body))
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    seed, count, outdir = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    rng = random.Random(seed)
+    os.makedirs(outdir, exist_ok=True)
+    lines = []
+    for k in range(1, count + 1):
+        gens = ideal(rng)
+        lines.append(gens)
+        for name, (engine, peer) in COMMANDS.items():
+            with open(os.path.join(outdir, "engine_%s_%d.txt" % (name, k)), "w") as out:
+                out.write(engine % gens + "\n")
+            with open(os.path.join(outdir, "peer_%s_%d.sing" % (name, k)), "w") as out:
+                out.write(peer_script(gens, peer))
+    with open(os.path.join(outdir, "inputs.txt"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -260,22 +260,26 @@ std::vector<std::string> leftovers(const fs::path& dir, const std::string& prefi
 }
 
 // The LaTeX of lists, mod, p-adic numbers, square roots and the functions whose
-// LaTeX names are unusual is accepted by latex itself: each is drawn.
-TEST_F(LatexPng, LatexOfEveryFormCompiles) {
+// LaTeX names are unusual is accepted by latex itself: each is drawn. One test per
+// form, so that each stays short on a busy machine (each drawing runs latex twice).
+class LatexForm : public LatexPng, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LatexForm, Compiles) {
     if (!have_tex_programs()) GTEST_SKIP() << "latex or dvipng is not installed";
-    const char* texts[] = {"[1,2,3]", "[x, [1, y^2]]", "7 mod 5^3", "x % 7", "2*(x % 7) + 1", "(x+1)^2 % 3",
-                           "sqrt(x+1)", "sqrt(x)^3", "n!", "floor(x) + ceil(y)", "diff(f, x)", "log10(x)",
-                           "Hypergeometric2F1(a, b, c, x)", "BesselJ(1, x)", "x/2 - y^(1/2)"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        const fs::path out = root_ / "f.png";
-        // The command's text (with the registry's names) and the drawing's (plain names).
-        EXPECT_TRUE(orvanel::latex_to_png(orvanel::latex_text(text), out.string(), 40)) << orvanel::latex_text(text);
-        EXPECT_TRUE(orvanel::latex_png_file(text, out.string(), 40));
-        fs::remove(out);
-    }
+    const char* text = GetParam();
+    const fs::path out = root_ / "f.png";
+    // The command's text (with the registry's names) and the drawing's (plain names).
+    EXPECT_TRUE(orvanel::latex_to_png(orvanel::latex_text(text), out.string(), 40)) << orvanel::latex_text(text);
+    EXPECT_TRUE(orvanel::latex_png_file(text, out.string(), 40));
+    fs::remove(out);
     EXPECT_TRUE(temp_dir_empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, LatexForm,
+                         ::testing::Values("[1,2,3]", "[x, [1, y^2]]", "7 mod 5^3", "x % 7", "2*(x % 7) + 1",
+                                           "(x+1)^2 % 3", "sqrt(x+1)", "sqrt(x)^3", "n!", "floor(x) + ceil(y)",
+                                           "diff(f, x)", "log10(x)", "Hypergeometric2F1(a, b, c, x)",
+                                           "BesselJ(1, x)", "x/2 - y^(1/2)"));
 
 // A file the caller may not write is not replaced (once renamed over), and is
 // refused before anything is drawn; a folder without write permission likewise.

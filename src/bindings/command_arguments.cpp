@@ -85,8 +85,11 @@ bool is_integer_literal(std::string_view t) {
     return true;
 }
 
+/// A decimal literal of any length up to kMaxDecimalTextLength: a long run of
+/// digits reads as the same number written with an exponent (1 and a hundred
+/// zeros as 1e100).
 bool is_decimal_literal(const std::string& t) {
-    if (t.empty() || t.size() > 64) return false;
+    if (t.empty()) return false;
     for (char c : t) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
     }
@@ -176,6 +179,9 @@ CheckedArgument check_text(const std::string& raw, ArgumentKind kind, Context& c
     }
     switch (kind) {
         case ArgumentKind::Decimal:
+            if (text.size() > kMaxDecimalTextLength) {
+                return refused("has more than " + std::to_string(kMaxDecimalTextLength) + " characters");
+            }
             if (!is_decimal_literal(text)) return refused("must be a finite decimal number");
             break;
         case ArgumentKind::Expression:

@@ -42,6 +42,9 @@ CommandArgument read_command_argument_text(const std::string& text);
 /// out of range and anything that is not a number.
 std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::int32_t highest);
 
+/// Longest text read as a decimal number (Error 300, a refusal, past it).
+inline constexpr std::size_t kMaxDecimalTextLength = 10000;
+
 /// What an argument must be for a command to take it.
 enum class ArgumentKind : std::uint8_t {
     Integer,         // a whole number: numeric (finite, whole, at most 2^53 in size) or a
@@ -49,7 +52,8 @@ enum class ArgumentKind : std::uint8_t {
     Positive,        // an Integer of at least 1
     NonNegative,     // an Integer of at least 0
     Prime,           // an Integer that is a prime
-    Decimal,         // a finite number: numeric, or a decimal literal ('2.5', '-1e-3')
+    Decimal,         // a finite number: numeric, or a decimal literal ('2.5', '-1e-3', '1000000'
+                     // with any number of digits) of at most kMaxDecimalTextLength characters
     Expression,      // a text that parses
     Equation,        // an Expression or an equation 'f = g' (or '==') whose sides parse
     ExpressionList,  // 'f, g, ...' (maybe empty): each piece parses, an equation 'f = g' on both sides

@@ -138,7 +138,7 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
                 // never an unfilled answer.
                 if (v == nullptr || (data == nullptr && !a.numbers.empty()) ||
                     a.numbers.size() != a.rows * a.cols) {
-                    message = "the result matrix could not be allocated";
+                    message = command_failure_text("the result matrix could not be allocated");
                     break;
                 }
                 for (std::size_t i = 0; i < a.numbers.size(); ++i) data[i] = a.numbers[i];
@@ -146,20 +146,20 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
                 break;
             }
             case EntryAnswer::Kind::Message:
-                message = a.fixed_message != nullptr ? a.fixed_message : keep_message(a.text.c_str(), "");
+                message = command_failure_text(a.fixed_message != nullptr ? a.fixed_message : a.text.c_str());
                 break;
             case EntryAnswer::Kind::Decline:
                 decline = true;
                 break;
         }
     } catch (const CommandNotAvailable& n) {
-        message = keep_message(n.command, ": not available in this build");
+        message = command_failure_text(keep_message(n.command, ": not available in this build"));
     } catch (const std::exception& e) {
-        // The host labels every message "error: "; the frame names the command
-        // only for the time limit and memory exhaustion, which end any command.
+        // The host labels every message "error: "; every failure names the
+        // command the caller typed, whoever raised it.
         message = entry_failure_text(e);
     } catch (...) {
-        message = "unknown exception";
+        message = command_failure_text("unknown exception");
     }
     // Nothing the entry owned is alive past this point.
     if (decline) {

@@ -72,8 +72,11 @@ struct EntryAnswer {
 /// Runs body(state) and acts on its answer. CommandNotAvailable gives
 /// "<command>: not available in this build", any other exception the text of
 /// entry_failure_text (host/entry_guard.h: "<command>: Error 304: ..." for the
-/// time limit; messages are cut at 4095 bytes; the host puts "error: " before
-/// them), all through hvErrMsgTxt, after the answer and the exception are gone.
+/// time limit), all through hvErrMsgTxt, after the answer and the exception are
+/// gone. Every message, usage messages and built ones included, takes the one
+/// form of command_failure_text: "<command>: <reason>" with the name the
+/// caller typed (messages are cut at 4095 bytes; the host puts "error: "
+/// before them).
 void run_entry(HostValue* outputs, EntryAnswer (*body)(const void* state), const void* state) noexcept;
 
 /// The same for a callable returning EntryAnswer.

@@ -491,6 +491,9 @@ void cmd_groebner(int32_t, HostValue* outputs, int32_t input_count, const HostVa
             ArgumentText g = argument_text(in[i]);
             if (!g.ok) return EntryAnswer::decline();
             if (auto refusal = refuse_unless("groebner", in, i, ArgumentKind::ExpressionList)) return *refusal;
+            // An empty text names no ideal: refused as by every ideal command, never
+            // answered as the unevaluated call.
+            if (trim_whitespace(g.text).empty()) return EntryAnswer::error(refusal_text("groebner", i, "must not be empty"));
             if (i > 0) joined += ", ";
             joined += g.text;
         }

@@ -1,8 +1,8 @@
 #pragma once
 // The plug-in's commands in table order: X(name, entry, help) per record. Names
 // that share an entry carry the same entry token; the entry function of token e
-// is orvanel::cmd_e, which the table starts with e as the thread's command name
-// (host/command_table.cpp). The help text is the usage form, " — ", and a description.
+// is orvanel::cmd_e, which each record starts with its own name as the thread's
+// command name (host/command_table.cpp). The help text is the usage form, " — ", and a description.
 // The entries of the two binding units are defined under src/bindings/
 // (unit1_commands.h and unit2_commands.h say how a command is wired).
 #include <cstdint>

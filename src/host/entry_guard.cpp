@@ -1,9 +1,12 @@
 #include "host/entry_guard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "host/padic_text.h"
 #include "host/unit_context.h"
@@ -16,31 +19,59 @@ namespace {
 
 thread_local char t_failure[4096];
 thread_local const char* t_command = nullptr;
+thread_local const char* t_entry = nullptr;
 
-const char* keep_failure(const char* prefix, const char* separator, const char* text) noexcept {
-    std::snprintf(t_failure, sizeof t_failure, "%s%s%s", prefix, separator, text != nullptr ? text : "");
-    return t_failure;
+/// True when text starts with name and ": ".
+bool named_by(std::string_view text, const char* name) noexcept {
+    const std::string_view n = name != nullptr ? name : "";
+    return !n.empty() && text.size() > n.size() + 1 && text.starts_with(n) && text.compare(n.size(), 2, ": ") == 0;
 }
 
 }  // namespace
 
-CommandNameScope::CommandNameScope(const char* name) noexcept : saved_(t_command) { t_command = name; }
+CommandNameScope::CommandNameScope(const char* name, const char* entry) noexcept
+    : saved_name_(t_command), saved_entry_(t_entry) {
+    t_command = name;
+    t_entry = entry != nullptr ? entry : name;
+}
 
-CommandNameScope::~CommandNameScope() { t_command = saved_; }
+CommandNameScope::~CommandNameScope() {
+    t_command = saved_name_;
+    t_entry = saved_entry_;
+}
 
 const char* current_command_name() noexcept { return t_command != nullptr ? t_command : ""; }
 
-const char* entry_failure_text(const char* what) noexcept { return keep_failure("", "", what); }
+const char* command_failure_text(const char* message) noexcept {
+    std::string_view m = message != nullptr ? message : "";
+    const char* command = current_command_name();
+    if (*command != '\0') {
+        if (m.starts_with("error: ")) m.remove_prefix(7);
+        for (const char* own : {command, t_entry}) {
+            if (named_by(m, own)) {
+                m.remove_prefix(std::strlen(own) + 2);
+                break;
+            }
+        }
+    }
+    std::snprintf(t_failure, sizeof t_failure, "%s%s%.*s", command, *command != '\0' ? ": " : "",
+                  static_cast<int>(std::min<std::size_t>(m.size(), sizeof t_failure)), m.data());
+    return t_failure;
+}
+
+const char* entry_failure_text(const char* what) noexcept { return command_failure_text(what); }
 
 const char* entry_failure_text(const std::exception& e) noexcept {
-    const char* command = current_command_name();
-    const bool named = *command != '\0';
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return keep_failure(command, named ? ": " : "", "out of memory");
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return command_failure_text("out of memory");
     const auto* error = dynamic_cast<const Error*>(&e);
     if (error != nullptr && error->code() == kErrWallClock) {
-        return keep_failure(command, named ? ": Error 304: " : "Error 304: ", e.what());
+        // The limit's own text never starts with a name: "Error 304: " goes before it.
+        const char* command = current_command_name();
+        std::snprintf(t_failure, sizeof t_failure, "%s%sError 304: %s", command, *command != '\0' ? ": " : "",
+                      e.what());
+        return t_failure;
     }
-    return entry_failure_text(e.what());
+    return command_failure_text(e.what());
 }
 
 void require_no_nan(const char* command, HostValue v) {

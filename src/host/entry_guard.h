@@ -10,30 +10,41 @@
 
 namespace orvanel {
 
-/// Names the command the calling thread runs, for the life of the object (the
-/// command table starts every entry under one; the previous name comes back on
-/// destruction).
+/// Names the command the calling thread runs, for the life of the object: the
+/// name the caller typed and the name of the entry it runs, which differ for
+/// the names that share an entry (gb and std run the groebner entry). Every
+/// record of the command table starts its entry under one; the previous names
+/// come back on destruction.
 class CommandNameScope {
 public:
-    explicit CommandNameScope(const char* name) noexcept;
+    explicit CommandNameScope(const char* name, const char* entry = nullptr) noexcept;
     ~CommandNameScope();
     CommandNameScope(const CommandNameScope&) = delete;
     CommandNameScope& operator=(const CommandNameScope&) = delete;
 
 private:
-    const char* saved_;
+    const char* saved_name_;
+    const char* saved_entry_;
 };
 
-/// The name of the calling thread's command, or "" outside one.
+/// The name of the calling thread's command as the caller typed it, or ""
+/// outside one.
 const char* current_command_name() noexcept;
 
-/// The text handed to hvErrMsgTxt (the host puts "error: " before it) for an
-/// exception that left a command: its what(), except that the wall-clock limit
-/// gives "<command>: Error 304: <message>" and memory exhaustion
-/// "<command>: out of memory" (without a command name, the text alone). Kept
-/// in a per-thread buffer (cut at 4095 bytes) that outlives the exception.
+/// The one form of a failure answer, "<command>: <reason>" (the host puts
+/// "error: " before it), for a message of the calling thread's command: a
+/// leading "error: " is dropped, a leading "<name>: " that names the command or
+/// the entry it runs is replaced by the name the caller typed, and a message
+/// without one gets it. Outside a command the message stays as it is. Kept in
+/// a per-thread buffer (cut at 4095 bytes); message must not point into it.
+const char* command_failure_text(const char* message) noexcept;
+
+/// command_failure_text of an exception that left a command: the wall-clock
+/// limit gives "<command>: Error 304: <message>", memory exhaustion
+/// "<command>: out of memory", anything else its what() (nesting past the
+/// parser's limit included).
 const char* entry_failure_text(const std::exception& e) noexcept;
-/// what, kept in the same buffer.
+/// command_failure_text(what).
 const char* entry_failure_text(const char* what) noexcept;
 
 /// Throws std::invalid_argument "<command>: argument 1 must not be empty" or

@@ -31,7 +31,8 @@ bool render_png(const Expr& e, const std::string& path, int32_t dpi) {
 void cmd_latex_png(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
     guarded_entry([&] {
         // The usage checks come before any text is built: the host's error call need not return.
-        if (input_count < 2) {
+        // An input past the resolution is refused, never silently ignored.
+        if (input_count < 2 || input_count > 3) {
             hvErrMsgTxt("latex_png: usage: latex_png(f, path[, dpi])");
             return;
         }

@@ -73,7 +73,7 @@ ORVANEL_EXPORT int32_t hvPluginInit() {
     hvRegisterOperatorID(cls, 20, id, op_concat_vertical);
     hvRegisterUnaryOperatorID(cls, 21, id, op_unary_minus);
     hvRegisterUnaryOperatorID(cls, 22, id, op_unary_plus);
-    for (const Overload& o : kOverloads) hvOverloadFunction(cls, o.name, table_entry(o.handler));
+    for (const Overload& o : kOverloads) hvOverloadFunction(cls, o.name, table_entry(o.name, o.handler));
     } catch (...) {
         return -1;  // the host's own bookkeeping failed; nothing may cross back into it
     }

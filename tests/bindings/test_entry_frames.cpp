@@ -328,12 +328,11 @@ TEST(Unit2Frame, TooFewInputsAndUnreadableInputs) {
         inputs[0] = cell.get();
         EXPECT_EQ(outcome(call(entry, inputs)), "declined");
     }
-    // An alias answers with its entry's usage message.
+    // An alias answers under its own name with its entry's usage message.
     std::map<std::string, hvEntryFunc> table;
     for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) table[r->name + 9] = r->entry;
-    EXPECT_EQ(outcome(call(table.at("dim"), {})),
-              "error: IdealDimension: usage: IdealDimension('g1, g2, ...')");
-    EXPECT_EQ(outcome(call(table.at("mult"), {})), "error: degree: usage: degree('g1, g2, ...')");
+    EXPECT_EQ(outcome(call(table.at("dim"), {})), "error: dim: usage: IdealDimension('g1, g2, ...')");
+    EXPECT_EQ(outcome(call(table.at("mult"), {})), "error: mult: usage: degree('g1, g2, ...')");
 }
 
 using orvanel::Unit2;

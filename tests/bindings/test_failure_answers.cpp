@@ -44,7 +44,7 @@ TEST(FailureAnswers, IdealsWithoutARingOrNotPolynomial) {
         // The zero ideal names no ring: its dimension, degree, primes and
         // modules are not known from the text.
         {"IdealDimension", {"0"}, "error: IdealDimension: the ideal has no nonzero generator", true},
-        {"dim", {"0"}, "error: IdealDimension: the ideal has no nonzero generator", true},
+        {"dim", {"0"}, "error: dim: the ideal has no nonzero generator", true},
         {"HilbertSeries", {"0, 0"}, "error: HilbertSeries: the ideal has no nonzero generator", true},
         {"IsZeroDimensional", {"x - x"}, "error: IsZeroDimensional: the ideal has no nonzero generator", true},
         {"degree", {"0"}, "error: degree: the ideal has no nonzero generator", true},

@@ -346,15 +346,31 @@ TEST_F(EndToEnd, DeepestAcceptedInputRunsOnASmallStack) {
         // An answer, or an error reported by the frame: never a crash.
         EXPECT_TRUE(r.status == 0 || r.output.rfind("error: ", 0) == 0) << r.output.substr(0, 200);
     }
-    const RunResult r = run({"--stack-kb", "1024", "-e", "diff('" + too_deep + "', 'x')"});
-    EXPECT_EQ(r.output.rfind("error: expression nesting depth exceeds maximum", 0), 0u) << r.output.substr(0, 200);
-    EXPECT_EQ(r.status, 1);
+    // Deeper text is the command's failure, named as the caller typed it (an alias included),
+    // whichever frame the command runs in.
+    const struct {
+        std::string statement;
+        const char* command;
+    } too_deep_cases[] = {
+        {"diff('" + too_deep + "', 'x')", "diff"},
+        {"Codimension('" + too_deep + "')", "Codimension"},
+        {"gb('" + too_deep + "')", "gb"},
+        {"sym('" + too_deep + "')", "sym"},
+        {"IsPrime('" + too_deep + "')", "IsPrime"},
+    };
+    for (const auto& c : too_deep_cases) {
+        SCOPED_TRACE(c.command);
+        const RunResult r = run({"--stack-kb", "1024", "-e", c.statement});
+        EXPECT_EQ(r.output, std::string("error: ") + c.command +
+                                ": expression nesting depth exceeds maximum (1000) \xE2\x80\x94 possible stack overflow\n");
+        EXPECT_EQ(r.status, 1);
+    }
     // The deepest text is differentiated, not refused: the derivative starts with cos of the rest.
     // (Sanitizer builds have larger frames; there the stack guard may refuse it instead.)
     const RunResult d = run({"--stack-kb", "1024", "-e", "diff('" + deepest + "', 'x')"});
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_TRUE(d.output.rfind("cos(", 0) == 0 ||
-                d.output.rfind("error: expression nesting too deep for the stack", 0) == 0)
+                d.output.rfind("error: diff: expression nesting too deep for the stack", 0) == 0)
         << d.output.substr(0, 200);
 #else
     EXPECT_EQ(d.output.rfind("cos(", 0), 0u) << d.output.substr(0, 200);
@@ -371,10 +387,10 @@ std::string sum_plus_product(int n) {
     return sum + " + " + product;
 }
 
-// Every command runs under ORVANEL_MAX_WALL_CLOCK_SECONDS: work that would take minutes ends within
-// two seconds of the limit, with the time-limit error naming the command (the command's entry: the
-// names that share one share its name), never with a value or a failure answer that could be read
-// as a result.
+// Every command runs under ORVANEL_MAX_WALL_CLOCK_SECONDS: work that would take minutes ends soon
+// after the limit, with the time-limit error naming the command as the caller typed it (std and
+// Radical, though they run the groebner and radical entries), never with a value or a failure
+// answer that could be read as a result.
 TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     constexpr int kLimitSeconds = 2;
 #ifdef ORVANEL_SANITIZED_BUILD
@@ -397,14 +413,14 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
         {"diff('x^x^x^x^x', 'x', 30)", "diff"},
         {"taylor('exp(sin(tan(x)))', 'x', 0, 'Order', 600)", "taylor"},
         {"int('x^100000*exp(x)', 'x')", "int"},
-        {"std('7*x^2 - 9*x^4*y^2 + 3*x^3 + 1, y^2*z^3 - 9*y*z^3 - 3*x^6*y - 9*x*y^4')", "groebner"},
+        {"std('7*x^2 - 9*x^4*y^2 + 3*x^3 + 1, y^2*z^3 - 9*y*z^3 - 3*x^6*y - 9*x*y^4')", "std"},
         // 10^240 + 1: the integer factorization's own 30-second budget must not outlast the limit.
         {"factor(sym('1" + std::string(239, '0') + "1'))", "factor"},
         {"factor('" + f100 + "')", "factor"},
         {"roots('" + dense2000 + "', 'x')", "roots"},
         {"AssociatedPrimes('" + f100 + "')", "AssociatedPrimes"},
         {"MinimalPrimes('" + f100 + "')", "MinimalPrimes"},
-        {"Radical('" + f100 + "')", "radical"},
+        {"Radical('" + f100 + "')", "Radical"},
         {"Normalization('" + f100 + "')", "Normalization"},
         {"IdealQuotient('x^3*y - z^4 + w^2, y^3 - x*z^2 + w^2*x, x*y*z - w^3 + y^2', 'x + y + z + w')",
          "IdealQuotient"},

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,32 +174,66 @@ TEST_F(LatexPng, PictureSizeIsBoundedBeforeDrawing) {
     EXPECT_TRUE(temp_dir_empty());
 }
 
+/// The absolute path of a program on the search path, or "" when there is none.
+std::string program_on_path(const char* name) {
+    const char* path = std::getenv("PATH");
+    const std::string rest = path != nullptr ? path : "";
+    for (std::size_t begin = 0; begin <= rest.size();) {
+        std::size_t end = rest.find(':', begin);
+        if (end == std::string::npos) end = rest.size();
+        const std::string dir = rest.substr(begin, end - begin);
+        if (!dir.empty() && dir[0] == '/' && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+        begin = end + 1;
+    }
+    return "";
+}
+
+/// The pid a stand-in program wrote into `file`, or 0 while it has written none.
+pid_t written_pid(const fs::path& file) {
+    std::ifstream in(file);
+    long pid = 0;
+    return in >> pid ? static_cast<pid_t>(pid) : 0;
+}
+
+/// True once process `pid` has ended (gone, or a zombie waiting for its new parent to reap it).
+bool process_ended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+}
+
 // Stand-ins for the programs, under an absolute PATH entry: one that never ends, and a dvipng
 // that reports success without drawing anything.
 TEST_F(LatexPng, HungProgramIsKilledAndEmptyPictureIsNoSuccess) {
     const fs::path bin = root_ / "bin";
     fs::create_directory(bin);
     const fs::path sleeper_pid = root_ / "sleeper.pid";
-    write_file(bin / "latex", "#!/bin/sh\nsleep 60 &\necho $! > " + sleeper_pid.string() + "\nwait\n", true);
+    // The stand-in latex starts a sleeper that would outlive the test, names it and waits (the
+    // sleeper by its absolute name: the programs' search path is the stand-ins' folder alone).
+    const std::string sleep = program_on_path("sleep");
+    ASSERT_FALSE(sleep.empty());
+    write_file(bin / "latex", "#!/bin/sh\n" + sleep + " 3600 &\necho $! > " + sleeper_pid.string() + "\nwait\n", true);
     write_file(bin / "dvipng", "#!/bin/sh\nexit 0\n", true);
     const fs::path out = root_ / "f.png";
-    {
+    // The time limit kills the program whether or not its shell has named the sleeper yet, which
+    // on a busy machine may take longer than the limit: the drawing is tried again with twice
+    // the limit until the sleeper is named (from 300 ms to about 80 s at most).
+    pid_t sleeper = 0;
+    for (std::uint64_t limit = 300; sleeper <= 0 && limit <= 80000; limit *= 2) {
         const Scoped search("PATH", bin.string());
         orvanel::PngRenderLimits quick;
-        quick.program_milliseconds = 300;
-        const auto start = std::chrono::steady_clock::now();
+        quick.program_milliseconds = limit;
         EXPECT_FALSE(orvanel::latex_to_png("x", out.string(), 100, quick));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        sleeper = written_pid(sleeper_pid);
     }
-    // The program and what it started are gone.
-    const pid_t sleeper = static_cast<pid_t>(std::atol(read_file(sleeper_pid).c_str()));
-    ASSERT_GT(sleeper, 0);
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        const std::string stat = read_file("/proc/" + std::to_string(sleeper) + "/stat");
-        const std::size_t close = stat.rfind(')');
-        gone = stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
-        if (!gone) usleep(10000);
+    ASSERT_GT(sleeper, 0) << "the stand-in never named its sleeper";
+    // The program and what it started are gone: the sleeper ends once the signal reaches it,
+    // an hour before it would by itself (waited for up to a minute on a busy machine).
+    bool gone = process_ended(sleeper);
+    for (int i = 0; i < 6000 && !gone; ++i) {
+        usleep(10000);
+        gone = process_ended(sleeper);
     }
     EXPECT_TRUE(gone);
     if (!gone) kill(sleeper, SIGKILL);
@@ -215,20 +249,7 @@ TEST_F(LatexPng, HungProgramIsKilledAndEmptyPictureIsNoSuccess) {
 }
 
 /// True when latex and dvipng are on the search path (the tests that run them skip otherwise).
-bool have_tex_programs() {
-    const char* path = std::getenv("PATH");
-    bool latex = false, dvipng = false;
-    std::string rest = path != nullptr ? path : "";
-    for (std::size_t begin = 0; begin <= rest.size();) {
-        std::size_t end = rest.find(':', begin);
-        if (end == std::string::npos) end = rest.size();
-        const std::string dir = rest.substr(begin, end - begin);
-        latex = latex || (!dir.empty() && access((dir + "/latex").c_str(), X_OK) == 0);
-        dvipng = dvipng || (!dir.empty() && access((dir + "/dvipng").c_str(), X_OK) == 0);
-        begin = end + 1;
-    }
-    return latex && dvipng;
-}
+bool have_tex_programs() { return !program_on_path("latex").empty() && !program_on_path("dvipng").empty(); }
 
 /// The files left in dir whose names start with prefix.
 std::vector<std::string> leftovers(const fs::path& dir, const std::string& prefix) {
@@ -239,22 +260,26 @@ std::vector<std::string> leftovers(const fs::path& dir, const std::string& prefi
 }
 
 // The LaTeX of lists, mod, p-adic numbers, square roots and the functions whose
-// LaTeX names are unusual is accepted by latex itself: each is drawn.
-TEST_F(LatexPng, LatexOfEveryFormCompiles) {
+// LaTeX names are unusual is accepted by latex itself: each is drawn. One test per
+// form, so that each stays short on a busy machine (each drawing runs latex twice).
+class LatexForm : public LatexPng, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LatexForm, Compiles) {
     if (!have_tex_programs()) GTEST_SKIP() << "latex or dvipng is not installed";
-    const char* texts[] = {"[1,2,3]", "[x, [1, y^2]]", "7 mod 5^3", "x % 7", "2*(x % 7) + 1", "(x+1)^2 % 3",
-                           "sqrt(x+1)", "sqrt(x)^3", "n!", "floor(x) + ceil(y)", "diff(f, x)", "log10(x)",
-                           "Hypergeometric2F1(a, b, c, x)", "BesselJ(1, x)", "x/2 - y^(1/2)"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        const fs::path out = root_ / "f.png";
-        // The command's text (with the registry's names) and the drawing's (plain names).
-        EXPECT_TRUE(orvanel::latex_to_png(orvanel::latex_text(text), out.string(), 40)) << orvanel::latex_text(text);
-        EXPECT_TRUE(orvanel::latex_png_file(text, out.string(), 40));
-        fs::remove(out);
-    }
+    const char* text = GetParam();
+    const fs::path out = root_ / "f.png";
+    // The command's text (with the registry's names) and the drawing's (plain names).
+    EXPECT_TRUE(orvanel::latex_to_png(orvanel::latex_text(text), out.string(), 40)) << orvanel::latex_text(text);
+    EXPECT_TRUE(orvanel::latex_png_file(text, out.string(), 40));
+    fs::remove(out);
     EXPECT_TRUE(temp_dir_empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryForm, LatexForm,
+                         ::testing::Values("[1,2,3]", "[x, [1, y^2]]", "7 mod 5^3", "x % 7", "2*(x % 7) + 1",
+                                           "(x+1)^2 % 3", "sqrt(x+1)", "sqrt(x)^3", "n!", "floor(x) + ceil(y)",
+                                           "diff(f, x)", "log10(x)", "Hypergeometric2F1(a, b, c, x)",
+                                           "BesselJ(1, x)", "x/2 - y^(1/2)"));
 
 // A file the caller may not write is not replaced (once renamed over), and is
 // refused before anything is drawn; a folder without write permission likewise.

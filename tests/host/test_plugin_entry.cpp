@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/command_list.h"
 #include "host/entry_guard.h"
@@ -53,7 +54,9 @@ TEST(PluginEntry, TableShapeNamesAndHelpTexts) {
         entries.insert(r->entry);
     }
     EXPECT_EQ(records, 215u);
-    EXPECT_EQ(entries.size(), 191u);
+    // Every record has an entry function of its own, which names the command as typed; the
+    // names that share a command entry reach it through theirs (SharedAndDistinctEntries).
+    EXPECT_EQ(entries.size(), 215u);
     ASSERT_NE(r->name, nullptr);
     EXPECT_STREQ(r->name, "");
     EXPECT_EQ(r->help, nullptr);
@@ -83,30 +86,61 @@ TEST(PluginEntry, TableShapeNamesAndHelpTexts) {
     }
 }
 
+/// The answer of the named record for character inputs: its output text, or "error: " and the
+/// message.
+std::string answer_of(const std::map<std::string, hvEntryFunc>& table, const std::string& name,
+                      const std::vector<std::string>& texts) {
+    std::vector<hov::Value> values;
+    std::vector<HostValue> inputs;
+    for (const std::string& t : texts) values.push_back(hov::make_char(t));
+    for (const hov::Value& v : values) inputs.push_back(v.get());
+    const hov::CallResult r = hov::call(table.at(name), 1, inputs);
+    if (r.outcome == hov::Outcome::Error) return "error: " + r.message;
+    return r.outcome == hov::Outcome::Ok ? orvanel_test::output_text(r) : "declined";
+}
+
+// Names that share an entry run the same command: the same answer for the same inputs. Each
+// failure names the command as the caller typed it; the usage message after the name is the
+// entry's, whichever name was called.
 TEST(PluginEntry, SharedAndDistinctEntries) {
     orvanel_test::plugin_init_once();
     auto t = table_by_bare_name();
-    const std::vector<std::vector<std::string>> groups = {
-        {"groebner", "gb", "std"},
-        {"IdealDimension", "dim", "Dimension"},
-        {"betti", "Betti"},
-        {"pdim", "ProjectiveDimension"},
-        {"regularity", "Regularity"},
-        {"depth", "Depth"},
-        {"degree", "mult", "Degree"},
-        {"codim", "Codimension"},
-        {"radical", "Radical"},
-        {"primaryDecomposition", "primdecGTZ", "PrimaryDecomposition"},
-        {"equidimensionalDecomposition", "equidim"},
-        {"singularLocus", "slocus", "SingularLocus"},
-        {"tangentCone", "tangentcone", "TangentCone"},
-        {"hilbertSeries", "hilb"},
-        {"Ext", "ext"},
-        {"Tor", "tor"},
-        {"res", "mres", "Resolution"},
+    struct Group {
+        std::vector<std::string> names;
+        std::vector<std::string> inputs;  // a call that answers
+        const char* usage;                // the entry's usage message, after "<name>: "
     };
-    for (const auto& g : groups) {
-        for (const auto& name : g) EXPECT_EQ(t.at(name), t.at(g[0])) << name;
+    const Group groups[] = {
+        {{"groebner", "gb", "std"}, {"x^2 - 1, x*y"}, "usage: groebner(expr1, expr2, ...)"},
+        {{"IdealDimension", "dim", "Dimension"}, {"x^2, x*y"}, "usage: IdealDimension('g1, g2, ...')"},
+        {{"betti", "Betti"}, {"x^2, x*y"}, "usage: betti('g1, g2, ...')"},
+        {{"pdim", "ProjectiveDimension"}, {"x^2, x*y"}, "usage: pdim('g1, g2, ...')"},
+        {{"regularity", "Regularity"}, {"x^2, x*y"}, "usage: regularity('g1, g2, ...')"},
+        {{"depth", "Depth"}, {"x^2, x*y"}, "usage: depth('g1, g2, ...')"},
+        {{"degree", "mult", "Degree"}, {"x^2, x*y"}, "usage: degree('g1, g2, ...')"},
+        {{"codim", "Codimension"}, {"x^2, x*y"}, "usage: codim('g1, g2, ...')"},
+        {{"radical", "Radical"}, {"x^2, x*y"}, "usage: radical('g1, g2, ...')"},
+        {{"primaryDecomposition", "primdecGTZ", "PrimaryDecomposition"}, {"x^2, x*y"},
+         "usage: primaryDecomposition('g1, g2, ...')"},
+        {{"equidimensionalDecomposition", "equidim"}, {"x^2, x*y"}, "usage: equidimensionalDecomposition('g1, g2, ...')"},
+        {{"singularLocus", "slocus", "SingularLocus"}, {"x^2 - y^3"}, "usage: singularLocus('g1, g2, ...')"},
+        {{"tangentCone", "tangentcone", "TangentCone"}, {"x^2 - y^3"}, "usage: tangentCone('g1, g2, ...')"},
+        {{"hilbertSeries", "hilb"}, {"x^2, x*y"}, "usage: hilbertSeries('g1, g2, ...')"},
+        {{"Ext", "ext"}, {"x, y", "1"}, "usage: Ext('g1, g2, ...', i)"},
+        {{"Tor", "tor"}, {"x, y", "x, y", "1"}, "usage: Tor('f1, f2', 'g1, g2', i)"},
+        {{"res", "mres", "Resolution"}, {"x^2, x*y"}, "usage: res('g1, g2, ...')"},
+    };
+    for (const Group& g : groups) {
+        const std::string answer = answer_of(t, g.names[0], g.inputs);
+        EXPECT_EQ(answer.rfind("error: ", 0), std::string::npos) << g.names[0] << ": " << answer;
+        std::vector<std::string> empty_first = g.inputs;
+        empty_first[0] = "";
+        for (const std::string& name : g.names) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(answer_of(t, name, g.inputs), answer);
+            EXPECT_EQ(answer_of(t, name, empty_first), "error: " + name + ": argument 1 must not be empty");
+            EXPECT_EQ(answer_of(t, name, {}), "error: " + name + ": " + g.usage);
+        }
     }
     for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
              {"gcd", "Gcd"}, {"lcm", "Lcm"}, {"solve", "Solve"}, {"hilbertSeries", "HilbertSeries"},
@@ -187,12 +221,46 @@ TEST(PluginEntry, RegistrationSequence) {
             EXPECT_TRUE(elementary.insert(r.handler).second);
         }
     }
-    EXPECT_EQ(table.at("gb"), table.at("groebner"));
+}
+
+// Every failure of every command has one form, "<command>: <reason>", with the name the caller
+// typed: for no input, empty texts and text nested past the parser's limit in each position.
+TEST(PluginEntry, EveryFailureNamesTheCommandAsTyped) {
+    orvanel_test::plugin_init_once();
+    const std::string deep = std::string(1200, '(') + "x" + std::string(1200, ')');
+    std::vector<std::vector<std::string>> calls = {{}};
+    for (std::size_t n = 1; n <= 4; ++n) {
+        calls.push_back(std::vector<std::string>(n, ""));
+        calls.push_back(std::vector<std::string>(n, deep));
+        std::vector<std::string> deep_last(n, "x");
+        deep_last.back() = deep;
+        calls.push_back(deep_last);
+    }
+    int failures = 0;
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r) {
+        const std::string name = r->name + 9;
+        for (const auto& texts : calls) {
+            std::vector<hov::Value> values;
+            std::vector<HostValue> inputs;
+            for (const std::string& t : texts) values.push_back(hov::make_char(t));
+            for (const hov::Value& v : values) inputs.push_back(v.get());
+            const hov::CallResult c = hov::call(r->entry, 1, inputs);
+            if (c.outcome != hov::Outcome::Error) continue;
+            ++failures;
+            EXPECT_EQ(c.message.rfind(name + ": ", 0), 0u)
+                << name << " with " << texts.size() << " inputs: " << c.message.substr(0, 120);
+            EXPECT_EQ(c.message.find("error: "), std::string::npos) << name << ": " << c.message.substr(0, 120);
+        }
+    }
+    EXPECT_GT(failures, 1000);
 }
 
 // A second initialisation finds the class name taken. It runs in a child process
-// because a refused registration also replaces the stored class id.
+// because a refused registration also replaces the stored class id; the child is a
+// fresh run of this test, since earlier tests of the process may have started the
+// engine's worker threads, which a forked copy would not have.
 TEST(PluginEntry, RefusedClassRegistersNothingElse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_EQ(orvanel_test::plugin_init_once(), 0);
     EXPECT_EXIT(
         {
@@ -207,8 +275,8 @@ TEST(PluginEntry, RefusedClassRegistersNothingElse) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// The time limit's error names the command (its entry's name: gb runs the groebner entry) and the
-// code, whichever frame the entry runs in (a binding unit's, or the host's own for latex); the
+// The time limit's error names the command as typed (gb, though it runs the groebner entry) and
+// the code, whichever frame the entry runs in (a binding unit's, or the host's own for latex); the
 // thread's command name is gone after the call.
 TEST(PluginEntry, TimeLimitErrorNamesTheCommand) {
     orvanel_test::plugin_init_once();
@@ -222,7 +290,8 @@ TEST(PluginEntry, TimeLimitErrorNamesTheCommand) {
     };
     const Case cases[] = {
         {"diff", {f.get(), x.get()}, "diff"},
-        {"gb", {f.get()}, "groebner"},
+        {"gb", {f.get()}, "gb"},
+        {"Codimension", {f.get()}, "Codimension"},
         {"latex", {f.get()}, "latex"},
         {"GroupCohomologyH1", {f.get(), x.get()}, "GroupCohomologyH1"},
     };

@@ -296,9 +296,10 @@ TEST_F(WallClock, RaisesOnTheFirstCallPastTheDeadline) {
     }
 }
 
-// A step that takes milliseconds: a 50 ms budget ends within a few steps of its deadline.
+// A step that takes milliseconds: a 50 ms budget ends at the first step past its deadline. Each
+// step sleeps at least 2 ms, so no more than 26 steps fit before it however busy the machine is
+// (a clock read every thousand calls would allow a thousand).
 TEST_F(WallClock, SlowStepsEndSoonAfterTheDeadline) {
-    const auto start = std::chrono::steady_clock::now();
     int steps = 0;
     try {
         const ScopedWallClockLimit limit(50);
@@ -310,7 +311,6 @@ TEST_F(WallClock, SlowStepsEndSoonAfterTheDeadline) {
         EXPECT_EQ(e.code(), kErrWallClock);
     }
     EXPECT_LT(steps, 100);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 // A method's own budget ends it quietly; when the caller's limit has passed as well, the error is

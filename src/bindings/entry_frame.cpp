@@ -10,6 +10,7 @@
 #include "host/entry_guard.h"
 #include "host/host_value.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -118,6 +119,7 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
     bool decline = false;
     try {
         const CommandWallClock clock;
+        const CommandMemoryBudget memory;
         EntryAnswer a = body(state);
         // An engine that met the limit and gave its failure answer instead: the limit is the answer.
         check_wall_clock_now();

@@ -11,7 +11,9 @@ never 0. Usage:
     intersection_inputs.py run SEED COUNT OUTDIR HOST PLUGIN
 
 The first form writes OUTDIR/engine_K.txt (one IdealIntersection statement),
-OUTDIR/peer_K.sing (Singular: intersect(I, J) under dp) and OUTDIR/inputs.txt,
+OUTDIR/peer_K.sing (Singular: intersect(I, J) under dp), OUTDIR/peer_lex_K.sing
+(the same, then its reduced lp basis over the engine's variable order by
+stdhilb: the engine's answer form) and OUTDIR/inputs.txt,
 K = 1..COUNT. The second also times both sides as whole processes (user+sys,
 the engine under ORVANEL_MAX_WALL_CLOCK_SECONDS=10) and checks each engine
 answer with Singular: the engine answers the reduced lexicographic basis over
@@ -86,6 +88,14 @@ def peer_script(I, J):
     return "ring r=0,(x,y,z,w),dp;\nideal I=%s;\nideal J=%s;\nideal K=intersect(I,J);\nsize(K);\nquit;\n" % (I, J)
 
 
+def peer_lex_script(I, J):
+    """Singular: the reduced lp basis of intersect(I, J) over the engine's
+    variable order (the engine's answer form), by stdhilb from the dp one."""
+    ring = ",".join(engine_variables(I, J) + [v for v in VARS if v not in engine_variables(I, J)])
+    return ("ring r=0,(%s),dp;\nideal I=%s;\nideal J=%s;\nideal K=std(intersect(I,J));\n"
+            "ring l=0,(%s),lp;\noption(redSB);\nideal G=stdhilb(imap(r,K));\nsize(G);\nquit;\n" % (ring, I, J, ring))
+
+
 def check_script(I, J, answer):
     A = answer.strip()[1:-1].replace(";", ",") or "0"
     return """ring r=0,(x,y,z,w),dp;
@@ -113,6 +123,8 @@ def write(seed, count, outdir):
                 g.write("IdealIntersection('%s', '%s')\n" % (I, J))
             with open(os.path.join(outdir, "peer_%d.sing" % k), "w") as g:
                 g.write(peer_script(I, J))
+            with open(os.path.join(outdir, "peer_lex_%d.sing" % k), "w") as g:
+                g.write(peer_lex_script(I, J))
     return cases
 
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -40,6 +41,9 @@ const char* entry_failure_text(const std::exception& e) noexcept {
     if (error != nullptr && error->code() == kErrWallClock) {
         return keep_failure(command, named ? ": Error 304: " : "Error 304: ", e.what());
     }
+    // The command's memory budget: named like the time limit.
+    if (error != nullptr && error->code() == kErrLimit && std::strncmp(e.what(), "memory limit of ", 16) == 0)
+        return keep_failure(command, named ? ": Error 300: " : "Error 300: ", e.what());
     return entry_failure_text(e.what());
 }
 

@@ -10,6 +10,7 @@
 #include "host/entry_guard.h"
 #include "host/host_value.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -31,8 +32,10 @@ void not_available(const char* command) { throw CommandNotAvailable{command}; }
 bool ends_command(const std::exception& e) noexcept {
     if (const auto* error = dynamic_cast<const Error*>(&e)) {
         if (error->code() == kErrWallClock) return true;
-        // Nesting past the parser's limit or the stack's room (Error 300 "expression nesting ...").
-        return error->code() == kErrLimit && std::strncmp(error->what(), "expression nesting", 18) == 0;
+        // Nesting past the parser's limit or the stack's room (Error 300 "expression nesting ..."),
+        // and the command's memory budget (Error 300 "memory limit of ...").
+        return error->code() == kErrLimit && (std::strncmp(error->what(), "expression nesting", 18) == 0 ||
+                                              std::strncmp(error->what(), "memory limit of ", 16) == 0);
     }
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
 }
@@ -118,6 +121,7 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
     bool decline = false;
     try {
         const CommandWallClock clock;
+        const CommandMemoryBudget memory;
         EntryAnswer a = body(state);
         // An engine that met the limit and gave its failure answer instead: the limit is the answer.
         check_wall_clock_now();

@@ -23,8 +23,8 @@ struct CommandNotAvailable {
 
 /// True for the exceptions that end the whole command instead of giving its
 /// failure answer: the wall-clock limit (Error 304), nesting too deep for the
-/// parser or the stack (Error 300 "expression nesting ...") and memory
-/// exhaustion. The frame reports them through the host's error call.
+/// parser or the stack (Error 300 "expression nesting ..."), the command's
+/// memory budget (Error 300 "memory limit of ...") and memory exhaustion. The frame reports them through the host's error call.
 bool ends_command(const std::exception& e) noexcept;
 
 /// body() of a text routine, or fallback when it raises a standard exception

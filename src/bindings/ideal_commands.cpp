@@ -89,7 +89,10 @@ std::string ideal_intersection_text(const Unit2Call& call) {
     const IdealGenerators I = ideal_argument(call, 0, "[]");
     const IdealGenerators J = ideal_argument(call, 1, "[]");
     if (I.empty() || J.empty()) return "[]";
-    return print_polynomial_list(ctx, ideal_intersection(basis_of(I), basis_of(J)));
+    // The answer is the reduced basis of I ∩ J whatever generators stand for
+    // I and J: no basis of either is needed first (their lex bases can have
+    // far higher degrees than the generators, which the elimination pays for).
+    return print_polynomial_list(ctx, ideal_intersection(I, J));
 }
 
 std::string ideal_membership_text(const Unit2Call& call) {

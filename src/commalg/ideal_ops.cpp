@@ -77,9 +77,10 @@ public:
     GradedReducer(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars) {
         for (const PolyQ& g : gens) gens_.push_back(graded(over(g, vars)));
     }
-    PolyQ reduce(const PolyQ& f) {
+    PolyQ reduce(const PolyQ& f) { return normal_form(graded(f), basis()); }
+    const std::vector<PolyQ>& basis() {
         if (basis_.empty()) basis_ = graded_basis(gens_, "ideal_ops");
-        return normal_form(graded(f), basis_);
+        return basis_;
     }
     bool contains(const PolyQ& f) { return reduce(f).is_zero(); }
 
@@ -253,11 +254,66 @@ std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& grad
     return out;
 }
 
+// The elements whose leading monomial no other kept element's divides (the
+// first of equal ones): a Gröbner basis stays one.
+std::vector<PolyQ> minimal_part(std::vector<PolyQ> basis) {
+    std::vector<Monomial> leads;
+    for (const PolyQ& g : basis) leads.push_back(g.leading_monomial());
+    std::vector<PolyQ> out;
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        bool redundant = false;
+        for (std::size_t j = 0; j < basis.size() && !redundant; ++j)
+            redundant = j != k && leads[j].is_divisor_of(leads[k]) && (!(leads[j] == leads[k]) || j < k);
+        if (!redundant) out.push_back(std::move(basis[k]));
+    }
+    return out;
+}
+
 // The elimination under the elimination order, without a pair bound of its own.
+// With `homogenize`, the images are those of the system homogenized by a new
+// last variable h: under an elimination order F4 on affine input reduces
+// tails of ever higher degree, while homogeneous input keeps each matrix
+// within one degree. The part free of the first variable of a lift (a Gröbner
+// basis, checked exactly, of an ideal holding the homogenized system), set
+// to h = 1, then generates an ideal holding E (each f of E has some h^k f^h in
+// the homogenized system's ideal, free of the first variable), so the check
+// that its elements lie in E proves it generates E; its elements homogeneous,
+// it is a graded reverse lex Gröbner basis (h last) of a homogeneous ideal,
+// and set to h = 1 a graded reverse lex basis of E.
 std::optional<std::vector<PolyQ>> graded_elimination(const std::vector<PolyQ>& system,
                                                      const std::vector<std::string>& vars,
-                                                     const std::function<bool(const PolyQ&)>& in_target) {
-    return modular_elimination(system, vars, in_target, true, resource_limits().max_groebner_pairs);
+                                                     const std::function<bool(const PolyQ&)>& in_target,
+                                                     bool homogenize = false) {
+    if (!homogenize) return modular_elimination(system, vars, in_target, true, resource_limits().max_groebner_pairs);
+    std::vector<std::string> hvars = system.front().variables();
+    hvars.push_back(fresh_name(hvars, "h"));
+    std::vector<PolyQ> hsystem;
+    for (const PolyQ& g : system) hsystem.push_back(homogenized(g, hvars, g.order_code()));
+    gb::MultimodularOptions options;
+    options.order = gb::Order::elimination;
+    options.max_pairs = resource_limits().max_groebner_pairs;
+    options.accept_lift = [&](const std::vector<PolyQ>& lift) {
+        try {
+            for (const PolyQ& g : lift) {
+                if (g.is_zero() || g.degree_in(0) > 0) continue;
+                if (!is_homogeneous_ideal({g})) return false;
+            }
+            for (const PolyQ& h : eliminate_first(lift, vars))
+                if (!in_target(h)) return false;
+            return true;
+        } catch (const Error& e) {
+            if (e.code() == kErrWallClock) throw;
+            return false;
+        }
+    };
+    gb::MultimodularReport report;
+    std::vector<PolyQ> monic;
+    for (const PolyQ& g : hsystem) monic.push_back(g.monic());
+    auto lift = gb::groebner_multimodular(monic, options, report);
+    if (!lift) return std::nullopt;
+    std::vector<PolyQ> part = eliminate_first(*lift, vars);
+    for (PolyQ& h : part) h.set_order_code(MonomialOrder::graded_reverse_lex);
+    return minimal_part(std::move(part));
 }
 
 // Milliseconds the elimination over Q gets before the modular method is tried:
@@ -272,7 +328,8 @@ constexpr std::uint64_t kOverQFirstMs = 20;
 // With `by_primes_only` the modular method alone (empty when it declines).
 std::optional<std::vector<PolyQ>> eliminate(const std::vector<PolyQ>& system, const std::vector<std::string>& vars,
                                             const std::function<bool(const PolyQ&)>& in_target, const char* routine,
-                                            bool by_primes_only) {
+                                            bool by_primes_only,
+                                            const std::function<std::vector<PolyQ>()>* homogenized_from = nullptr) {
     // Lex images past kMaxEliminationPairs pairs are where F5 over Q or the
     // elimination order is the faster way.
     const auto lex_elimination = [&] {
@@ -284,7 +341,9 @@ std::optional<std::vector<PolyQ>> eliminate(const std::vector<PolyQ>& system, co
     if (auto e = lex_elimination()) return e;
     // Past the pair bound of the lex images: the elimination under an
     // elimination order, then its lex basis.
-    if (auto graded = graded_elimination(system, vars, in_target)) {
+    const auto graded = homogenized_from ? graded_elimination((*homogenized_from)(), vars, in_target, true)
+                                         : graded_elimination(system, vars, in_target);
+    if (graded) {
         if (auto lex = lex_from_graded(*graded, vars)) return lex;
         return lex_basis(*graded, routine);
     }
@@ -310,7 +369,16 @@ std::optional<IdealGenerators> intersection(const IdealGenerators& I, const Idea
     // I ∩ J is the elimination ideal: its elements are those of I and of J.
     GradedReducer in_a(a, vars), in_b(b, vars);
     const auto in_both = [&](const PolyQ& h) { return in_a.contains(h) && in_b.contains(h); };
-    return eliminate(system, vars, in_both, "ideal_intersection", by_primes_only);
+    // The system homogenized for the elimination order: from the graded bases
+    // of I and J, whose homogenizations generate the homogenized ideals (those
+    // of other generators can generate far larger ones).
+    const std::function<std::vector<PolyQ>()> from_graded_bases = [&] {
+        std::vector<PolyQ> out;
+        for (const PolyQ& g : in_a.basis()) out.push_back(t * over(g, ext));
+        for (const PolyQ& h : in_b.basis()) out.push_back(one_minus_t * over(h, ext));
+        return out;
+    };
+    return eliminate(system, vars, in_both, "ideal_intersection", by_primes_only, &from_graded_bases);
 }
 
 std::optional<IdealGenerators> saturation(const IdealGenerators& I, const PolyQ& f, bool by_primes_only) {

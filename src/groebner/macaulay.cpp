@@ -20,6 +20,12 @@ std::uint32_t& MacaulayLayout::status(MonId m) {
 void MacaulayLayout::touch_row(const Row& row) {
     entries_ += row.cols.size();
     if (entries_ > kMaxMatrixEntries) throw Error(kErrLimit, "groebner: matrix too large");
+    // Column indices and residues of the rows laid out, charged by steps of
+    // 2^20 entries (and the reduction's copy of them).
+    if (entries_ >= charged_entries_) {
+        charged_entries_ = entries_ + (std::uint64_t{1} << 20);
+        charge_.set(charged_entries_ * kBytesPerMatrixEntry, "Gröbner matrix");
+    }
     for (const MonId m : row.cols) {
         std::uint32_t& s = status(m);
         if (s == 0) {

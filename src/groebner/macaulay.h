@@ -13,6 +13,9 @@ namespace orvanel::gb {
 
 /// Matrices above this many stored entries raise Error 300.
 inline constexpr std::uint64_t kMaxMatrixEntries = std::uint64_t{1} << 29;
+/// Bytes a matrix entry holds, as the command's memory budget counts them:
+/// its column index in the layout and its residue (64-bit) in the reduction.
+inline constexpr std::uint64_t kBytesPerMatrixEntry = 16;
 
 class MacaulayLayout {
 public:
@@ -65,6 +68,8 @@ private:
     std::vector<MonId> column_monomial_;
     std::vector<std::int32_t> pivot_of_col_;
     std::uint64_t entries_ = 0;
+    std::uint64_t charged_entries_ = 0;
+    MemoryCharge charge_;
 };
 
 }  // namespace orvanel::gb

@@ -149,6 +149,14 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     else
         modulus_ *= mpz_of_word(p);
     ++primes_;
+    std::uint64_t bytes = 0;
+    for (const Position& pos : polys_) {
+        // A term's monomial, its index entry and its integer's record.
+        bytes += pos.mons.size() * (sizeof(MonId) + 32 + sizeof(mpz_class));
+        for (const mpz_class& r : pos.residues)
+            bytes += static_cast<std::uint64_t>(r.get_mpz_t()->_mp_alloc) * sizeof(mp_limb_t);
+    }
+    charge_.set(bytes, "Chinese remainder lift");
 }
 
 bool BasisCrt::sample_reconstructs() const {
@@ -236,6 +244,9 @@ void ImageGroups::add(std::vector<MonId> key, std::vector<ModpPolyWide> image, s
     }
     Group& g = it->second;
     if (g.members > 0) g.crt.add(g.held_out, g.held_out_p);
+    std::uint64_t terms = 0;
+    for (const ModpPolyWide& f : image) terms += f.size();
+    g.held_out_charge.set(terms * (sizeof(MonId) + sizeof(std::uint64_t)), "modular image");
     g.held_out = std::move(image);
     g.held_out_p = p;
     ++g.members;

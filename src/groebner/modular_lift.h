@@ -12,6 +12,7 @@
 
 #include "groebner/gb_ring.h"
 #include "groebner/modp_poly.h"
+#include "kernel/memory_budget.h"
 
 namespace orvanel::gb {
 
@@ -53,6 +54,7 @@ private:
     std::vector<Position> polys_;
     mpz_class modulus_ = 1;
     std::size_t primes_ = 0;
+    MemoryCharge charge_;  // the residues at their allocated size, and the terms
 };
 
 /// True when the lift reduces modulo p to the image (term for term, in any order).
@@ -85,6 +87,7 @@ private:
         BasisCrt crt;
         std::vector<ModpPolyWide> held_out;
         std::uint64_t held_out_p = 0;
+        MemoryCharge held_out_charge;
         std::size_t members = 0;
         std::size_t first_seen = 0;
         std::vector<MonId> key;

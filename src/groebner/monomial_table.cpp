@@ -186,6 +186,9 @@ MonId MonomialTable::find_or_add(const Exponent* e, std::uint64_t hash, std::uin
 }
 
 void MonomialTable::grow() {
+    // The slots doubled, and the monomial arrays at the capacity they grow to.
+    const std::uint64_t per_monomial = n_ * sizeof(Exponent) + 2 * sizeof(std::uint32_t) + sizeof(std::uint64_t);
+    charge_.set(slots_.size() * 2 * sizeof(std::uint64_t) + slots_.size() * per_monomial, "monomial table");
     std::vector<std::uint64_t> fresh(slots_.size() * 2, 0);
     const std::size_t slot_mask = fresh.size() - 1;
     for (MonId id = 0; id < degree_.size(); ++id) {

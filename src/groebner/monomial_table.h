@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/memory_budget.h"
+
 #include "poly/monomial.h"
 
 namespace orvanel::gb {
@@ -91,6 +93,7 @@ private:
     // rejects most other monomials without reading their hash or exponents.
     std::vector<std::uint64_t> slots_;
     std::vector<Exponent> scratch_;
+    MemoryCharge charge_;  // the slots and the per-monomial arrays, as they grow
 };
 
 }  // namespace orvanel::gb

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "hov.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -66,6 +67,7 @@ void guarded_entry(Body&& body) noexcept {
     const char* failure = nullptr;
     try {
         const CommandWallClock clock;
+        const CommandMemoryBudget memory;
         body();
         check_wall_clock_now();
     } catch (const std::exception& e) {

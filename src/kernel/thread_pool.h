@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -45,7 +46,8 @@ public:
     /// Queues `f` on the next worker in turn (starting the threads on the first
     /// call) and returns a future of its result; the future rethrows what `f`
     /// throws. Runs `f` inline when called from a worker of this pool or after
-    /// shutdown has begun. `f` runs under the caller's wall-clock limit.
+    /// shutdown has begun. `f` runs under the caller's wall-clock limit and charges
+    /// the caller's memory account.
     template <class F>
     auto submit(F&& f) -> std::future<std::invoke_result_t<std::decay_t<F>&>> {
         using R = std::invoke_result_t<std::decay_t<F>&>;
@@ -54,8 +56,9 @@ public:
         if (runs_inline()) {
             (*task)();
         } else {
-            enqueue([task, budget = detail::wall_clock_budget()] {
+            enqueue([task, budget = detail::wall_clock_budget(), account = detail::armed_memory_account()] {
                 const WallClockAdoption clock(budget);
+                const MemoryAccountAdoption memory(account);
                 (*task)();
             });
         }

@@ -3,6 +3,7 @@
 // over Q that they replace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "../test_seed.h"
@@ -128,6 +129,43 @@ TEST(ModularElimination, QuotientsAgreeWithSingular) {
         // times f lies in I.
         for (const PolyQ& g : got) EXPECT_TRUE(ideal_contains(c.I, {g * c.f}));
     }
+}
+
+// An intersection whose elimination under the elimination order is of far
+// higher degree than its answer (a reduced lex basis of 11 elements with
+// coefficients of hundreds of digits): its elements lie in I and in J, it is
+// reduced, and its leading monomials are those of Singular's reduced lp basis
+// of intersect(I, J) (stored below), so it is that basis.
+TEST(ModularElimination, IntersectionThroughTheHomogenizedEliminationIsTheReducedBasis) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const IdealGenerators I = catest::ideal(
+        "-3*x*w^2 - 3*x^2 + 3*w^2 + 3*x, -16*x*w + 8*y*w + 4*z*w - 16*x + 8*y + 4*z - 4*w - 4, "
+        "3*x*w^3 + y*z^2*w - 2*z^2 + 5",
+        vars);
+    const IdealGenerators J = catest::ideal("3*x - 5*y + 3*z + 3*w, -3*y*z - 2*w", vars);
+    const std::vector<std::vector<int>> singular_leads{{0, 1, 8, 4}, {0, 2, 0, 30}, {0, 2, 1, 0}, {0, 3, 0, 0},
+                                                       {1, 0, 1, 18}, {1, 0, 2, 2}, {1, 0, 3, 0}, {1, 1, 0, 0},
+                                                       {2, 0, 1, 0},  {3, 0, 0, 2}, {4, 0, 0, 0}};
+    const IdealGenerators got = ideal_intersection(I, J);
+    ASSERT_EQ(got.size(), singular_leads.size());
+    std::vector<std::vector<int>> leads;
+    for (const PolyQ& g : got) {
+        EXPECT_EQ(g.order_code(), MonomialOrder::lex);
+        EXPECT_EQ(g.variables(), vars);
+        EXPECT_EQ(g.leading_coefficient(), Rational::one());
+        const Monomial m = g.leading_monomial();
+        leads.push_back({m.get(0), m.get(1), m.get(2), m.get(3)});
+    }
+    std::sort(leads.begin(), leads.end());
+    EXPECT_EQ(leads, singular_leads);
+    // Reduced: no term but the leading ones divisible by a leading monomial.
+    for (const PolyQ& g : got)
+        for (const auto& t : g.terms()) {
+            if (t.exponents == g.leading_monomial()) continue;
+            for (const PolyQ& h : got) EXPECT_FALSE(h.leading_monomial().is_divisor_of(t.exponents));
+        }
+    EXPECT_TRUE(ideal_contains(I, got));
+    EXPECT_TRUE(ideal_contains(J, got));
 }
 
 }  // namespace

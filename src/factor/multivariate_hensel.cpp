@@ -12,6 +12,7 @@
 #include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "poly/multivariate_gcd.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 
@@ -24,6 +25,9 @@ using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree f
 /// Points tried for the univariate image, and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
+/// Points of full degree whose images all have a repeated factor before the
+/// polynomial is taken to have one.
+constexpr int kRepeatedEvidence = 10;
 /// Most terms of the polynomial whose factorization is lifted.
 constexpr std::size_t kMaxLiftTerms = 500000;
 
@@ -283,7 +287,7 @@ std::optional<Image> Lifter::choose_image(bool square_free) const {
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (degree_kept) ++seen;
-        if (!image && seen >= 4 && good == 0 && !square_free) return std::nullopt;
+        if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) return std::nullopt;
         if (!image) continue;
         ++good;
         if (image->factors.size() <= 1) return image;
@@ -301,6 +305,9 @@ std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::v
     const PolyQ c = factor_detail::content_in(h, 0);
     PolyQ G = c.is_constant() ? h : exact_divide_multivariate(h, c);
     G = G.primitive_part();
+    // Most candidates that are not factors fail at random points at once; the
+    // exact division of such a candidate can run long before it fails.
+    if (!divides_at_random_points(w_.num_variables(), w_, G)) return std::nullopt;
     try {
         const PolyQ q = exact_divide_multivariate(w_, G);
         if (q.is_zero() || G * q != w_) return std::nullopt;
@@ -435,7 +442,9 @@ std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
     std::vector<Rational> a(m, Rational::zero());
     if (attempt > 0) {
-        const int range = 2 + attempt / 4;
+        // Widening fast: many factors collide at small points (a product of
+        // many linear forms takes equal values there).
+        const int range = 4 << std::min(attempt / 2, 20);
         for (auto& v : a) v = Rational(std::uniform_int_distribution<int>(-range, range)(rng));
     }
     return a;
@@ -508,13 +517,6 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     for (std::size_t v = 0; v < f.num_variables(); ++v)
         if (f.degree_in(v) > 0) occurring.push_back(v);
     if (occurring.size() < 2) return factor_poly(f);
-    // Contents in each variable.
-    for (std::size_t v : occurring) {
-        if (!may_have_content(f, v)) continue;
-        const PolyQ c = factor_detail::content_in(f, v);
-        if (c.is_constant()) continue;
-        if (auto out = split_off(f, c)) return std::move(*out);
-    }
     // Main variable: the smallest leading coefficient.
     std::size_t main = occurring.front();
     auto cost = [&](std::size_t v) {
@@ -523,6 +525,13 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     };
     for (std::size_t v : occurring)
         if (cost(v) < cost(main)) main = v;
+    // Factors free of the main variable: its content, which divides the
+    // leading coefficient. Factors free of other variables lift like the rest.
+    if (!factor_detail::leading_in(f, main).is_constant() && may_have_content(f, main)) {
+        const PolyQ c = factor_detail::content_in(f, main);
+        if (!c.is_constant())
+            if (auto out = split_off(f, c)) return std::move(*out);
+    }
     std::vector<std::string> vars{f.variables()[main]};
     for (std::size_t v : occurring)
         if (v != main) vars.push_back(f.variables()[v]);

@@ -453,6 +453,14 @@ std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
 std::optional<PolyQ> Lifter::repeated_part() const {
     std::mt19937 rng(20261214u);
     const PolyQ wx = w_.derivative(0);
+    // Images of full degree, by the degree of their gcd with the derivative:
+    // at the smallest that degree is the repeated part's unless factors
+    // collide at every point; points where more collide come last.
+    struct Sample {
+        std::vector<Rational> a;
+        PolyQ g0, ux;
+    };
+    std::vector<Sample> samples;
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
         const std::vector<Rational> a = point_for(attempt, m_, rng);
@@ -462,9 +470,18 @@ std::optional<PolyQ> Lifter::repeated_part() const {
             ux = ux.substitute_variable(j, a[j - 1]);
         }
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
-        const PolyQ g0 = poly_gcd(u, ux);
+        PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
-        const PolyQ h0 = poly_div(ux, g0);
+        samples.push_back({a, std::move(g0), std::move(ux)});
+    }
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& l, const Sample& r) {
+        return l.g0.total_degree() < r.g0.total_degree();
+    });
+    for (const Sample& sample : samples) {
+        check_wall_clock();
+        const std::vector<Rational>& a = sample.a;
+        const PolyQ& g0 = sample.g0;
+        const PolyQ h0 = poly_div(sample.ux, g0);
         if (h0.total_degree() == 0) {
             // dw/dx divides w: the repeated part is dw/dx without its content.
             const PolyQ c = factor_detail::content_in(wx, 0);

@@ -327,6 +327,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     // F = L^(r-1) w, every factor with leading coefficient L.
     PolyQ F = ws;
     for (std::size_t i = 1; i < r; ++i) {
+        check_wall_clock();
         F = F * L;
         if (F.size() > kMaxLiftTerms)
             throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
@@ -364,7 +365,10 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     for (uint32_t k = 1; k <= bound; ++k) {
         check_wall_clock();
         PolyQ prod = g[0];
-        for (std::size_t i = 1; i < r; ++i) prod = truncate(prod * g[i], k);
+        for (std::size_t i = 1; i < r; ++i) {
+            check_wall_clock();
+            prod = truncate(prod * g[i], k);
+        }
         const PolyQ error = truncate(F, k) - prod;
         if (error.is_zero()) continue;
         std::map<std::vector<uint32_t>, QVec> parts;
@@ -378,6 +382,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             c[e] = t.coefficient;
         }
         for (auto& [key, e] : parts) {
+            check_wall_clock();
             trim(e);
             for (std::size_t i = 0; i < r; ++i) {
                 const QVec delta = rem(mul(s[i], e), u[i]);

@@ -12,6 +12,7 @@
 #include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "poly/multivariate_gcd.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 
@@ -24,6 +25,9 @@ using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree f
 /// Points tried for the univariate image, and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
+/// Points of full degree whose images all have a repeated factor before the
+/// polynomial is taken to have one.
+constexpr int kRepeatedEvidence = 10;
 /// Most terms of the polynomial whose factorization is lifted.
 constexpr std::size_t kMaxLiftTerms = 500000;
 
@@ -283,7 +287,7 @@ std::optional<Image> Lifter::choose_image(bool square_free) const {
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (degree_kept) ++seen;
-        if (!image && seen >= 4 && good == 0 && !square_free) return std::nullopt;
+        if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) return std::nullopt;
         if (!image) continue;
         ++good;
         if (image->factors.size() <= 1) return image;
@@ -301,6 +305,9 @@ std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::v
     const PolyQ c = factor_detail::content_in(h, 0);
     PolyQ G = c.is_constant() ? h : exact_divide_multivariate(h, c);
     G = G.primitive_part();
+    // Most candidates that are not factors fail at random points at once; the
+    // exact division of such a candidate can run long before it fails.
+    if (!divides_at_random_points(w_.num_variables(), w_, G)) return std::nullopt;
     try {
         const PolyQ q = exact_divide_multivariate(w_, G);
         if (q.is_zero() || G * q != w_) return std::nullopt;
@@ -320,6 +327,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     // F = L^(r-1) w, every factor with leading coefficient L.
     PolyQ F = ws;
     for (std::size_t i = 1; i < r; ++i) {
+        check_wall_clock();
         F = F * L;
         if (F.size() > kMaxLiftTerms)
             throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
@@ -357,7 +365,10 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
     for (uint32_t k = 1; k <= bound; ++k) {
         check_wall_clock();
         PolyQ prod = g[0];
-        for (std::size_t i = 1; i < r; ++i) prod = truncate(prod * g[i], k);
+        for (std::size_t i = 1; i < r; ++i) {
+            check_wall_clock();
+            prod = truncate(prod * g[i], k);
+        }
         const PolyQ error = truncate(F, k) - prod;
         if (error.is_zero()) continue;
         std::map<std::vector<uint32_t>, QVec> parts;
@@ -371,6 +382,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             c[e] = t.coefficient;
         }
         for (auto& [key, e] : parts) {
+            check_wall_clock();
             trim(e);
             for (std::size_t i = 0; i < r; ++i) {
                 const QVec delta = rem(mul(s[i], e), u[i]);
@@ -435,7 +447,9 @@ std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
     std::vector<Rational> a(m, Rational::zero());
     if (attempt > 0) {
-        const int range = 2 + attempt / 4;
+        // Widening fast: many factors collide at small points (a product of
+        // many linear forms takes equal values there).
+        const int range = 4 << std::min(attempt / 2, 20);
         for (auto& v : a) v = Rational(std::uniform_int_distribution<int>(-range, range)(rng));
     }
     return a;
@@ -444,6 +458,14 @@ std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
 std::optional<PolyQ> Lifter::repeated_part() const {
     std::mt19937 rng(20261214u);
     const PolyQ wx = w_.derivative(0);
+    // Images of full degree, by the degree of their gcd with the derivative:
+    // at the smallest that degree is the repeated part's unless factors
+    // collide at every point; points where more collide come last.
+    struct Sample {
+        std::vector<Rational> a;
+        PolyQ g0, ux;
+    };
+    std::vector<Sample> samples;
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
         const std::vector<Rational> a = point_for(attempt, m_, rng);
@@ -453,9 +475,18 @@ std::optional<PolyQ> Lifter::repeated_part() const {
             ux = ux.substitute_variable(j, a[j - 1]);
         }
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
-        const PolyQ g0 = poly_gcd(u, ux);
+        PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
-        const PolyQ h0 = poly_div(ux, g0);
+        samples.push_back({a, std::move(g0), std::move(ux)});
+    }
+    std::stable_sort(samples.begin(), samples.end(), [](const Sample& l, const Sample& r) {
+        return l.g0.total_degree() < r.g0.total_degree();
+    });
+    for (const Sample& sample : samples) {
+        check_wall_clock();
+        const std::vector<Rational>& a = sample.a;
+        const PolyQ& g0 = sample.g0;
+        const PolyQ h0 = poly_div(sample.ux, g0);
         if (h0.total_degree() == 0) {
             // dw/dx divides w: the repeated part is dw/dx without its content.
             const PolyQ c = factor_detail::content_in(wx, 0);
@@ -508,13 +539,6 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     for (std::size_t v = 0; v < f.num_variables(); ++v)
         if (f.degree_in(v) > 0) occurring.push_back(v);
     if (occurring.size() < 2) return factor_poly(f);
-    // Contents in each variable.
-    for (std::size_t v : occurring) {
-        if (!may_have_content(f, v)) continue;
-        const PolyQ c = factor_detail::content_in(f, v);
-        if (c.is_constant()) continue;
-        if (auto out = split_off(f, c)) return std::move(*out);
-    }
     // Main variable: the smallest leading coefficient.
     std::size_t main = occurring.front();
     auto cost = [&](std::size_t v) {
@@ -523,6 +547,13 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     };
     for (std::size_t v : occurring)
         if (cost(v) < cost(main)) main = v;
+    // Factors free of the main variable: its content, which divides the
+    // leading coefficient. Factors free of other variables lift like the rest.
+    if (!factor_detail::leading_in(f, main).is_constant() && may_have_content(f, main)) {
+        const PolyQ c = factor_detail::content_in(f, main);
+        if (!c.is_constant())
+            if (auto out = split_off(f, c)) return std::move(*out);
+    }
     std::vector<std::string> vars{f.variables()[main]};
     for (std::size_t v : occurring)
         if (v != main) vars.push_back(f.variables()[v]);

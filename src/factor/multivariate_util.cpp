@@ -1,5 +1,6 @@
 #include "factor/multivariate_util.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,10 +43,16 @@ PolyQ content_in(const PolyQ& p, std::size_t v) {
         m.set(v, 0);
         parts[static_cast<std::size_t>(t.exponents.get(v))].push_back({std::move(m), t.coefficient});
     }
+    std::vector<PolyQ> coefficients;
+    for (auto& terms : parts)
+        if (!terms.empty()) coefficients.push_back(PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms)));
+    // Smallest coefficients first: a constant one ends it at once, and the
+    // gcds stay small.
+    std::stable_sort(coefficients.begin(), coefficients.end(),
+                     [](const PolyQ& a, const PolyQ& b) { return a.size() < b.size(); });
     PolyQ c(p.variables(), 0, p.parameter());
-    for (auto& terms : parts) {
-        if (terms.empty()) continue;
-        PolyQ coefficient = PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
+    for (const PolyQ& coefficient : coefficients) {
+        if (coefficient.is_constant()) return constant_poly(p, Rational(1));
         c = c.is_zero() ? coefficient.primitive_part() : shared_gcd(c, coefficient);
         if (c.is_constant()) break;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/packed_exponents.h"
 
 namespace orvanel::poly_detail {
@@ -305,6 +306,7 @@ Outcome divide(const PackedDivision& p, Field& field, std::uint64_t max_steps, s
         // The remainder's leading term: one more step.
         if (steps == max_steps) not_exact();
         ++steps;
+        check_wall_clock();
         if (!p.lex.divides(lm.exp, m_exp)) not_exact();
         const std::uint64_t t_ord = m - lm.ord, t_exp = m_exp - lm.exp;
         if (!p.ord.fits(t_ord + p.d_max.ord) || !p.lex.fits(t_exp + p.d_max.exp) || q_ord.size() + 1 >= kDividend)

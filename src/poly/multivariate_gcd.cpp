@@ -149,6 +149,7 @@ PolyQ pseudo_remainder_in(PolyQ p, const PolyQ& q, std::size_t v) {
     const std::uint32_t dq = q.degree_in(v);
     const PolyQ lq = coefficients_in(q, v).back();
     while (!p.is_zero() && p.degree_in(v) >= dq) {
+        check_wall_clock();
         const std::uint32_t dp = p.degree_in(v);
         PolyQ shifted = coefficients_in(p, v).back();
         if (dp > dq) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/heap_division.h"
 #include "poly/poly_detail.h"
 #include "poly/univariate_division.h"
@@ -119,6 +120,9 @@ Poly<Rational> exact_division_loop(const Poly<Rational>& a, Rem& r, const Diviso
     const std::uint64_t max_steps = 1000 * limits.max_reduction_steps;
     TermList quotient;
     for (std::uint64_t step = 0; step < max_steps && !r.empty(); ++step) {
+        // A division that is not exact can run through very many steps, each
+        // rewriting the whole remainder, before it fails.
+        check_wall_clock();
         const Term<Rational>& lead = r[r.leading_index(ord)];
         if (!lm.is_divisor_of(lead.exponents))
             throw Error(kErrDomain, "exact_divide_multivariate: not an exact division");
@@ -143,6 +147,7 @@ Poly<Rational> divmod_loop(const Poly<Rational>& a, Rem& r, const Divisor& d, co
     TermList quotient;
     std::uint32_t dr = r.total_degree();
     while (!r.empty() && dr >= db) {
+        check_wall_clock();
         Rational c = r[r.leading_index(ord)].coefficient / lcb;
         Monomial t;
         t.resize(std::max<std::size_t>(n, 1), 0);

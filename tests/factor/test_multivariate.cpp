@@ -16,6 +16,8 @@
 #include "factor/separated_variables.h"
 #include "factor_test_util.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 
 namespace orvanel {
@@ -297,6 +299,87 @@ TEST(FactorMultivariate, AgainstStoredPeer) {
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.degrees);
         EXPECT_EQ(product(L, vars), f);
+    }
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+// x + a*y + b*z + c with a in 1..9 and b, c in -9..9 (b = 0 in two variables).
+PolyQ random_linear_form(std::mt19937& rng, const Vars& vars) {
+    std::uniform_int_distribution<int> a(1, 9), bc(-9, 9);
+    PolyQ x = PolyQ::from_variable(vars, 0), y = PolyQ::from_variable(vars, 1);
+    PolyQ form = x + y * Rational(a(rng));
+    if (vars.size() > 2) form = form + PolyQ::from_variable(vars, 2) * Rational(bc(rng));
+    return form + PolyQ(vars, Rational(bc(rng)));
+}
+
+// The terms of g made monic, in a fixed order whatever g's monomial order.
+std::string monic_text(const PolyQ& g) {
+    const PolyQ m = g.monic();
+    std::vector<std::string> terms;
+    for (const auto& t : m.terms()) {
+        std::string s = t.coefficient.to_string();
+        for (std::size_t v = 0; v < m.num_variables(); ++v) s += " " + std::to_string(t.exponents.get(v));
+        terms.push_back(s);
+    }
+    std::sort(terms.begin(), terms.end());
+    std::string out;
+    for (const auto& s : terms) out += s + "; ";
+    return out;
+}
+
+// Products of many linear forms factor into exactly
+// those forms: the factors multiply back and, as a multiset, are the forms.
+TEST(FactorMultivariate, ProductsOfManyLinearForms) {
+    const uint32_t seed = ::orvanel::test::fixed_seed();
+    std::cout << "ProductsOfManyLinearForms seed " << seed << "\n";
+    std::mt19937 rng(seed);
+    struct Shape {
+        std::size_t forms;
+        Vars vars;
+    };
+    const Shape shapes[] = {{22, kXY}, {25, kXY}, {20, kXYZ}, {24, kXYZ}};
+    for (int round = 0; round < 2 * factor_test::iterations(); ++round)
+        for (const Shape& shape : shapes) {
+            std::vector<PolyQ> forms;
+            for (std::size_t k = 0; k < shape.forms; ++k) forms.push_back(random_linear_form(rng, shape.vars));
+            const PolyQ f = product(forms, shape.vars);
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << " forms " << forms.size()
+                                            << " variables " << shape.vars.size());
+            const auto got = factor_dispatch(f);
+            ASSERT_EQ(product(got, shape.vars), f);
+            std::vector<std::string> want, found;
+            for (const PolyQ& g : forms) want.push_back(monic_text(g));
+            for (const PolyQ& g : got)
+                if (!g.is_constant()) found.push_back(monic_text(g));
+            std::sort(want.begin(), want.end());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, want);
+        }
+}
+
+// A product that takes the factorizer far longer than a second ends at a
+// short time limit with Error 304 (or, on a machine fast enough, with its
+// factors); it never runs on past the limit's check.
+TEST(FactorMultivariate, HardProductStopsAtTheTimeLimit) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> nz(1, 5), c(-9, 9);
+    const PolyQ x = PolyQ::from_variable(kXYZ, 0), y = PolyQ::from_variable(kXYZ, 1), z = PolyQ::from_variable(kXYZ, 2);
+    std::vector<PolyQ> forms;
+    // Every variable has a leading coefficient that is not constant.
+    for (int k = 0; k < 14; ++k)
+        forms.push_back(x * y + x * z * Rational(nz(rng)) - y * z * Rational(nz(rng)) + PolyQ(kXYZ, Rational(c(rng))));
+    const PolyQ f = product(forms, kXYZ);
+    try {
+        const ScopedWallClockLimit limit(1000);
+        const auto got = factor_dispatch(f);
+        EXPECT_EQ(product(got, kXYZ), f);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock) << e.what();
     }
 }
 

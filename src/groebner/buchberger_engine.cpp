@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "groebner/basis_charge.h"
 #include "groebner/seq_ops.h"
 #include "kernel/wall_clock.h"
 
@@ -52,9 +53,11 @@ std::vector<typename F::Poly> buchberger(MonomialTable& table, const F& field, s
         return std::vector<Poly>{std::move(one)};
     };
     std::vector<Poly> basis;
+    BasisCharge charge;
     PairSet pairs(table);
     auto add = [&](Poly g, std::uint32_t sugar) {
         normalize_in_place(field, g);
+        charge.add(g);
         pairs.add(g.mons[0], sugar, stats);
         basis.push_back(std::move(g));
     };

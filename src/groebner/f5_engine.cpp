@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <queue>
 
+#include "groebner/basis_charge.h"
 #include "groebner/buchberger_engine.h"
 #include "groebner/seq_ops.h"
 #include "kernel/wall_clock.h"
@@ -227,6 +228,7 @@ private:
             else
                 queue_.push(Entry{sj, static_cast<std::int64_t>(j), k, uj, uk, 0});
         }
+        charge_.add(p);
         by_index_[sig.index].push_back(elements_.size());
         elements_.push_back({std::move(p), sig});
     }
@@ -240,6 +242,7 @@ private:
     std::vector<std::vector<std::size_t>> by_index_;  // elements per generator index
     std::vector<Entry> group_;
     std::priority_queue<Entry, std::vector<Entry>, EntryAfter> queue_;
+    BasisCharge charge_;
 };
 
 }  // namespace

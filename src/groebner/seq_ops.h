@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "groebner/basis_charge.h"
 #include "groebner/field.h"
 #include "kernel/wall_clock.h"
 
@@ -59,8 +60,14 @@ typename F::Poly reduce_with(MonomialTable& table, const F& field, typename F::P
     std::size_t start = 0;  // f's terms before start have moved to the remainder
     [[maybe_unused]] int scaled = 0;
     Elem d{}, s{}, t{}, c{};
+    MemoryCharge working;  // over the integers the coefficients of f and of the remainder swell
+    std::uint32_t steps = 0;
     while (start < f.size()) {
         check_wall_clock();
+        if constexpr (is_fraction_free<F>) {
+            if (++steps % 32 == 0)
+                working.set(poly_bytes(f) + poly_bytes(rest) + poly_bytes(next), "Gröbner reduction");
+        }
         const MonId m = f.mons[start];
         const Poly* red = pick(m);
         if (!red) {

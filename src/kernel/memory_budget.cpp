@@ -8,7 +8,7 @@
 namespace orvanel {
 
 namespace {
-constexpr std::uint64_t kDefaultCommandMemoryMb = 1024;
+constexpr std::uint64_t kDefaultCommandMemoryMb = 800;
 }  // namespace
 
 std::uint64_t command_memory_limit() {

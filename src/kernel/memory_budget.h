@@ -6,7 +6,8 @@
 // charge that takes the account past its limit raises Error 300. The
 // estimate is the structures' own arithmetic (elements times their size), not
 // a count of the allocator, so the plug-in never touches the host's
-// allocation. The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB (default 1024 MB).
+// allocation. The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB (default 800 MB, so
+// that with the rest of the process a command stays under 1 GB).
 #include <atomic>
 #include <cstdint>
 
@@ -19,7 +20,7 @@ struct MemoryAccount {
 };
 
 /// The limit of a command's account in bytes: max_virtual_memory_mb of
-/// resource_limits(), 1024 MB when it is 0 (the default).
+/// resource_limits(), 800 MB when it is 0 (the default).
 std::uint64_t command_memory_limit();
 
 /// The account the calling thread charges: the one armed by the command it

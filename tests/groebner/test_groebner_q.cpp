@@ -12,6 +12,7 @@
 #include "groebner/modular_groebner.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 
 namespace orvanel {
 namespace {
@@ -181,6 +182,37 @@ TEST(GroebnerQ, VerificationRejectsWhatIsNotABasis) {
     EXPECT_EQ(r[0], parse("x", xy));
     EXPECT_EQ(r[1], parse("y", xy));
     EXPECT_EQ(interreduce_basis({parse("x", xy), parse("x", xy)}).size(), 1u);
+}
+
+// The integer reductions of the pair-at-a-time engines charge their swelling
+// polynomials and the kept basis to the command's memory budget: a small
+// budget ends the run with Error 300 instead of letting it grow, and a large
+// one changes nothing.
+TEST(GroebnerQ, IntegerReductionsChargeTheMemoryBudget) {
+    const std::vector<std::string> xyzw{"x", "y", "z", "w"};
+    const auto gens = parse_list({"-5*y*w^2 + 4*y*z*w - 2*x^3 + 3*z^2 + 6*y*w",
+                                  "-6*y*w^2 - 8*y*z*w + 2*x^2*y + 3*x^3 + 7*z^2 - x*y + 5*w",
+                                  "-4*w^3 + y^3 + x^2*y + 7*x*z - 2*x*y"},
+                                 xyzw);
+    MemoryAccount small;
+    small.limit = 64 * 1024;
+    {
+        const MemoryAccountAdoption armed(&small);
+        try {
+            (void)groebner_f5(gens);
+            FAIL() << "no error past a 64 KB budget";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrLimit);
+            EXPECT_NE(std::string(e.what()).find("Gröbner"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(small.used.load(), 0u);  // every charge was given back
+    MemoryAccount large;
+    large.limit = std::uint64_t{1} << 40;
+    const MemoryAccountAdoption armed(&large);
+    const GroebnerResult r = groebner_f5(parse_list({"x^2 - y", "x*y - 1"}, xyzw));
+    EXPECT_TRUE(r.verified) << r.note;
+    EXPECT_EQ(large.used.load(), 0u);
 }
 
 }  // namespace

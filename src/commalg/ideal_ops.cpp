@@ -103,17 +103,25 @@ constexpr std::uint64_t kMaxEliminationPairs = 100;
 // lex) of an ideal containing the elimination ideal E; once `in_target` shows
 // each of those elements to lie in E, that part is a Gröbner basis of E: under
 // lex the reduced one, under the graded order an exact one (order code 2).
+// With `homogeneous_part` (a homogenized system) the lift is taken only when
+// its elements free of the first variable are homogeneous.
 // Empty when the method gives no lift (past `max_pairs` per image, say) or the
 // check fails.
 std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& system,
                                                       const std::vector<std::string>& vars,
                                                       const std::function<bool(const PolyQ&)>& in_target,
-                                                      bool graded, std::uint64_t max_pairs) {
+                                                      bool graded, std::uint64_t max_pairs,
+                                                      bool homogeneous_part = false) {
     gb::MultimodularOptions options;
     if (graded) options.order = gb::Order::elimination;
     options.max_pairs = std::min<std::uint64_t>(max_pairs, resource_limits().max_groebner_pairs);
     options.accept_lift = [&](const std::vector<PolyQ>& lift) {
         try {
+            if (homogeneous_part)
+                for (const PolyQ& g : lift) {
+                    if (g.is_zero() || g.degree_in(0) > 0) continue;
+                    if (!is_homogeneous_ideal({g})) return false;
+                }
             for (const PolyQ& h : eliminate_first(lift, vars))
                 if (!in_target(h)) return false;
             return true;
@@ -289,31 +297,9 @@ std::optional<std::vector<PolyQ>> graded_elimination(const std::vector<PolyQ>& s
     hvars.push_back(fresh_name(hvars, "h"));
     std::vector<PolyQ> hsystem;
     for (const PolyQ& g : system) hsystem.push_back(homogenized(g, hvars, g.order_code()));
-    gb::MultimodularOptions options;
-    options.order = gb::Order::elimination;
-    options.max_pairs = resource_limits().max_groebner_pairs;
-    options.accept_lift = [&](const std::vector<PolyQ>& lift) {
-        try {
-            for (const PolyQ& g : lift) {
-                if (g.is_zero() || g.degree_in(0) > 0) continue;
-                if (!is_homogeneous_ideal({g})) return false;
-            }
-            for (const PolyQ& h : eliminate_first(lift, vars))
-                if (!in_target(h)) return false;
-            return true;
-        } catch (const Error& e) {
-            if (e.code() == kErrWallClock) throw;
-            return false;
-        }
-    };
-    gb::MultimodularReport report;
-    std::vector<PolyQ> monic;
-    for (const PolyQ& g : hsystem) monic.push_back(g.monic());
-    auto lift = gb::groebner_multimodular(monic, options, report);
-    if (!lift) return std::nullopt;
-    std::vector<PolyQ> part = eliminate_first(*lift, vars);
-    for (PolyQ& h : part) h.set_order_code(MonomialOrder::graded_reverse_lex);
-    return minimal_part(std::move(part));
+    auto part = modular_elimination(hsystem, vars, in_target, true, resource_limits().max_groebner_pairs, true);
+    if (!part) return std::nullopt;
+    return minimal_part(std::move(*part));
 }
 
 // Milliseconds the elimination over Q gets before the modular method is tried:

@@ -33,10 +33,15 @@ std::optional<PointComplex> complex_erf_series(PointComplex z) {
     return sum * (2.0 / std::sqrt(kPointPi));
 }
 
-std::optional<PointComplex> complex_point_call(const std::string& f, PointComplex u) {
+}  // namespace
+
+std::optional<std::complex<double>> complex_call_value(const std::string& f, std::complex<double> u) {
     if (f == "sqrt") return std::sqrt(u);
     if (f == "exp") return std::exp(u);
-    if (f == "log") return u == PointComplex(0, 0) ? std::nullopt : std::optional<PointComplex>(std::log(u));
+    const bool zero = u == PointComplex(0, 0);
+    if (f == "log") return zero ? std::nullopt : std::optional<PointComplex>(std::log(u));
+    if (f == "log2") return zero ? std::nullopt : std::optional<PointComplex>(std::log(u) / std::log(2.0));
+    if (f == "log10") return zero ? std::nullopt : std::optional<PointComplex>(std::log10(u));
     if (f == "sin") return std::sin(u);
     if (f == "cos") return std::cos(u);
     if (f == "tan") return std::tan(u);
@@ -49,6 +54,7 @@ std::optional<PointComplex> complex_point_call(const std::string& f, PointComple
     if (f == "asinh") return std::asinh(u);
     if (f == "acosh") return std::acosh(u);
     if (f == "atanh") return std::atanh(u);
+    if (f == "acoth") return zero ? std::nullopt : std::optional<PointComplex>(std::atanh(1.0 / u));
     if (f == "erf" || f == "Erf") return complex_erf_series(u);
     if (f == "erfc" || f == "Erfc") {
         const auto e = complex_erf_series(u);
@@ -61,8 +67,6 @@ std::optional<PointComplex> complex_point_call(const std::string& f, PointComple
     }
     return std::nullopt;  // abs, sign and the rest have no analytic values off the real line
 }
-
-}  // namespace
 
 std::optional<std::complex<double>> complex_value_at(const Expr& e, const ComplexPointValues& values) {
     check_stack_depth();
@@ -115,7 +119,7 @@ std::optional<std::complex<double>> complex_value_at(const Expr& e, const Comple
             if (e.children().size() != 1) return std::nullopt;
             const auto u = complex_value_at(e.children()[0], values);
             if (!u) return std::nullopt;
-            const auto v = complex_point_call(e.name(), *u);
+            const auto v = complex_call_value(e.name(), *u);
             return v ? finite_complex_or_none(*v) : std::nullopt;
         }
     }

@@ -23,4 +23,9 @@ using ComplexPointValues = std::unordered_map<std::string, std::complex<double>>
 /// or a value that is not finite. Raises nothing but the stack guard's Error.
 std::optional<std::complex<double>> complex_value_at(const Expr& e, const ComplexPointValues& values);
 
+/// The principal value of the one-argument call f at u: sqrt exp log log2 log10 sin cos tan sinh
+/// cosh tanh asin acos atan asinh acosh atanh acoth Erf Erfc Erfi (the error functions for
+/// |u| <= 3.5). Empty for any other name, a logarithm of 0 or acoth(0).
+std::optional<std::complex<double>> complex_call_value(const std::string& f, std::complex<double> u);
+
 }  // namespace orvanel

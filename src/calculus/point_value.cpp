@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "calculus/complex_point_value.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/stack_guard.h"
@@ -250,24 +251,9 @@ std::optional<std::complex<double>> complex_value(const Expr& e) {
             const std::optional<C> u = complex_value(e.children()[0]);
             if (!u) return std::nullopt;
             const std::string& f = e.name();
-            if (f == "sqrt") out = std::sqrt(*u);
-            if (f == "exp") out = std::exp(*u);
-            if (f == "log" && !near_complex_zero(*u)) out = std::log(*u);
-            if (f == "sin") out = std::sin(*u);
-            if (f == "cos") out = std::cos(*u);
-            if (f == "sinh") out = std::sinh(*u);
-            if (f == "cosh") out = std::cosh(*u);
-            if (f == "tan") out = std::tan(*u);
-            if (f == "tanh") out = std::tanh(*u);
-            if (f == "log2" && !near_complex_zero(*u)) out = std::log(*u) / std::log(2.0);
-            if (f == "log10" && !near_complex_zero(*u)) out = std::log10(*u);
-            if (f == "atan") out = std::atan(*u);
-            if (f == "asin") out = std::asin(*u);
-            if (f == "acos") out = std::acos(*u);
-            if (f == "atanh") out = std::atanh(*u);
-            if (f == "acoth" && !near_complex_zero(*u)) out = std::atanh(1.0 / *u);
-            if (f == "asinh") out = std::asinh(*u);
-            if (f == "acosh") out = std::acosh(*u);
+            const bool logarithmic = f == "log" || f == "log2" || f == "log10" || f == "acoth";
+            if (logarithmic && near_complex_zero(*u)) return std::nullopt;
+            out = complex_call_value(f, *u);
             break;
         }
     }

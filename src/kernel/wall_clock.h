@@ -9,6 +9,14 @@ namespace orvanel {
 struct WallClockBudget {
     int64_t deadline = 0;        // steady-clock nanoseconds
     uint64_t limit_seconds = 0;  // 0 = no limit
+    // A method's budget of its own (run_within_budget) is one of processor
+    // time as well: when its deadline passes before the process has spent
+    // `work_ns` since `work_start_ns` (the machine busy with other work), the
+    // deadline moves on by what is left, never past `outer_deadline` (the
+    // caller's, 0 for none). 0 for the limits of commands.
+    int64_t work_ns = 0;
+    int64_t work_start_ns = 0;  // process processor-time nanoseconds
+    int64_t outer_deadline = 0;
 };
 
 /// Cheap check for the top of long loops. Returns at once on a thread without
@@ -40,16 +48,21 @@ public:
     ~ScopedWallClockLimit();
     ScopedWallClockLimit(const ScopedWallClockLimit&) = delete;
     ScopedWallClockLimit& operator=(const ScopedWallClockLimit&) = delete;
+    /// The budget the thread had before.
+    const WallClockBudget& caller() const noexcept { return saved_; }
 
 private:
     WallClockBudget saved_;
 };
 
-/// A method of a portfolio under a wall-clock budget of its own, so that one
-/// slow on an input can hand over to the next: runs `body` with a limit of
-/// `milliseconds` (or the caller's, when that comes sooner) and returns false
-/// when its own budget ran out. When the caller's limit is the one that
-/// passed, Error 304 propagates as usual.
+/// A method of a portfolio under a budget of its own, so that one slow on an
+/// input can hand over to the next: runs `body` with a limit of `milliseconds`
+/// (or the caller's, when that comes sooner) and returns false when its own
+/// budget ran out. The budget runs out once both that much wall-clock time and
+/// that much processor time of the process have passed, so that a method on a
+/// machine busy with other work gets the work it would get on an idle one
+/// (the caller's limit still bounds it). When the caller's limit is the one
+/// that passed, Error 304 propagates as usual.
 bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body);
 
 /// Arms the limit of one command (ORVANEL_MAX_WALL_CLOCK_SECONDS of

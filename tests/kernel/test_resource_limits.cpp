@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -321,9 +322,10 @@ TEST_F(WallClock, BudgetOfAMethodEndsWithTheCallersErrorOnceThatPassed) {
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
+    // Past the method's wall-clock time it still works until its processor time is spent too.
     const auto sleep_then_check = [] {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        check_wall_clock_now();
+        for (;;) check_wall_clock_now();
     };
     detail::wall_clock_budget() = WallClockBudget{now_ns() + int64_t{10} * 1000000000, 7};
     EXPECT_FALSE(run_within_budget(10, sleep_then_check));
@@ -335,6 +337,38 @@ TEST_F(WallClock, BudgetOfAMethodEndsWithTheCallersErrorOnceThatPassed) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrWallClock);
         EXPECT_STREQ(e.what(), "computation exceeded wall-clock limit of 7 seconds");
+    }
+}
+
+double process_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// A method's budget on a machine busy with other work: its wall-clock time passing while the
+// process got no processor time (here: asleep) does not end it; it ends once both have passed,
+// so a portfolio hands over at the same work as on an idle machine. A plain limit stays a
+// wall-clock one.
+TEST_F(WallClock, BudgetOfAMethodWaitsForItsProcessorTime) {
+    const double start = process_cpu_ms();
+    bool checked_after_sleep = false;
+    EXPECT_FALSE(run_within_budget(30, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        check_wall_clock_now();  // wall-clock budget gone, processor time not: goes on
+        checked_after_sleep = true;
+        for (;;) check_wall_clock_now();
+    }));
+    EXPECT_TRUE(checked_after_sleep);
+    EXPECT_GE(process_cpu_ms() - start, 30.0 * 0.9);
+
+    try {
+        const ScopedWallClockLimit limit(30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        check_wall_clock_now();
+        FAIL() << "a plain limit waited for processor time";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
     }
 }
 

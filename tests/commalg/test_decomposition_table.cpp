@@ -192,6 +192,12 @@ TEST(RandomPeerDecompositions, FactorSplits) {
 // under a limit of a minute, is the peer's; so are the minimal primes it may
 // be read off.
 TEST(SmallIdealRadicals, FormerStalls) {
+#if defined(__SANITIZE_ADDRESS__)
+    // A table of former stalls under a time limit: with the sanitizers' slowdown the portfolio's
+    // method budgets buy a fraction of the work and other routes are taken. The answers of these
+    // routes are checked by the peer tables above in every build.
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
     const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
     ASSERT_EQ(cases.size(), 5u);
     for (const PeerCase& c : cases) {

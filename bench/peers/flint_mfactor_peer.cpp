@@ -1,8 +1,10 @@
-// FLINT's fmpz_mpoly_factor on the products of random linear forms of
-// bench/factor/linear_forms.h. Usage: bench_peer_flint_mfactor SEED FORMS
-// VARIABLES [--print]: factors the expanded product once and prints
-// "factors N cpu_ms T"; with --print it prints the expanded product instead,
-// as text the command-line host reads, so that both factor the same input.
+// FLINT's fmpz_mpoly_factor on the products of random small factors of
+// bench/factor/random_factors.h. Usage: bench_peer_flint_mfactor SEED FORMS
+// VARIABLES [--print | --factors] [--shape linear|bilin|lcx] (default linear):
+// factors the expanded product once and prints "factors N cpu_ms T"; with
+// --print it prints the expanded product instead, as text the command-line
+// host reads, so that both factor the same input; with --factors it prints
+// the irreducible factors found, one a line, each as often as it divides.
 #include <flint/fmpz_mpoly.h>
 #include <flint/fmpz_mpoly_factor.h>
 
@@ -10,17 +12,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
-#include "factor/linear_forms.h"
+#include "factor/random_factors.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SEED FORMS VARIABLES [--print]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SEED FORMS VARIABLES [--print | --factors] [--shape linear|bilin|lcx]\n",
+                     argv[0]);
         return 2;
     }
     const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const int count = std::atoi(argv[2]), nvars = std::atoi(argv[3]) > 2 ? 3 : 2;
-    const bool print = argc > 4 && std::strcmp(argv[4], "--print") == 0;
+    bool print = false, list = false;
+    std::string shape = "linear";
+    for (int i = 4; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--print") == 0) print = true;
+        else if (std::strcmp(argv[i], "--factors") == 0) list = true;
+        else if (std::strcmp(argv[i], "--shape") == 0 && i + 1 < argc) shape = argv[++i];
+    }
+    const auto factors = orvanel::bench::random_small_factors(shape, seed, count, nvars);
+    if (factors.empty()) {
+        std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+        return 2;
+    }
     const char* names[] = {"x", "y", "z"};
     fmpz_mpoly_ctx_t ctx;
     fmpz_mpoly_ctx_init(ctx, nvars, ORD_LEX);
@@ -29,17 +44,21 @@ int main(int argc, char** argv) {
     fmpz_mpoly_init(form, ctx);
     fmpz_mpoly_init(term, ctx);
     fmpz_mpoly_one(f, ctx);
-    for (const auto& lf : orvanel::bench::random_linear_forms(seed, count, nvars)) {
-        fmpz_mpoly_gen(form, 0, ctx);
-        fmpz_mpoly_gen(term, 1, ctx);
-        fmpz_mpoly_scalar_mul_si(term, term, lf.a, ctx);
-        fmpz_mpoly_add(form, form, term, ctx);
-        if (nvars > 2) {
-            fmpz_mpoly_gen(term, 2, ctx);
-            fmpz_mpoly_scalar_mul_si(term, term, lf.b, ctx);
+    for (const auto& factor : factors) {
+        fmpz_mpoly_zero(form, ctx);
+        for (const auto& t : factor) {
+            if (t.coefficient == 0) continue;
+            fmpz_mpoly_set_si(term, t.coefficient, ctx);
+            for (int v = 0; v < nvars; ++v)
+                for (int e = 0; e < t.exponents[static_cast<std::size_t>(v)]; ++e) {
+                    fmpz_mpoly_t g;
+                    fmpz_mpoly_init(g, ctx);
+                    fmpz_mpoly_gen(g, v, ctx);
+                    fmpz_mpoly_mul(term, term, g, ctx);
+                    fmpz_mpoly_clear(g, ctx);
+                }
             fmpz_mpoly_add(form, form, term, ctx);
         }
-        fmpz_mpoly_add_si(form, form, lf.c, ctx);
         fmpz_mpoly_mul(f, f, form, ctx);
     }
     if (print) {
@@ -54,7 +73,15 @@ int main(int argc, char** argv) {
         const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         slong n = 0;
         for (slong i = 0; i < fac->num; ++i) n += fmpz_get_si(fac->exp + i);
-        std::printf("factors %ld cpu_ms %.2f\n", static_cast<long>(n), ms);
+        if (list) {
+            for (slong i = 0; i < fac->num; ++i) {
+                char* text = fmpz_mpoly_get_str_pretty(fac->poly + i, names, ctx);
+                for (slong e = 0; e < fmpz_get_si(fac->exp + i); ++e) std::printf("%s\n", text);
+                flint_free(text);
+            }
+        } else {
+            std::printf("factors %ld cpu_ms %.2f\n", static_cast<long>(n), ms);
+        }
         fmpz_mpoly_factor_clear(fac, ctx);
     }
     fmpz_mpoly_clear(term, ctx);

@@ -9,9 +9,11 @@
 
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
+#include "factor/leading_coefficients.h"
 #include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "poly/nmod_poly.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
@@ -20,6 +22,8 @@ namespace orvanel {
 namespace {
 
 using factor_detail::constant_poly;
+using factor_detail::LeadingDistribution;
+using factor_detail::LeadingFactors;
 using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree first
 
 /// Points tried for the univariate image, and good ones compared.
@@ -30,6 +34,9 @@ constexpr int kPointsCompared = 3;
 constexpr int kRepeatedEvidence = 10;
 /// Most terms of the polynomial whose factorization is lifted.
 constexpr std::size_t kMaxLiftTerms = 500000;
+/// Points passed over, before the first one is taken anyway, where a factor of
+/// the leading coefficient cannot be placed among the image factors.
+constexpr int kPlacementAttempts = 40;
 
 void trim(QVec& a) {
     while (!a.empty() && a.back().is_zero()) a.pop_back();
@@ -222,6 +229,80 @@ bool may_have_content(const PolyQ& f, std::size_t v) {
 struct Image {
     std::vector<Rational> point;
     std::vector<QVec> factors;  // monic
+    /// The leading coefficient of each factor, when the factors of w's were placed.
+    std::optional<LeadingDistribution> leading;
+};
+
+/// The integer value of p (integer coefficients, the first variable absent) at the
+/// point a of the other variables.
+mpz_class integer_value(const PolyQ& p, const std::vector<Rational>& a) {
+    PolyQ u = p;
+    for (std::size_t j = a.size(); j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
+    return u.constant_term().num();
+}
+
+/// The positive integer leading coefficient of the primitive integer multiple of c.
+mpz_class primitive_leading(const QVec& c) {
+    mpz_class l = 1, g = 0;
+    for (const Rational& v : c) mpz_lcm(l.get_mpz_t(), l.get_mpz_t(), v.den().get_mpz_t());
+    for (const Rational& v : c) {
+        const mpz_class n = v.num() * (l / v.den());
+        mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), n.get_mpz_t());
+    }
+    return abs(c.back().num() * (l / c.back().den()) / g);
+}
+
+/// Whether the lifted factors already multiply to F: at a random point modulo a
+/// prime first (F's value is kept until a point misleads), then exactly.
+class ProductCheck {
+public:
+    explicit ProductCheck(const PolyQ& F) : F_(F), field_(2147483647u), rng_(20261215u) {}
+
+    bool complete(const std::vector<PolyQ>& g) {
+        if (!target_) {
+            point_.resize(F_.num_variables());
+            for (auto& v : point_) v = rng_() % field_.p;
+            target_ = value(F_);
+            if (!target_) return false;
+        }
+        uint64_t product = 1;
+        for (const PolyQ& q : g) {
+            const auto v = value(q);
+            if (!v) return false;
+            product = field_.mul(product, *v);
+        }
+        if (product != *target_) return false;
+        PolyQ P = g.front();
+        for (std::size_t i = 1; i < g.size(); ++i) {
+            check_wall_clock();
+            P = P * g[i];
+        }
+        if (P == F_) return true;
+        target_.reset();
+        return false;
+    }
+
+private:
+    /// p at the point; nothing when a denominator vanishes there.
+    std::optional<uint64_t> value(const PolyQ& p) const {
+        uint64_t sum = 0;
+        for (const auto& t : p.terms()) {
+            const uint64_t den = field_.from_mpz(t.coefficient.den());
+            if (den == 0) return std::nullopt;
+            uint64_t v = field_.mul(field_.from_mpz(t.coefficient.num()), field_.inv(den));
+            for (std::size_t j = 0; j < point_.size(); ++j)
+                for (uint64_t e = t.exponents.get(j), b = point_[j]; e > 0; e >>= 1, b = field_.mul(b, b))
+                    if (e & 1) v = field_.mul(v, b);
+            sum = field_.add(sum, v);
+        }
+        return sum;
+    }
+
+    const PolyQ& F_;
+    nmod::Field field_;
+    std::mt19937_64 rng_;
+    std::vector<uint64_t> point_;
+    std::optional<uint64_t> target_;
 };
 
 /// The lifting of w's factorization at w's point (w over [x, y...], square-free,
@@ -239,17 +320,27 @@ public:
     std::optional<PolyQ> repeated_part() const;
 
 private:
-    /// The monic factors of w at a; nothing when a lowers the degree in x
-    /// (degree_kept false) or gives a repeated factor.
-    std::optional<Image> image_at(const std::vector<Rational>& a, bool& degree_kept) const;
-    std::optional<Image> choose_image(bool square_free) const;
-    /// The factors of w at the image's point, lifted with the leading
-    /// coefficient of w imposed, in the shifted variables; `bound` receives
-    /// the degree to which they are exact.
+    enum class Point { degree_lost, unplaced, repeated, misplaced, usable };
+    /// The monic factors of w at a; nothing when a lowers the degree in x, gives
+    /// a repeated factor or (with the factors lf of w's leading coefficient) the
+    /// leading factors cannot be placed among the image factors: all of them
+    /// unless `any_placement`.
+    std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
+                                  bool any_placement = true) const;
+    /// Of a few usable points the one with the fewest image factors; `repeated`
+    /// set when the images point to a repeated factor instead.
+    std::optional<Image> choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const;
+    /// The factors of w at the image's point, lifted in the shifted variables
+    /// with the placed leading coefficients or else the leading coefficient of
+    /// w imposed on each; `bound` receives the degree to which they are exact.
     std::vector<PolyQ> lifted_factors(const Image& image, uint32_t& bound) const;
     /// The factors of w from the lifted image factors: one by one, then (with search_subsets)
     /// products of subsets by increasing size. Error 300 when one by one fails without it.
     std::vector<PolyQ> lift(const Image& image, bool search_subsets) const;
+    /// The factors of w from a lifting with placed leading coefficients: the
+    /// lifted factors that divide w (each irreducible, its image being so), then
+    /// the factors of their cofactor; nothing when none divides.
+    std::optional<std::vector<PolyQ>> lift_placed(const Image& image) const;
     std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
                                    uint32_t bound, const std::vector<Rational>& a) const;
 
@@ -257,13 +348,26 @@ private:
     std::size_t m_;
 };
 
-std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, bool& degree_kept) const {
+std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf,
+                                      bool any_placement) const {
     PolyQ u = w_;
     for (std::size_t j = m_; j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
-    degree_kept = u.degree_in(0) == w_.degree_in(0);
-    if (!degree_kept) return std::nullopt;
+    status = Point::degree_lost;
+    if (u.degree_in(0) != w_.degree_in(0)) return std::nullopt;
+    // The leading factors' values, and what they may share with the others: the
+    // constant and the content of the image.
+    std::vector<mpz_class> values;
+    mpz_class shared = 0;
+    if (lf) {
+        for (const auto& t : u.terms()) mpz_gcd(shared.get_mpz_t(), shared.get_mpz_t(), t.coefficient.num().get_mpz_t());
+        shared *= lf->constant.num();
+        for (const PolyQ& l : lf->factors) values.push_back(integer_value(l, a));
+        status = Point::unplaced;
+        if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) return std::nullopt;
+    }
+    status = Point::repeated;
     if (poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
-    Image out{a, {}};
+    Image out{a, {}, std::nullopt};
     for (const PolyQ& q : factor_poly(u))
         if (q.total_degree() > 0) {
             QVec c = dense_in_first(q);
@@ -271,27 +375,42 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, bool& degr
             for (auto& x : c) x *= inv;
             out.factors.push_back(std::move(c));
         }
+    if (lf && out.factors.size() > 1) {
+        std::vector<mpz_class> leading;
+        for (const QVec& c : out.factors) leading.push_back(primitive_leading(c));
+        out.leading = factor_detail::distribute_leading_factors(*lf, values, shared, leading, w_);
+        status = Point::misplaced;
+        if (!out.leading) return std::nullopt;
+    }
+    status = Point::usable;
     return out;
 }
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng);
 
-std::optional<Image> Lifter::choose_image(bool square_free) const {
+std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const {
     std::mt19937 rng(20261213u);
     std::optional<Image> best;
     int good = 0, seen = 0;
+    repeated = false;
     for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
         check_wall_clock();
-        bool degree_kept = false;
-        auto image = image_at(point_for(attempt, m_, rng), degree_kept);
+        Point status = Point::degree_lost;
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts);
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
-        if (degree_kept) ++seen;
-        if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) return std::nullopt;
+        if (status == Point::repeated) ++seen;
+        if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) {
+            repeated = true;
+            return std::nullopt;
+        }
         if (!image) continue;
         ++good;
         if (image->factors.size() <= 1) return image;
-        if (!best || image->factors.size() < best->factors.size()) best = std::move(image);
+        auto unplaced = [](const Image& i) { return i.leading ? i.leading->unplaced : 0; };
+        if (!best || image->factors.size() < best->factors.size() ||
+            (image->factors.size() == best->factors.size() && unplaced(*image) < unplaced(*best)))
+            best = std::move(image);
     }
     return best;
 }
@@ -321,38 +440,53 @@ std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::v
 std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) const {
     const std::size_t r = image.factors.size();
     const std::vector<Rational>& a = image.point;
-    const PolyQ ws = shift_all(w_, a, 1);
-    const PolyQ L = factor_detail::leading_in(ws, 0);
-    const Rational L0 = L.constant_term();
-    // F = L^(r-1) w, every factor with leading coefficient L.
-    PolyQ F = ws;
-    for (std::size_t i = 1; i < r; ++i) {
-        check_wall_clock();
-        F = F * L;
+    const auto too_large = [](const PolyQ& F) {
         if (F.size() > kMaxLiftTerms)
             throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
                                        " terms to lift");
+    };
+    // F = lifted factors' product; lead[i] = the i-th lifted factor's leading coefficient.
+    PolyQ F;
+    std::vector<PolyQ> lead;
+    if (image.leading) {
+        F = w_ * image.leading->multiplier;
+        too_large(F);
+        F = shift_all(F, a, 1);
+        for (const PolyQ& l : image.leading->leading) lead.push_back(shift_all(l, a, 1));
+        bound = rest_degree(F);
+    } else {
+        // F = L^(r-1) w, every factor with leading coefficient L.
+        const PolyQ ws = shift_all(w_, a, 1);
+        const PolyQ L = factor_detail::leading_in(ws, 0);
+        F = ws;
+        for (std::size_t i = 1; i < r; ++i) {
+            check_wall_clock();
+            F = F * L;
+            too_large(F);
+        }
+        lead.assign(r, L);
+        bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
     }
-    bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
 
     std::vector<QVec> u(r);
     std::vector<PolyQ> g(r);
     for (std::size_t i = 0; i < r; ++i) {
         u[i] = image.factors[i];
+        const Rational L0 = lead[i].constant_term();
         for (auto& c : u[i]) c *= L0;
         const uint32_t d = static_cast<uint32_t>(u[i].size() - 1);
         PolyQ::TermList terms;
         for (uint32_t e = 0; e < d; ++e) {
             if (u[i][e].is_zero()) continue;
             Monomial mono;
-            mono.resize(ws.num_variables(), 0);
+            mono.resize(F.num_variables(), 0);
             mono.set(0, e);
             terms.push_back({std::move(mono), u[i][e]});
         }
-        PolyQ xd = PolyQ::from_variable(ws.variables(), 0);
-        PolyQ lead = L;
-        for (uint32_t e = 0; e < d; ++e) lead = lead * xd;
-        g[i] = PolyQ::from_terms(ws.variables(), 0, ws.parameter(), std::move(terms)) + lead;
+        PolyQ xd = PolyQ::from_variable(F.variables(), 0);
+        PolyQ top = lead[i];
+        for (uint32_t e = 0; e < d; ++e) top = top * xd;
+        g[i] = PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms)) + top;
     }
     // s_i with sum s_i * U / u_i = 1, U the product of the u_i.
     std::vector<QVec> s(r);
@@ -362,6 +496,7 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             if (j != i) others = mul(others, u[j]);
         s[i] = inverse_mod(others, u[i]);
     }
+    ProductCheck check(F);
     for (uint32_t k = 1; k <= bound; ++k) {
         check_wall_clock();
         PolyQ prod = g[0];
@@ -370,11 +505,15 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             prod = truncate(prod * g[i], k);
         }
         const PolyQ error = truncate(F, k) - prod;
-        if (error.is_zero()) continue;
+        if (error.is_zero()) {
+            // Factors of low degree are often complete long before the bound.
+            if (check.complete(g)) break;
+            continue;
+        }
         std::map<std::vector<uint32_t>, QVec> parts;
         for (const auto& t : error.terms()) {
             if (rest_degree(t.exponents) != k) continue;
-            std::vector<uint32_t> key(ws.num_variables());
+            std::vector<uint32_t> key(F.num_variables());
             for (std::size_t v = 1; v < key.size(); ++v) key[v] = t.exponents.get(v);
             QVec& c = parts[key];
             const uint32_t e = t.exponents.get(0);
@@ -390,12 +529,12 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
                 for (std::size_t x = 0; x < delta.size(); ++x) {
                     if (delta[x].is_zero()) continue;
                     Monomial mono;
-                    mono.resize(ws.num_variables(), 0);
+                    mono.resize(F.num_variables(), 0);
                     for (std::size_t v = 1; v < key.size(); ++v) mono.set(v, key[v]);
                     mono.set(0, static_cast<uint32_t>(x));
                     terms.push_back({std::move(mono), delta[x]});
                 }
-                g[i] = g[i] + PolyQ::from_terms(ws.variables(), 0, ws.parameter(), std::move(terms));
+                g[i] = g[i] + PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms));
             }
         }
     }
@@ -442,6 +581,30 @@ std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
         }
     }
     return {w_};
+}
+
+std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const {
+    uint32_t bound = 0;
+    const std::vector<PolyQ> g = lifted_factors(image, bound);
+    std::vector<PolyQ> found;
+    for (std::size_t i = 0; i < g.size(); ++i)
+        if (auto G = candidate(g, {i}, bound, image.point)) found.push_back(std::move(*G));
+    if (found.empty()) return std::nullopt;
+    PolyQ P = constant_poly(w_, Rational(1));
+    for (const auto& q : found) P = P * q;
+    if (found.size() == g.size() && (P == w_ || P == w_ * Rational(-1))) return found;
+    // The factors found are distinct and irreducible, so their product divides
+    // w; the cofactor is factored again.
+    PolyQ rest;
+    try {
+        rest = exact_divide_multivariate(w_, P);
+    } catch (const Error& e) {
+        if (e.code() == kErrDomain || e.code() == kErrCoefficientExplosion) return std::nullopt;
+        throw;
+    }
+    if (P * rest != w_) return std::nullopt;
+    append_refined(rest, w_.variables(), found);
+    return settle(std::move(found), w_);
 }
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
@@ -500,7 +663,7 @@ std::optional<PolyQ> Lifter::repeated_part() const {
             continue;
         }
         if (poly_gcd(g0, h0).total_degree() > 0) continue;
-        Image image{a, {}};
+        Image image{a, {}, std::nullopt};
         for (const PolyQ& q : {g0, h0}) {
             QVec c = dense_in_first(q);
             const Rational inv = Rational::one() / c.back();
@@ -523,7 +686,19 @@ std::optional<PolyQ> Lifter::repeated_part() const {
 }
 
 std::optional<std::vector<PolyQ>> Lifter::run(bool square_free) {
-    const auto image = choose_image(square_free);
+    bool repeated = false;
+    // A leading coefficient that is not constant: its factors placed among the
+    // image factors, so that w itself is lifted, before it is imposed on every
+    // factor (L^(r-1) w lifted).
+    if (const PolyQ L = factor_detail::leading_in(w_, 0); !L.is_constant())
+        if (const auto lf = factor_detail::factor_leading_coefficient(L)) {
+            const auto image = choose_image(square_free, &*lf, repeated);
+            if (repeated) return std::nullopt;
+            if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
+            if (image)
+                if (auto found = lift_placed(*image)) return found;
+        }
+    const auto image = choose_image(square_free, nullptr, repeated);
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
     if (image->factors.size() <= 1) return std::vector<PolyQ>{w_};

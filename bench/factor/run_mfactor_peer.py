@@ -7,7 +7,9 @@ Each row SHAPE/FORMS/VARIABLES is drawn from SEED; both programs factor the same
 product, RUNS times in turn; the figures are medians of whole-process processor time (user +
 system) for the host and FLINT's own processor time around the factorization.
 
-usage: run_mfactor_peer.py BUILD_DIR SEED [RUNS=3] [ROW ...]   (ROW like bilin/12/3; default rows below)
+usage: run_mfactor_peer.py [--baseline BUILD_DIR2] BUILD_DIR SEED [RUNS=3] [ROW ...]
+(ROW like bilin/12/3, or bilin/16/3/6 with the first 6 factors squared; default rows below). With --baseline a second build of the engine (its
+hov/orvanel-host and src/liborvanel.so) is timed in turn with the first.
 Needs python3-sympy (to read both answers). ORVANEL_MAX_WALL_CLOCK_SECONDS bounds each host run."""
 import os
 import resource
@@ -19,7 +21,8 @@ import sympy
 
 DEFAULT_ROWS = ["linear/20/3", "linear/22/2", "linear/25/3",
                 "bilin/12/3", "bilin/16/3", "bilin/20/3", "bilin/12/2", "bilin/20/2",
-                "lcx/12/3", "lcx/16/3", "lcx/20/3", "lcx/12/2", "lcx/20/2"]
+                "lcx/12/3", "lcx/16/3", "lcx/20/3", "lcx/12/2", "lcx/20/2",
+                "bilin/16/3/6", "bilin/20/3/5", "lcx/20/2/6", "bilin/20/2/10"]
 X, Y, Z = sympy.symbols("x y z")
 
 
@@ -42,7 +45,7 @@ def multiset(factors):
 
 
 def host_factors(text):
-    expr = sympy.parse_expr(text, evaluate=False)
+    expr = sympy.parse_expr(text.replace("^", "**"), evaluate=False)
     out = []
     for arg in sympy.Mul.make_args(expr):
         if isinstance(arg, sympy.Pow) and arg.exp.is_Integer:
@@ -62,33 +65,45 @@ def timed(cmd):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    baseline = None
+    if args[:1] == ["--baseline"] and len(args) > 1:
+        baseline, args = args[1], args[2:]
+    if len(args) < 2:
         sys.exit(__doc__)
-    build, seed = sys.argv[1], sys.argv[2]
-    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-    rows = sys.argv[4:] or DEFAULT_ROWS
+    build, seed = args[0], args[1]
+    runs = int(args[2]) if len(args) > 2 else 3
+    rows = args[3:] or DEFAULT_ROWS
     peer = os.path.join(build, "bench", "bench_peer_flint_mfactor")
-    host = [os.path.join(build, "hov", "orvanel-host"), "--plugin", os.path.join(build, "src", "liborvanel.so")]
+
+    def host_of(d):
+        return [os.path.join(d, "hov", "orvanel-host"), "--plugin", os.path.join(d, "src", "liborvanel.so")]
+
+    engines = [("engine", host_of(build))] + ([("baseline", host_of(baseline))] if baseline else [])
     print(f"seed {seed}, medians of {runs} runs (processor seconds)")
     for row in rows:
-        shape, forms, nvars = row.split("/")
-        args = [seed, forms, nvars, "--shape", shape]
-        poly = subprocess.run([peer, *args, "--print"], capture_output=True, text=True, check=True).stdout.strip()
-        want = multiset((sympy.parse_expr(line), 1) for line in
-                        subprocess.run([peer, *args, "--factors"], capture_output=True, text=True,
+        shape, forms, nvars, *repeat = row.split("/")
+        peer_args = [seed, forms, nvars, "--shape", shape] + (["--repeat", repeat[0]] if repeat else [])
+        poly = subprocess.run([peer, *peer_args, "--print"], capture_output=True, text=True, check=True).stdout.strip()
+        want = multiset((sympy.parse_expr(line.replace("^", "**")), 1) for line in
+                        subprocess.run([peer, *peer_args, "--factors"], capture_output=True, text=True,
                                        check=True).stdout.split())
-        engine, flint, verdict = [], [], "same"
+        cpu = {name: [] for name, _ in engines}
+        flint, verdict = [], {name: "same" for name, _ in engines}
         for _ in range(runs):
-            out, err, cpu, status = timed(host + ["-e", f"factor(sym('{poly}'))"])
-            engine.append(cpu)
-            if status != 0 or not out or out.startswith("error"):
-                verdict = "FAILED " + (out or err)[:120]
-            elif multiset(host_factors(out)) != want:
-                verdict = "DIFFERENT " + out[:200]
-            line, _, _, _ = timed([peer, *args])
+            for name, host in engines:
+                out, err, seconds, status = timed(host + ["-e", f"factor(sym('{poly}'))"])
+                cpu[name].append(seconds)
+                if status != 0 or not out or out.startswith("error"):
+                    verdict[name] = "FAILED " + (out or err)[:120]
+                elif multiset(host_factors(out)) != want:
+                    verdict[name] = "DIFFERENT " + out[:200]
+            line, _, _, _ = timed([peer, *peer_args])
             flint.append(float(line.split()[3]) / 1000)
-        print(f"{row:14s} engine {statistics.median(engine):8.3f} s  flint {statistics.median(flint):8.3f} s  "
-              f"factors {sum(e for _, e in want):3d}  {verdict}", flush=True)
+        figures = "  ".join(f"{name} {statistics.median(cpu[name]):8.3f} s" for name, _ in engines)
+        verdicts = "  ".join(f"{name}: {verdict[name]}" for name, _ in engines)
+        print(f"{row:14s} {figures}  flint {statistics.median(flint):8.3f} s  factors {sum(e for _, e in want):3d}  "
+              f"{verdicts}", flush=True)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // FLINT's fmpz_mpoly_factor on the products of random small factors of
 // bench/factor/random_factors.h. Usage: bench_peer_flint_mfactor SEED FORMS
-// VARIABLES [--print | --factors] [--shape linear|bilin|lcx] (default linear):
-// factors the expanded product once and prints "factors N cpu_ms T"; with
+// VARIABLES [--print | --factors] [--shape linear|bilin|lcx] (default linear)
+// [--repeat K] (the first K factors squared): factors the expanded product once and prints "factors N cpu_ms T"; with
 // --print it prints the expanded product instead, as text the command-line
 // host reads, so that both factor the same input; with --factors it prints
 // the irreducible factors found, one a line, each as often as it divides.
@@ -18,7 +18,8 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SEED FORMS VARIABLES [--print | --factors] [--shape linear|bilin|lcx]\n",
+        std::fprintf(stderr,
+                     "usage: %s SEED FORMS VARIABLES [--print | --factors] [--shape linear|bilin|lcx] [--repeat K]\n",
                      argv[0]);
         return 2;
     }
@@ -26,12 +27,15 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[2]), nvars = std::atoi(argv[3]) > 2 ? 3 : 2;
     bool print = false, list = false;
     std::string shape = "linear";
+    int repeat = 0;
     for (int i = 4; i < argc; ++i) {
         if (std::strcmp(argv[i], "--print") == 0) print = true;
         else if (std::strcmp(argv[i], "--factors") == 0) list = true;
         else if (std::strcmp(argv[i], "--shape") == 0 && i + 1 < argc) shape = argv[++i];
+        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) repeat = std::atoi(argv[++i]);
     }
-    const auto factors = orvanel::bench::random_small_factors(shape, seed, count, nvars);
+    auto factors = orvanel::bench::random_small_factors(shape, seed, count, nvars);
+    for (int k = 0; k < repeat && k < count; ++k) factors.push_back(factors[static_cast<std::size_t>(k)]);
     if (factors.empty()) {
         std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
         return 2;

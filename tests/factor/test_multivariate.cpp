@@ -362,6 +362,74 @@ TEST(FactorMultivariate, ProductsOfManyLinearForms) {
         }
 }
 
+// Products of many factors whose leading coefficients in every variable are
+// not constant (x*y + a*x*z + b*y*z + c; (a*y + b)*x + c*y + d; x*y + a*x +
+// b*y + c) factor into exactly the factors drawn, compared as primitive
+// factors with a positive leading coefficient. Imposing the whole leading
+// coefficient on every factor lifted L^(r-1) times the product and ran past
+// any time limit; the limit here turns such a regression into a failure.
+TEST(FactorMultivariate, ProductsWithLeadingCoefficientsThatAreNotConstant) {
+    const uint32_t seed = ::orvanel::test::fixed_seed();
+    std::cout << "ProductsWithLeadingCoefficientsThatAreNotConstant seed " << seed << "\n";
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> small(1, 5), sign(0, 1), constant(-9, 9);
+    auto nonzero = [&] { return Rational(sign(rng) ? small(rng) : -small(rng)); };
+    enum class Shape { mixed_three, linear_in_x, bilinear_two };
+    struct Row {
+        Shape shape;
+        std::size_t factors;
+        Vars vars;
+    };
+    const Row rows[] = {{Shape::mixed_three, 12, kXYZ}, {Shape::linear_in_x, 14, kXY}, {Shape::bilinear_two, 14, kXY}};
+    auto draw = [&](const Row& row) {
+        const PolyQ x = PolyQ::from_variable(row.vars, 0), y = PolyQ::from_variable(row.vars, 1);
+        const PolyQ one(row.vars, Rational(1));
+        for (;;) {
+            const Rational a = nonzero(), b = nonzero(), c(constant(rng)), d(constant(rng));
+            switch (row.shape) {
+                case Shape::mixed_three: {
+                    const PolyQ z = PolyQ::from_variable(row.vars, 2);
+                    return x * y + x * z * a + y * z * b + one * c;
+                }
+                case Shape::linear_in_x:
+                    // Reducible when a*d = b*c.
+                    if (a * d != b * c) return (y * a + one * b) * x + y * c + one * d;
+                    break;
+                case Shape::bilinear_two:
+                    // (x + b)*(y + a) when c = a*b.
+                    if (c != a * b) return x * y + x * a + y * b + one * c;
+                    break;
+            }
+        }
+    };
+    auto primitive_text = [](const PolyQ& g) {
+        PolyQ p = g.primitive_part();
+        if (p.terms().back().coefficient < Rational(0)) p = p * Rational(-1);
+        return monic_text(p) + " times " + p.terms().back().coefficient.to_string();
+    };
+    for (int round = 0; round < factor_test::iterations(); ++round)
+        for (const Row& row : rows) {
+            std::vector<PolyQ> factors;
+            for (std::size_t k = 0; k < row.factors; ++k) factors.push_back(draw(row));
+            const PolyQ f = product(factors, row.vars);
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << " factors " << row.factors
+                                            << " variables " << row.vars.size());
+            std::vector<PolyQ> got;
+            {
+                const ScopedWallClockLimit limit(60000);
+                got = factor_dispatch(f);
+            }
+            ASSERT_EQ(product(got, row.vars), f);
+            std::vector<std::string> want, found;
+            for (const PolyQ& g : factors) want.push_back(primitive_text(g));
+            for (const PolyQ& g : got)
+                if (!g.is_constant()) found.push_back(primitive_text(g));
+            std::sort(want.begin(), want.end());
+            std::sort(found.begin(), found.end());
+            EXPECT_EQ(found, want);
+        }
+}
+
 // A product that takes the factorizer far longer than a second ends at a
 // short time limit with Error 304 (or, on a machine fast enough, with its
 // factors); it never runs on past the limit's check.

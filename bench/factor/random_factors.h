@@ -4,7 +4,7 @@
 // Shapes (a, b in 1..5 with a random sign, c, d in -9..9):
 //   linear  x + a*y + b*z + c                (linear_forms.h; b = 0 in two variables)
 //   bilin   x*y + a*x*z + b*y*z + c          (x*y + a*x + b*y + c in two variables, c != a*b)
-//   lcx     (a*y + b)*x + c*z + d            ((a*y + b)*x + c*y + d in two variables, c != 0)
+//   lcx     (a*y + b)*x + c*z + d            ((a*y + b)*x + c*y + d in two variables; c != 0, a*d != b*c)
 // Every factor drawn is irreducible; the leading coefficient in x is constant
 // only for `linear`.
 
@@ -49,7 +49,9 @@ inline std::vector<SmallFactor> random_small_factors(const std::string& shape, s
                 out.push_back({{1, {1, 1, 0}}, {a, {1, 0, 0}}, {b, {0, 1, 0}}, {c, {0, 0, 0}}});
             }
         } else if (shape == "lcx") {
-            const int c = nonzero(), d = constant(rng);
+            const int c = nonzero();
+            int d = constant(rng);
+            while (a * d == b * c) d = constant(rng);  // else (a*y + b)*(x + c/a)
             out.push_back({{a, {1, 1, 0}}, {b, {1, 0, 0}}, {c, three ? std::array<int, 3>{0, 0, 1} : std::array<int, 3>{0, 1, 0}},
                            {d, {0, 0, 0}}});
         } else {

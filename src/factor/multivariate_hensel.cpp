@@ -167,8 +167,8 @@ void append_refined(const PolyQ& g, const std::vector<std::string>& vars, std::v
     }
 }
 
-/// f = a * b with both parts refined, over f's list; b = f / a checked exactly.
-std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
+/// f / a when a divides f exactly (checked by multiplying back), else nothing.
+std::optional<PolyQ> exact_quotient(const PolyQ& f, const PolyQ& a) {
     PolyQ b;
     try {
         b = exact_divide_multivariate(f, a);
@@ -177,9 +177,16 @@ std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
         throw;
     }
     if (a * b != f) return std::nullopt;
+    return b;
+}
+
+/// f = a * b with both parts refined, over f's list; b = f / a checked exactly.
+std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
+    const auto b = exact_quotient(f, a);
+    if (!b) return std::nullopt;
     std::vector<PolyQ> out;
     append_refined(a, f.variables(), out);
-    append_refined(b, f.variables(), out);
+    append_refined(*b, f.variables(), out);
     return settle(std::move(out), f);
 }
 
@@ -595,15 +602,9 @@ std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const 
     if (found.size() == g.size() && (P == w_ || P == w_ * Rational(-1))) return found;
     // The factors found are distinct and irreducible, so their product divides
     // w; the cofactor is factored again.
-    PolyQ rest;
-    try {
-        rest = exact_divide_multivariate(w_, P);
-    } catch (const Error& e) {
-        if (e.code() == kErrDomain || e.code() == kErrCoefficientExplosion) return std::nullopt;
-        throw;
-    }
-    if (P * rest != w_) return std::nullopt;
-    append_refined(rest, w_.variables(), found);
+    const auto rest = exact_quotient(w_, P);
+    if (!rest) return std::nullopt;
+    append_refined(*rest, w_.variables(), found);
     return settle(std::move(found), w_);
 }
 

@@ -438,9 +438,11 @@ TEST(FactorMultivariate, HardProductStopsAtTheTimeLimit) {
     std::uniform_int_distribution<int> nz(1, 5), c(-9, 9);
     const PolyQ x = PolyQ::from_variable(kXYZ, 0), y = PolyQ::from_variable(kXYZ, 1), z = PolyQ::from_variable(kXYZ, 2);
     std::vector<PolyQ> forms;
-    // Every variable has a leading coefficient that is not constant.
-    for (int k = 0; k < 14; ++k)
+    // Every variable has a leading coefficient that is not constant, and five of
+    // the twenty forms are squared: the repeated part takes seconds to lift.
+    for (int k = 0; k < 20; ++k)
         forms.push_back(x * y + x * z * Rational(nz(rng)) - y * z * Rational(nz(rng)) + PolyQ(kXYZ, Rational(c(rng))));
+    for (int k = 0; k < 5; ++k) forms.push_back(forms[k]);
     const PolyQ f = product(forms, kXYZ);
     try {
         const ScopedWallClockLimit limit(1000);

@@ -480,13 +480,6 @@ std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::
     return graded_basis(*intersection(ga, gb, false), "ideal_intersection");
 }
 
-std::vector<PolyQ> lex_basis_from_graded(const std::vector<PolyQ>& graded, const char* routine) {
-    const std::vector<PolyQ> a = nonzero(graded);
-    if (a.empty()) return {};
-    if (auto lex = lex_from_graded(a, a.front().variables())) return std::move(*lex);
-    return lex_basis(a, routine);
-}
-
 IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {
     const std::vector<PolyQ> a = nonzero(I);
     require_one_list(a);

@@ -40,24 +40,15 @@ std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerator
 /// and GJ of J: the reduced graded reverse lexicographic basis of I ∩ J (order
 /// code 2) over the merged variable list; empty for the zero ideal. For
 /// chains of intersections whose lex basis is wanted only at the end
-/// (lex_basis_from_graded): the lex bases of the intermediate ideals can carry
+/// (lex_basis_through_graded): the lex bases of the intermediate ideals can carry
 /// coefficients of hundreds of digits where the graded ones stay small.
 /// Algorithm: the elimination of ideal_intersection under the elimination
 /// order, its images those of the homogenized system, each element of the
 /// lift shown to reduce to zero by GI and by GJ; over Q when that declines.
 /// Pre: GI and GJ are Gröbner bases under graded reverse lex (unchecked; the
-/// answer is that of the ideals they generate only then). Errors as
-/// ideal_intersection.
+/// answer is that of the ideals they generate only then). When one is the
+/// unit ideal the other comes back as given. Errors as ideal_intersection.
 std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::vector<PolyQ>& GJ);
-
-/// The reduced lexicographic basis (order code 0) of the ideal whose exact
-/// graded reverse lexicographic Gröbner basis is `graded`: lifted from lex
-/// images modulo primes through the homogenization, proven by the Hilbert
-/// function of the homogenized ideal and by reduction to zero against
-/// `graded` (as ideal_intersection converts its graded elimination basis);
-/// over Q when that declines. Empty for the zero ideal. Errors those of
-/// lex_basis.
-std::vector<PolyQ> lex_basis_from_graded(const std::vector<PolyQ>& graded, const char* routine);
 
 /// I : f = { g : g·f ∈ I }, as a reduced lexicographic Gröbner basis over I's
 /// variable list (merged with f's): (I ∩ (f)) / f. Past a short budget over

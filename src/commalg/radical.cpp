@@ -133,7 +133,7 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
         graded = std::move(next);
         std::stable_sort(graded.begin(), graded.end(), by_terms);
     }
-    return lex_basis_from_graded(graded.front(), "radical");
+    return lex_basis_through_graded(graded.front(), "radical");
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ writes, for K = 1..COUNT and C one of radical, primdec, assprimes, minprimes:
                          minAssGTZ, printing the size of the answer;
   OUTDIR/inputs.txt      the generators, one ideal a line.
 Time each file as a whole process (for example with /usr/bin/time) on both
-sides; the inputs depend on the seed alone.
+sides; the inputs depend on the seed alone. small_ideal_run.py does so and
+checks every answer of the engine with Singular.
 """
 import itertools
 import os

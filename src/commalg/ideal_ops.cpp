@@ -336,6 +336,24 @@ std::optional<std::vector<PolyQ>> eliminate(const std::vector<PolyQ>& system, co
     return eliminate_first(lex_basis(system, routine), vars);
 }
 
+// A minimal Gröbner basis (under its elements' order) made the reduced one:
+// each element monic, its tail reduced by the others (leading monomials of a
+// minimal basis divide no other's, so the leading terms stay).
+std::vector<PolyQ> reduced_from_minimal(std::vector<PolyQ> basis) {
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+        std::vector<PolyQ> others;
+        for (std::size_t j = 0; j < basis.size(); ++j)
+            if (j != k) others.push_back(basis[j]);
+        basis[k] = normal_form(basis[k], others).monic();
+    }
+    sort_basis_lex(basis);
+    return basis;
+}
+
+PolyQ graded_over(const PolyQ& g, const std::vector<std::string>& vars) {
+    return with_order(over(g, vars), MonomialOrder::graded_reverse_lex);
+}
+
 // Multiplications by f tried before h·f^k ∈ I is given up in the saturation check.
 constexpr int kMaxSaturationPower = 32;
 
@@ -433,6 +451,33 @@ IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerato
 
 std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerators& I, const IdealGenerators& J) {
     return intersection(I, J, true);
+}
+
+std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::vector<PolyQ>& GJ) {
+    const std::vector<PolyQ> a = nonzero(GI), b = nonzero(GJ);
+    require_one_list(a);
+    require_one_list(b);
+    if (a.empty() || b.empty()) return {};
+    const std::vector<std::string> vars = merged_variables(a, b);
+    std::vector<PolyQ> ga, gb;
+    for (const PolyQ& g : a) ga.push_back(graded_over(g, vars));
+    for (const PolyQ& h : b) gb.push_back(graded_over(h, vars));
+    if (has_unit(ga)) return gb;
+    if (has_unit(gb)) return ga;
+    std::vector<std::string> ext{fresh_name(vars, "t")};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    const PolyQ t = PolyQ::from_variable(ext, 0);
+    const PolyQ one_minus_t = PolyQ(ext, Rational::one()) - t;
+    std::vector<PolyQ> system;
+    for (const PolyQ& g : ga) system.push_back(t * over(g, ext));
+    for (const PolyQ& h : gb) system.push_back(one_minus_t * over(h, ext));
+    // The operands' bases are known: membership is a reduction by each.
+    const auto in_both = [&](const PolyQ& h) {
+        const PolyQ g = graded_over(h, vars);
+        return reduces_to_zero(g, ga) && reduces_to_zero(g, gb);
+    };
+    if (auto part = graded_elimination(system, vars, in_both, true)) return reduced_from_minimal(std::move(*part));
+    return graded_basis(*intersection(ga, gb, false), "ideal_intersection");
 }
 
 IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {

@@ -36,6 +36,20 @@ IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerato
 /// (for instance when its images need many pairs); otherwise the same basis.
 std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerators& I, const IdealGenerators& J);
 
+/// I ∩ J from the exact graded reverse lexicographic Gröbner bases GI of I
+/// and GJ of J: the reduced graded reverse lexicographic basis of I ∩ J (order
+/// code 2) over the merged variable list; empty for the zero ideal. For
+/// chains of intersections whose lex basis is wanted only at the end
+/// (lex_basis_through_graded): the lex bases of the intermediate ideals can carry
+/// coefficients of hundreds of digits where the graded ones stay small.
+/// Algorithm: the elimination of ideal_intersection under the elimination
+/// order, its images those of the homogenized system, each element of the
+/// lift shown to reduce to zero by GI and by GJ; over Q when that declines.
+/// Pre: GI and GJ are Gröbner bases under graded reverse lex (unchecked; the
+/// answer is that of the ideals they generate only then). When one is the
+/// unit ideal the other comes back as given. Errors as ideal_intersection.
+std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::vector<PolyQ>& GJ);
+
 /// I : f = { g : g·f ∈ I }, as a reduced lexicographic Gröbner basis over I's
 /// variable list (merged with f's): (I ∩ (f)) / f. Past a short budget over
 /// Q, one elimination basis of t·I + (1 - t)·f under the elimination order

@@ -115,19 +115,25 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
         return std::nullopt;
     }
     if (primes.empty()) return std::nullopt;
+    // The intersections run on graded bases and only the last answer is
+    // turned into a lex basis: the lex bases of partial intersections can
+    // carry coefficients of hundreds of digits that every later step (whose
+    // membership checks read graded bases) would have to undo.
+    std::vector<std::vector<PolyQ>> graded;
+    for (const IdealGenerators& P : primes) graded.push_back(graded_basis(P, "radical"));
     const auto by_terms = [](const IdealGenerators& a, const IdealGenerators& b) { return term_count(a) < term_count(b); };
-    std::stable_sort(primes.begin(), primes.end(), by_terms);
+    std::stable_sort(graded.begin(), graded.end(), by_terms);
     // Pairwise, in rounds: every intersection joins two of about the same
     // size, where intersecting one after another would carry an ever larger
     // basis through every step.
-    while (primes.size() > 1) {
-        std::vector<IdealGenerators> next;
-        for (std::size_t k = 0; k + 1 < primes.size(); k += 2) next.push_back(ideal_intersection(primes[k], primes[k + 1]));
-        if (primes.size() % 2 == 1) next.push_back(std::move(primes.back()));
-        primes = std::move(next);
-        std::stable_sort(primes.begin(), primes.end(), by_terms);
+    while (graded.size() > 1) {
+        std::vector<std::vector<PolyQ>> next;
+        for (std::size_t k = 0; k + 1 < graded.size(); k += 2) next.push_back(graded_intersection(graded[k], graded[k + 1]));
+        if (graded.size() % 2 == 1) next.push_back(std::move(graded.back()));
+        graded = std::move(next);
+        std::stable_sort(graded.begin(), graded.end(), by_terms);
     }
-    return lex_basis(primes.front(), "radical");
+    return lex_basis_through_graded(graded.front(), "radical");
 }
 
 }  // namespace

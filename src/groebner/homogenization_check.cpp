@@ -95,6 +95,122 @@ private:
     std::uint64_t visits_ = 0;
 };
 
+// Steps of the pivot recursion before the count falls back to enumeration.
+constexpr std::uint64_t kMaxPivotSteps = std::uint64_t{1} << 16;
+// Counts past 2^100 are left to the enumeration (which gives up on them).
+constexpr int kMaxCountBits = 100;
+
+// The number of monomials of degree exactly `degree` outside a monomial ideal,
+// from the numerator N of its Hilbert series N(t) / (1 - t)^n: N is built by
+// the pivot recursion N(S) = N(S + (p)) + t^deg(p) N(S : p), p a power of a
+// variable that several generators share, down to generators of pairwise
+// disjoint supports, whose numerator is the product of the (1 - t^deg m).
+// Only the terms of N up to `degree` matter, and a generator of higher degree
+// divides no monomial counted, so both are dropped on the way. Its cost
+// grows with the generators, where the enumeration's grows with the count.
+class PivotCounter {
+public:
+    PivotCounter(std::size_t nvars, std::uint32_t degree) : n_(nvars), top_(degree), numerator_(degree + 1, 0) {}
+
+    std::optional<unsigned __int128> run(std::vector<std::vector<std::uint32_t>> gens) {
+        if (!add(std::move(gens), 0, 1)) return std::nullopt;
+        // H(d) = sum over k of N_k C(d - k + n - 1, n - 1).
+        __int128 total = 0;
+        const __int128 limit = static_cast<__int128>(1) << kMaxCountBits;
+        for (std::uint32_t k = 0; k <= top_; ++k) {
+            if (numerator_[k] == 0) continue;
+            const auto b = binomial(top_ - k + n_ - 1, n_ - 1);
+            if (!b || *b > limit || numerator_[k] > limit || numerator_[k] < -limit) return std::nullopt;
+            if (numerator_[k] != 0 && *b > limit / (numerator_[k] < 0 ? -numerator_[k] : numerator_[k]))
+                return std::nullopt;
+            total += numerator_[k] * *b;
+            if (total > limit || total < -limit) return std::nullopt;
+        }
+        if (total < 0) return std::nullopt;
+        return static_cast<unsigned __int128>(total);
+    }
+
+private:
+    static std::optional<__int128> binomial(std::uint64_t a, std::uint64_t b) {
+        __int128 r = 1;
+        const __int128 limit = static_cast<__int128>(1) << kMaxCountBits;
+        for (std::uint64_t i = 1; i <= b; ++i) {
+            r = r * static_cast<__int128>(a - b + i) / static_cast<__int128>(i);
+            if (r > limit) return std::nullopt;
+        }
+        return r;
+    }
+
+    static std::uint32_t degree_of(const std::vector<std::uint32_t>& m) {
+        std::uint32_t d = 0;
+        for (const std::uint32_t e : m) d += e;
+        return d;
+    }
+
+    static bool divides(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i] > b[i]) return false;
+        return true;
+    }
+
+    // Adds sign * t^shift * N(gens), its terms up to top_.
+    bool add(std::vector<std::vector<std::uint32_t>> gens, std::uint32_t shift, int sign) {
+        if (++steps_ > kMaxPivotSteps) return false;
+        if ((steps_ & 255u) == 0) check_wall_clock();
+        const std::uint32_t room = top_ - shift;
+        // Generators of degree past the room, and those another divides, go.
+        std::vector<std::vector<std::uint32_t>> kept;
+        std::sort(gens.begin(), gens.end(),
+                  [](const auto& a, const auto& b) { return degree_of(a) < degree_of(b); });
+        for (auto& g : gens) {
+            if (degree_of(g) > room) break;
+            bool redundant = false;
+            for (const auto& k : kept)
+                if (divides(k, g)) {
+                    redundant = true;
+                    break;
+                }
+            if (!redundant) kept.push_back(std::move(g));
+        }
+        if (!kept.empty() && degree_of(kept.front()) == 0) return true;  // the unit ideal: N = 0
+        // The variable the most generators use.
+        std::vector<std::uint32_t> users(n_, 0);
+        for (const auto& g : kept)
+            for (std::size_t i = 0; i < n_; ++i)
+                if (g[i]) ++users[i];
+        const std::size_t v = static_cast<std::size_t>(std::max_element(users.begin(), users.end()) - users.begin());
+        if (kept.empty() || users[v] <= 1) {
+            // Disjoint supports: the product of the (1 - t^deg m), truncated.
+            std::vector<__int128> product(room + 1, 0);
+            product[0] = 1;
+            for (const auto& g : kept) {
+                const std::uint32_t d = degree_of(g);
+                for (std::uint32_t k = room; k >= d; --k) {
+                    product[k] -= product[k - d];
+                    if (k == d) break;
+                }
+            }
+            for (std::uint32_t k = 0; k <= room; ++k) numerator_[shift + k] += sign * product[k];
+            return true;
+        }
+        std::uint32_t e = 0;
+        for (const auto& g : kept)
+            if (g[v] && (e == 0 || g[v] < e)) e = g[v];
+        std::vector<std::vector<std::uint32_t>> quotient = kept;
+        for (auto& g : quotient) g[v] = g[v] > e ? g[v] - e : 0;
+        std::vector<std::uint32_t> pivot(n_, 0);
+        pivot[v] = e;
+        kept.push_back(std::move(pivot));
+        if (!add(std::move(kept), shift, sign)) return false;
+        return e > room || add(std::move(quotient), shift + e, sign);
+    }
+
+    std::size_t n_;
+    std::uint32_t top_;
+    std::vector<__int128> numerator_;
+    std::uint64_t steps_ = 0;
+};
+
 // Standard monomials counted before a degree is given up.
 constexpr std::uint64_t kMaxStandardCount = std::uint64_t{1} << 21;
 // Degrees past the first tried (one further basis modulo p).
@@ -110,6 +226,14 @@ std::vector<Exponent> exponents_of(const MonomialTable& table, MonId m) {
 std::optional<std::uint64_t> count_standard_monomials(const std::vector<std::vector<Exponent>>& leads,
                                                       std::size_t nvars, std::uint32_t degree, bool last_fills,
                                                       std::uint64_t cap) {
+    if (last_fills && nvars > 0) {
+        std::vector<std::vector<std::uint32_t>> gens;
+        for (const auto& l : leads) gens.emplace_back(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(nvars));
+        if (const auto count = PivotCounter(nvars, degree).run(std::move(gens))) {
+            if (*count > cap) return std::nullopt;
+            return static_cast<std::uint64_t>(*count);
+        }
+    }
     return StandardCounter(leads, nvars, degree, last_fills, cap).run();
 }
 

@@ -42,7 +42,9 @@ bool homogenization_proves(const std::vector<PolyQ>& gens, const std::vector<Mon
 /// exponents) of total degree at most `degree`; with `last_fills` the last
 /// variable takes the degree left over, so only the monomials of degree
 /// exactly `degree` are counted. Empty when more than `cap` would be counted
-/// or the enumeration passes 2^22 steps.
+/// or the enumeration passes 2^22 steps. Counts of one degree come from the
+/// Hilbert series numerator of the leads (pivot recursion), whose cost does
+/// not grow with the count; past a step bound of its own, by enumeration.
 std::optional<std::uint64_t> count_standard_monomials(const std::vector<std::vector<Exponent>>& leads,
                                                       std::size_t nvars, std::uint32_t degree, bool last_fills,
                                                       std::uint64_t cap);

@@ -188,7 +188,9 @@ TEST(RandomPeerDecompositions, FactorSplits) {
 // Small ideals (three or four variables, products of two small factors as
 // generators) whose radical ran past a minute: the splitting by test
 // polynomials stalled on them, and the reduction to dimension zero took its
-// eliminants from lexicographic bases with each variable last. The radical,
+// eliminants from lexicographic bases with each variable last; on the last two
+// the intersection of the minimal primes carried lex bases with coefficients
+// of hundreds of digits from one step to the next. The radical,
 // under a limit of a minute, is the peer's; so are the minimal primes it may
 // be read off.
 TEST(SmallIdealRadicals, FormerStalls) {
@@ -199,7 +201,7 @@ TEST(SmallIdealRadicals, FormerStalls) {
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
     const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
-    ASSERT_EQ(cases.size(), 5u);
+    ASSERT_EQ(cases.size(), 7u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();

@@ -175,6 +175,36 @@ TEST(IdealOperations, KnownAnswers) {
     EXPECT_TRUE(same(ideal_saturation_by_ideal(ideal("x*z, y*z", xyz), ideal("x, y", xyz)), ideal("z", xyz)));
 }
 
+// The intersection of graded bases (the radical's route through its minimal
+// primes) against the one of lex bases: the same ideal, given by its reduced
+// graded reverse lex basis (it comes back from itself); the unit ideal gives
+// the other operand, the zero ideal nothing.
+TEST(IdealOperations, GradedIntersectionMatchesLexIntersection) {
+    struct Case {
+        const char* I;
+        const char* J;
+    };
+    const Case cases[] = {
+        {"x", "y"},
+        {"x - 1, y - 2, z + 1", "x + 1, y^2 - 3, z"},                       // two points
+        {"x^2 - y*z, x*y - z^2", "x - y, z^2"},                             // not comaximal
+        {"x, z", "x + 2*y^2, 4*y^3 + 1, z + 1"},                            // a line and points
+        {"3*x - 2, 8*y + 3, 27*z - 16", "x^2 + y^2 - 1, z - x*y"},          // a point beside a curve
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.I) + " / " + c.J);
+        const IdealGenerators I = ideal(c.I, xyz), J = ideal(c.J, xyz);
+        const std::vector<PolyQ> G = graded_intersection(graded_basis(I, "t"), graded_basis(J, "t"));
+        ASSERT_FALSE(G.empty());
+        for (const PolyQ& g : G) EXPECT_EQ(g.order_code(), MonomialOrder::graded_reverse_lex);
+        EXPECT_EQ(graded_basis(G, "t"), G);
+        EXPECT_EQ(lex_basis(G, "t"), ideal_intersection(I, J));
+    }
+    const std::vector<PolyQ> line = graded_basis(ideal("x, z", xyz), "t");
+    EXPECT_EQ(graded_intersection(line, graded_basis(ideal("1", xyz), "t")), line);
+    EXPECT_TRUE(graded_intersection(line, {}).empty());
+}
+
 TEST(IdealOperations, MembershipProperties) {
     const char* ideals[] = {"x^2 - y*z, x*y - z^2", "x*y*z, x^2 - y", "x^3 - y^2, y*z - x"};
     const char* polys[] = {"x", "y + z", "x*z - 1"};

@@ -159,5 +159,46 @@ TEST(ModularInhomogeneous, StandardMonomialCounts) {
     EXPECT_FALSE(gb::count_standard_monomials({}, 3, 30, false, 1000).has_value());
 }
 
+// Counts of one degree (the Hilbert-driven F4 asks them at every degree) against
+// every monomial of that degree tested for divisibility: random leads in two to
+// five variables, shared variables and all, and degrees past theirs.
+TEST(ModularInhomogeneous, StandardMonomialCountsOfOneDegree) {
+    std::mt19937_64 rng(test::fixed_seed());
+    for (int round = 0; round < 200; ++round) {
+        const std::size_t n = 2 + rng() % 4;
+        std::vector<std::vector<gb::Exponent>> leads(1 + rng() % 12, std::vector<gb::Exponent>(n));
+        for (auto& l : leads)
+            for (auto& e : l) e = static_cast<gb::Exponent>(rng() % 4 == 0 ? 0 : rng() % 5);
+        const std::uint32_t degree = rng() % 14;
+        std::uint64_t want = 0;
+        std::vector<std::uint32_t> m(n, 0);
+        // Every exponent vector of total degree `degree`, the last variable taking the rest.
+        const auto visit = [&](auto&& self, std::size_t i, std::uint32_t left) -> void {
+            if (i + 1 == n) {
+                m[i] = left;
+                bool standard = true;
+                for (const auto& l : leads) {
+                    bool divides = true;
+                    for (std::size_t j = 0; j < n && divides; ++j) divides = l[j] <= m[j];
+                    if (divides) standard = false;
+                }
+                want += standard ? 1 : 0;
+                return;
+            }
+            for (std::uint32_t k = 0; k <= left; ++k) {
+                m[i] = k;
+                self(self, i + 1, left - k);
+            }
+        };
+        visit(visit, 0, degree);
+        SCOPED_TRACE(round);
+        EXPECT_EQ(gb::count_standard_monomials(leads, n, degree, true, std::uint64_t{1} << 40),
+                  std::optional<std::uint64_t>(want));
+        if (want > 0) {
+            EXPECT_FALSE(gb::count_standard_monomials(leads, n, degree, true, want - 1).has_value());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

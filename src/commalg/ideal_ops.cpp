@@ -55,6 +55,20 @@ PolyQ over(const PolyQ& p, const std::vector<std::string>& vars) {
     return q;
 }
 
+// t·I + (1 - t)·J over (t, vars), t a name that vars does not hold: the
+// elimination of t leaves I ∩ J.
+std::vector<PolyQ> elimination_system(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b,
+                                      const std::vector<std::string>& vars) {
+    std::vector<std::string> ext{fresh_name(vars, "t")};
+    ext.insert(ext.end(), vars.begin(), vars.end());
+    const PolyQ t = PolyQ::from_variable(ext, 0);
+    const PolyQ one_minus_t = PolyQ(ext, Rational::one()) - t;
+    std::vector<PolyQ> system;
+    for (const PolyQ& g : a) system.push_back(t * over(g, ext));
+    for (const PolyQ& h : b) system.push_back(one_minus_t * over(h, ext));
+    return system;
+}
+
 std::vector<PolyQ> unit_ideal(const std::vector<std::string>& vars) {
     return {PolyQ(vars, Rational::one())};
 }
@@ -363,13 +377,7 @@ std::optional<IdealGenerators> intersection(const IdealGenerators& I, const Idea
     require_one_list(b);
     if (a.empty() || b.empty()) return IdealGenerators{};
     const std::vector<std::string> vars = merged_variables(a, b);
-    std::vector<std::string> ext{fresh_name(vars, "t")};
-    ext.insert(ext.end(), vars.begin(), vars.end());
-    const PolyQ t = PolyQ::from_variable(ext, 0);
-    const PolyQ one_minus_t = PolyQ(ext, Rational::one()) - t;
-    std::vector<PolyQ> system;
-    for (const PolyQ& g : a) system.push_back(t * over(g, ext));
-    for (const PolyQ& h : b) system.push_back(one_minus_t * over(h, ext));
+    const std::vector<PolyQ> system = elimination_system(a, b, vars);
     // I ∩ J is the elimination ideal: its elements are those of I and of J.
     GradedReducer in_a(a, vars), in_b(b, vars);
     const auto in_both = [&](const PolyQ& h) { return in_a.contains(h) && in_b.contains(h); };
@@ -377,10 +385,7 @@ std::optional<IdealGenerators> intersection(const IdealGenerators& I, const Idea
     // of I and J, whose homogenizations generate the homogenized ideals (those
     // of other generators can generate far larger ones).
     const std::function<std::vector<PolyQ>()> from_graded_bases = [&] {
-        std::vector<PolyQ> out;
-        for (const PolyQ& g : in_a.basis()) out.push_back(t * over(g, ext));
-        for (const PolyQ& h : in_b.basis()) out.push_back(one_minus_t * over(h, ext));
-        return out;
+        return elimination_system(in_a.basis(), in_b.basis(), vars);
     };
     return eliminate(system, vars, in_both, "ideal_intersection", by_primes_only, &from_graded_bases);
 }
@@ -414,12 +419,7 @@ std::optional<IdealGenerators> saturation(const IdealGenerators& I, const PolyQ&
 // basis follows by lex_from_graded, or over Q. Empty when the method declines.
 std::optional<IdealGenerators> quotient_by_elimination(const std::vector<PolyQ>& a, const PolyQ& fv,
                                                        const std::vector<std::string>& vars) {
-    std::vector<std::string> ext{fresh_name(vars, "t")};
-    ext.insert(ext.end(), vars.begin(), vars.end());
-    const PolyQ t = PolyQ::from_variable(ext, 0);
-    std::vector<PolyQ> system;
-    for (const PolyQ& g : a) system.push_back(t * over(g, ext));
-    system.push_back((PolyQ(ext, Rational::one()) - t) * over(fv, ext));
+    const std::vector<PolyQ> system = elimination_system(a, {fv}, vars);
     GradedReducer in_a(a, vars), in_f({fv}, vars);
     const auto in_both = [&](const PolyQ& h) { return in_f.contains(h) && in_a.contains(h); };
     const auto meet = graded_elimination(system, vars, in_both);
@@ -464,13 +464,7 @@ std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::
     for (const PolyQ& h : b) gb.push_back(graded_over(h, vars));
     if (has_unit(ga)) return gb;
     if (has_unit(gb)) return ga;
-    std::vector<std::string> ext{fresh_name(vars, "t")};
-    ext.insert(ext.end(), vars.begin(), vars.end());
-    const PolyQ t = PolyQ::from_variable(ext, 0);
-    const PolyQ one_minus_t = PolyQ(ext, Rational::one()) - t;
-    std::vector<PolyQ> system;
-    for (const PolyQ& g : ga) system.push_back(t * over(g, ext));
-    for (const PolyQ& h : gb) system.push_back(one_minus_t * over(h, ext));
+    const std::vector<PolyQ> system = elimination_system(ga, gb, vars);
     // The operands' bases are known: membership is a reduction by each.
     const auto in_both = [&](const PolyQ& h) {
         const PolyQ g = graded_over(h, vars);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -332,6 +333,19 @@ std::string monic_text(const PolyQ& g) {
     return out;
 }
 
+// The non-constant factors of `got` are those drawn, as multisets of the
+// texts `text` gives them.
+void expect_factors_drawn(const std::vector<PolyQ>& got, const std::vector<PolyQ>& drawn,
+                          const std::function<std::string(const PolyQ&)>& text) {
+    std::vector<std::string> want, found;
+    for (const PolyQ& g : drawn) want.push_back(text(g));
+    for (const PolyQ& g : got)
+        if (!g.is_constant()) found.push_back(text(g));
+    std::sort(want.begin(), want.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, want);
+}
+
 // Products of many linear forms factor into exactly
 // those forms: the factors multiply back and, as a multiset, are the forms.
 TEST(FactorMultivariate, ProductsOfManyLinearForms) {
@@ -352,13 +366,7 @@ TEST(FactorMultivariate, ProductsOfManyLinearForms) {
                                             << " variables " << shape.vars.size());
             const auto got = factor_dispatch(f);
             ASSERT_EQ(product(got, shape.vars), f);
-            std::vector<std::string> want, found;
-            for (const PolyQ& g : forms) want.push_back(monic_text(g));
-            for (const PolyQ& g : got)
-                if (!g.is_constant()) found.push_back(monic_text(g));
-            std::sort(want.begin(), want.end());
-            std::sort(found.begin(), found.end());
-            EXPECT_EQ(found, want);
+            expect_factors_drawn(got, forms, monic_text);
         }
 }
 
@@ -420,13 +428,7 @@ TEST(FactorMultivariate, ProductsWithLeadingCoefficientsThatAreNotConstant) {
                 got = factor_dispatch(f);
             }
             ASSERT_EQ(product(got, row.vars), f);
-            std::vector<std::string> want, found;
-            for (const PolyQ& g : factors) want.push_back(primitive_text(g));
-            for (const PolyQ& g : got)
-                if (!g.is_constant()) found.push_back(primitive_text(g));
-            std::sort(want.begin(), want.end());
-            std::sort(found.begin(), found.end());
-            EXPECT_EQ(found, want);
+            expect_factors_drawn(got, factors, primitive_text);
         }
 }
 

@@ -43,6 +43,20 @@ std::uint64_t PrimeSource::next_wide() { return draw(62); }
 
 namespace {
 
+// A lift as monic polynomials over the ring, converted on the worker pool: a
+// lift can hold a hundred thousand coefficients of a thousand digits each, so
+// the conversion polls the clock like any other step.
+std::vector<PolyQ> monic_polys(const std::vector<QPoly>& lift, const MonomialTable& table, const RingShape& shape) {
+    std::vector<PolyQ> out(lift.size());
+    run_tasks(task_count(lift.size(), 4), [&](std::size_t t, std::size_t step) {
+        for (std::size_t k = t; k < lift.size(); k += step) {
+            check_wall_clock();
+            out[k] = to_poly(lift[k], table, shape).monic();
+        }
+    });
+    return out;
+}
+
 struct Image {
     std::uint64_t p = 0;
     bool replay_declined = false;  // a replay of the recorded run departed from it
@@ -318,7 +332,6 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         std::vector<std::optional<std::vector<ModpPolyWide>>> replay_gens(count);
         if (recording_round) {
             recorded = std::make_unique<Recording>();
-            images[0] = compute_image(gens, shape.vars.size(), order, ps[0], options, options.parallel, recorded.get());
         } else if (recording && !known_lift) {
             // The generators modulo each prime over the recorded table (its
             // only insertions, made before the replays read it).
@@ -334,14 +347,17 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                 }
             }
         }
-        const std::size_t first = recording_round ? 1 : 0;
         std::atomic<std::size_t> declined{0};
-        const std::size_t tasks = count - first + (test_alongside ? 1 : 0);
+        const std::size_t tasks = count + (test_alongside ? 1 : 0);
         run_tasks(tasks > 1 ? tasks : 0, [&](std::size_t t, std::size_t step) {
-            for (std::size_t j = t; j < tasks; j += step) {
-                const std::size_t i = first + j;
+            for (std::size_t i = t; i < tasks; i += step) {
+                // The recorded run and its check by F4 go side by side, each
+                // on the pool as well (their symbolic steps are sequential).
                 if (i == count)
                     test_passed = homogenization_proves(gens, deferred_leads, master, test_prime, options.max_pairs);
+                else if (recording_round)
+                    images[i] = compute_image(gens, shape.vars.size(), order, ps[i], options, options.parallel,
+                                              i == 0 ? recorded.get() : nullptr);
                 else if (known_lift)
                     images[i] = options.wide_primes
                                     ? image_of_lift(*known_lift, master, ps[i], tasks == 1)
@@ -423,18 +439,9 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         }
         if (same_lift(*lift, failed_lift) && (!affine_lift || same_lift(*affine_lift, failed_affine))) continue;
         if (options.proves_lift) {
-            std::vector<PolyQ> out, affine;
-            // A lift can hold a hundred thousand coefficients of a thousand
-            // digits each: the conversion polls the clock like any other step.
-            if (affine_lift)
-                for (const auto& f : *affine_lift) {
-                    check_wall_clock();
-                    affine.push_back(to_poly(f, affine_master, affine_shape).monic());
-                }
-            for (const auto& f : *lift) {
-                check_wall_clock();
-                out.push_back(to_poly(f, master, shape).monic());
-            }
+            std::vector<PolyQ> affine;
+            if (affine_lift) affine = monic_polys(*affine_lift, affine_master, affine_shape);
+            std::vector<PolyQ> out = monic_polys(*lift, master, shape);
             if (!options.proves_lift(out, affine)) {
                 if (known_lift) {
                     known_lift.reset();

@@ -1,8 +1,12 @@
 #include "groebner/q_input.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
 
 #include "groebner/exact_verification.h"
+#include "groebner/parallel.h"
 
 namespace orvanel::gb {
 
@@ -32,13 +36,52 @@ bool verify_q(MonomialTable& table, const std::vector<QPoly>& basis, const std::
     return verify_exact(table, zb, zm);
 }
 
-bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members) {
+namespace {
+
+bool members_reduce_to_zero(const std::vector<PolyQ>& basis, const std::vector<const PolyQ*>& members,
+                            bool parallel) {
     const RingShape shape = ring_shape_of(basis.front());
     MonomialTable table(shape.vars.size(), engine_order(shape));
     std::vector<ZPoly> zb, zm;
     for (const auto& g : basis) zb.push_back(to_zpoly(g, table));
-    for (const auto& f : members) zm.push_back(to_zpoly(f, table));
-    return reduce_to_zero_exact(table, zb, zm);
+    for (const PolyQ* f : members) zm.push_back(to_zpoly(*f, table));
+    return reduce_to_zero_exact(table, zb, zm, parallel);
+}
+
+bool homogeneous_poly(const PolyQ& f) {
+    const auto& terms = f.terms();
+    return std::all_of(terms.begin(), terms.end(), [&](const auto& t) {
+        return t.exponents.total_degree() == terms.front().exponents.total_degree();
+    });
+}
+
+}  // namespace
+
+bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members) {
+    // With a homogeneous basis, a homogeneous member of degree d is reduced by
+    // pivot rows of degree d alone: each degree then gets a layout (and a
+    // monomial table) of its own, and the degrees are reduced side by side,
+    // the largest first. The symbolic step of one large layout would run on
+    // one thread.
+    std::map<std::uint64_t, std::vector<const PolyQ*>, std::greater<>> by_degree;
+    const bool homogeneous = std::all_of(basis.begin(), basis.end(), homogeneous_poly) &&
+                             std::all_of(members.begin(), members.end(), homogeneous_poly);
+    for (const PolyQ& f : members)
+        if (!f.is_zero()) by_degree[homogeneous ? f.total_degree() : 0].push_back(&f);
+    if (by_degree.size() < 2) {
+        std::vector<const PolyQ*> all;
+        for (const PolyQ& f : members) all.push_back(&f);
+        return members_reduce_to_zero(basis, all, true);
+    }
+    std::vector<const std::vector<const PolyQ*>*> groups;
+    for (const auto& [degree, group] : by_degree) groups.push_back(&group);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    run_tasks(task_count(groups.size(), 1), [&](std::size_t, std::size_t) {
+        for (std::size_t k = next++; k < groups.size() && !failed.load(); k = next++)
+            if (!members_reduce_to_zero(basis, *groups[k], true)) failed.store(true);
+    });
+    return !failed.load();
 }
 
 namespace {

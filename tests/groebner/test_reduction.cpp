@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gb_test_util.h"
+#include "groebner/q_input.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 
@@ -57,6 +58,31 @@ TEST(Reduction, MembershipAgainstBasis) {
     const std::vector<PolyQ> basis{XY("x - y^2"), XY("y^3 - 1")};
     EXPECT_TRUE(reduces_to_zero(XY("x*y - 1"), basis));
     EXPECT_FALSE(reduces_to_zero(XY("x*y - 2"), basis));
+}
+
+TEST(Reduction, ExactMembershipOfMembersOfSeveralDegrees) {
+    // A graded reverse lex basis (coprime leading monomials x^2 and z^3) and
+    // members of degrees 3 to 5; homogeneous members are checked one degree
+    // at a time, the others all together.
+    const std::vector<std::string> v{"x", "y", "z"};
+    const auto P = [&](const std::string& t) { return parse(t, v, 2); };
+    const std::vector<PolyQ> basis{P("x^2 + y*z"), P("z^3")};
+    const PolyQ a3 = P("x + y") * basis[0];
+    const PolyQ a4 = P("y") * basis[1] + P("x^2 - 2*y*z") * basis[0];
+    const PolyQ a5 = P("x^3 + y^2*z") * basis[0] + P("7*x*y") * basis[1];
+    struct Case {
+        std::vector<PolyQ> members;
+        bool in_ideal;
+    };
+    const Case cases[] = {
+        {{a3, a4, a5}, true},
+        {{}, true},
+        {{a3, a4 + P("y^4"), a5}, false},       // the standard monomial y^4
+        {{a5, a4, a3 + P("y^3")}, false},       // the lowest degree fails
+        {{a3, a4, a5, a3 + a4}, true},          // one member not homogeneous
+        {{a3 + a4 + P("y^4"), a5}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(gb::basis_reduces_to_zero(basis, c.members), c.in_ideal);
 }
 
 TEST(Reduction, SPolynomialAndMonomialHelpers) {

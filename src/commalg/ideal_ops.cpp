@@ -267,7 +267,11 @@ std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& grad
         std::vector<PolyQ> in_vars;
         for (const PolyQ& g : L) in_vars.push_back(over(g, vars));
         if (!reduced_with_leads(in_vars, leads)) return false;
-        return gb::basis_reduces_to_zero(hom_graded, H) && gb::basis_reduces_to_zero(graded, in_vars);
+        // f lies in E exactly when f^h lies in E^h: the elements of L are
+        // checked as homogeneous members beside those of H, by the same basis.
+        std::vector<PolyQ> members = H;
+        for (const PolyQ& g : in_vars) members.push_back(homogenized(g, hvars, MonomialOrder::lex));
+        return gb::basis_reduces_to_zero(hom_graded, members);
     };
     gb::MultimodularReport report;
     if (!gb::groebner_multimodular(hom_lex, options, report)) return std::nullopt;

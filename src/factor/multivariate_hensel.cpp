@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "factor/factor_multivariate.h"
@@ -235,9 +236,25 @@ bool may_have_content(const PolyQ& f, std::size_t v) {
 
 struct Image {
     std::vector<Rational> point;
-    std::vector<QVec> factors;  // monic
+    std::vector<QVec> factors;  // monic, no two equal
     /// The leading coefficient of each factor, when the factors of w's were placed.
     std::optional<LeadingDistribution> leading;
+    /// How often each factor divides the image; empty when every factor divides it once.
+    std::vector<std::uint32_t> multiplicities = {};
+
+    std::uint32_t multiplicity(std::size_t i) const { return multiplicities.empty() ? 1 : multiplicities[i]; }
+    /// Sum of the multiplicities.
+    std::size_t count() const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < factors.size(); ++i) n += multiplicity(i);
+        return n;
+    }
+    /// Sum of the factors' degrees, each counted once: the degree of the square-free part.
+    std::size_t radical_degree() const {
+        std::size_t d = 0;
+        for (const QVec& c : factors) d += c.size() - 1;
+        return d;
+    }
 };
 
 /// The integer value of p (integer coefficients, the first variable absent) at the
@@ -322,9 +339,17 @@ public:
     /// With `square_free` (w known square-free) the points keep being drawn
     /// from wider ranges where the first ones all give a repeated factor.
     std::optional<std::vector<PolyQ>> run(bool square_free = false);
+    /// The factor list of w (with a repeated factor) from the irreducible factors of
+    /// an image lifted at their multiplicities, w's leading coefficient placed
+    /// among them: of a few points whose images have the largest square-free
+    /// part, the one with the fewest factors. Nothing when no point serves or the
+    /// lifted factors do not divide w at their multiplicities.
+    std::optional<std::vector<PolyQ>> run_repeated();
     /// gcd(w, dw/dx) lifted from the images' gcd (its cofactor in dw/dx is
-    /// coprime to it); nothing when no point gives a usable image.
-    std::optional<PolyQ> repeated_part() const;
+    /// coprime to it), with the factors of w's leading coefficient placed
+    /// between the two where they can be, else with the leading coefficient of
+    /// dw/dx imposed on both; nothing when no point gives a usable image.
+    std::optional<PolyQ> repeated_part();
 
 private:
     enum class Point { degree_lost, unplaced, repeated, misplaced, usable };
@@ -332,8 +357,10 @@ private:
     /// a repeated factor or (with the factors lf of w's leading coefficient) the
     /// leading factors cannot be placed among the image factors: all of them
     /// unless `any_placement`.
+    /// With `repeated_allowed` an image with a repeated factor serves too, its equal
+    /// factors standing once with their multiplicity.
     std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
-                                  bool any_placement = true) const;
+                                  bool any_placement = true, bool repeated_allowed = false) const;
     /// Of a few usable points the one with the fewest image factors; `repeated`
     /// set when the images point to a repeated factor instead.
     std::optional<Image> choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const;
@@ -345,18 +372,33 @@ private:
     /// products of subsets by increasing size. Error 300 when one by one fails without it.
     std::vector<PolyQ> lift(const Image& image, bool search_subsets) const;
     /// The factors of w from a lifting with placed leading coefficients: the
-    /// lifted factors that divide w (each irreducible, its image being so), then
-    /// the factors of their cofactor; nothing when none divides.
+    /// lifted factors that divide w (each irreducible, its image being so), each
+    /// at its image's multiplicity, then the factors of their cofactor; nothing
+    /// when none divides or their product does not divide w.
     std::optional<std::vector<PolyQ>> lift_placed(const Image& image) const;
     std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
                                    uint32_t bound, const std::vector<Rational>& a) const;
+    /// The factors of w's leading coefficient in x (factored once); null when it is
+    /// constant or its factorization stopped at a limit.
+    const LeadingFactors* leading_factors();
 
     const PolyQ& w_;
     std::size_t m_;
+    bool leading_factored_ = false;
+    std::optional<LeadingFactors> leading_factors_;
 };
 
+const LeadingFactors* Lifter::leading_factors() {
+    if (!leading_factored_) {
+        if (const PolyQ L = factor_detail::leading_in(w_, 0); !L.is_constant())
+            leading_factors_ = factor_detail::factor_leading_coefficient(L);
+        leading_factored_ = true;
+    }
+    return leading_factors_ ? &*leading_factors_ : nullptr;
+}
+
 std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf,
-                                      bool any_placement) const {
+                                      bool any_placement, bool repeated_allowed) const {
     PolyQ u = w_;
     for (std::size_t j = m_; j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
     status = Point::degree_lost;
@@ -373,21 +415,38 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& sta
         if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) return std::nullopt;
     }
     status = Point::repeated;
-    if (poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
+    if (!repeated_allowed && poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
     Image out{a, {}, std::nullopt};
+    std::vector<std::uint32_t> multiplicities;
     for (const PolyQ& q : factor_poly(u))
         if (q.total_degree() > 0) {
             QVec c = dense_in_first(q);
             const Rational inv = Rational::one() / c.back();
             for (auto& x : c) x *= inv;
+            const auto same = std::find(out.factors.begin(), out.factors.end(), c);
+            if (same != out.factors.end()) {
+                ++multiplicities[same - out.factors.begin()];
+                continue;
+            }
             out.factors.push_back(std::move(c));
+            multiplicities.push_back(1);
         }
-    if (lf && out.factors.size() > 1) {
+    if (std::any_of(multiplicities.begin(), multiplicities.end(), [](std::uint32_t e) { return e > 1; }))
+        out.multiplicities = std::move(multiplicities);
+    if (lf && out.count() > 1) {
+        // Each copy of a repeated factor takes the same leading factors.
         std::vector<mpz_class> leading;
-        for (const QVec& c : out.factors) leading.push_back(primitive_leading(c));
+        for (std::size_t i = 0; i < out.factors.size(); ++i)
+            leading.insert(leading.end(), out.multiplicity(i), primitive_leading(out.factors[i]));
         out.leading = factor_detail::distribute_leading_factors(*lf, values, shared, leading, w_);
         status = Point::misplaced;
         if (!out.leading) return std::nullopt;
+        if (!out.multiplicities.empty()) {
+            std::vector<PolyQ> once;
+            for (std::size_t i = 0, k = 0; i < out.factors.size(); k += out.multiplicity(i), ++i)
+                once.push_back(out.leading->leading[k]);
+            out.leading->leading = std::move(once);
+        }
     }
     status = Point::usable;
     return out;
@@ -452,7 +511,9 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
                                        " terms to lift");
     };
-    // F = lifted factors' product; lead[i] = the i-th lifted factor's leading coefficient.
+    // F = product of the lifted factors at their multiplicities; lead[i] = the
+    // i-th lifted factor's leading coefficient.
+    const std::size_t copies = image.count();
     PolyQ F;
     std::vector<PolyQ> lead;
     if (image.leading) {
@@ -462,17 +523,17 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
         for (const PolyQ& l : image.leading->leading) lead.push_back(shift_all(l, a, 1));
         bound = rest_degree(F);
     } else {
-        // F = L^(r-1) w, every factor with leading coefficient L.
+        // F = L^(copies-1) w, every factor with leading coefficient L.
         const PolyQ ws = shift_all(w_, a, 1);
         const PolyQ L = factor_detail::leading_in(ws, 0);
         F = ws;
-        for (std::size_t i = 1; i < r; ++i) {
+        for (std::size_t i = 1; i < copies; ++i) {
             check_wall_clock();
             F = F * L;
             too_large(F);
         }
         lead.assign(r, L);
-        bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
+        bound = static_cast<uint32_t>(copies) * rest_degree(L) + rest_degree(ws);
     }
 
     std::vector<QVec> u(r);
@@ -495,26 +556,36 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
         for (uint32_t e = 0; e < d; ++e) top = top * xd;
         g[i] = PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms)) + top;
     }
-    // s_i with sum s_i * U / u_i = 1, U the product of the u_i.
+    // With multiplicities e_i a correction d_i of degree k changes the product
+    // by R * sum e_i d_i U / u_i, U the product of the u_i and R = prod u_i^(e_i-1):
+    // s_i with sum s_i * e_i * U / u_i = 1.
     std::vector<QVec> s(r);
+    QVec repeated{Rational::one()};
     for (std::size_t i = 0; i < r; ++i) {
-        QVec others{Rational::one()};
+        QVec others{Rational(static_cast<std::int32_t>(image.multiplicity(i)))};
         for (std::size_t j = 0; j < r; ++j)
             if (j != i) others = mul(others, u[j]);
         s[i] = inverse_mod(others, u[i]);
+        for (std::uint32_t e = 1; e < image.multiplicity(i); ++e) repeated = mul(repeated, u[i]);
     }
+    const auto with_copies = [&] {
+        std::vector<PolyQ> all;
+        for (std::size_t i = 0; i < r; ++i) all.insert(all.end(), image.multiplicity(i), g[i]);
+        return all;
+    };
     ProductCheck check(F);
     for (uint32_t k = 1; k <= bound; ++k) {
         check_wall_clock();
         PolyQ prod = g[0];
-        for (std::size_t i = 1; i < r; ++i) {
-            check_wall_clock();
-            prod = truncate(prod * g[i], k);
-        }
+        for (std::size_t i = 0; i < r; ++i)
+            for (std::uint32_t e = i == 0 ? 1 : 0; e < image.multiplicity(i); ++e) {
+                check_wall_clock();
+                prod = truncate(prod * g[i], k);
+            }
         const PolyQ error = truncate(F, k) - prod;
         if (error.is_zero()) {
             // Factors of low degree are often complete long before the bound.
-            if (check.complete(g)) break;
+            if (check.complete(with_copies())) break;
             continue;
         }
         std::map<std::vector<uint32_t>, QVec> parts;
@@ -530,6 +601,14 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
         for (auto& [key, e] : parts) {
             check_wall_clock();
             trim(e);
+            if (repeated.size() > 1) {
+                // Not a multiple of R: the image's factors are not the images of
+                // w's factors at these multiplicities, and no lift exists.
+                QVec q, rest;
+                divrem(e, repeated, q, rest);
+                if (!rest.empty()) return g;
+                e = std::move(q);
+            }
             for (std::size_t i = 0; i < r; ++i) {
                 const QVec delta = rem(mul(s[i], e), u[i]);
                 PolyQ::TermList terms;
@@ -595,17 +674,41 @@ std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const 
     const std::vector<PolyQ> g = lifted_factors(image, bound);
     std::vector<PolyQ> found;
     for (std::size_t i = 0; i < g.size(); ++i)
-        if (auto G = candidate(g, {i}, bound, image.point)) found.push_back(std::move(*G));
+        if (auto G = candidate(g, {i}, bound, image.point)) found.insert(found.end(), image.multiplicity(i), *G);
     if (found.empty()) return std::nullopt;
     PolyQ P = constant_poly(w_, Rational(1));
     for (const auto& q : found) P = P * q;
-    if (found.size() == g.size() && (P == w_ || P == w_ * Rational(-1))) return found;
+    if (found.size() == image.count() && (P == w_ || P == w_ * Rational(-1))) return found;
     // The factors found are distinct and irreducible, so their product divides
-    // w; the cofactor is factored again.
+    // w where the multiplicities hold; the cofactor is factored again.
     const auto rest = exact_quotient(w_, P);
     if (!rest) return std::nullopt;
     append_refined(*rest, w_.variables(), found);
     return settle(std::move(found), w_);
+}
+
+std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
+    const LeadingFactors* lf = leading_factors();
+    std::mt19937 rng(20261216u);
+    std::optional<Image> best;
+    // Where two factors of w take equal images, or one a repeated image, the
+    // square-free part of the image drops in degree.
+    const auto better = [](const Image& l, const Image& r) {
+        const auto unplaced = [](const Image& i) { return i.leading ? i.leading->unplaced : 0; };
+        return std::make_tuple(-static_cast<long>(l.radical_degree()), l.count(), unplaced(l)) <
+               std::make_tuple(-static_cast<long>(r.radical_degree()), r.count(), unplaced(r));
+    };
+    int good = 0;
+    for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
+        check_wall_clock();
+        Point status = Point::degree_lost;
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, true);
+        if (!image) continue;
+        ++good;
+        if (!best || better(*image, *best)) best = std::move(image);
+    }
+    if (!best || best->count() <= 1) return std::nullopt;
+    return lift_placed(*best);
 }
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
@@ -619,7 +722,7 @@ std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
     return a;
 }
 
-std::optional<PolyQ> Lifter::repeated_part() const {
+std::optional<PolyQ> Lifter::repeated_part() {
     std::mt19937 rng(20261214u);
     const PolyQ wx = w_.derivative(0);
     // Images of full degree, by the degree of their gcd with the derivative:
@@ -628,6 +731,8 @@ std::optional<PolyQ> Lifter::repeated_part() const {
     struct Sample {
         std::vector<Rational> a;
         PolyQ g0, ux;
+        /// The contents of the images of w and dw/dx.
+        mpz_class content;
     };
     std::vector<Sample> samples;
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -641,8 +746,29 @@ std::optional<PolyQ> Lifter::repeated_part() const {
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
         PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
-        samples.push_back({a, std::move(g0), std::move(ux)});
+        mpz_class content = 0;
+        for (const PolyQ* image : {&u, &ux})
+            for (const auto& t : image->terms())
+                mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), t.coefficient.num().get_mpz_t());
+        samples.push_back({a, std::move(g0), std::move(ux), std::move(content)});
     }
+    // dw/dx has leading coefficient n·L (n the degree in x, L w's), so the
+    // factors of L go to the gcd and its cofactor as to the factors of w.
+    const LeadingFactors* lf = leading_factors();
+    std::optional<LeadingFactors> lfx;
+    if (lf) {
+        lfx = *lf;
+        lfx->constant *= Rational(mpz_class(w_.degree_in(0)), mpz_class(1));
+    }
+    const auto divides_w = [&](const PolyQ& G) {
+        try {
+            const PolyQ q = exact_divide_multivariate(w_, G);
+            return G * q == w_;
+        } catch (const Error& e) {
+            if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+        }
+        return false;
+    };
     std::stable_sort(samples.begin(), samples.end(), [](const Sample& l, const Sample& r) {
         return l.g0.total_degree() < r.g0.total_degree();
     });
@@ -655,12 +781,7 @@ std::optional<PolyQ> Lifter::repeated_part() const {
             // dw/dx divides w: the repeated part is dw/dx without its content.
             const PolyQ c = factor_detail::content_in(wx, 0);
             PolyQ G = (c.is_constant() ? wx : exact_divide_multivariate(wx, c)).primitive_part();
-            try {
-                const PolyQ q = exact_divide_multivariate(w_, G);
-                if (G * q == w_) return G;
-            } catch (const Error& e) {
-                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
-            }
+            if (divides_w(G)) return G;
             continue;
         }
         if (poly_gcd(g0, h0).total_degree() > 0) continue;
@@ -673,15 +794,24 @@ std::optional<PolyQ> Lifter::repeated_part() const {
         }
         Lifter derivative(wx);
         uint32_t bound = 0;
-        const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
-        if (auto G = derivative.candidate(g, {0}, bound, a)) {
-            try {
-                const PolyQ q = exact_divide_multivariate(w_, *G);
-                if (*G * q == w_) return G;
-            } catch (const Error& e) {
-                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+        if (lfx) {
+            // The values share nothing placed with the contents of the images,
+            // which the gcd and its cofactor split between them.
+            std::vector<mpz_class> values, leading;
+            for (const PolyQ& l : lfx->factors) values.push_back(integer_value(l, a));
+            for (const QVec& c : image.factors) leading.push_back(primitive_leading(c));
+            const mpz_class shared = sample.content * lfx->constant.num();
+            image.leading = factor_detail::distribute_leading_factors(*lfx, values, shared, leading, wx);
+            if (image.leading) {
+                const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
+                if (auto G = derivative.candidate(g, {0}, bound, a))
+                    if (divides_w(*G)) return G;
             }
+            image.leading.reset();
         }
+        const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
+        if (auto G = derivative.candidate(g, {0}, bound, a))
+            if (divides_w(*G)) return G;
     }
     return std::nullopt;
 }
@@ -691,14 +821,13 @@ std::optional<std::vector<PolyQ>> Lifter::run(bool square_free) {
     // A leading coefficient that is not constant: its factors placed among the
     // image factors, so that w itself is lifted, before it is imposed on every
     // factor (L^(r-1) w lifted).
-    if (const PolyQ L = factor_detail::leading_in(w_, 0); !L.is_constant())
-        if (const auto lf = factor_detail::factor_leading_coefficient(L)) {
-            const auto image = choose_image(square_free, &*lf, repeated);
-            if (repeated) return std::nullopt;
-            if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
-            if (image)
-                if (auto found = lift_placed(*image)) return found;
-        }
+    if (const LeadingFactors* lf = leading_factors()) {
+        const auto image = choose_image(square_free, lf, repeated);
+        if (repeated) return std::nullopt;
+        if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
+        if (image)
+            if (auto found = lift_placed(*image)) return found;
+    }
     const auto image = choose_image(square_free, nullptr, repeated);
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
@@ -739,6 +868,9 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     w = w.primitive_part();
     Lifter lifter(w);
     std::optional<std::vector<PolyQ>> lifted = lifter.run();
+    // A repeated factor: the image's factors lifted at their multiplicities, or
+    // else the repeated part split off.
+    if (!lifted) lifted = lifter.run_repeated();
     if (!lifted) {
         // No square-free image: split off the repeated part gcd(w, dw/dx),
         // lifted from the images or, failing that, by a gcd.

@@ -30,6 +30,9 @@ using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree f
 /// Points tried for the univariate image, and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
+/// Points compared where the image has a repeated factor: more of them, as
+/// factors collide at small points and the lift then fails.
+constexpr int kRepeatedPointsCompared = 6;
 /// Points of full degree whose images all have a repeated factor before the
 /// polynomial is taken to have one.
 constexpr int kRepeatedEvidence = 10;
@@ -234,6 +237,32 @@ bool may_have_content(const PolyQ& f, std::size_t v) {
     return false;
 }
 
+/// p with the variables after the first set to the point a, over the first
+/// variable alone (the substitutions one by one, in one pass over the terms).
+PolyQ image_in_first(const PolyQ& p, const std::vector<Rational>& a) {
+    std::vector<std::vector<Rational>> powers(a.size(), std::vector<Rational>{Rational::one()});
+    QVec c(p.degree_in(0) + 1, Rational::zero());
+    for (const auto& t : p.terms()) {
+        Rational v = t.coefficient;
+        for (std::size_t j = 0; j < a.size() && !v.is_zero(); ++j) {
+            const uint32_t e = t.exponents.get(j + 1);
+            if (e == 0) continue;
+            std::vector<Rational>& pw = powers[j];
+            while (pw.size() <= e) pw.push_back(pw.back() * a[j]);
+            v *= pw[e];
+        }
+        c[t.exponents.get(0)] += v;
+    }
+    PolyQ::TermList terms;
+    for (std::size_t e = 0; e < c.size(); ++e) {
+        if (c[e].is_zero()) continue;
+        Monomial m;
+        m.resize(1, static_cast<uint32_t>(e));
+        terms.push_back({std::move(m), std::move(c[e])});
+    }
+    return PolyQ::from_terms({p.variables().front()}, p.order_code(), p.parameter(), std::move(terms));
+}
+
 struct Image {
     std::vector<Rational> point;
     std::vector<QVec> factors;  // monic, no two equal
@@ -260,9 +289,7 @@ struct Image {
 /// The integer value of p (integer coefficients, the first variable absent) at the
 /// point a of the other variables.
 mpz_class integer_value(const PolyQ& p, const std::vector<Rational>& a) {
-    PolyQ u = p;
-    for (std::size_t j = a.size(); j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
-    return u.constant_term().num();
+    return image_in_first(p, a).constant_term().num();
 }
 
 /// The positive integer leading coefficient of the primitive integer multiple of c.
@@ -358,9 +385,11 @@ private:
     /// leading factors cannot be placed among the image factors: all of them
     /// unless `any_placement`.
     /// With `repeated_allowed` an image with a repeated factor serves too, its equal
-    /// factors standing once with their multiplicity.
+    /// factors standing once with their multiplicity. With `tell_repeated` a point
+    /// passed over for its leading factors still reports a repeated factor.
     std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
-                                  bool any_placement = true, bool repeated_allowed = false) const;
+                                  bool any_placement = true, bool repeated_allowed = false,
+                                  bool tell_repeated = false) const;
     /// Of a few usable points the one with the fewest image factors; `repeated`
     /// set when the images point to a repeated factor instead.
     std::optional<Image> choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const;
@@ -398,9 +427,8 @@ const LeadingFactors* Lifter::leading_factors() {
 }
 
 std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf,
-                                      bool any_placement, bool repeated_allowed) const {
-    PolyQ u = w_;
-    for (std::size_t j = m_; j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
+                                      bool any_placement, bool repeated_allowed, bool tell_repeated) const {
+    const PolyQ u = image_in_first(w_, a);
     status = Point::degree_lost;
     if (u.degree_in(0) != w_.degree_in(0)) return std::nullopt;
     // The leading factors' values, and what they may share with the others: the
@@ -412,7 +440,11 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& sta
         shared *= lf->constant.num();
         for (const PolyQ& l : lf->factors) values.push_back(integer_value(l, a));
         status = Point::unplaced;
-        if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) return std::nullopt;
+        if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) {
+            // Still evidence of a repeated factor, as long as that is sought.
+            if (tell_repeated && poly_gcd(u, u.derivative()).total_degree() > 0) status = Point::repeated;
+            return std::nullopt;
+        }
     }
     status = Point::repeated;
     if (!repeated_allowed && poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
@@ -462,7 +494,8 @@ std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors
     for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
         check_wall_clock();
         Point status = Point::degree_lost;
-        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts);
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, false,
+                              good == 0 && !square_free);
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (status == Point::repeated) ++seen;
@@ -699,7 +732,7 @@ std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
                std::make_tuple(-static_cast<long>(r.radical_degree()), r.count(), unplaced(r));
     };
     int good = 0;
-    for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
+    for (int attempt = 0; attempt < kMaxPointAttempts && good < kRepeatedPointsCompared; ++attempt) {
         check_wall_clock();
         Point status = Point::degree_lost;
         auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, true);
@@ -738,11 +771,7 @@ std::optional<PolyQ> Lifter::repeated_part() {
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
         const std::vector<Rational> a = point_for(attempt, m_, rng);
-        PolyQ u = w_, ux = wx;
-        for (std::size_t j = m_; j >= 1; --j) {
-            u = u.substitute_variable(j, a[j - 1]);
-            ux = ux.substitute_variable(j, a[j - 1]);
-        }
+        const PolyQ u = image_in_first(w_, a), ux = image_in_first(wx, a);
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
         PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free

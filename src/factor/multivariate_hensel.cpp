@@ -386,7 +386,8 @@ private:
     /// unless `any_placement`.
     /// With `repeated_allowed` an image with a repeated factor serves too, its equal
     /// factors standing once with their multiplicity. With `tell_repeated` a point
-    /// passed over for its leading factors still reports a repeated factor.
+    /// passed over for its leading factors still reports a repeated factor (status
+    /// unplaced then means a square-free image).
     std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
                                   bool any_placement = true, bool repeated_allowed = false,
                                   bool tell_repeated = false) const;
@@ -491,11 +492,15 @@ std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors
     std::optional<Image> best;
     int good = 0, seen = 0;
     repeated = false;
+    // Points passed over for their leading factors are asked whether their image
+    // is square-free until one is, which proves w square-free.
+    bool tell = !square_free;
     for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
         check_wall_clock();
         Point status = Point::degree_lost;
-        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, false,
-                              good == 0 && !square_free);
+        const bool telling = tell && good == 0;
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, false, telling);
+        if (telling && status == Point::unplaced) tell = false;
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (status == Point::repeated) ++seen;

@@ -636,6 +636,8 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             if (c.size() <= e) c.resize(e + 1, Rational::zero());
             c[e] = t.coefficient;
         }
+        // The corrections of degree k, added to each factor at once.
+        std::vector<PolyQ::TermList> corrections(r);
         for (auto& [key, e] : parts) {
             check_wall_clock();
             trim(e);
@@ -649,18 +651,19 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             }
             for (std::size_t i = 0; i < r; ++i) {
                 const QVec delta = rem(mul(s[i], e), u[i]);
-                PolyQ::TermList terms;
                 for (std::size_t x = 0; x < delta.size(); ++x) {
                     if (delta[x].is_zero()) continue;
                     Monomial mono;
                     mono.resize(F.num_variables(), 0);
                     for (std::size_t v = 1; v < key.size(); ++v) mono.set(v, key[v]);
                     mono.set(0, static_cast<uint32_t>(x));
-                    terms.push_back({std::move(mono), delta[x]});
+                    corrections[i].push_back({std::move(mono), delta[x]});
                 }
-                g[i] = g[i] + PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms));
             }
         }
+        for (std::size_t i = 0; i < r; ++i)
+            if (!corrections[i].empty())
+                g[i] = g[i] + PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(corrections[i]));
     }
     return g;
 }

@@ -749,7 +749,18 @@ std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
         if (!best || better(*image, *best)) best = std::move(image);
     }
     if (!best || best->count() <= 1) return std::nullopt;
-    return lift_placed(*best);
+    auto found = lift_placed(*best);
+    if (!found) return std::nullopt;
+    // The factors of highest multiplicity first, their copies together, as where
+    // the repeated part is split off first.
+    std::vector<std::size_t> count;
+    for (const PolyQ& q : *found) count.push_back(std::count(found->begin(), found->end(), q));
+    std::vector<std::size_t> order(found->size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return count[l] > count[r]; });
+    std::vector<PolyQ> sorted;
+    for (std::size_t i : order) sorted.push_back(std::move((*found)[i]));
+    return sorted;
 }
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {

@@ -373,10 +373,8 @@ public:
     /// lifted factors do not divide w at their multiplicities.
     std::optional<std::vector<PolyQ>> run_repeated();
     /// gcd(w, dw/dx) lifted from the images' gcd (its cofactor in dw/dx is
-    /// coprime to it), with the factors of w's leading coefficient placed
-    /// between the two where they can be, else with the leading coefficient of
-    /// dw/dx imposed on both; nothing when no point gives a usable image.
-    std::optional<PolyQ> repeated_part();
+    /// coprime to it); nothing when no point gives a usable image.
+    std::optional<PolyQ> repeated_part() const;
 
 private:
     enum class Point { degree_lost, unplaced, repeated, misplaced, usable };
@@ -774,7 +772,7 @@ std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
     return a;
 }
 
-std::optional<PolyQ> Lifter::repeated_part() {
+std::optional<PolyQ> Lifter::repeated_part() const {
     std::mt19937 rng(20261214u);
     const PolyQ wx = w_.derivative(0);
     // Images of full degree, by the degree of their gcd with the derivative:
@@ -783,30 +781,17 @@ std::optional<PolyQ> Lifter::repeated_part() {
     struct Sample {
         std::vector<Rational> a;
         PolyQ g0, ux;
-        /// The contents of the images of w and dw/dx.
-        mpz_class content;
     };
     std::vector<Sample> samples;
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
         const std::vector<Rational> a = point_for(attempt, m_, rng);
-        const PolyQ u = image_in_first(w_, a), ux = image_in_first(wx, a);
+        const PolyQ u = image_in_first(w_, a);
+        PolyQ ux = image_in_first(wx, a);
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
         PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
-        mpz_class content = 0;
-        for (const PolyQ* image : {&u, &ux})
-            for (const auto& t : image->terms())
-                mpz_gcd(content.get_mpz_t(), content.get_mpz_t(), t.coefficient.num().get_mpz_t());
-        samples.push_back({a, std::move(g0), std::move(ux), std::move(content)});
-    }
-    // dw/dx has leading coefficient n·L (n the degree in x, L w's), so the
-    // factors of L go to the gcd and its cofactor as to the factors of w.
-    const LeadingFactors* lf = leading_factors();
-    std::optional<LeadingFactors> lfx;
-    if (lf) {
-        lfx = *lf;
-        lfx->constant *= Rational(mpz_class(w_.degree_in(0)), mpz_class(1));
+        samples.push_back({a, std::move(g0), std::move(ux)});
     }
     const auto divides_w = [&](const PolyQ& G) {
         try {
@@ -842,21 +827,6 @@ std::optional<PolyQ> Lifter::repeated_part() {
         }
         Lifter derivative(wx);
         uint32_t bound = 0;
-        if (lfx) {
-            // The values share nothing placed with the contents of the images,
-            // which the gcd and its cofactor split between them.
-            std::vector<mpz_class> values, leading;
-            for (const PolyQ& l : lfx->factors) values.push_back(integer_value(l, a));
-            for (const QVec& c : image.factors) leading.push_back(primitive_leading(c));
-            const mpz_class shared = sample.content * lfx->constant.num();
-            image.leading = factor_detail::distribute_leading_factors(*lfx, values, shared, leading, wx);
-            if (image.leading) {
-                const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
-                if (auto G = derivative.candidate(g, {0}, bound, a))
-                    if (divides_w(*G)) return G;
-            }
-            image.leading.reset();
-        }
         const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
         if (auto G = derivative.candidate(g, {0}, bound, a))
             if (divides_w(*G)) return G;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "factor/factor_multivariate.h"
@@ -29,6 +30,9 @@ using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree f
 /// Points tried for the univariate image, and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
+/// Points compared where the image has a repeated factor: more of them, as
+/// factors collide at small points and the lift then fails.
+constexpr int kRepeatedPointsCompared = 6;
 /// Points of full degree whose images all have a repeated factor before the
 /// polynomial is taken to have one.
 constexpr int kRepeatedEvidence = 10;
@@ -233,19 +237,59 @@ bool may_have_content(const PolyQ& f, std::size_t v) {
     return false;
 }
 
+/// p with the variables after the first set to the point a, over the first
+/// variable alone (the substitutions one by one, in one pass over the terms).
+PolyQ image_in_first(const PolyQ& p, const std::vector<Rational>& a) {
+    std::vector<std::vector<Rational>> powers(a.size(), std::vector<Rational>{Rational::one()});
+    QVec c(p.degree_in(0) + 1, Rational::zero());
+    for (const auto& t : p.terms()) {
+        Rational v = t.coefficient;
+        for (std::size_t j = 0; j < a.size() && !v.is_zero(); ++j) {
+            const uint32_t e = t.exponents.get(j + 1);
+            if (e == 0) continue;
+            std::vector<Rational>& pw = powers[j];
+            while (pw.size() <= e) pw.push_back(pw.back() * a[j]);
+            v *= pw[e];
+        }
+        c[t.exponents.get(0)] += v;
+    }
+    PolyQ::TermList terms;
+    for (std::size_t e = 0; e < c.size(); ++e) {
+        if (c[e].is_zero()) continue;
+        Monomial m;
+        m.resize(1, static_cast<uint32_t>(e));
+        terms.push_back({std::move(m), std::move(c[e])});
+    }
+    return PolyQ::from_terms({p.variables().front()}, p.order_code(), p.parameter(), std::move(terms));
+}
+
 struct Image {
     std::vector<Rational> point;
-    std::vector<QVec> factors;  // monic
+    std::vector<QVec> factors;  // monic, no two equal
     /// The leading coefficient of each factor, when the factors of w's were placed.
     std::optional<LeadingDistribution> leading;
+    /// How often each factor divides the image; empty when every factor divides it once.
+    std::vector<std::uint32_t> multiplicities = {};
+
+    std::uint32_t multiplicity(std::size_t i) const { return multiplicities.empty() ? 1 : multiplicities[i]; }
+    /// Sum of the multiplicities.
+    std::size_t count() const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < factors.size(); ++i) n += multiplicity(i);
+        return n;
+    }
+    /// Sum of the factors' degrees, each counted once: the degree of the square-free part.
+    std::size_t radical_degree() const {
+        std::size_t d = 0;
+        for (const QVec& c : factors) d += c.size() - 1;
+        return d;
+    }
 };
 
 /// The integer value of p (integer coefficients, the first variable absent) at the
 /// point a of the other variables.
 mpz_class integer_value(const PolyQ& p, const std::vector<Rational>& a) {
-    PolyQ u = p;
-    for (std::size_t j = a.size(); j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
-    return u.constant_term().num();
+    return image_in_first(p, a).constant_term().num();
 }
 
 /// The positive integer leading coefficient of the primitive integer multiple of c.
@@ -322,6 +366,12 @@ public:
     /// With `square_free` (w known square-free) the points keep being drawn
     /// from wider ranges where the first ones all give a repeated factor.
     std::optional<std::vector<PolyQ>> run(bool square_free = false);
+    /// The factor list of w (with a repeated factor) from the irreducible factors of
+    /// an image lifted at their multiplicities, w's leading coefficient placed
+    /// among them: of a few points whose images have the largest square-free
+    /// part, the one with the fewest factors. Nothing when no point serves or the
+    /// lifted factors do not divide w at their multiplicities.
+    std::optional<std::vector<PolyQ>> run_repeated();
     /// gcd(w, dw/dx) lifted from the images' gcd (its cofactor in dw/dx is
     /// coprime to it); nothing when no point gives a usable image.
     std::optional<PolyQ> repeated_part() const;
@@ -332,8 +382,13 @@ private:
     /// a repeated factor or (with the factors lf of w's leading coefficient) the
     /// leading factors cannot be placed among the image factors: all of them
     /// unless `any_placement`.
+    /// With `repeated_allowed` an image with a repeated factor serves too, its equal
+    /// factors standing once with their multiplicity. With `tell_repeated` a point
+    /// passed over for its leading factors still reports a repeated factor (status
+    /// unplaced then means a square-free image).
     std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
-                                  bool any_placement = true) const;
+                                  bool any_placement = true, bool repeated_allowed = false,
+                                  bool tell_repeated = false) const;
     /// Of a few usable points the one with the fewest image factors; `repeated`
     /// set when the images point to a repeated factor instead.
     std::optional<Image> choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const;
@@ -345,20 +400,34 @@ private:
     /// products of subsets by increasing size. Error 300 when one by one fails without it.
     std::vector<PolyQ> lift(const Image& image, bool search_subsets) const;
     /// The factors of w from a lifting with placed leading coefficients: the
-    /// lifted factors that divide w (each irreducible, its image being so), then
-    /// the factors of their cofactor; nothing when none divides.
+    /// lifted factors that divide w (each irreducible, its image being so), each
+    /// at its image's multiplicity, then the factors of their cofactor; nothing
+    /// when none divides or their product does not divide w.
     std::optional<std::vector<PolyQ>> lift_placed(const Image& image) const;
     std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
                                    uint32_t bound, const std::vector<Rational>& a) const;
+    /// The factors of w's leading coefficient in x (factored once); null when it is
+    /// constant or its factorization stopped at a limit.
+    const LeadingFactors* leading_factors();
 
     const PolyQ& w_;
     std::size_t m_;
+    bool leading_factored_ = false;
+    std::optional<LeadingFactors> leading_factors_;
 };
 
+const LeadingFactors* Lifter::leading_factors() {
+    if (!leading_factored_) {
+        if (const PolyQ L = factor_detail::leading_in(w_, 0); !L.is_constant())
+            leading_factors_ = factor_detail::factor_leading_coefficient(L);
+        leading_factored_ = true;
+    }
+    return leading_factors_ ? &*leading_factors_ : nullptr;
+}
+
 std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf,
-                                      bool any_placement) const {
-    PolyQ u = w_;
-    for (std::size_t j = m_; j >= 1; --j) u = u.substitute_variable(j, a[j - 1]);
+                                      bool any_placement, bool repeated_allowed, bool tell_repeated) const {
+    const PolyQ u = image_in_first(w_, a);
     status = Point::degree_lost;
     if (u.degree_in(0) != w_.degree_in(0)) return std::nullopt;
     // The leading factors' values, and what they may share with the others: the
@@ -370,24 +439,45 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& sta
         shared *= lf->constant.num();
         for (const PolyQ& l : lf->factors) values.push_back(integer_value(l, a));
         status = Point::unplaced;
-        if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) return std::nullopt;
+        if (!any_placement && factor_detail::unplaceable_factors(values, shared) > 0) {
+            // Still evidence of a repeated factor, as long as that is sought.
+            if (tell_repeated && poly_gcd(u, u.derivative()).total_degree() > 0) status = Point::repeated;
+            return std::nullopt;
+        }
     }
     status = Point::repeated;
-    if (poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
+    if (!repeated_allowed && poly_gcd(u, u.derivative()).total_degree() > 0) return std::nullopt;
     Image out{a, {}, std::nullopt};
+    std::vector<std::uint32_t> multiplicities;
     for (const PolyQ& q : factor_poly(u))
         if (q.total_degree() > 0) {
             QVec c = dense_in_first(q);
             const Rational inv = Rational::one() / c.back();
             for (auto& x : c) x *= inv;
+            const auto same = std::find(out.factors.begin(), out.factors.end(), c);
+            if (same != out.factors.end()) {
+                ++multiplicities[same - out.factors.begin()];
+                continue;
+            }
             out.factors.push_back(std::move(c));
+            multiplicities.push_back(1);
         }
-    if (lf && out.factors.size() > 1) {
+    if (std::any_of(multiplicities.begin(), multiplicities.end(), [](std::uint32_t e) { return e > 1; }))
+        out.multiplicities = std::move(multiplicities);
+    if (lf && out.count() > 1) {
+        // Each copy of a repeated factor takes the same leading factors.
         std::vector<mpz_class> leading;
-        for (const QVec& c : out.factors) leading.push_back(primitive_leading(c));
+        for (std::size_t i = 0; i < out.factors.size(); ++i)
+            leading.insert(leading.end(), out.multiplicity(i), primitive_leading(out.factors[i]));
         out.leading = factor_detail::distribute_leading_factors(*lf, values, shared, leading, w_);
         status = Point::misplaced;
         if (!out.leading) return std::nullopt;
+        if (!out.multiplicities.empty()) {
+            std::vector<PolyQ> once;
+            for (std::size_t i = 0, k = 0; i < out.factors.size(); k += out.multiplicity(i), ++i)
+                once.push_back(out.leading->leading[k]);
+            out.leading->leading = std::move(once);
+        }
     }
     status = Point::usable;
     return out;
@@ -400,10 +490,15 @@ std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors
     std::optional<Image> best;
     int good = 0, seen = 0;
     repeated = false;
+    // Points passed over for their leading factors are asked whether their image
+    // is square-free until one is, which proves w square-free.
+    bool tell = !square_free;
     for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
         check_wall_clock();
         Point status = Point::degree_lost;
-        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts);
+        const bool telling = tell && good == 0;
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, false, telling);
+        if (telling && status == Point::unplaced) tell = false;
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
         if (status == Point::repeated) ++seen;
@@ -452,7 +547,9 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             throw Error(kErrLimit, "factor_by_hensel_lifting: more than " + std::to_string(kMaxLiftTerms) +
                                        " terms to lift");
     };
-    // F = lifted factors' product; lead[i] = the i-th lifted factor's leading coefficient.
+    // F = product of the lifted factors at their multiplicities; lead[i] = the
+    // i-th lifted factor's leading coefficient.
+    const std::size_t copies = image.count();
     PolyQ F;
     std::vector<PolyQ> lead;
     if (image.leading) {
@@ -462,17 +559,17 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
         for (const PolyQ& l : image.leading->leading) lead.push_back(shift_all(l, a, 1));
         bound = rest_degree(F);
     } else {
-        // F = L^(r-1) w, every factor with leading coefficient L.
+        // F = L^(copies-1) w, every factor with leading coefficient L.
         const PolyQ ws = shift_all(w_, a, 1);
         const PolyQ L = factor_detail::leading_in(ws, 0);
         F = ws;
-        for (std::size_t i = 1; i < r; ++i) {
+        for (std::size_t i = 1; i < copies; ++i) {
             check_wall_clock();
             F = F * L;
             too_large(F);
         }
         lead.assign(r, L);
-        bound = static_cast<uint32_t>(r) * rest_degree(L) + rest_degree(ws);
+        bound = static_cast<uint32_t>(copies) * rest_degree(L) + rest_degree(ws);
     }
 
     std::vector<QVec> u(r);
@@ -495,26 +592,36 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
         for (uint32_t e = 0; e < d; ++e) top = top * xd;
         g[i] = PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms)) + top;
     }
-    // s_i with sum s_i * U / u_i = 1, U the product of the u_i.
+    // With multiplicities e_i a correction d_i of degree k changes the product
+    // by R * sum e_i d_i U / u_i, U the product of the u_i and R = prod u_i^(e_i-1):
+    // s_i with sum s_i * e_i * U / u_i = 1.
     std::vector<QVec> s(r);
+    QVec repeated{Rational::one()};
     for (std::size_t i = 0; i < r; ++i) {
-        QVec others{Rational::one()};
+        QVec others{Rational(static_cast<std::int32_t>(image.multiplicity(i)))};
         for (std::size_t j = 0; j < r; ++j)
             if (j != i) others = mul(others, u[j]);
         s[i] = inverse_mod(others, u[i]);
+        for (std::uint32_t e = 1; e < image.multiplicity(i); ++e) repeated = mul(repeated, u[i]);
     }
+    const auto with_copies = [&] {
+        std::vector<PolyQ> all;
+        for (std::size_t i = 0; i < r; ++i) all.insert(all.end(), image.multiplicity(i), g[i]);
+        return all;
+    };
     ProductCheck check(F);
     for (uint32_t k = 1; k <= bound; ++k) {
         check_wall_clock();
         PolyQ prod = g[0];
-        for (std::size_t i = 1; i < r; ++i) {
-            check_wall_clock();
-            prod = truncate(prod * g[i], k);
-        }
+        for (std::size_t i = 0; i < r; ++i)
+            for (std::uint32_t e = i == 0 ? 1 : 0; e < image.multiplicity(i); ++e) {
+                check_wall_clock();
+                prod = truncate(prod * g[i], k);
+            }
         const PolyQ error = truncate(F, k) - prod;
         if (error.is_zero()) {
             // Factors of low degree are often complete long before the bound.
-            if (check.complete(g)) break;
+            if (check.complete(with_copies())) break;
             continue;
         }
         std::map<std::vector<uint32_t>, QVec> parts;
@@ -527,23 +634,34 @@ std::vector<PolyQ> Lifter::lifted_factors(const Image& image, uint32_t& bound) c
             if (c.size() <= e) c.resize(e + 1, Rational::zero());
             c[e] = t.coefficient;
         }
+        // The corrections of degree k, added to each factor at once.
+        std::vector<PolyQ::TermList> corrections(r);
         for (auto& [key, e] : parts) {
             check_wall_clock();
             trim(e);
+            if (repeated.size() > 1) {
+                // Not a multiple of R: the image's factors are not the images of
+                // w's factors at these multiplicities, and no lift exists.
+                QVec q, rest;
+                divrem(e, repeated, q, rest);
+                if (!rest.empty()) return g;
+                e = std::move(q);
+            }
             for (std::size_t i = 0; i < r; ++i) {
                 const QVec delta = rem(mul(s[i], e), u[i]);
-                PolyQ::TermList terms;
                 for (std::size_t x = 0; x < delta.size(); ++x) {
                     if (delta[x].is_zero()) continue;
                     Monomial mono;
                     mono.resize(F.num_variables(), 0);
                     for (std::size_t v = 1; v < key.size(); ++v) mono.set(v, key[v]);
                     mono.set(0, static_cast<uint32_t>(x));
-                    terms.push_back({std::move(mono), delta[x]});
+                    corrections[i].push_back({std::move(mono), delta[x]});
                 }
-                g[i] = g[i] + PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(terms));
             }
         }
+        for (std::size_t i = 0; i < r; ++i)
+            if (!corrections[i].empty())
+                g[i] = g[i] + PolyQ::from_terms(F.variables(), 0, F.parameter(), std::move(corrections[i]));
     }
     return g;
 }
@@ -595,17 +713,52 @@ std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const 
     const std::vector<PolyQ> g = lifted_factors(image, bound);
     std::vector<PolyQ> found;
     for (std::size_t i = 0; i < g.size(); ++i)
-        if (auto G = candidate(g, {i}, bound, image.point)) found.push_back(std::move(*G));
+        if (auto G = candidate(g, {i}, bound, image.point)) found.insert(found.end(), image.multiplicity(i), *G);
     if (found.empty()) return std::nullopt;
     PolyQ P = constant_poly(w_, Rational(1));
     for (const auto& q : found) P = P * q;
-    if (found.size() == g.size() && (P == w_ || P == w_ * Rational(-1))) return found;
+    if (found.size() == image.count() && (P == w_ || P == w_ * Rational(-1))) return found;
     // The factors found are distinct and irreducible, so their product divides
-    // w; the cofactor is factored again.
+    // w where the multiplicities hold; the cofactor is factored again.
     const auto rest = exact_quotient(w_, P);
     if (!rest) return std::nullopt;
     append_refined(*rest, w_.variables(), found);
     return settle(std::move(found), w_);
+}
+
+std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
+    const LeadingFactors* lf = leading_factors();
+    std::mt19937 rng(20261216u);
+    std::optional<Image> best;
+    // Where two factors of w take equal images, or one a repeated image, the
+    // square-free part of the image drops in degree.
+    const auto better = [](const Image& l, const Image& r) {
+        const auto unplaced = [](const Image& i) { return i.leading ? i.leading->unplaced : 0; };
+        return std::make_tuple(-static_cast<long>(l.radical_degree()), l.count(), unplaced(l)) <
+               std::make_tuple(-static_cast<long>(r.radical_degree()), r.count(), unplaced(r));
+    };
+    int good = 0;
+    for (int attempt = 0; attempt < kMaxPointAttempts && good < kRepeatedPointsCompared; ++attempt) {
+        check_wall_clock();
+        Point status = Point::degree_lost;
+        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, true);
+        if (!image) continue;
+        ++good;
+        if (!best || better(*image, *best)) best = std::move(image);
+    }
+    if (!best || best->count() <= 1) return std::nullopt;
+    auto found = lift_placed(*best);
+    if (!found) return std::nullopt;
+    // The factors of highest multiplicity first, their copies together, as where
+    // the repeated part is split off first.
+    std::vector<std::size_t> count;
+    for (const PolyQ& q : *found) count.push_back(std::count(found->begin(), found->end(), q));
+    std::vector<std::size_t> order(found->size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t l, std::size_t r) { return count[l] > count[r]; });
+    std::vector<PolyQ> sorted;
+    for (std::size_t i : order) sorted.push_back(std::move((*found)[i]));
+    return sorted;
 }
 
 std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
@@ -633,16 +786,22 @@ std::optional<PolyQ> Lifter::repeated_part() const {
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
         const std::vector<Rational> a = point_for(attempt, m_, rng);
-        PolyQ u = w_, ux = wx;
-        for (std::size_t j = m_; j >= 1; --j) {
-            u = u.substitute_variable(j, a[j - 1]);
-            ux = ux.substitute_variable(j, a[j - 1]);
-        }
+        const PolyQ u = image_in_first(w_, a);
+        PolyQ ux = image_in_first(wx, a);
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
         PolyQ g0 = poly_gcd(u, ux);
         if (g0.total_degree() == 0) return std::nullopt;  // w is square-free
         samples.push_back({a, std::move(g0), std::move(ux)});
     }
+    const auto divides_w = [&](const PolyQ& G) {
+        try {
+            const PolyQ q = exact_divide_multivariate(w_, G);
+            return G * q == w_;
+        } catch (const Error& e) {
+            if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+        }
+        return false;
+    };
     std::stable_sort(samples.begin(), samples.end(), [](const Sample& l, const Sample& r) {
         return l.g0.total_degree() < r.g0.total_degree();
     });
@@ -655,12 +814,7 @@ std::optional<PolyQ> Lifter::repeated_part() const {
             // dw/dx divides w: the repeated part is dw/dx without its content.
             const PolyQ c = factor_detail::content_in(wx, 0);
             PolyQ G = (c.is_constant() ? wx : exact_divide_multivariate(wx, c)).primitive_part();
-            try {
-                const PolyQ q = exact_divide_multivariate(w_, G);
-                if (G * q == w_) return G;
-            } catch (const Error& e) {
-                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
-            }
+            if (divides_w(G)) return G;
             continue;
         }
         if (poly_gcd(g0, h0).total_degree() > 0) continue;
@@ -674,14 +828,8 @@ std::optional<PolyQ> Lifter::repeated_part() const {
         Lifter derivative(wx);
         uint32_t bound = 0;
         const std::vector<PolyQ> g = derivative.lifted_factors(image, bound);
-        if (auto G = derivative.candidate(g, {0}, bound, a)) {
-            try {
-                const PolyQ q = exact_divide_multivariate(w_, *G);
-                if (*G * q == w_) return G;
-            } catch (const Error& e) {
-                if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
-            }
-        }
+        if (auto G = derivative.candidate(g, {0}, bound, a))
+            if (divides_w(*G)) return G;
     }
     return std::nullopt;
 }
@@ -691,14 +839,13 @@ std::optional<std::vector<PolyQ>> Lifter::run(bool square_free) {
     // A leading coefficient that is not constant: its factors placed among the
     // image factors, so that w itself is lifted, before it is imposed on every
     // factor (L^(r-1) w lifted).
-    if (const PolyQ L = factor_detail::leading_in(w_, 0); !L.is_constant())
-        if (const auto lf = factor_detail::factor_leading_coefficient(L)) {
-            const auto image = choose_image(square_free, &*lf, repeated);
-            if (repeated) return std::nullopt;
-            if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
-            if (image)
-                if (auto found = lift_placed(*image)) return found;
-        }
+    if (const LeadingFactors* lf = leading_factors()) {
+        const auto image = choose_image(square_free, lf, repeated);
+        if (repeated) return std::nullopt;
+        if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
+        if (image)
+            if (auto found = lift_placed(*image)) return found;
+    }
     const auto image = choose_image(square_free, nullptr, repeated);
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
@@ -739,6 +886,9 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     w = w.primitive_part();
     Lifter lifter(w);
     std::optional<std::vector<PolyQ>> lifted = lifter.run();
+    // A repeated factor: the image's factors lifted at their multiplicities, or
+    // else the repeated part split off.
+    if (!lifted) lifted = lifter.run_repeated();
     if (!lifted) {
         // No square-free image: split off the repeated part gcd(w, dw/dx),
         // lifted from the images or, failing that, by a gcd.

@@ -9,8 +9,8 @@ namespace orvanel {
 
 /// Factor list of f (two or more occurring variables; product equal to f,
 /// constants included, a factor of multiplicity k standing k times).
-/// Contents in each variable and repeated factors (gcd with the derivative in
-/// the main variable) are split off first, and the parts factored again. Then,
+/// Contents in each variable are split off first, and the parts factored
+/// again. Then,
 /// with the main variable x the one whose leading coefficient L is smallest,
 /// the other variables are set to an integer point a (zero first) keeping the
 /// degree in x and a square-free image; of a few such points the one with the
@@ -22,6 +22,12 @@ namespace orvanel {
 /// factors whose primitive parts divide f exactly are its factors; when no
 /// subset divides, f is irreducible (the lift is unique). Every factor is
 /// checked by exact division and refined by factor_multivariate.
+/// Where every image of full degree has a repeated factor, the irreducible
+/// factors of an image (of a few, one whose square-free part has the largest
+/// degree) are lifted at their multiplicities, the factors of L placed among
+/// them; where that fails, the repeated part gcd(w, dw/dx) is lifted from the
+/// images' gcd with the derivative (or taken from a gcd) and split off, and the
+/// parts factored again.
 /// Past kMaxLiftedFactors image factors only the lifted factors one by one are
 /// tried (each dividing f), not products of subsets.
 /// Errors: 300 when more than kMaxLiftedFactors image factors remain and they

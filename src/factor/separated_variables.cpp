@@ -36,11 +36,31 @@ PolyQ lift_to_axis(const PolyQ& p, const PolyQ& f, std::size_t i) {
     return PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(terms));
 }
 
+// Whether the exponents of f form a box, the product of the sets of exponents
+// each variable takes: so do those of every product of polynomials in
+// different variables (no two of its terms fall together).
+bool exponents_form_box(const PolyQ& f) {
+    const std::size_t n = f.num_variables();
+    std::size_t box = 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<bool> taken(f.degree_in(i) + 1, false);
+        std::size_t distinct = 0;
+        for (const auto& t : f.terms())
+            if (!taken[t.exponents.get(i)]) {
+                taken[t.exponents.get(i)] = true;
+                ++distinct;
+            }
+        box *= distinct;
+        if (box > f.size()) return false;
+    }
+    return box == f.size();
+}
+
 }  // namespace
 
 std::vector<PolyQ> factor_separated_variables(const PolyQ& f) {
     const std::size_t n = f.num_variables();
-    if (n < 2) return {f};
+    if (n < 2 || !exponents_form_box(f)) return {f};
     std::vector<PolyQ> candidates;
     for (std::size_t i = 0; i < n; ++i) {
         PolyQ l = axis_restriction(f, i);

@@ -383,12 +383,16 @@ TEST(FactorMultivariate, ProductsWithLeadingCoefficientsThatAreNotConstant) {
     std::uniform_int_distribution<int> small(1, 5), sign(0, 1), constant(-9, 9);
     auto nonzero = [&] { return Rational(sign(rng) ? small(rng) : -small(rng)); };
     enum class Shape { mixed_three, linear_in_x, bilinear_two };
+    // The first `repeated` factors stand twice, the first of them three times.
     struct Row {
         Shape shape;
         std::size_t factors;
         Vars vars;
+        std::size_t repeated = 0;
     };
-    const Row rows[] = {{Shape::mixed_three, 12, kXYZ}, {Shape::linear_in_x, 14, kXY}, {Shape::bilinear_two, 14, kXY}};
+    const Row rows[] = {{Shape::mixed_three, 12, kXYZ},    {Shape::linear_in_x, 14, kXY},
+                        {Shape::bilinear_two, 14, kXY},    {Shape::mixed_three, 9, kXYZ, 4},
+                        {Shape::linear_in_x, 10, kXY, 4}, {Shape::bilinear_two, 10, kXY, 5}};
     auto draw = [&](const Row& row) {
         const PolyQ x = PolyQ::from_variable(row.vars, 0), y = PolyQ::from_variable(row.vars, 1);
         const PolyQ one(row.vars, Rational(1));
@@ -419,9 +423,10 @@ TEST(FactorMultivariate, ProductsWithLeadingCoefficientsThatAreNotConstant) {
         for (const Row& row : rows) {
             std::vector<PolyQ> factors;
             for (std::size_t k = 0; k < row.factors; ++k) factors.push_back(draw(row));
+            for (std::size_t k = 0; k < row.repeated; ++k) factors.insert(factors.end(), k == 0 ? 2 : 1, factors[k]);
             const PolyQ f = product(factors, row.vars);
             SCOPED_TRACE(testing::Message() << "seed " << seed << " round " << round << " factors " << row.factors
-                                            << " variables " << row.vars.size());
+                                            << " repeated " << row.repeated << " variables " << row.vars.size());
             std::vector<PolyQ> got;
             {
                 const ScopedWallClockLimit limit(60000);

@@ -19,15 +19,25 @@ const std::vector<mpz_class>& ExactReducer::coefs_of(std::int64_t source) const 
 
 namespace {
 
-// Divides the entries [begin, end) of h and all of `rest` by their common gcd.
-mpz_class remove_content(std::vector<mpz_class>& h, std::size_t begin, std::size_t end, std::vector<mpz_class>* rest) {
+// The gcd of the nonzero entries of row[begin, end) and of `rest` (0 when all vanish).
+mpz_class content_of(const std::vector<mpz_class>& row, std::size_t begin, std::size_t end,
+                     const std::vector<mpz_class>* rest) {
     mpz_class g = 0;
-    for (std::size_t k = begin; k < end && g != 1; ++k) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), h[k].get_mpz_t());
+    for (std::size_t k = begin; k < end && g != 1; ++k)
+        if (sgn(row[k]) != 0) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), row[k].get_mpz_t());
     if (rest)
         for (std::size_t k = 0; k < rest->size() && g != 1; ++k)
             mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), (*rest)[k].get_mpz_t());
+    return g;
+}
+
+// Divides the entries of row[begin, end) and of `rest` by their common gcd; returns it.
+mpz_class remove_content(std::vector<mpz_class>& row, std::size_t begin, std::size_t end,
+                         std::vector<mpz_class>* rest) {
+    const mpz_class g = content_of(row, begin, end, rest);
     if (g == 0 || g == 1) return 1;
-    for (std::size_t k = begin; k < end; ++k) mpz_divexact(h[k].get_mpz_t(), h[k].get_mpz_t(), g.get_mpz_t());
+    for (std::size_t k = begin; k < end; ++k)
+        if (sgn(row[k]) != 0) mpz_divexact(row[k].get_mpz_t(), row[k].get_mpz_t(), g.get_mpz_t());
     if (rest)
         for (auto& x : *rest) mpz_divexact(x.get_mpz_t(), x.get_mpz_t(), g.get_mpz_t());
     return g;
@@ -36,81 +46,66 @@ mpz_class remove_content(std::vector<mpz_class>& h, std::size_t begin, std::size
 }  // namespace
 
 bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const {
-    const auto& row = layout_.reducible()[i];
-    const auto& rc = coefs_of(row.source);
-    auto &hc = w.hc, &bc = w.bc;
-    auto &hv = w.hv, &bv = w.bv;
+    const auto& src = layout_.reducible()[i];
+    if (src.cols.empty()) return true;
+    const auto& rc = coefs_of(src.source);
+    auto& row = w.row;
     auto &g = w.g, &s = w.s, &t = w.t;
-    std::size_t start = 0, n = row.cols.size();
-    hc.assign(row.cols.begin(), row.cols.end());
-    if (hv.size() < n) hv.resize(n);
-    for (std::size_t k = 0; k < n; ++k) mpz_set(hv[k].get_mpz_t(), rc[k].get_mpz_t());
+    // Entries past `hi` are zero; the row grows as pivots reach further.
+    std::size_t hi = src.cols.back() + 1;
+    if (row.size() < hi) row.resize(hi);
+    for (std::size_t k = 0; k < src.cols.size(); ++k) mpz_set(row[src.cols[k]].get_mpz_t(), rc[k].get_mpz_t());
     int scaled_steps = 0;
-    while (start < n) {
+    std::size_t c = src.cols.front();
+    bool vanishes = true;
+    for (; c < hi; ++c) {
+        if (sgn(row[c]) == 0) continue;
         check_wall_clock();
-        const std::uint32_t c = hc[start];
-        const std::int32_t r = layout_.pivot_of(c);
+        const std::int32_t r = layout_.pivot_of(static_cast<std::uint32_t>(c));
         if (r < 0) {
-            if (!remainder) return false;
-            remainder->cols.push_back(c);
-            remainder->coefs.push_back(std::move(hv[start]));
-            ++start;
+            if (!remainder) {
+                vanishes = false;
+                break;
+            }
+            remainder->cols.push_back(static_cast<std::uint32_t>(c));
+            remainder->coefs.emplace_back();
+            mpz_swap(remainder->coefs.back().get_mpz_t(), row[c].get_mpz_t());
             continue;
         }
         const auto& piv = layout_.pivots()[static_cast<std::size_t>(r)];
         const auto& pv = coefs_of(piv.source);
-        const std::size_t plen = piv.cols.size();
-        mpz_gcd(g.get_mpz_t(), hv[start].get_mpz_t(), pv[0].get_mpz_t());
+        mpz_gcd(g.get_mpz_t(), row[c].get_mpz_t(), pv[0].get_mpz_t());
         mpz_divexact(s.get_mpz_t(), pv[0].get_mpz_t(), g.get_mpz_t());
-        mpz_divexact(t.get_mpz_t(), hv[start].get_mpz_t(), g.get_mpz_t());
+        mpz_divexact(t.get_mpz_t(), row[c].get_mpz_t(), g.get_mpz_t());
+        mpz_set_ui(row[c].get_mpz_t(), 0);
         const bool unit = s == 1;
-        if (!unit && remainder) {
-            for (auto& x : remainder->coefs) x *= s;
+        if (!unit) {
+            // row <- s * row - t * pivot: the rest of the row and the
+            // remainder so far are scaled; the row then stands for the true
+            // remainder divided by the running scale.
+            for (std::size_t k = c + 1; k < hi; ++k)
+                if (sgn(row[k]) != 0) mpz_mul(row[k].get_mpz_t(), row[k].get_mpz_t(), s.get_mpz_t());
+            if (remainder)
+                for (auto& x : remainder->coefs) x *= s;
+            if (scale) mpz_mul(mpq_denref(scale->get_mpq_t()), mpq_denref(scale->get_mpq_t()), s.get_mpz_t());
         }
-        // The row stands for the true remainder divided by the running scale.
-        if (!unit && scale) mpz_mul(mpq_denref(scale->get_mpq_t()), mpq_denref(scale->get_mpq_t()), s.get_mpz_t());
-        // h <- s * h[start+1..n) - t * pivot[1..plen), merged by column.
-        const std::size_t need = (n - start - 1) + (plen - 1);
-        if (bc.size() < need) bc.resize(need);
-        if (bv.size() < need) bv.resize(need);
-        std::size_t k = 0, a = start + 1, b = 1;
-        while (a < n || b < plen) {
-            if (b == plen || (a < n && hc[a] < piv.cols[b])) {
-                bc[k] = hc[a];
-                if (unit)
-                    bv[k].swap(hv[a]);
-                else
-                    mpz_mul(bv[k].get_mpz_t(), hv[a].get_mpz_t(), s.get_mpz_t());
-                ++a;
-                ++k;
-            } else if (a == n || hc[a] > piv.cols[b]) {
-                bc[k] = piv.cols[b];
-                mpz_mul(bv[k].get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
-                mpz_neg(bv[k].get_mpz_t(), bv[k].get_mpz_t());
-                ++b;
-                ++k;
-            } else {
-                bc[k] = hc[a];
-                if (unit)
-                    bv[k].swap(hv[a]);
-                else
-                    mpz_mul(bv[k].get_mpz_t(), hv[a].get_mpz_t(), s.get_mpz_t());
-                mpz_submul(bv[k].get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
-                ++a;
-                ++b;
-                if (sgn(bv[k]) != 0) ++k;
-            }
+        const std::size_t last = piv.cols.back() + std::size_t{1};
+        if (last > hi) {
+            if (row.size() < last) row.resize(std::max(last, std::min(2 * row.size(), layout_.columns())));
+            hi = last;
         }
-        hc.swap(bc);
-        hv.swap(bv);
-        start = 0;
-        n = k;
+        for (std::size_t b = 1; b < piv.cols.size(); ++b)
+            mpz_submul(row[piv.cols[b]].get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
         if (!unit && ++scaled_steps % 8 == 0) {
-            const mpz_class c = remove_content(hv, 0, n, remainder ? &remainder->coefs : nullptr);
-            if (scale && c != 1) mpz_mul(mpq_numref(scale->get_mpq_t()), mpq_numref(scale->get_mpq_t()), c.get_mpz_t());
+            const mpz_class content = remove_content(row, c + 1, hi, remainder ? &remainder->coefs : nullptr);
+            if (scale && content != 1)
+                mpz_mul(mpq_numref(scale->get_mpq_t()), mpq_numref(scale->get_mpq_t()), content.get_mpz_t());
         }
     }
-    return true;
+    // Leave the row zero for the next reduction.
+    for (; c < hi; ++c)
+        if (sgn(row[c]) != 0) mpz_set_ui(row[c].get_mpz_t(), 0);
+    return vanishes;
 }
 
 bool ExactReducer::reduces_to_zero(std::size_t i) const {

@@ -2,7 +2,9 @@
 // Exact reduction over Q of the rows of a Macaulay layout by its pivot rows,
 // on primitive integer rows: fraction-free elimination (the row is scaled by
 // the pivot's leading coefficient over their gcd) with periodic removal of the
-// content. Used for verifying Gröbner bases and for normal forms.
+// content. The row being reduced is dense, so that a step with a unit
+// multiplier touches the pivot's entries alone. Used for verifying Gröbner
+// bases and for normal forms.
 
 #include <gmpxx.h>
 
@@ -46,11 +48,11 @@ public:
     std::vector<Remainder> normal_forms(bool parallel) const;
 
 private:
-    // Working rows kept across the reductions of one thread, so that their
-    // integers keep their storage.
+    // The working row of one thread, dense over the columns it has reached,
+    // kept across its reductions so that its integers keep their storage.
+    // Between reductions every entry is zero.
     struct Scratch {
-        std::vector<std::uint32_t> hc, bc;
-        std::vector<mpz_class> hv, bv;
+        std::vector<mpz_class> row;
         mpz_class g, s, t;
     };
     bool reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const;

@@ -43,6 +43,16 @@ mpz_class remove_content(std::vector<mpz_class>& row, std::size_t begin, std::si
     return g;
 }
 
+// Sets x to zero. Storage of a large entry is given back: the columns a
+// reduction passes over would otherwise each keep the largest integer they
+// held, many times the size of the row at any one time.
+void release(mpz_class& x) {
+    if (x.get_mpz_t()->_mp_alloc > 4)
+        mpz_class().swap(x);
+    else
+        mpz_set_ui(x.get_mpz_t(), 0);
+}
+
 }  // namespace
 
 bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const {
@@ -59,7 +69,10 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     std::size_t c = src.cols.front();
     bool vanishes = true;
     for (; c < hi; ++c) {
-        if (sgn(row[c]) == 0) continue;
+        if (sgn(row[c]) == 0) {
+            release(row[c]);  // an entry that cancelled
+            continue;
+        }
         check_wall_clock();
         const std::int32_t r = layout_.pivot_of(static_cast<std::uint32_t>(c));
         if (r < 0) {
@@ -77,7 +90,7 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
         mpz_gcd(g.get_mpz_t(), row[c].get_mpz_t(), pv[0].get_mpz_t());
         mpz_divexact(s.get_mpz_t(), pv[0].get_mpz_t(), g.get_mpz_t());
         mpz_divexact(t.get_mpz_t(), row[c].get_mpz_t(), g.get_mpz_t());
-        mpz_set_ui(row[c].get_mpz_t(), 0);
+        release(row[c]);
         const bool unit = s == 1;
         if (!unit) {
             // row <- s * row - t * pivot: the rest of the row and the
@@ -104,7 +117,7 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     }
     // Leave the row zero for the next reduction.
     for (; c < hi; ++c)
-        if (sgn(row[c]) != 0) mpz_set_ui(row[c].get_mpz_t(), 0);
+        if (sgn(row[c]) != 0) release(row[c]);
     return vanishes;
 }
 

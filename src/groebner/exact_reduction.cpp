@@ -19,10 +19,11 @@ const std::vector<mpz_class>& ExactReducer::coefs_of(std::int64_t source) const 
 
 namespace {
 
-// The gcd of the nonzero entries of row[begin, end) and of `rest` (0 when all vanish).
+// The gcd of `within` and the nonzero entries of row[begin, end) and of
+// `rest` (0 when all vanish and `within` is 0).
 mpz_class content_of(const std::vector<mpz_class>& row, std::size_t begin, std::size_t end,
-                     const std::vector<mpz_class>* rest) {
-    mpz_class g = 0;
+                     const std::vector<mpz_class>* rest, const mpz_class& within) {
+    mpz_class g = within;
     for (std::size_t k = begin; k < end && g != 1; ++k)
         if (sgn(row[k]) != 0) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), row[k].get_mpz_t());
     if (rest)
@@ -31,10 +32,11 @@ mpz_class content_of(const std::vector<mpz_class>& row, std::size_t begin, std::
     return g;
 }
 
-// Divides the entries of row[begin, end) and of `rest` by their common gcd; returns it.
+// Divides the entries of row[begin, end) and of `rest` by their common gcd
+// (its part dividing `within` unless that is 0); returns the divisor.
 mpz_class remove_content(std::vector<mpz_class>& row, std::size_t begin, std::size_t end,
-                         std::vector<mpz_class>* rest) {
-    const mpz_class g = content_of(row, begin, end, rest);
+                         std::vector<mpz_class>* rest, const mpz_class& within = 0) {
+    const mpz_class g = content_of(row, begin, end, rest, within);
     if (g == 0 || g == 1) return 1;
     for (std::size_t k = begin; k < end; ++k)
         if (sgn(row[k]) != 0) mpz_divexact(row[k].get_mpz_t(), row[k].get_mpz_t(), g.get_mpz_t());
@@ -65,7 +67,12 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     std::size_t hi = src.cols.back() + 1;
     if (row.size() < hi) row.resize(hi);
     for (std::size_t k = 0; k < src.cols.size(); ++k) mpz_set(row[src.cols[k]].get_mpz_t(), rc[k].get_mpz_t());
+    // The multipliers since the content was last removed. The content the
+    // row gains comes from them, and its gcd with them is a gcd with a small
+    // number at every entry (the full content would take gcds of the large
+    // entries with each other).
     int scaled_steps = 0;
+    mpz_class grown = 1;
     std::size_t c = src.cols.front();
     bool vanishes = true;
     for (; c < hi; ++c) {
@@ -101,6 +108,7 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
             if (remainder)
                 for (auto& x : remainder->coefs) x *= s;
             if (scale) mpz_mul(mpq_denref(scale->get_mpq_t()), mpq_denref(scale->get_mpq_t()), s.get_mpz_t());
+            grown *= s;
         }
         const std::size_t last = piv.cols.back() + std::size_t{1};
         if (last > hi) {
@@ -110,7 +118,8 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
         for (std::size_t b = 1; b < piv.cols.size(); ++b)
             mpz_submul(row[piv.cols[b]].get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
         if (!unit && ++scaled_steps % 8 == 0) {
-            const mpz_class content = remove_content(row, c + 1, hi, remainder ? &remainder->coefs : nullptr);
+            const mpz_class content = remove_content(row, c + 1, hi, remainder ? &remainder->coefs : nullptr, grown);
+            grown = 1;
             if (scale && content != 1)
                 mpz_mul(mpq_numref(scale->get_mpq_t()), mpq_numref(scale->get_mpq_t()), content.get_mpz_t());
         }

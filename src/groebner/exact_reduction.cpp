@@ -63,21 +63,24 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     const auto& rc = coefs_of(src.source);
     auto& row = w.row;
     auto &g = w.g, &s = w.s, &t = w.t;
-    // Entries past `hi` are zero; the row grows as pivots reach further.
+    // Column c is entry c - base (columns only grow from the leading one);
+    // entries past `hi` are zero, and the row grows as pivots reach further.
+    const std::size_t base = src.cols.front();
+    const auto at = [&](std::size_t col) -> mpz_class& { return row[col - base]; };
     std::size_t hi = src.cols.back() + 1;
-    if (row.size() < hi) row.resize(hi);
-    for (std::size_t k = 0; k < src.cols.size(); ++k) mpz_set(row[src.cols[k]].get_mpz_t(), rc[k].get_mpz_t());
+    if (row.size() < hi - base) row.resize(hi - base);
+    for (std::size_t k = 0; k < src.cols.size(); ++k) mpz_set(at(src.cols[k]).get_mpz_t(), rc[k].get_mpz_t());
     // The multipliers since the content was last removed. The content the
     // row gains comes from them, and its gcd with them is a gcd with a small
     // number at every entry (the full content would take gcds of the large
     // entries with each other).
     int scaled_steps = 0;
     mpz_class grown = 1;
-    std::size_t c = src.cols.front();
+    std::size_t c = base;
     bool vanishes = true;
     for (; c < hi; ++c) {
-        if (sgn(row[c]) == 0) {
-            release(row[c]);  // an entry that cancelled
+        if (sgn(at(c)) == 0) {
+            release(at(c));  // an entry that cancelled
             continue;
         }
         check_wall_clock();
@@ -89,22 +92,22 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
             }
             remainder->cols.push_back(static_cast<std::uint32_t>(c));
             remainder->coefs.emplace_back();
-            mpz_swap(remainder->coefs.back().get_mpz_t(), row[c].get_mpz_t());
+            mpz_swap(remainder->coefs.back().get_mpz_t(), at(c).get_mpz_t());
             continue;
         }
         const auto& piv = layout_.pivots()[static_cast<std::size_t>(r)];
         const auto& pv = coefs_of(piv.source);
-        mpz_gcd(g.get_mpz_t(), row[c].get_mpz_t(), pv[0].get_mpz_t());
+        mpz_gcd(g.get_mpz_t(), at(c).get_mpz_t(), pv[0].get_mpz_t());
         mpz_divexact(s.get_mpz_t(), pv[0].get_mpz_t(), g.get_mpz_t());
-        mpz_divexact(t.get_mpz_t(), row[c].get_mpz_t(), g.get_mpz_t());
-        release(row[c]);
+        mpz_divexact(t.get_mpz_t(), at(c).get_mpz_t(), g.get_mpz_t());
+        release(at(c));
         const bool unit = s == 1;
         if (!unit) {
             // row <- s * row - t * pivot: the rest of the row and the
             // remainder so far are scaled; the row then stands for the true
             // remainder divided by the running scale.
             for (std::size_t k = c + 1; k < hi; ++k)
-                if (sgn(row[k]) != 0) mpz_mul(row[k].get_mpz_t(), row[k].get_mpz_t(), s.get_mpz_t());
+                if (sgn(at(k)) != 0) mpz_mul(at(k).get_mpz_t(), at(k).get_mpz_t(), s.get_mpz_t());
             if (remainder)
                 for (auto& x : remainder->coefs) x *= s;
             if (scale) mpz_mul(mpq_denref(scale->get_mpq_t()), mpq_denref(scale->get_mpq_t()), s.get_mpz_t());
@@ -112,13 +115,14 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
         }
         const std::size_t last = piv.cols.back() + std::size_t{1};
         if (last > hi) {
-            if (row.size() < last) row.resize(std::max(last, std::min(2 * row.size(), layout_.columns())));
+            if (row.size() < last - base)
+                row.resize(std::max(last - base, std::min(2 * row.size(), layout_.columns() - base)));
             hi = last;
         }
         for (std::size_t b = 1; b < piv.cols.size(); ++b)
-            mpz_submul(row[piv.cols[b]].get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
+            mpz_submul(at(piv.cols[b]).get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
         if (!unit && ++scaled_steps % 8 == 0) {
-            const mpz_class content = remove_content(row, c + 1, hi, remainder ? &remainder->coefs : nullptr, grown);
+            const mpz_class content = remove_content(row, c + 1 - base, hi - base, remainder ? &remainder->coefs : nullptr, grown);
             grown = 1;
             if (scale && content != 1)
                 mpz_mul(mpq_numref(scale->get_mpq_t()), mpq_numref(scale->get_mpq_t()), content.get_mpz_t());
@@ -126,7 +130,7 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     }
     // Leave the row zero for the next reduction.
     for (; c < hi; ++c)
-        if (sgn(row[c]) != 0) release(row[c]);
+        if (sgn(at(c)) != 0) release(at(c));
     return vanishes;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gb_test_util.h"
+#include "groebner/exact_verification.h"
 #include "groebner/q_input.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -83,6 +84,45 @@ TEST(Reduction, ExactMembershipOfMembersOfSeveralDegrees) {
         {{a3 + a4 + P("y^4"), a5}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(gb::basis_reduces_to_zero(basis, c.members), c.in_ideal);
+}
+
+TEST(Reduction, FractionFreeNormalFormsAgreeWithThoseOverQ) {
+    // The leading coefficient 3 (of x^2; the other leading monomial is y^3)
+    // makes many steps scale the row; the 40-digit coefficients and the many
+    // steps reach the content removal and the large entries' release. The
+    // normal form by a Gröbner basis is unique, so the division over Q is the
+    // oracle (up to the scalar the primitive integer rows introduce).
+    const std::vector<std::string> v{"x", "y", "z"};
+    const auto P = [&](const std::string& t) { return parse(t, v, 2); };
+    const std::vector<PolyQ> basis{P("3*x^2 + 2*y*z - y^2"), P("5*z^3 - 7*x*y*z + y^3")};
+    const std::string big = "1234567890123456789012345678901234567891";
+    const PolyQ member = P(big + "*x^3*y + 11*y^2*z^2 - 2*x*z^3") * basis[0] + P("x^2*y - " + big + "*z^2") * basis[1];
+    const std::vector<PolyQ> polys{
+        member,
+        member + P(big + "*y^6 - 3*y^4*z + 2*y*z"),
+        P(big + "*x^6 + 4*x^5*z - " + big + "*x^4*y*z + 3*x^3*z^3 - 2*z^6 + x*y^2*z^3 + 17"),
+        P("x*y*z"),
+        // A standard monomial ahead of terms whose reduction scales the row
+        // (the leading monomials are x^2 and y^3).
+        P("7*x*y^2*z^3 + 2*x^2*z^4 + " + big + "*x*z^5"),
+    };
+    gb::MonomialTable table(v.size(), gb::engine_order(gb::ring_shape_of(basis[0])));
+    std::vector<gb::ZPoly> zb, zf;
+    for (const PolyQ& g : basis) zb.push_back(gb::to_zpoly(g, table));
+    for (const PolyQ& f : polys) zf.push_back(gb::to_zpoly(f, table));
+    for (const bool parallel : {false, true}) {
+        const std::vector<gb::QPoly> nf = gb::normal_forms_exact(table, zb, zf, parallel);
+        ASSERT_EQ(nf.size(), polys.size());
+        for (std::size_t k = 0; k < polys.size(); ++k) {
+            SCOPED_TRACE(k);
+            const PolyQ want = normal_form(polys[k], basis);
+            const PolyQ got = gb::to_poly(nf[k], table, gb::ring_shape_of(basis[0]));
+            EXPECT_EQ(got.is_zero(), want.is_zero());
+            if (!want.is_zero()) EXPECT_EQ(got.monic(), want.monic());
+        }
+        EXPECT_TRUE(gb::reduce_to_zero_exact(table, zb, {zf[0]}, parallel));
+        EXPECT_FALSE(gb::reduce_to_zero_exact(table, zb, {zf[0], zf[1]}, parallel));
+    }
 }
 
 TEST(Reduction, SPolynomialAndMonomialHelpers) {

@@ -63,6 +63,36 @@ bool reduce_to_zero_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
     return rows_reduce_to_zero(table, basis, members, false, parallel);
 }
 
+struct LaidOutReduction::Parts {
+    MonomialTable table;
+    std::vector<ZPoly> basis, members;
+    std::unique_ptr<MacaulayLayout> layout;
+    std::unique_ptr<ExactReducer> reducer;
+    explicit Parts(const RingShape& shape) : table(shape.vars.size(), engine_order(shape)) {}
+};
+
+LaidOutReduction::LaidOutReduction(const std::vector<PolyQ>& basis, const std::vector<const PolyQ*>& members)
+    : parts_(std::make_unique<Parts>(ring_shape_of(basis.front()))) {
+    Parts& p = *parts_;
+    for (const PolyQ& g : basis) p.basis.push_back(to_zpoly(g, p.table));
+    for (const PolyQ* f : members)
+        if (!f->is_zero()) p.members.push_back(to_zpoly(*f, p.table));
+    p.layout = std::make_unique<MacaulayLayout>(p.table, term_lists_of(p.basis));
+    std::vector<const ZPoly*> explicit_rows;
+    for (const ZPoly& f : p.members) {
+        p.layout->add_reducible(f.mons);
+        explicit_rows.push_back(&f);
+    }
+    p.layout->complete(by_size(p.basis));
+    p.reducer = std::make_unique<ExactReducer>(*p.layout, pointers(p.basis), std::move(explicit_rows));
+}
+
+LaidOutReduction::~LaidOutReduction() = default;
+
+std::size_t LaidOutReduction::rows() const noexcept { return parts_->members.size(); }
+
+bool LaidOutReduction::reduces_to_zero(std::size_t row) const { return parts_->reducer->reduces_to_zero(row); }
+
 std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
                                       const std::vector<ZPoly>& polys, bool parallel) {
     std::vector<QPoly> out(polys.size());

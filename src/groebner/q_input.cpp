@@ -1,9 +1,13 @@
 #include "groebner/q_input.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <list>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "groebner/exact_verification.h"
 #include "groebner/parallel.h"
@@ -58,11 +62,11 @@ bool homogeneous_poly(const PolyQ& f) {
 }  // namespace
 
 bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members) {
+    if (basis.empty())
+        return std::all_of(members.begin(), members.end(), [](const PolyQ& f) { return f.is_zero(); });
     // With a homogeneous basis, a homogeneous member of degree d is reduced by
     // pivot rows of degree d alone: each degree then gets a layout (and a
-    // monomial table) of its own, and the degrees are reduced side by side,
-    // the largest first. The symbolic step of one large layout would run on
-    // one thread.
+    // monomial table) of its own.
     std::map<std::uint64_t, std::vector<const PolyQ*>, std::greater<>> by_degree;
     const bool homogeneous = std::all_of(basis.begin(), basis.end(), homogeneous_poly) &&
                              std::all_of(members.begin(), members.end(), homogeneous_poly);
@@ -73,15 +77,66 @@ bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<Po
         for (const PolyQ& f : members) all.push_back(&f);
         return members_reduce_to_zero(basis, all, true);
     }
+    // A worker builds one degree's layout at a time (the symbolic step is
+    // sequential), largest degree first; the rows of the layouts built are
+    // taken by every free worker ahead of a new layout. So the rows of one
+    // large degree are not left to a single thread, and few layouts are alive
+    // at once: a layout goes as soon as its last row is reduced.
     std::vector<const std::vector<const PolyQ*>*> groups;
-    for (const auto& [degree, group] : by_degree) groups.push_back(&group);
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
-    run_tasks(task_count(groups.size(), 1), [&](std::size_t, std::size_t) {
-        for (std::size_t k = next++; k < groups.size() && !failed.load(); k = next++)
-            if (!members_reduce_to_zero(basis, *groups[k], true)) failed.store(true);
+    std::size_t items = 0;
+    for (const auto& [degree, group] : by_degree) {
+        groups.push_back(&group);
+        items += group.size();
+    }
+    struct Live {
+        std::unique_ptr<LaidOutReduction> work;
+        std::size_t next = 0, done = 0;
+    };
+    std::mutex m;
+    std::condition_variable changed;
+    std::list<Live> live;
+    std::size_t next_group = 0, building = 0;
+    bool failed = false;
+    std::exception_ptr error;
+    run_tasks(task_count(items, 1), [&](std::size_t, std::size_t) {
+        std::unique_lock lock(m);
+        while (!failed) {
+            auto row_of = std::find_if(live.begin(), live.end(), [](const Live& l) { return l.next < l.work->rows(); });
+            const bool build = row_of == live.end() && next_group < groups.size();
+            if (row_of == live.end() && !build) {
+                if (building == 0) break;
+                changed.wait(lock);
+                continue;
+            }
+            const std::vector<const PolyQ*>* members_of = build ? groups[next_group++] : nullptr;
+            const std::size_t row = build ? 0 : row_of->next++;
+            building += build ? 1 : 0;
+            lock.unlock();
+            bool vanishes = true;
+            std::unique_ptr<LaidOutReduction> laid_out;
+            std::exception_ptr raised;
+            try {
+                if (build)
+                    laid_out = std::make_unique<LaidOutReduction>(basis, *members_of);
+                else
+                    vanishes = row_of->work->reduces_to_zero(row);
+            } catch (...) {
+                raised = std::current_exception();
+            }
+            lock.lock();
+            if (build) {
+                --building;
+                if (laid_out && laid_out->rows() > 0) live.push_back({std::move(laid_out)});
+            } else if (++row_of->done == row_of->work->rows()) {
+                live.erase(row_of);
+            }
+            if (raised && !error) error = raised;
+            if (raised || !vanishes) failed = true;
+            changed.notify_all();
+        }
     });
-    return !failed.load();
+    if (error) std::rethrow_exception(error);
+    return !failed;
 }
 
 namespace {

@@ -20,16 +20,22 @@ const std::vector<mpz_class>& ExactReducer::coefs_of(std::int64_t source) const 
 namespace {
 
 // The gcd of `within` and the nonzero entries of row[begin, end) and of
-// `rest` (0 when all vanish and `within` is 0).
+// `rest`; 0 when all vanish.
 mpz_class content_of(const std::vector<mpz_class>& row, std::size_t begin, std::size_t end,
                      const std::vector<mpz_class>* rest, const mpz_class& within) {
     mpz_class g = within;
+    bool any = false;
     for (std::size_t k = begin; k < end && g != 1; ++k)
-        if (sgn(row[k]) != 0) mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), row[k].get_mpz_t());
-    if (rest)
+        if (sgn(row[k]) != 0) {
+            mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), row[k].get_mpz_t());
+            any = true;
+        }
+    if (rest && !rest->empty()) {
         for (std::size_t k = 0; k < rest->size() && g != 1; ++k)
             mpz_gcd(g.get_mpz_t(), g.get_mpz_t(), (*rest)[k].get_mpz_t());
-    return g;
+        any = true;
+    }
+    return any ? g : mpz_class(0);
 }
 
 // Divides the entries of row[begin, end) and of `rest` by their common gcd

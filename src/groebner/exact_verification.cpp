@@ -93,6 +93,10 @@ std::size_t LaidOutReduction::rows() const noexcept { return parts_->members.siz
 
 bool LaidOutReduction::reduces_to_zero(std::size_t row) const { return parts_->reducer->reduces_to_zero(row); }
 
+std::uint64_t LaidOutReduction::charged_bytes() const noexcept {
+    return parts_->table.charged_bytes() + parts_->layout->charged_bytes();
+}
+
 std::vector<QPoly> normal_forms_exact(MonomialTable& table, const std::vector<ZPoly>& basis,
                                       const std::vector<ZPoly>& polys, bool parallel) {
     std::vector<QPoly> out(polys.size());

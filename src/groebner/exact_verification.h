@@ -37,6 +37,8 @@ public:
     std::size_t rows() const noexcept;
     /// True when nonzero member `row` reduces to zero. Thread-safe.
     bool reduces_to_zero(std::size_t row) const;
+    /// The bytes the table and the layout charge to the memory budget.
+    std::uint64_t charged_bytes() const noexcept;
 
 private:
     struct Parts;

@@ -52,6 +52,8 @@ public:
     /// Pivot row index of column c, or -1.
     std::int32_t pivot_of(std::uint32_t c) const noexcept { return pivot_of_col_[c]; }
     std::uint64_t entries() const noexcept { return entries_; }
+    /// The bytes charged to the memory budget for the rows.
+    std::uint64_t charged_bytes() const noexcept { return charge_.bytes(); }
 
 private:
     void touch_row(const Row& row);

@@ -46,6 +46,8 @@ public:
     std::size_t nvars() const noexcept { return n_; }
     Order order() const noexcept { return order_; }
     std::size_t size() const noexcept { return degree_.size(); }
+    /// The bytes charged to the memory budget for the table.
+    std::uint64_t charged_bytes() const noexcept { return charge_.bytes(); }
 
     /// Id of the vector e[0..nvars), added when new.
     MonId insert(const Exponent* e);

@@ -11,6 +11,7 @@
 
 #include "groebner/exact_verification.h"
 #include "groebner/parallel.h"
+#include "kernel/memory_budget.h"
 
 namespace orvanel::gb {
 
@@ -59,6 +60,13 @@ bool homogeneous_poly(const PolyQ& f) {
     });
 }
 
+// `more` bytes on top of what the command's memory account holds keep it
+// within half its limit.
+bool fits_in_half_of_limit(std::uint64_t more) {
+    const MemoryAccount& account = current_memory_account();
+    return account.limit == 0 || account.used.load(std::memory_order_relaxed) + more < account.limit / 2;
+}
+
 }  // namespace
 
 bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<PolyQ>& members) {
@@ -96,15 +104,22 @@ bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<Po
     std::condition_variable changed;
     std::list<Live> live;
     std::size_t next_group = 0, building = 0;
+    std::uint64_t largest = 0;  // the largest charge of a layout so far
     bool failed = false;
     std::exception_ptr error;
     run_tasks(task_count(items, 1), [&](std::size_t, std::size_t) {
         std::unique_lock lock(m);
         while (!failed) {
             auto row_of = std::find_if(live.begin(), live.end(), [](const Live& l) { return l.next < l.work->rows(); });
-            const bool build = row_of == live.end() && next_group < groups.size();
+            // A new layout starts when the memory in use, with it and those
+            // being built each counted as large as the largest so far, stays
+            // within half the limit (the first is built alone: degrees go
+            // largest first); else it waits for a layout to go.
+            const bool room = (live.empty() && building == 0) ||
+                              (largest > 0 && fits_in_half_of_limit((building + 1) * largest));
+            const bool build = row_of == live.end() && next_group < groups.size() && room;
             if (row_of == live.end() && !build) {
-                if (building == 0) break;
+                if (building == 0 && next_group == groups.size()) break;
                 changed.wait(lock);
                 continue;
             }
@@ -126,6 +141,7 @@ bool basis_reduces_to_zero(const std::vector<PolyQ>& basis, const std::vector<Po
             lock.lock();
             if (build) {
                 --building;
+                if (laid_out) largest = std::max<std::uint64_t>({largest, laid_out->charged_bytes(), 1});
                 if (laid_out && laid_out->rows() > 0) live.push_back({std::move(laid_out)});
             } else if (++row_of->done == row_of->work->rows()) {
                 live.erase(row_of);

@@ -25,6 +25,17 @@ std::vector<std::uint32_t> by_size(const std::vector<ZPoly>& basis) {
     return order;
 }
 
+// Adds the nonzero polynomials as explicit rows to reduce; their pointers, in order.
+std::vector<const ZPoly*> add_member_rows(MacaulayLayout& layout, const std::vector<ZPoly>& polys) {
+    std::vector<const ZPoly*> rows;
+    for (const auto& f : polys) {
+        if (f.empty()) continue;
+        layout.add_reducible(f.mons);
+        rows.push_back(&f);
+    }
+    return rows;
+}
+
 }  // namespace
 
 namespace {
@@ -40,12 +51,7 @@ bool rows_reduce_to_zero(MonomialTable& table, const std::vector<ZPoly>& basis, 
     }
     MacaulayLayout layout(table, term_lists_of(basis));
     if (pairs) add_pair_rows(layout, table, basis, kept_pairs(table, basis));
-    std::vector<const ZPoly*> explicit_rows;
-    for (const auto& f : members) {
-        if (f.empty()) continue;
-        layout.add_reducible(f.mons);
-        explicit_rows.push_back(&f);
-    }
+    std::vector<const ZPoly*> explicit_rows = add_member_rows(layout, members);
     layout.complete(by_size(basis));
     const ExactReducer reducer(layout, pointers(basis), std::move(explicit_rows));
     return reducer.all_reduce_to_zero(parallel);
@@ -78,11 +84,7 @@ LaidOutReduction::LaidOutReduction(const std::vector<PolyQ>& basis, const std::v
     for (const PolyQ* f : members)
         if (!f->is_zero()) p.members.push_back(to_zpoly(*f, p.table));
     p.layout = std::make_unique<MacaulayLayout>(p.table, term_lists_of(p.basis));
-    std::vector<const ZPoly*> explicit_rows;
-    for (const ZPoly& f : p.members) {
-        p.layout->add_reducible(f.mons);
-        explicit_rows.push_back(&f);
-    }
+    std::vector<const ZPoly*> explicit_rows = add_member_rows(*p.layout, p.members);
     p.layout->complete(by_size(p.basis));
     p.reducer = std::make_unique<ExactReducer>(*p.layout, pointers(p.basis), std::move(explicit_rows));
 }

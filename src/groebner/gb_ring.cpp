@@ -195,7 +195,7 @@ PolyQ to_poly(const QPoly& f, const MonomialTable& table, const RingShape& shape
     terms.reserve(f.size());
     for (std::size_t t = 0; t < f.size(); ++t)
         terms.push_back({table.to_monomial(f.mons[t]),
-                         Rational(mpz_class(f.coefs[t].get_num()), mpz_class(f.coefs[t].get_den()))});
+                         Rational::from_lowest_terms(f.coefs[t].get_num(), f.coefs[t].get_den())});
     PolyQ out = PolyQ::from_terms(shape.vars, shape.order_code, shape.parameter, std::move(terms));
     out.set_block_size(shape.block_size);
     return out;

@@ -28,7 +28,7 @@ struct ZPoly {
 /// Terms with rational coefficients in descending monomial order.
 struct QPoly {
     std::vector<MonId> mons;
-    std::vector<mpq_class> coefs;
+    std::vector<mpq_class> coefs;  // in lowest terms, as GMP's rational arithmetic leaves them
     std::size_t size() const noexcept { return mons.size(); }
     bool empty() const noexcept { return mons.empty(); }
 };

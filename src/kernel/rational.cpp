@@ -1,5 +1,6 @@
 #include "kernel/rational.h"
 
+#include <cassert>
 #include <utility>
 
 #include "kernel/error.h"
@@ -36,6 +37,26 @@ Rational::Rational(std::int32_t v) {
 Rational::Rational(mpz_class num, mpz_class den) : num_(std::move(num)), den_(std::move(den)) {
     canonicalize();
     update_flags();
+}
+
+Rational Rational::from_lowest_terms(mpz_class num, mpz_class den) {
+    if (mpz_sgn(den.get_mpz_t()) == 0) throw Error(kErrDivisionByZero, "zero denominator");
+#ifndef NDEBUG
+    {
+        mpz_class g;
+        mpz_gcd(g.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+        assert(mpz_sgn(den.get_mpz_t()) > 0 && (mpz_sgn(num.get_mpz_t()) == 0 ? den == 1 : g == 1));
+    }
+#endif
+    Rational r{Raw{}};
+    mpz_swap(r.num_.get_mpz_t(), num.get_mpz_t());
+    if (mpz_cmp_ui(den.get_mpz_t(), 1) == 0)
+        store_word(r.den_.get_mpz_t(), 1, false, nullptr);
+    else
+        mpz_swap(r.den_.get_mpz_t(), den.get_mpz_t());
+    if (r.num_.get_mpz_t()->_mp_size == 0) store_word(r.den_.get_mpz_t(), 1, false, nullptr);
+    r.update_flags();
+    return r;
 }
 
 Rational Rational::from_int64(std::int64_t v) {

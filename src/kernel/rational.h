@@ -52,6 +52,9 @@ public:
     Rational(double) = delete;
     /// num / den in lowest terms. Error 201 "zero denominator" when den = 0.
     Rational(mpz_class num, mpz_class den);
+    /// num / den already in lowest terms with den > 0 (as a canonical mpq_t's
+    /// parts): no gcd is taken. Error 201 "zero denominator" when den = 0.
+    static Rational from_lowest_terms(mpz_class num, mpz_class den);
     /// v / 1 for a signed 64-bit v (exact for -2^63).
     static Rational from_int64(std::int64_t v);
     /// n / 1, taking n's storage over (no allocation).

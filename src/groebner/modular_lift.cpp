@@ -5,6 +5,7 @@
 
 #include "groebner/parallel.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel::gb {
 
@@ -34,18 +35,6 @@ std::uint64_t residue_of(const mpz_t r, std::uint64_t p) {
     }
 }
 
-namespace {
-
-// r += m * t.
-void add_word_multiple(mpz_t r, const mpz_t m, std::uint64_t t) {
-    if constexpr (kLongWord)
-        mpz_addmul_ui(r, m, static_cast<unsigned long>(t));
-    else
-        mpz_addmul(r, m, mpz_of_word(t).get_mpz_t());
-}
-
-}  // namespace
-
 std::vector<ModpPolyWide> widen(const std::vector<ModpPoly>& polys) {
     std::vector<ModpPolyWide> out(polys.size());
     for (std::size_t k = 0; k < polys.size(); ++k) {
@@ -64,6 +53,90 @@ mpz_class reconstruction_bound(const mpz_class& m) {
     return bound;
 }
 
+// Bits of the leading parts in Lehmer's batches: sums of two such parts,
+// and the quotients and cofactors of a batch, stay below 2^63.
+constexpr unsigned kLehmerBits = 62;
+
+// floor(x / 2^shift) mod 2^64, from x's limbs (x >= 0).
+std::uint64_t bits_at(const mpz_t x, std::size_t shift) {
+    const std::size_t limb = shift / GMP_NUMB_BITS, bit = shift % GMP_NUMB_BITS;
+    const std::uint64_t lo = mpz_getlimbn(x, static_cast<mp_size_t>(limb));
+    if (bit == 0) return lo;
+    const std::uint64_t hi = mpz_getlimbn(x, static_cast<mp_size_t>(limb + 1));
+    return (lo >> bit) | (hi << (GMP_NUMB_BITS - bit));
+}
+
+// out = a x + b y for words a, b of opposite signs (or one zero).
+void combine_words(mpz_t out, const mpz_t x, std::int64_t a, const mpz_t y, std::int64_t b) {
+    mpz_mul_si(out, x, static_cast<long>(a));
+    if (b >= 0)
+        mpz_addmul_ui(out, y, static_cast<unsigned long>(b));
+    else
+        mpz_submul_ui(out, y, static_cast<unsigned long>(-b));
+}
+
+// One batch of Lehmer's algorithm on the remainders r0 > r1 > 0 of Euclid's
+// algorithm and their cofactors s0, s1 (Knuth, TAOCP vol. 2, 4.5.2,
+// Algorithm L): the quotients that the leading kLehmerBits bits of r0 (and
+// the bits of r1 at the same place) determine, applied to all four at once;
+// when they determine none, one plain step. False when r0 is too short for a
+// batch (the plain steps are then as fast).
+bool lehmer_batch(mpz_class& r0, mpz_class& r1, mpz_class& s0, mpz_class& s1, mpz_class& t, mpz_class& w) {
+    const std::size_t n = mpz_sizeinbase(r0.get_mpz_t(), 2);
+    if (n <= 2 * GMP_NUMB_BITS) return false;
+    const std::size_t shift = n - kLehmerBits;
+    std::int64_t u = static_cast<std::int64_t>(bits_at(r0.get_mpz_t(), shift));
+    std::int64_t v = static_cast<std::int64_t>(bits_at(r1.get_mpz_t(), shift));
+    std::int64_t A = 1, B = 0, C = 0, D = 1;
+    while (v + C != 0 && v + D != 0) {
+        const std::int64_t q = (u + A) / (v + C);
+        if (q != (u + B) / (v + D)) break;
+        std::int64_t T = A - q * C;
+        A = C;
+        C = T;
+        T = B - q * D;
+        B = D;
+        D = T;
+        T = u - q * v;
+        u = v;
+        v = T;
+    }
+    if (B == 0) {
+        mpz_fdiv_qr(t.get_mpz_t(), w.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
+        r0.swap(r1);
+        r1.swap(w);
+        mpz_submul(s0.get_mpz_t(), t.get_mpz_t(), s1.get_mpz_t());
+        s0.swap(s1);
+        return true;
+    }
+    combine_words(t.get_mpz_t(), r0.get_mpz_t(), A, r1.get_mpz_t(), B);
+    combine_words(w.get_mpz_t(), r0.get_mpz_t(), C, r1.get_mpz_t(), D);
+    r0.swap(t);
+    r1.swap(w);
+    combine_words(t.get_mpz_t(), s0.get_mpz_t(), A, s1.get_mpz_t(), B);
+    combine_words(w.get_mpz_t(), s0.get_mpz_t(), C, s1.get_mpz_t(), D);
+    s0.swap(t);
+    s1.swap(w);
+    return true;
+}
+
+// The state of a reconstruction before a batch.
+struct LehmerState {
+    mpz_class r0, r1, s0, s1;
+    void assign(const mpz_class& a, const mpz_class& b, const mpz_class& c, const mpz_class& d) {
+        r0 = a;
+        r1 = b;
+        s0 = c;
+        s1 = d;
+    }
+    void restore(mpz_class& a, mpz_class& b, mpz_class& c, mpz_class& d) {
+        a.swap(r0);
+        b.swap(r1);
+        c.swap(s0);
+        d.swap(s1);
+    }
+};
+
 // rational_reconstruct with its bound computed once by the caller.
 std::optional<mpq_class> reconstruct_within(const mpz_class& r, const mpz_class& m, const mpz_class& bound) {
     if (r <= bound) return mpq_class(r);  // an integer (most coefficients are small)
@@ -72,6 +145,21 @@ std::optional<mpq_class> reconstruct_within(const mpz_class& r, const mpz_class&
         if (neg <= bound) return mpq_class(-neg);
     }
     mpz_class r0 = m, r1 = r, s0 = 0, s1 = 1, q, tmp;
+    if constexpr (kLongWord) {
+        // Far from the bound, the remainders shrink by Lehmer's batches; a
+        // batch that passes the bound is undone, so that the plain steps
+        // below stop at the first remainder within it, as without batches.
+        const std::size_t stop_bits = mpz_sizeinbase(bound.get_mpz_t(), 2) + 2 * kLehmerBits;
+        LehmerState saved;
+        while (mpz_sizeinbase(r1.get_mpz_t(), 2) > stop_bits) {
+            saved.assign(r0, r1, s0, s1);
+            if (!lehmer_batch(r0, r1, s0, s1, q, tmp)) break;
+            if (r1 <= bound) {
+                saved.restore(r0, r1, s0, s1);
+                break;
+            }
+        }
+    }
     while (r1 > bound) {
         mpz_fdiv_qr(q.get_mpz_t(), tmp.get_mpz_t(), r0.get_mpz_t(), r1.get_mpz_t());
         r0.swap(r1);
@@ -101,23 +189,107 @@ std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_clas
     return reconstruct_within(r, m, reconstruction_bound(m));
 }
 
+namespace {
+
+// True when a/b = v satisfies a = b r_i (mod p_i) for the residues r_i modulo
+// the primes p_i.
+bool agrees(const mpq_class& v, const std::vector<std::uint64_t>& residues, const std::vector<std::uint64_t>& primes) {
+    for (std::size_t i = 0; i < primes.size(); ++i) {
+        const std::uint64_t p = primes[i];
+        const std::uint64_t a = residue_of(v.get_num_mpz_t(), p), b = residue_of(v.get_den_mpz_t(), p);
+        if (b == 0 || mulmod(b, residues[i], p) != a) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The Chinese remainder modulo the product P of distinct primes p_i of word
+// residues r_i, by a product tree: with s_i = r_i (P/p_i)^-1 mod p_i, the sum
+// of s_i P/p_i is r modulo P, and a node's value is that of its left half
+// times the product of its right half plus the converse. Then, with the
+// residues already combined modulo M, the residue modulo M·P.
+class BasisCrt::PendingTree {
+public:
+    PendingTree(const std::vector<std::uint64_t>& primes, const mpz_class& combined)
+        : primes_(primes), cofactor_inv_(primes.size()), nodes_(4 * primes.size()) {
+        for (std::size_t i = 0; i < primes_.size(); ++i) {
+            const std::uint64_t p = primes_[i];
+            std::uint64_t c = 1;
+            for (std::size_t j = 0; j < primes_.size(); ++j)
+                if (j != i) c = mulmod(c, primes_[j] % p, p);
+            cofactor_inv_[i] = invmod(c, p);
+        }
+        build(1, 0, primes_.size());
+        if (combined != 1) mpz_invert(combined_inv_.get_mpz_t(), combined.get_mpz_t(), product().get_mpz_t());
+        depth_ = 1;
+        for (std::size_t n = primes_.size(); n > 1; n = (n + 1) / 2) ++depth_;
+    }
+
+    const mpz_class& product() const { return nodes_[1]; }
+    std::size_t size() const { return primes_.size(); }
+    std::size_t depth() const { return depth_; }
+
+    /// The residue r modulo P of the residues r_i (consumed: `words` is scaled
+    /// in place); scratch holds depth() integers.
+    void combine(std::vector<std::uint64_t>& words, mpz_class& out, std::vector<mpz_class>& scratch) const {
+        for (std::size_t i = 0; i < primes_.size(); ++i) words[i] = mulmod(words[i], cofactor_inv_[i], primes_[i]);
+        value(1, 0, primes_.size(), words, out.get_mpz_t(), scratch, 0);
+        mpz_fdiv_r(out.get_mpz_t(), out.get_mpz_t(), product().get_mpz_t());
+    }
+
+    /// r = rc + M ((x - rc) M^-1 mod P): the residue modulo M·P of rc modulo
+    /// M and x modulo P.
+    void merge(mpz_class& rc, const mpz_class& x, const mpz_class& combined, mpz_class& tmp) const {
+        mpz_fdiv_r(tmp.get_mpz_t(), rc.get_mpz_t(), product().get_mpz_t());
+        mpz_sub(tmp.get_mpz_t(), x.get_mpz_t(), tmp.get_mpz_t());
+        mpz_mul(tmp.get_mpz_t(), tmp.get_mpz_t(), combined_inv_.get_mpz_t());
+        mpz_fdiv_r(tmp.get_mpz_t(), tmp.get_mpz_t(), product().get_mpz_t());
+        mpz_addmul(rc.get_mpz_t(), combined.get_mpz_t(), tmp.get_mpz_t());
+    }
+
+private:
+    void build(std::size_t node, std::size_t lo, std::size_t hi) {
+        if (hi - lo == 1) {
+            set_word(nodes_[node].get_mpz_t(), primes_[lo]);
+            return;
+        }
+        const std::size_t mid = (lo + hi) / 2;
+        build(2 * node, lo, mid);
+        build(2 * node + 1, mid, hi);
+        mpz_mul(nodes_[node].get_mpz_t(), nodes_[2 * node].get_mpz_t(), nodes_[2 * node + 1].get_mpz_t());
+    }
+
+    void value(std::size_t node, std::size_t lo, std::size_t hi, const std::vector<std::uint64_t>& s, mpz_t out,
+               std::vector<mpz_class>& scratch, std::size_t level) const {
+        if (hi - lo == 1) {
+            set_word(out, s[lo]);
+            return;
+        }
+        const std::size_t mid = (lo + hi) / 2;
+        value(2 * node, lo, mid, s, out, scratch, level + 1);
+        value(2 * node + 1, mid, hi, s, scratch[level].get_mpz_t(), scratch, level + 1);
+        mpz_mul(out, out, nodes_[2 * node + 1].get_mpz_t());
+        mpz_addmul(out, scratch[level].get_mpz_t(), nodes_[2 * node].get_mpz_t());
+    }
+
+    static void set_word(mpz_t out, std::uint64_t w) {
+        if constexpr (kLongWord)
+            mpz_set_ui(out, static_cast<unsigned long>(w));
+        else
+            mpz_import(out, 1, 1, sizeof(w), 0, 0, &w);
+    }
+
+    std::vector<std::uint64_t> primes_;
+    std::vector<std::uint64_t> cofactor_inv_;
+    std::vector<mpz_class> nodes_;  // products of ranges of primes, node 1 the whole
+    mpz_class combined_inv_;        // M^-1 mod P
+    std::size_t depth_ = 1;
+};
+
 void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
-    const std::uint64_t m_mod_p = residue_of(modulus_.get_mpz_t(), p);
-    const std::uint64_t m_inv = primes_ == 0 ? 1 : invmod(m_mod_p, p);
-    // Residues grow by a word a prime: room for as many again at once, not a
-    // reallocation at every prime.
-    const auto room = static_cast<mp_bitcnt_t>(2 * (mpz_size(modulus_.get_mpz_t()) + 2) * GMP_NUMB_BITS);
-    auto combine = [&](mpz_class& r, std::uint64_t s) {
-        if (static_cast<std::size_t>(r.get_mpz_t()->_mp_alloc) < mpz_size(modulus_.get_mpz_t()) + 2)
-            mpz_realloc2(r.get_mpz_t(), room);
-        const std::uint64_t r_mod_p = residue_of(r.get_mpz_t(), p);
-        const std::uint64_t diff = s >= r_mod_p ? s - r_mod_p : s + (p - r_mod_p);
-        const std::uint64_t t = mulmod(diff, m_inv, p);
-        if (t) add_word_multiple(r.get_mpz_t(), modulus_.get_mpz_t(), t);
-    };
-    // The polynomials on the worker pool (the coefficients of a lift with
-    // hundreds of digits make this the main thread's largest share).
+    const std::size_t earlier = pending_primes_.size();
     run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
         for (std::size_t k = first; k < polys_.size(); k += step) {
             Position& pos = polys_[k];
@@ -133,51 +305,140 @@ void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
                         it = pos.index.emplace(f.mons[t], pos.mons.size()).first;
                         pos.mons.push_back(f.mons[t]);
                         pos.residues.emplace_back(0);
+                        pos.pending.emplace_back(earlier, 0);
+                        pos.lifted.emplace_back();
+                        pos.has_lifted.push_back(0);
                         seen.push_back(0);
                     }
                     at = it->second;
                 }
                 seen[at] = 1;
-                combine(pos.residues[at], f.coefs[t]);
+                pos.pending[at].push_back(f.coefs[t]);
             }
             for (std::size_t t = 0; t < pos.mons.size(); ++t)
-                if (!seen[t]) combine(pos.residues[t], 0);
+                if (!seen[t]) pos.pending[t].push_back(0);
         }
     });
+    pending_primes_.push_back(p);
     if constexpr (kLongWord)
         mpz_mul_ui(modulus_.get_mpz_t(), modulus_.get_mpz_t(), static_cast<unsigned long>(p));
     else
         modulus_ *= mpz_of_word(p);
     ++primes_;
+    charge();
+}
+
+void BasisCrt::charge() {
     std::uint64_t bytes = 0;
     for (const Position& pos : polys_) {
         // A term's monomial, its index entry and its integer's record.
-        bytes += pos.mons.size() * (sizeof(MonId) + 32 + sizeof(mpz_class));
+        bytes += pos.mons.size() * (sizeof(MonId) + 32 + sizeof(mpz_class) + sizeof(pos.pending[0]));
         for (const mpz_class& r : pos.residues)
             bytes += static_cast<std::uint64_t>(r.get_mpz_t()->_mp_alloc) * sizeof(mp_limb_t);
+        for (const auto& w : pos.pending) bytes += w.capacity() * sizeof(std::uint64_t);
+        bytes += pos.lifted.size() * (sizeof(mpq_class) + 1);
+        for (const mpq_class& q : pos.lifted)
+            bytes += static_cast<std::uint64_t>(q.get_num_mpz_t()->_mp_alloc + q.get_den_mpz_t()->_mp_alloc) *
+                     sizeof(mp_limb_t);
     }
     charge_.set(bytes, "Chinese remainder lift");
 }
 
-bool BasisCrt::sample_reconstructs() const {
-    const mpz_class bound = reconstruction_bound(modulus_);
-    for (const auto& pos : polys_)
-        if (!pos.residues.empty() && !reconstruct_within(pos.residues.back(), modulus_, bound)) return false;
-    return true;
+void BasisCrt::full_residue(const Position& pos, std::size_t t, const PendingTree* tree, mpz_class& out,
+                            std::vector<mpz_class>& scratch, std::vector<std::uint64_t>& words) const {
+    if (!tree) {
+        out = pos.residues[t];
+        return;
+    }
+    words = pos.pending[t];
+    mpz_class x;
+    tree->combine(words, x, scratch);
+    out = pos.residues[t];
+    if (combined_ == 1)
+        out = x;
+    else
+        tree->merge(out, x, combined_, scratch.back());
 }
 
-std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) const {
-    std::vector<QPoly> out(polys_.size());
+void BasisCrt::combine_pending() {
+    if (pending_primes_.empty()) return;
+    const PendingTree tree(pending_primes_, combined_);
+    // By runs of terms: one polynomial of a lift can hold most of its terms.
+    for_each_chunk(chunks(), [&](const Chunk& part) {
+        thread_local std::vector<mpz_class> scratch;
+        thread_local std::vector<std::uint64_t> words;
+        scratch.resize(std::max(scratch.size(), tree.depth() + 1));
+        Position& pos = polys_[part.poly];
+        mpz_class r;
+        for (std::size_t t = part.first; t < part.last; ++t) {
+            if (pos.has_lifted[t] && !agrees(pos.lifted[t], pos.pending[t], pending_primes_)) {
+                pos.has_lifted[t] = 0;
+                pos.lifted[t] = 0;
+            }
+            full_residue(pos, t, &tree, r, scratch, words);
+            pos.residues[t].swap(r);
+            std::vector<std::uint64_t>().swap(pos.pending[t]);
+        }
+        return true;
+    });
+    combined_ = modulus_;
+    pending_primes_.clear();
+    charge();
+}
+
+bool BasisCrt::sample_reconstructs() const {
     const mpz_class bound = reconstruction_bound(modulus_);
+    const std::optional<PendingTree> tree =
+        pending_primes_.empty() ? std::nullopt : std::optional<PendingTree>(std::in_place, pending_primes_, combined_);
     std::atomic<bool> failed{false};
-    // One polynomial; false when a coefficient does not reconstruct.
-    auto lift_one = [&](std::size_t k) {
-        const Position& pos = polys_[k];
-        QPoly& f = out[k];
+    run_tasks(task_count(polys_.size(), 8), [&](std::size_t first, std::size_t step) {
+        std::vector<mpz_class> scratch(tree ? tree->depth() + 1 : 1);
+        std::vector<std::uint64_t> words;
+        mpz_class r;
+        for (std::size_t k = first; k < polys_.size() && !failed; k += step) {
+            const Position& pos = polys_[k];
+            if (pos.mons.empty()) continue;
+            full_residue(pos, pos.mons.size() - 1, tree ? &*tree : nullptr, r, scratch, words);
+            if (!reconstruct_within(r, modulus_, bound)) failed = true;
+        }
+    });
+    return !failed;
+}
+
+std::vector<BasisCrt::Chunk> BasisCrt::chunks() const {
+    std::vector<Chunk> out;
+    for (std::size_t k = 0; k < polys_.size(); ++k)
+        for (std::size_t lo = 0; lo < polys_[k].mons.size(); lo += kChunkTerms)
+            out.push_back({k, lo, std::min(lo + kChunkTerms, polys_[k].mons.size())});
+    return out;
+}
+
+void BasisCrt::for_each_chunk(const std::vector<Chunk>& chunks, const std::function<bool(const Chunk&)>& body) const {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    run_tasks(task_count(chunks.size(), 1), [&](std::size_t, std::size_t) {
+        for (std::size_t c = next++; c < chunks.size() && !stop; c = next++) {
+            check_wall_clock();
+            if (!body(chunks[c])) stop = true;
+        }
+    });
+}
+
+std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& table) {
+    combine_pending();
+    const mpz_class bound = reconstruction_bound(modulus_);
+    const std::vector<Chunk> parts = chunks();
+    std::atomic<bool> failed{false};
+    for_each_chunk(parts, [&](const Chunk& part) {
+        Position& pos = polys_[part.poly];
         // Coefficients of one polynomial usually share denominators: try the
         // running common denominator first, which keeps most of them integral.
         mpz_class den = 1;
-        for (std::size_t t = 0; t < pos.mons.size(); ++t) {
+        for (std::size_t t = part.first; t < part.last; ++t) {
+            if (pos.has_lifted[t]) {
+                if (den == 1) den = pos.lifted[t].get_den();
+                continue;
+            }
             if (pos.residues[t] == 0) continue;
             std::optional<mpq_class> c;
             if (den != 1) {
@@ -196,21 +457,40 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
             }
             if (!c) {
                 c = reconstruct_within(pos.residues[t], modulus_, bound);
-                if (!c) return false;
+                if (!c) {
+                    failed = true;
+                    return false;
+                }
                 mpz_lcm(den.get_mpz_t(), den.get_mpz_t(), c->get_den_mpz_t());
             }
-            f.mons.push_back(pos.mons[t]);
-            f.coefs.push_back(std::move(*c));
+            pos.lifted[t] = std::move(*c);
+            pos.has_lifted[t] = 1;
         }
-        sort_terms(f, table);
         return true;
-    };
-    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
-        for (std::size_t k = first; k < polys_.size() && !failed; k += step)
-            if (!lift_one(k)) failed = true;
     });
+    charge();
     if (failed) return std::nullopt;
+    std::vector<QPoly> out(polys_.size());
+    run_tasks(task_count(out.size(), 2), [&](std::size_t first, std::size_t step) {
+        for (std::size_t k = first; k < out.size(); k += step) {
+            const Position& pos = polys_[k];
+            for (std::size_t t = 0; t < pos.mons.size(); ++t) {
+                if (!pos.has_lifted[t] || sgn(pos.lifted[t]) == 0) continue;
+                out[k].mons.push_back(pos.mons[t]);
+                out[k].coefs.push_back(pos.lifted[t]);
+            }
+            sort_terms(out[k], table);
+        }
+    });
     return out;
+}
+
+void BasisCrt::forget_lifted() {
+    for (Position& pos : polys_) {
+        std::vector<mpq_class>(pos.lifted.size()).swap(pos.lifted);
+        std::fill(pos.has_lifted.begin(), pos.has_lifted.end(), 0);
+    }
+    charge();
 }
 
 bool lift_matches_image(const std::vector<QPoly>& lift, const std::vector<ModpPolyWide>& image, std::uint64_t p) {
@@ -277,10 +557,13 @@ std::size_t ImageGroups::other_members() const {
 }
 
 std::optional<std::vector<QPoly>> ImageGroups::try_lift(const MonomialTable& table) {
-    const Group* g = lead();
+    Group* g = lead();
     if (!g || g->members < 2 || !g->crt.sample_reconstructs()) return std::nullopt;
     auto lift = g->crt.reconstruct(table);
     if (!lift || !lift_matches_image(*lift, g->held_out, g->held_out_p)) return std::nullopt;
+    // The caller checks the lift, and seldom refuses it: the memory of the
+    // kept values is left to the check.
+    g->crt.forget_lifted();
     return lift;
 }
 

@@ -5,9 +5,11 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "groebner/gb_ring.h"
@@ -28,6 +30,14 @@ std::optional<mpq_class> rational_reconstruct(const mpz_class& r, const mpz_clas
 /// product of primes (below 2^62, on 64-bit residues; images modulo word
 /// primes are widened with widen()). Every image must have the same number of polynomials;
 /// a monomial missing from an image counts as the residue 0 there.
+///
+/// The residues modulo the primes added since the last reconstruction are kept
+/// as words and combined only when every coefficient is wanted, by a product
+/// tree: combining prime by prime costs a pass over each coefficient's whole
+/// residue per prime, quadratic in the number of primes, where a lift can need
+/// hundreds. A coefficient reconstructed by an attempt stays while the primes
+/// added later agree with it: a reconstruction within a smaller bound that
+/// holds modulo the larger modulus is the one within the larger bound.
 class BasisCrt {
 public:
     explicit BasisCrt(std::size_t positions) : polys_(positions) {}
@@ -40,18 +50,43 @@ public:
 
     /// Rational reconstruction of every coefficient; empty when one fails.
     /// Terms in descending order of `table`, zero coefficients left out.
-    std::optional<std::vector<QPoly>> reconstruct(const MonomialTable& table) const;
+    std::optional<std::vector<QPoly>> reconstruct(const MonomialTable& table);
     /// Reconstruction of a few coefficients (the last of each polynomial), as a
     /// cheap sign that the modulus is large enough.
     bool sample_reconstructs() const;
+    /// Drops the values the attempts kept (their memory), as after a lift
+    /// that is accepted.
+    void forget_lifted();
 
 private:
     struct Position {
         std::vector<MonId> mons;
-        std::vector<mpz_class> residues;  // in [0, modulus)
+        std::vector<mpz_class> residues;  // modulo combined_, in [0, combined_)
+        std::vector<std::vector<std::uint64_t>> pending;  // per term, its residue modulo each pending prime
+        // Per term, its reconstruction by an earlier attempt, kept while
+        // the later primes agree with it (flag 1).
+        std::vector<mpq_class> lifted;
+        std::vector<char> has_lifted;
         std::unordered_map<MonId, std::size_t> index;
     };
+    class PendingTree;
+    // A run of terms of one polynomial: the unit of work on the pool.
+    struct Chunk {
+        std::size_t poly, first, last;
+    };
+    static constexpr std::size_t kChunkTerms = 64;
+    std::vector<Chunk> chunks() const;
+    // body on every chunk on the worker pool, until one returns false.
+    void for_each_chunk(const std::vector<Chunk>& chunks, const std::function<bool(const Chunk&)>& body) const;
+    // The residue of a term modulo modulus_ from its combined and pending residues.
+    void full_residue(const Position& pos, std::size_t t, const PendingTree* tree, mpz_class& out,
+                      std::vector<mpz_class>& scratch, std::vector<std::uint64_t>& words) const;
+    void combine_pending();
+    void charge();
+
     std::vector<Position> polys_;
+    std::vector<std::uint64_t> pending_primes_;
+    mpz_class combined_ = 1;  // the product of the primes already combined
     mpz_class modulus_ = 1;
     std::size_t primes_ = 0;
     MemoryCharge charge_;  // the residues at their allocated size, and the terms
@@ -93,6 +128,7 @@ private:
         std::vector<MonId> key;
     };
     const Group* lead() const;
+    Group* lead() { return const_cast<Group*>(std::as_const(*this).lead()); }
     std::map<std::vector<MonId>, Group> groups_;
 };
 

@@ -91,6 +91,118 @@ TEST(ModularHelpers, WidePrimeImagesLiftLargeRationals) {
     EXPECT_EQ(used, 6u);  // five in the remainders, one held out
 }
 
+// Residue of a rational modulo a wide prime (its denominator prime to it).
+std::uint64_t residue_mod(const mpq_class& q, std::uint64_t p) {
+    const mpz_class pz(std::to_string(p));
+    mpz_class inv, r;
+    EXPECT_NE(mpz_invert(inv.get_mpz_t(), q.get_den_mpz_t(), pz.get_mpz_t()), 0);
+    mpz_mul(r.get_mpz_t(), q.get_num_mpz_t(), inv.get_mpz_t());
+    mpz_fdiv_r(r.get_mpz_t(), r.get_mpz_t(), pz.get_mpz_t());
+    return std::stoull(r.get_str());
+}
+
+// Euclid's algorithm one quotient at a time, stopped at the first remainder
+// within the bound: the reference for the batched reconstruction.
+std::optional<mpq_class> plain_reconstruction(const mpz_class& r, const mpz_class& m) {
+    mpz_class bound = m / 2;
+    mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+    mpz_class r0 = m, r1 = r, s0 = 0, s1 = 1;
+    while (r1 > bound) {
+        const mpz_class q = r0 / r1, t = r0 - q * r1, u = s0 - q * s1;
+        r0 = r1;
+        r1 = t;
+        s0 = s1;
+        s1 = u;
+    }
+    mpz_class g;
+    mpz_gcd(g.get_mpz_t(), r1.get_mpz_t(), s1.get_mpz_t());
+    if (s1 == 0 || abs(s1) > bound || g != 1) return std::nullopt;
+    mpz_gcd(g.get_mpz_t(), s1.get_mpz_t(), m.get_mpz_t());
+    if (g != 1) return std::nullopt;
+    mpq_class out(s1 < 0 ? mpz_class(-r1) : r1, abs(s1));
+    out.canonicalize();
+    return out;
+}
+
+// Moduli of thousands of bits, where the reconstruction takes its quotients
+// in batches: rationals within the bound come back exactly (up to the bound
+// itself), and every residue gives the answer of plain Euclid.
+TEST(ModularHelpers, ReconstructionOfLongResiduesAgreesWithPlainEuclid) {
+    gmp_randclass rng(gmp_randinit_default);
+    rng.seed(20261215);
+    for (unsigned bits : {400u, 1500u, 6000u}) {
+        const mpz_class m = rng.get_z_bits(bits) | (mpz_class(1) << (bits - 1)) | 1;
+        mpz_class bound = m / 2;
+        mpz_sqrt(bound.get_mpz_t(), bound.get_mpz_t());
+        for (int k = 0; k < 60; ++k) {
+            // A rational within the bound, a third of them at its edge.
+            mpz_class a = k % 3 == 0 ? mpz_class(bound - k) : mpz_class(rng.get_z_range(bound));
+            mpz_class b = k % 3 == 1 ? mpz_class(bound - 2 * k) : mpz_class(rng.get_z_range(bound) + 1);
+            if (k % 2) a = -a;
+            mpq_class q(a, b);
+            q.canonicalize();
+            mpz_class inv;
+            if (mpz_invert(inv.get_mpz_t(), q.get_den_mpz_t(), m.get_mpz_t()) == 0) continue;
+            const mpz_class r = ((q.get_num() * inv) % m + m) % m;
+            const auto back = gb::rational_reconstruct(r, m);
+            ASSERT_TRUE(back.has_value()) << bits << " " << k;
+            EXPECT_EQ(*back, q) << bits << " " << k;
+            // A residue at random: mostly no reconstruction, as plain Euclid says.
+            const mpz_class any = rng.get_z_range(m);
+            EXPECT_EQ(gb::rational_reconstruct(any, m), plain_reconstruction(any, m)) << bits << " " << k;
+        }
+    }
+}
+
+// A lift of hundreds of primes, tried every ten: an attempt keeps the
+// coefficients it reconstructed (most residues have some reconstruction
+// within the bound, so early attempts give wrong values or none), a kept coefficient
+// stays only while the later primes agree with it, and the final lift is
+// exact.
+TEST(ModularHelpers, LiftsOfManyPrimesKeepOnlyCoefficientsTheLaterPrimesConfirm) {
+    gb::MonomialTable table(2, gb::Order::lex);
+    const gb::MonId x2 = table.insert(Monomial{2, 0}), xy = table.insert(Monomial{1, 1}),
+                    one = table.insert(Monomial{0, 0});
+    mpz_class huge_num, huge_den;
+    mpz_ui_pow_ui(huge_num.get_mpz_t(), 7, 2500);  // 7022 bits over 6965: some 227 primes
+    mpz_ui_pow_ui(huge_den.get_mpz_t(), 11, 2013);
+    huge_num += 3;
+    mpq_class huge(huge_num, huge_den);
+    huge.canonicalize();
+    gb::PrimeSource primes;
+    // The first polynomial's constant term is 3/2 for the first 20 primes and
+    // 5/2 after (in `mixed`); the second's terms are 1 and the huge rational.
+    const auto image = [&](std::uint64_t p, bool changed) {
+        std::vector<gb::ModpPolyWide> out(2);
+        out[0].mons = {x2, one};
+        out[0].coefs = {1, residue_mod(changed ? mpq_class(5, 2) : mpq_class(3, 2), p)};
+        out[1].mons = {xy, one};
+        out[1].coefs = {1, residue_mod(huge, p)};
+        return out;
+    };
+    gb::BasisCrt mixed(2), steady(2);
+    std::optional<std::vector<gb::QPoly>> lift, other;
+    bool exact = false;
+    for (std::size_t k = 0; k < 300 && !exact; ++k) {
+        const std::uint64_t p = primes.next_wide();
+        mixed.add(image(p, k >= 20), p);
+        steady.add(image(p, false), p);
+        if (k % 10 == 9) {
+            other = mixed.reconstruct(table);
+            lift = steady.reconstruct(table);
+            if (!lift) continue;  // no reconstruction of the huge one yet
+            ASSERT_EQ((*lift)[0].coefs.size(), 2u);
+            EXPECT_EQ((*lift)[0].coefs[1], mpq_class(3, 2));
+            exact = (*lift)[1].coefs.size() == 2 && (*lift)[1].coefs[1] == huge;
+        }
+    }
+    EXPECT_TRUE(exact);
+    EXPECT_GT(steady.primes(), 200u);
+    // 3/2, reconstructed and kept at 10 and 20 primes, is contradicted by
+    // every later prime of the mixed images.
+    EXPECT_TRUE(!other || (*other)[0].coefs.size() < 2 || (*other)[0].coefs[1] != mpq_class(3, 2));
+}
+
 TEST(ModularGroebner, NotesAndSmallSystems) {
     const std::vector<std::string> v = katsura_vars(3);
     const auto r = modular_groebner_basis(parse_list(katsura_texts(3), v, 2));

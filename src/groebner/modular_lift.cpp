@@ -66,7 +66,7 @@ std::uint64_t bits_at(const mpz_t x, std::size_t shift) {
     return (lo >> bit) | (hi << (GMP_NUMB_BITS - bit));
 }
 
-// out = a x + b y for words a, b of opposite signs (or one zero).
+// out = a x + b y for signed words a, b.
 void combine_words(mpz_t out, const mpz_t x, std::int64_t a, const mpz_t y, std::int64_t b) {
     mpz_mul_si(out, x, static_cast<long>(a));
     if (b >= 0)
@@ -365,9 +365,8 @@ void BasisCrt::combine_pending() {
     const PendingTree tree(pending_primes_, combined_);
     // By runs of terms: one polynomial of a lift can hold most of its terms.
     for_each_chunk(chunks(), [&](const Chunk& part) {
-        thread_local std::vector<mpz_class> scratch;
-        thread_local std::vector<std::uint64_t> words;
-        scratch.resize(std::max(scratch.size(), tree.depth() + 1));
+        std::vector<mpz_class> scratch(tree.depth() + 1);
+        std::vector<std::uint64_t> words;
         Position& pos = polys_[part.poly];
         mpz_class r;
         for (std::size_t t = part.first; t < part.last; ++t) {

@@ -1,5 +1,6 @@
 #include "groebner/exact_reduction.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -61,6 +62,10 @@ void release(mpz_class& x) {
         mpz_set_ui(x.get_mpz_t(), 0);
 }
 
+// Scaling steps between removals of the content the multipliers brought.
+constexpr int kContentInterval = 8;
+constexpr int kMaxContentInterval = 128;
+
 }  // namespace
 
 bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scratch& w) const {
@@ -79,8 +84,11 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
     // The multipliers since the content was last removed. The content the
     // row gains comes from them, and its gcd with them is a gcd with a small
     // number at every entry (the full content would take gcds of the large
-    // entries with each other).
-    int scaled_steps = 0;
+    // entries with each other). The removal is a pass over the row: when it
+    // takes back less than a quarter of the growth, the next comes after
+    // twice as many steps (to kMaxContentInterval), else after
+    // kContentInterval again.
+    int scaled_steps = 0, interval = kContentInterval;
     mpz_class grown = 1;
     std::size_t c = base;
     bool vanishes = true;
@@ -127,8 +135,11 @@ bool ExactReducer::reduce(std::size_t i, ZRow* remainder, mpq_class* scale, Scra
         }
         for (std::size_t b = 1; b < piv.cols.size(); ++b)
             mpz_submul(at(piv.cols[b]).get_mpz_t(), pv[b].get_mpz_t(), t.get_mpz_t());
-        if (!unit && ++scaled_steps % 8 == 0) {
+        if (!unit && ++scaled_steps == interval) {
             const mpz_class content = remove_content(row, c + 1 - base, hi - base, remainder ? &remainder->coefs : nullptr, grown);
+            const bool worth = 4 * mpz_sizeinbase(content.get_mpz_t(), 2) >= mpz_sizeinbase(grown.get_mpz_t(), 2);
+            interval = worth ? kContentInterval : std::min(2 * interval, kMaxContentInterval);
+            scaled_steps = 0;
             grown = 1;
             if (scale && content != 1)
                 mpz_mul(mpq_numref(scale->get_mpq_t()), mpq_numref(scale->get_mpq_t()), content.get_mpz_t());

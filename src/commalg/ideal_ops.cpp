@@ -336,8 +336,15 @@ std::optional<std::vector<PolyQ>> eliminate(const std::vector<PolyQ>& system, co
                                             const std::function<std::vector<PolyQ>()>* homogenized_from = nullptr) {
     // Lex images past kMaxEliminationPairs pairs are where F5 over Q or the
     // elimination order is the faster way.
-    const auto lex_elimination = [&] {
-        return modular_elimination(system, vars, in_target, false, kMaxEliminationPairs);
+    const auto lex_elimination = [&]() -> std::optional<std::vector<PolyQ>> {
+        try {
+            return modular_elimination(system, vars, in_target, false, kMaxEliminationPairs);
+        } catch (const Error& e) {
+            // Lex images past the memory limit (within the pair bound): the
+            // images under the elimination order are far smaller.
+            if (e.code() != kErrLimit) throw;
+            return std::nullopt;
+        }
     };
     if (by_primes_only) return lex_elimination();
     std::vector<PolyQ> out;

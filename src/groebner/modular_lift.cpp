@@ -227,7 +227,6 @@ public:
     }
 
     const mpz_class& product() const { return nodes_[1]; }
-    std::size_t size() const { return primes_.size(); }
     std::size_t depth() const { return depth_; }
 
     /// The residue r modulo P of the residues r_i (consumed: `words` is scaled
@@ -353,11 +352,12 @@ void BasisCrt::full_residue(const Position& pos, std::size_t t, const PendingTre
     words = pos.pending[t];
     mpz_class x;
     tree->combine(words, x, scratch);
+    if (combined_ == 1) {
+        out.swap(x);
+        return;
+    }
     out = pos.residues[t];
-    if (combined_ == 1)
-        out = x;
-    else
-        tree->merge(out, x, combined_, scratch.back());
+    tree->merge(out, x, combined_, scratch.back());
 }
 
 void BasisCrt::combine_pending() {

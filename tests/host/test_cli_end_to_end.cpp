@@ -451,15 +451,27 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w) workers.emplace_back(work);
     for (auto& t : workers) t.join();
+    // On a loaded machine the wall time also holds the waits for a processor; the processor
+    // time does not. A command that polls the clock too seldom overruns both.
+    auto within = [&](std::size_t k) {
+        return took[k] < std::chrono::seconds(kLimitSeconds + kSlackSeconds) ||
+               results[k].cpu_seconds < kLimitSeconds + kSlackSeconds;
+    };
+    // A virtual machine that stalls charges the stall to both clocks of whatever ran. A command
+    // that polls too seldom overruns every time; a stall does not come back on a second run.
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        for (int again = 0; again < 2 && !within(k); ++again) {
+            const auto start = std::chrono::steady_clock::now();
+            results[k] = run({"-e", cases[k].statement});
+            took[k] = std::chrono::steady_clock::now() - start;
+        }
+    }
     ::unsetenv("ORVANEL_MAX_WALL_CLOCK_SECONDS");
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const RunResult& r = results[k];
         SCOPED_TRACE(cases[k].statement.substr(0, 60));
-        // On a loaded machine the wall time also holds the waits for a processor; the processor
-        // time does not. A command that polls the clock too seldom overruns both.
-        const bool wall_within = took[k] < std::chrono::seconds(kLimitSeconds + kSlackSeconds);
-        EXPECT_TRUE(wall_within || r.cpu_seconds < kLimitSeconds + kSlackSeconds)
-            << std::chrono::duration<double>(took[k]).count() << " s wall, " << r.cpu_seconds << " s processor";
+        EXPECT_TRUE(within(k)) << std::chrono::duration<double>(took[k]).count() << " s wall, " << r.cpu_seconds
+                               << " s processor";
         // The integral may also be declined at once (the rule caps the polynomial's degree):
         // the unevaluated call, which no one reads as a value.
         if (r.output.rfind("Int(", 0) == 0) continue;

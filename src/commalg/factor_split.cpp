@@ -9,6 +9,7 @@
 #include "groebner/exact_verification.h"
 #include "groebner/gb_ring.h"
 #include "groebner/reduction.h"
+#include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_div.h"
@@ -129,7 +130,21 @@ std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, co
 
 PolyQ without_factor(PolyQ f, const PolyQ& p) {
     f = with_order(std::move(f), MonomialOrder::lex);
-    while (!f.is_constant() && !poly_gcd_multivariate(f, p).is_constant()) f = exact_divide_multivariate(f, p);
+    if (p.is_constant()) return f;
+    // p is irreducible: it shares a factor with f exactly when it divides f.
+    // A trial division costs about f's size; a gcd of a large f (a basis
+    // element of thousands of terms) costs many times that. Images at random
+    // points rule out most divisions that fail, before a quotient that may
+    // run through all of f.
+    const auto may_divide = [&] { return f.num_variables() < 2 || divides_at_random_points(f.num_variables(), f, p); };
+    while (!f.is_constant() && may_divide()) {
+        try {
+            f = with_order(exact_divide_multivariate(f, p), MonomialOrder::lex);
+        } catch (const Error& e) {
+            if (e.code() != kErrDomain) throw;
+            break;
+        }
+    }
     return f;
 }
 

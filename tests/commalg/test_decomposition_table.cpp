@@ -188,9 +188,11 @@ TEST(RandomPeerDecompositions, FactorSplits) {
 // Small ideals (three or four variables, products of two small factors as
 // generators) whose radical ran past a minute: the splitting by test
 // polynomials stalled on them, and the reduction to dimension zero took its
-// eliminants from lexicographic bases with each variable last; on the last two
-// the intersection of the minimal primes carried lex bases with coefficients
-// of hundreds of digits from one step to the next. The radical,
+// eliminants from lexicographic bases with each variable last; on seed71_61
+// and seed2071_15 the intersection of the minimal primes carried lex bases
+// with coefficients of hundreds of digits from one step to the next; on
+// seed1215_58 the split along a factor took that factor out of the generators
+// of a piece through gcds, most of a minute on its large generators. The radical,
 // under a limit of a minute, is the peer's; so are the minimal primes it may
 // be read off.
 TEST(SmallIdealRadicals, FormerStalls) {
@@ -201,7 +203,7 @@ TEST(SmallIdealRadicals, FormerStalls) {
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
     const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
-    ASSERT_EQ(cases.size(), 7u);
+    ASSERT_EQ(cases.size(), 8u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();

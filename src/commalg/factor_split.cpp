@@ -132,8 +132,8 @@ PolyQ without_factor(PolyQ f, const PolyQ& p) {
     f = with_order(std::move(f), MonomialOrder::lex);
     if (p.is_constant()) return f;
     // p is irreducible: it shares a factor with f exactly when it divides f.
-    // A trial division costs about f's size; a gcd of a large f (a basis
-    // element of thousands of terms) costs many times that. Images at random
+    // A trial division costs about f's size; a gcd with a large f costs many
+    // times that (its content and primitive part alone). Images at random
     // points rule out most divisions that fail, before a quotient that may
     // run through all of f.
     const auto may_divide = [&] { return f.num_variables() < 2 || divides_at_random_points(f.num_variables(), f, p); };

@@ -441,12 +441,13 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     std::vector<RunResult> results(cases.size());
     std::vector<std::chrono::steady_clock::duration> took(cases.size());
     std::atomic<std::size_t> next{0};
+    auto run_case = [&](std::size_t k) {
+        const auto start = std::chrono::steady_clock::now();
+        results[k] = run({"-e", cases[k].statement});
+        took[k] = std::chrono::steady_clock::now() - start;
+    };
     auto work = [&] {
-        for (std::size_t k; (k = next.fetch_add(1)) < cases.size();) {
-            const auto start = std::chrono::steady_clock::now();
-            results[k] = run({"-e", cases[k].statement});
-            took[k] = std::chrono::steady_clock::now() - start;
-        }
+        for (std::size_t k; (k = next.fetch_add(1)) < cases.size();) run_case(k);
     };
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w) workers.emplace_back(work);
@@ -459,13 +460,8 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     };
     // A virtual machine that stalls charges the stall to both clocks of whatever ran. A command
     // that polls too seldom overruns every time; a stall does not come back on a second run.
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        for (int again = 0; again < 2 && !within(k); ++again) {
-            const auto start = std::chrono::steady_clock::now();
-            results[k] = run({"-e", cases[k].statement});
-            took[k] = std::chrono::steady_clock::now() - start;
-        }
-    }
+    for (std::size_t k = 0; k < cases.size(); ++k)
+        for (int again = 0; again < 2 && !within(k); ++again) run_case(k);
     ::unsetenv("ORVANEL_MAX_WALL_CLOCK_SECONDS");
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const RunResult& r = results[k];

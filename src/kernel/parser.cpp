@@ -4,6 +4,7 @@
 
 #include <gmpxx.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr.h"
+#include "kernel/integer_literal.h"
 #include "kernel/rational.h"
 #include "kernel/resource_limits.h"
 #include "kernel/tokenizer.h"
@@ -339,20 +341,27 @@ Expr ExpressionParser::parse_number() {
     const Token& t = expect(TokenKind::Number, "primary expression");
     const std::string_view lexeme = t.lexeme();
     Expr value;
-    const bool integer =
-        std::none_of(lexeme.begin(), lexeme.end(), [](char c) { return c == '.' || c == 'e' || c == 'E'; });
+    // A lexeme with a base prefix ("0x1E") is an integer even when its digits hold an "e".
+    const bool prefixed = lexeme.size() > 2 && lexeme[0] == '0' &&
+                          (lexeme[1] == 'x' || lexeme[1] == 'X' || lexeme[1] == 'b' || lexeme[1] == 'B');
+    const bool integer = prefixed || std::none_of(lexeme.begin(), lexeme.end(),
+                                                  [](char c) { return c == '.' || c == 'e' || c == 'E'; });
     if (integer) {
-        // Charged before the conversion: about log2(10) < 10/3 bits per digit.
-        charge_number_bits(lexeme.size() * 10 / 3);
-        // Base detection as in C: a leading 0 reads the digits in octal. Up to 9 decimal
-        // digits without a leading 0 fit 32 bits and are read without a copy.
+        // Charged before the conversion: at most 4 bits per hexadecimal digit, about
+        // log2(10) < 10/3 per decimal one.
+        charge_number_bits(prefixed ? lexeme.size() * 4 : lexeme.size() * 10 / 3);
+        // Up to 9 decimal digits without a leading 0 fit 32 bits and are read without a
+        // copy; every other literal is read by the one integer reading of the engine
+        // (a leading 0 octal, 0x hexadecimal, 0b binary).
         if (lexeme.size() <= 9 && lexeme[0] != '0' &&
             std::all_of(lexeme.begin(), lexeme.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             std::int32_t v = 0;
             for (const char c : lexeme) v = v * 10 + (c - '0');
             value = context_.make_integer(mpz_class(static_cast<long>(v)), t.span);
         } else {
-            value = context_.make_integer(mpz_class(std::string(lexeme), 0), t.span);
+            mpz_class v;
+            if (!read_integer_literal(lexeme, v)) throw std::invalid_argument("mpz_set_str");
+            value = context_.make_integer(std::move(v), t.span);
         }
     } else {
         value = counted(context_.make_number(parse_decimal_literal(lexeme.data(), lexeme.size()), t.span));

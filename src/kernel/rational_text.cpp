@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 #include "kernel/rational.h"
 #include "kernel/rational_impl.h"
 
@@ -35,8 +36,13 @@ bool too_large_for_double(mpz_srcptr num, mpz_srcptr den) {
     return mpz_sizeinbase(num, 2) > 1020 || mpz_sizeinbase(den, 2) > 1020;
 }
 
-// GMP's reading with base detection; false when GMP rejects the text.
-bool read_integer(mpz_ptr out, const std::string& text) { return mpz_set_str(out, text.c_str(), 0) == 0; }
+// The engine's one integer reading (base by prefix); false when the text is no literal.
+bool read_integer(mpz_ptr out, const std::string& text) {
+    mpz_class v;
+    if (!read_integer_literal(text, v)) return false;
+    mpz_swap(out, v.get_mpz_t());
+    return true;
+}
 
 }  // namespace
 

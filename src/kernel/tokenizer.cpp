@@ -64,9 +64,25 @@ constexpr KindNames kKindNames[] = {
 
 constexpr std::int32_t kKindCount = static_cast<std::int32_t>(sizeof(kKindNames) / sizeof(kKindNames[0]));
 
+// True for a digit of the base that the prefix letter p ("x" or "b", either case) selects.
+bool prefixed_digit(char p, char c) {
+    if (p == 'b' || p == 'B') return c == '0' || c == '1';
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 // Length of the number lexeme starting at text[pos] (a digit, or "." followed by a digit).
+// "0x" or "0b" with a digit of its base behind it starts an integer literal in that base,
+// which takes every letter and digit that follows ("0x1F" is one lexeme; "0x1G" too, and
+// it does not read); any other "0x" is the number 0 and a name ("0*x" written "0x").
 std::size_t scan_number(const char* text, std::size_t length, std::size_t pos) {
     std::size_t i = pos;
+    if (text[i] == '0' && i + 2 < length && (text[i + 1] == 'x' || text[i + 1] == 'X' || text[i + 1] == 'b' ||
+                                             text[i + 1] == 'B') &&
+        prefixed_digit(text[i + 1], text[i + 2])) {
+        i += 3;
+        while (i < length && (char_class(text[i]) == kDigit || char_class(text[i]) == kLetter)) ++i;
+        return i - pos;
+    }
     bool point = text[i] == '.';
     ++i;
     while (i < length) {

@@ -56,6 +56,10 @@ TEST(Parser, EquivalentTexts) {
         {"3!", "factorial(3)"},  {"n!", "factorial(n)"},  {"7 % 3", "mod(7, 3)"},
         {"[]", "Vector()"},      {"[1, 2, x]", "Vector(1, 2, x)"},
         {"1 + \n 2*x", "2x+1"},
+        // Integer literals read with the base of their prefix, as every command reads them.
+        {"0x1F + 1", "32"},      {"0X1e5", "485"},        {"0b101*x", "5*x"},
+        {"-0x10", "-16"},        {"0x", "0"},             {"0xy", "0*xy"},
+        {"0x10!", "factorial(16)"}, {"2^0b11", "8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -175,7 +179,8 @@ TEST(Parser, Failures) {
         EXPECT_EQ(message, c.message);
     }
     EXPECT_EQ(parse_failure("1." + std::string(9998, '1')).first, 0);
-    EXPECT_THROW(parse("08"), std::invalid_argument);
+    // Digits outside the base of their prefix make no literal, never a product (0x1G is not 0*x1G).
+    for (const char* text : {"08", "0x1G", "0b12", "0xay"}) EXPECT_THROW(parse(text), std::invalid_argument) << text;
 }
 
 TEST(Parser, DecimalLiteralReader) {

@@ -53,6 +53,13 @@ TEST(Tokenizer, TokenStreams) {
         {"f(x,[y])%2^-z/w", "Id:f ( Id:x , [ Id:y ] ) % Num:2 ^ - Id:z / Id:w End"},
         {"*", "* End"},
         {"!", "! End"},
+        // A base prefix with a digit of its base behind it starts one integer lexeme,
+        // which takes the letters and digits after it; any other 0x is 0 and a name.
+        {"0x1F+0X1e5", "Num:0x1F + Num:0X1e5 End"},
+        {"0b101 0B1", "Num:0b101 Num:0B1 End"},
+        {"0x1G 0b12", "Num:0x1G Num:0b12 End"},
+        {"0x 0xy 0b2 0b", "Num:0 Id:x Num:0 Id:xy Num:0 Id:b2 Num:0 Id:b End"},
+        {"10x1 00x1", "Num:10 Id:x1 Num:00 Id:x1 End"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

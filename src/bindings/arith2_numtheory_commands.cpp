@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "bindings/command_arguments.h"
 #include "bindings/numtheory_arguments.h"
 #include "bindings/unit2_commands.h"
 #include "host/command_list.h"
@@ -69,9 +70,11 @@ std::string dirichlet_l_text(const Unit2Call& c) {
             throw Error(kErrInvalidArgument, "DirichletL: value " + v.get_str() + " out of range");
         chi.push_back(static_cast<std::int32_t>(v.get_si()));
     }
-    const BigFloat s(c.text(0), kLPrecision + 96);
-    return correct_digits_text(kLPrecision, who,
-                               [&](std::uint64_t precision) { return dirichlet_l(s, q, chi, precision); });
+    // s is read anew at each precision, with the bits of all its digits on top: the
+    // value near a pole (1 + 10^-400) depends on every one of them.
+    return correct_digits_text(kLPrecision, who, [&](std::uint64_t precision) {
+        return dirichlet_l(decimal_argument(c.text(0), precision, who, 0), q, chi, precision);
+    });
 }
 
 std::string eisenstein_series_character_text(const Unit2Call& c) {

@@ -2,6 +2,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,10 @@
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/expr.h"
+#include "kernel/error.h"
 #include "kernel/expr_symbols.h"
+#include "kernel/integer_literal.h"
+#include "kernel/tokenizer.h"
 
 namespace orvanel {
 
@@ -77,25 +81,60 @@ std::optional<std::string> equation_failure(Context& ctx, const std::string& tex
 }
 
 bool is_integer_literal(std::string_view t) {
-    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
-    if (t.empty()) return false;
-    for (char c : t) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
+    mpz_class ignored;
+    return read_integer_literal(t, ignored);
 }
 
-/// A decimal literal of any length up to kMaxDecimalTextLength: a long run of
-/// digits reads as the same number written with an exponent (1 and a hundred
-/// zeros as 1e100).
-bool is_decimal_literal(const std::string& t) {
-    if (t.empty()) return false;
-    for (char c : t) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+/// The parts of a decimal literal: an optional sign, digits with at most one
+/// point among them (at least one digit), and an optional exponent "e" or "E"
+/// with an optional sign and at least one digit. Any size: 1e309 is a number.
+struct DecimalParts {
+    bool ok = false;
+    std::size_t mantissa_digits = 0;
+};
+
+DecimalParts decimal_parts(std::string_view t) {
+    DecimalParts d;
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9') {
+            ++d.mantissa_digits;
+        } else if (t[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
     }
-    char* end = nullptr;
-    const double x = std::strtod(t.c_str(), &end);
-    return end == t.c_str() + t.size() && std::isfinite(x);
+    if (d.mantissa_digits == 0) return d;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        const std::size_t exponent_start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        if (i == exponent_start) return d;
+    }
+    d.ok = i == t.size();
+    return d;
+}
+
+/// A decimal argument in the form the commands read: an integer literal in any
+/// base as its decimal digits (010 as 8, 0x1F as 31), a decimal literal as
+/// written without blanks (a sign may stand apart from its digits); empty when
+/// the text is neither.
+std::optional<std::string> canonical_decimal(std::string_view t) {
+    mpz_class z;
+    if (read_integer_literal(t, z)) return z.get_str();
+    std::string joined;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        joined.push_back(t.front());
+        t.remove_prefix(1);
+        t = trimmed(t);
+    }
+    joined.append(t);
+    if (!decimal_parts(joined).ok) return std::nullopt;
+    return joined;
 }
 
 bool is_integer_kind(ArgumentKind kind) {
@@ -178,12 +217,14 @@ CheckedArgument check_text(const std::string& raw, ArgumentKind kind, Context& c
         return integer_in_range(z, kind);
     }
     switch (kind) {
-        case ArgumentKind::Decimal:
+        case ArgumentKind::Decimal: {
             if (text.size() > kMaxDecimalTextLength) {
                 return refused("has more than " + std::to_string(kMaxDecimalTextLength) + " characters");
             }
-            if (!is_decimal_literal(text)) return refused("must be a finite decimal number");
-            break;
+            std::optional<std::string> decimal = canonical_decimal(text);
+            if (!decimal) return refused("must be a finite decimal number");
+            return {true, std::move(*decimal), std::string()};
+        }
         case ArgumentKind::Expression:
             if (auto failure = parse_failure(ctx, text)) return refused("does not read as an expression: " + *failure);
             break;
@@ -229,6 +270,42 @@ CheckedArgument check_argument_text(const std::string& text, ArgumentKind kind, 
     return check_text(text, kind, ctx);
 }
 
+std::optional<std::string> infinity_or_nan_name(const std::string& text) {
+    try {
+        for (const Token& t : tokenize(text.data(), text.size())) {
+            if (t.kind == TokenKind::Identifier && is_infinity_or_nan_word(t.lexeme())) return std::string(t.lexeme());
+        }
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+    }
+    return std::nullopt;
+}
+
+BigFloat decimal_argument(const std::string& text, std::uint64_t precision, const char* who, std::int32_t index) {
+    const std::string_view t = trimmed(text);
+    mpz_class z;
+    if (read_integer_literal(t, z)) {
+        // Exact: an integer takes the bits it has.
+        const std::size_t bits = mpz_sizeinbase(z.get_mpz_t(), 2);
+        BigFloat v(static_cast<std::size_t>(std::max<std::uint64_t>(precision, bits)));
+        mpfr_set_z(v.mpfr_value(), z.get_mpz_t(), MPFR_RNDN);
+        return v;
+    }
+    const DecimalParts d = decimal_parts(t);
+    if (!d.ok) throw Error(kErrInvalidArgument, refusal_text(who, index, "must be a finite decimal number"));
+    // n significant digits span at most n log2(10) bits: read with that many more than
+    // asked for, the value's distance to the nearest integer (a pole, a zero) keeps
+    // about `precision` bits of its own, however small it is (1 + 10^-400).
+    const auto digit_bits = static_cast<std::uint64_t>(std::ceil(static_cast<double>(d.mantissa_digits) * 3.3219280948873623));
+    BigFloat v(static_cast<std::size_t>(precision + digit_bits + 64));
+    const std::string s(t);
+    mpfr_clear_flags();
+    mpfr_strtofr(v.mpfr_value(), s.c_str(), nullptr, 10, MPFR_RNDN);
+    if (mpfr_overflow_p() || mpfr_underflow_p() || !mpfr_number_p(v.mpfr_value()))
+        throw Error(kErrLimit, refusal_text(who, index, "lies beyond the exponent range of the arithmetic"));
+    return v;
+}
+
 std::string refusal_text(const char* command, std::int32_t index, const std::string& reason) {
     return std::string(command) + ": argument " + std::to_string(index + 1) + " " + reason;
 }
@@ -267,7 +344,12 @@ std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::in
         x = hvGetDoublesRO(v)[0];
     } else {
         const std::string text(trimmed(text_from_host_value(v)));
-        // A decimal number only: no hexadecimal, no words such as inf or nan.
+        // An integer literal as every command reads one (010 is 8, 0x1F is 31).
+        if (mpz_class z; read_integer_literal(text, z)) {
+            if (z < lowest || z > highest) return std::nullopt;
+            return static_cast<std::int32_t>(z.get_si());
+        }
+        // Else a whole number in decimal notation (3.0, 1e2): no words such as inf or nan.
         if (text.empty() || text.size() > 32) return std::nullopt;
         for (char c : text) {
             if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) {

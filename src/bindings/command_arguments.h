@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "hov.h"
+#include "kernel/bigfloat.h"
 
 namespace orvanel {
 
@@ -38,7 +39,8 @@ CommandArgument read_command_argument(HostValue v);
 CommandArgument read_command_argument_text(const std::string& text);
 
 /// A count, order or precision: a numeric host value or a text that is a whole
-/// number in [lowest, highest]. Empty for NaN, infinities, fractions, values
+/// number in [lowest, highest]: an integer literal (read_integer_literal: 010 is
+/// 8) or a decimal one (3.0, 1e2). Empty for NaN, infinities, fractions, values
 /// out of range and anything that is not a number.
 std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::int32_t highest);
 
@@ -52,8 +54,9 @@ enum class ArgumentKind : std::uint8_t {
     Positive,        // an Integer of at least 1
     NonNegative,     // an Integer of at least 0
     Prime,           // an Integer that is a prime
-    Decimal,         // a finite number: numeric, or a decimal literal ('2.5', '-1e-3', '1000000'
-                     // with any number of digits) of at most kMaxDecimalTextLength characters
+    Decimal,         // a finite number: numeric, an integer literal ('010' is 8, read as the
+                     // Integer kind reads it) or a decimal literal ('2.5', '-1e-3', '1e309', with
+                     // any number of digits) of at most kMaxDecimalTextLength characters
     Expression,      // a text that parses
     Equation,        // an Expression or an equation 'f = g' (or '==') whose sides parse
     ExpressionList,  // 'f, g, ...' (maybe empty): each piece parses, an equation 'f = g' on both sides
@@ -81,6 +84,22 @@ CheckedArgument check_argument(HostValue v, ArgumentKind kind, Context& ctx);
 
 /// The same for a text.
 CheckedArgument check_argument_text(const std::string& text, ArgumentKind kind, Context& ctx);
+
+/// The first name in text that is a word for an infinity or NaN in any case
+/// (Inf, INFINITY, infty, nan, ...: is_infinity_or_nan_word); empty when there
+/// is none or the text does not tokenize.
+std::optional<std::string> infinity_or_nan_name(const std::string& text);
+
+/// The value of a decimal argument (a text that check_argument took as
+/// ArgumentKind::Decimal: an integer literal in any base or a decimal literal)
+/// read so that every digit it holds counts: an integer exactly, a decimal at
+/// `precision` bits plus the bits of all its digits, so that its distance to
+/// any integer (1 + 10^-400 to the pole at 1) keeps about `precision` bits of
+/// its own. A routine evaluating at several precisions reads it at each.
+/// Error 300 "<who>: argument <position> lies beyond the exponent range of the
+/// arithmetic" when its magnitude passes MPFR's range; Error 100 "<who>:
+/// argument <position> must be a finite decimal number" for any other text.
+BigFloat decimal_argument(const std::string& text, std::uint64_t precision, const char* who, std::int32_t index);
 
 /// "<command>: argument <position> <reason>" (position counted from 1).
 std::string refusal_text(const char* command, std::int32_t index, const std::string& reason);

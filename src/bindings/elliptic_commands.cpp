@@ -17,6 +17,7 @@
 #include "elliptic/modular_symbols.h"
 #include "elliptic/reduction.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
 #include "simplify/parse_simplify_cached.h"
 
@@ -33,10 +34,11 @@ bool read_integer(const Unit2Call& call, const std::string& text, mpz_class& out
     const std::size_t begin = text.find_first_not_of(" \t");
     if (begin == std::string::npos) return false;
     const std::string t = text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-    if (out.set_str(t, 0) == 0) return true;
+    if (read_integer_literal(t, out)) return true;
     try {
-        return out.set_str(to_string(parse_simplify_cached(call.context(), t)), 0) == 0;
-    } catch (const std::exception&) {
+        return read_integer_literal(to_string(parse_simplify_cached(call.context(), t)), out);
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
         return false;
     }
 }

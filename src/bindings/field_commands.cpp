@@ -1,8 +1,6 @@
 // Field commands of the fields-and-ideals unit: finite fields given as
 // "GF(p,k)" and number fields given as "NF(f)". A failure throws, and the
 // command answers its reason, never a number or list that could be a value.
-#include <cerrno>
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "bindings/unit2_commands.h"
 #include "groups/finite_field.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 #include "numtheory/maximal_order.h"
 #include "numtheory/prime_decomposition.h"
 #include "factor/factor_poly.h"
@@ -23,17 +22,12 @@ namespace orvanel {
 
 namespace {
 
-/// Reads one unsigned decimal as strtoull does; false without digits or past 64 bits.
+/// Reads one non-negative integer literal of at most 64 bits (read_integer_literal:
+/// blanks around it, 010 is 8, 0x10 is 16); false for anything else.
 bool read_u64(const std::string& s, uint64_t& out) {
-    const char* begin = s.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return false;
-    // strtoull accepts a sign; a negative value is not a field size.
-    for (const char* c = begin; c < end; ++c)
-        if (*c == '-') return false;
-    out = static_cast<uint64_t>(v);
+    mpz_class v;
+    if (!read_integer_literal(s, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 64) return false;
+    out = static_cast<uint64_t>(std::stoull(v.get_str()));
     return true;
 }
 
@@ -172,10 +166,7 @@ std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::
     }
 }
 
-bool read_gmp_integer(const std::string& text, mpz_class& out) {
-    if (text.empty()) return false;
-    return out.set_str(text, 0) == 0;
-}
+bool read_gmp_integer(const std::string& text, mpz_class& out) { return read_integer_literal(text, out); }
 
 ORVANEL_UNIT2_ENTRY(FiniteField, finite_field_text)
 ORVANEL_UNIT2_ENTRY(FieldCharacteristic, field_characteristic_text)

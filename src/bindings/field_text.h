@@ -20,8 +20,9 @@ struct FiniteFieldText {
     bool valid = false;
 };
 
-/// "GF(" p "," k ")" exactly (no blanks outside); p and k read as strtoull
-/// reads them. Valid when p is a prime and k >= 1.
+/// "GF(" p "," k ")" exactly (no blanks outside); p and k integer literals
+/// (read_integer_literal: blanks around them, 010 is 8) of at most 64 bits.
+/// Valid when p is a prime and k >= 1.
 FiniteFieldText parse_finite_field_text(const std::string& text);
 
 /// The number field Q[a] = Q[x]/(f) of the text of f, read by every
@@ -39,7 +40,8 @@ nt::NumberField integral_generator_field(const nt::NumberField& K);
 /// other text.
 std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text);
 
-/// An integer in GMP's base-0 syntax (prefixes 0x, 0b, 0; blanks ignored).
+/// An integer literal as read_integer_literal reads it (prefixes 0x, 0b, 0;
+/// blanks around it).
 bool read_gmp_integer(const std::string& text, mpz_class& out);
 
 }  // namespace orvanel

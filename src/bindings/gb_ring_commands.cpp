@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "bindings/ideal_text.h"
-#include "bindings/decimal_text.h"
 #include "bindings/unit2_commands.h"
 #include "groebner/buchberger_zp.h"
 #include "groebner/fglm.h"
@@ -15,6 +14,7 @@
 #include "groebner/strong_gb_z.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 
 namespace orvanel {
 
@@ -46,12 +46,12 @@ std::string basis_text(const std::vector<Poly<C>>& basis, Coefficient&& coeffici
     return out + "]";
 }
 
-/// The modulus as strtoll reads it; 0 when it does not read, is negative or
-/// leaves 63 bits.
+/// The modulus, an integer literal (read_integer_literal); 0 when it does not
+/// read, is negative or leaves 63 bits.
 std::int64_t read_modulus(const std::string& text) {
-    const DecimalText d = scan_decimal(text, INT64_MAX);
-    if (!d.has_digits || d.negative || d.magnitude > INT64_MAX) return 0;
-    return static_cast<std::int64_t>(d.magnitude);
+    mpz_class v;
+    if (!read_integer_literal(text, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 63) return 0;
+    return std::stoll(v.get_str());
 }
 
 bool is_prime_below_bound(std::int64_t p) {

@@ -19,6 +19,7 @@
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 #include "kernel/rational.h"
 #include "kernel/tokenizer.h"
 #include "kernel/visited_nodes.h"
@@ -282,10 +283,9 @@ void refuse_non_numbers(const std::string& text) {
     for (const Token& t : tokenize(text.data(), text.size())) {
         if (t.kind != TokenKind::Identifier) continue;
         const std::string_view w = t.lexeme();
-        if (w == "inf" || w == "Inf" || w == "infinity" || w == "Infinity" || w == "infty")
-            throw Error(kErrDomain, "vpa: " + std::string(w) + " is not a finite number");
-        if (w == "nan" || w == "NaN" || w == "NAN")
-            throw Error(kErrDomain, "vpa: " + std::string(w) + " is not a number");
+        if (!is_infinity_or_nan_word(w)) continue;
+        const bool nan = w.size() == 3 && (w[0] == 'n' || w[0] == 'N');
+        throw Error(kErrDomain, "vpa: " + std::string(w) + (nan ? " is not a number" : " is not a finite number"));
     }
 }
 

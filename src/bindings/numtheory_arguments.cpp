@@ -4,6 +4,7 @@
 
 #include "host/integer_text.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 
 namespace orvanel {
 
@@ -91,8 +92,7 @@ std::vector<mpz_class> nt_integer_list(const std::string& text, const char* who)
         start = comma + 1;
         if (piece.empty()) continue;
         mpz_class v;
-        const bool digits = piece.find_first_not_of("+-0123456789") == std::string::npos;
-        if (!digits || v.set_str(piece[0] == '+' ? piece.substr(1) : piece, 10) != 0)
+        if (!read_integer_literal(piece, v))
             throw Error(kErrInvalidArgument, std::string(who) + ": " + piece + " is not an integer");
         out.push_back(v);
     }

@@ -80,6 +80,9 @@ std::string factorization_text(const Unit2Call& c) {
         const CheckedArgument n = check_argument(c.input(0), ArgumentKind::Integer, c.context());
         if (!n.ok) throw Error(kErrInvalidArgument, refusal_text(c.command().entry, 0, n.reason));
     }
+    // An infinity or NaN is neither an integer nor a polynomial's variable.
+    if (infinity_or_nan_name(c.text(0)))
+        throw Error(kErrInvalidArgument, "argument 1 must be an integer or a polynomial with rational coefficients");
     std::string answer = factor_text(c.text(0));
     if (answer.rfind("factor(", 0) != 0) return answer;
     mpz_class n;
@@ -131,13 +134,17 @@ std::string ramanujan_tau_text(const Unit2Call& c) {
 /// precisions above 256 bits agree, with more guard bits until they do; "0" for
 /// an exact zero.
 std::string riemann_zeta_text(const Unit2Call& c) {
-    const BigFloat s(c.text(0), kZetaPrecision + 96);
+    // s is read at each precision with the bits of all its digits on top: near the pole
+    // (1 + 10^-400) the value depends on every one of them.
+    const auto zeta_at = [&](std::uint64_t precision) {
+        return riemann_zeta(decimal_argument(c.text(0), precision, "RiemannZeta", 0), precision);
+    };
     const std::size_t digits = static_cast<std::size_t>(static_cast<double>(kZetaPrecision) * 0.30103) + 2;
     for (std::uint64_t guard = 64; guard <= 1024; guard *= 4) {
         check_wall_clock_now();
-        const BigFloat a = riemann_zeta(s, kZetaPrecision + guard);
+        const BigFloat a = zeta_at(kZetaPrecision + guard);
         integer_part_bits(a, kZetaPrecision, "RiemannZeta");  // refuses a value too long to print
-        const BigFloat b = riemann_zeta(s, kZetaPrecision + 2 * guard);
+        const BigFloat b = zeta_at(kZetaPrecision + 2 * guard);
         if (a.is_zero() && b.is_zero()) return "0";
         const std::string text = a.to_string(digits);
         if (text == b.to_string(digits)) return text;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/command_arguments.h"
 #include "bindings/entry_frame.h"
 #include "bindings/text_lists.h"
 #include "bindings/unit1_commands.h"
@@ -27,6 +28,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/expr_symbols.h"
+#include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
 #include "poly/root_inclusion.h"
 #include "poly/expr_to_poly.h"
@@ -67,11 +69,8 @@ PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
 
 std::string print_poly(Context& ctx, const PolyQ& p) { return to_string(poly_to_expr(ctx, p)); }
 
-/// Integer value of a text printed by the engine, when it is an integer literal.
-bool integer_literal(const std::string& s, mpz_class& out) {
-    if (s.empty()) return false;
-    return out.set_str(s, 0) == 0;
-}
+/// Integer value of a text, when it is an integer literal.
+bool integer_literal(const std::string& s, mpz_class& out) { return read_integer_literal(s, out); }
 
 /// Product of polynomials in x and s, with s^2 replaced by d: arithmetic in Q(sqrt d)[x].
 PolyQ reduce_by_square_root(const PolyQ& p, const Rational& d) {
@@ -174,15 +173,6 @@ std::string factor_integer_text(const mpz_class& n, const std::string& failure) 
     return out;
 }
 
-/// True for a text of at most 18 decimal digits after an optional minus sign, and nothing
-/// else: a number the parser reads as that integer.
-bool short_integer_text(const std::string& text) {
-    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (text.size() == start || text.size() - start > 18) return false;
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
 /// The factorisation of r (the simplified input; p its polynomial when already known), or
 /// failure.
 std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> p, const std::string& failure) {
@@ -213,10 +203,13 @@ std::string factor_text(const std::string& expr) {
     const std::string failure = unevaluated("factor", {&expr});
     return text_or(failure, [&] {
         Context& ctx = unit_context();
+        // An infinity or NaN is neither a number nor a polynomial's variable.
+        if (infinity_or_nan_name(expr)) return failure;
         // A text that reads as a number or a polynomial already in expanded form is what
         // simplifying it gives back: the simplifier's passes are skipped for it.
         if (assumptions_empty(ctx.assumptions())) {
-            if (short_integer_text(expr)) return factor_integer_text(mpz_class(expr, 10), failure);
+            // An integer literal is read as every command reads one (0x1F is 31, 010 is 8).
+            if (mpz_class n; read_integer_literal(expr, n)) return factor_integer_text(n, failure);
             const Expr parsed = ctx.parse(expr);
             std::optional<PolyQ> p = expr_to_poly_auto(ctx, parsed);
             if (p && poly_to_expr(ctx, *p) == parsed) return factor_expression(ctx, parsed, std::move(p), failure);

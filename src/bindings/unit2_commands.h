@@ -260,16 +260,21 @@ const char* unit2_signature(Unit2 command);
 /// The inputs of one call as the routine sees them.
 class Unit2Call {
 public:
-    Unit2Call(const Unit2Command& command, EntryInputs inputs, std::vector<std::string> texts)
-        : command_(command), inputs_(inputs), texts_(std::move(texts)) {}
+    /// texts: those of the required inputs; optional_texts: those of the
+    /// optional inputs after them, as the signature's check read them.
+    Unit2Call(const Unit2Command& command, EntryInputs inputs, std::vector<std::string> texts,
+              std::vector<std::string> optional_texts = {})
+        : command_(command), inputs_(inputs), texts_(std::move(texts)), optional_texts_(std::move(optional_texts)) {}
     const Unit2Command& command() const noexcept { return command_; }
-    /// Text of required input i (i below the fewest inputs).
+    /// Text of required input i (i below the fewest inputs), as the signature's
+    /// check read it (an integer in decimal digits, however it was written).
     const std::string& text(std::size_t i) const { return texts_.at(i); }
     /// The texts of the required inputs.
     const std::vector<std::string>& texts() const noexcept { return texts_; }
     /// Number of inputs given (required and optional).
     std::int32_t input_count() const noexcept { return inputs_.count(); }
-    /// Text of input i when it is given and readable (argument_text), else fallback.
+    /// Text of input i when it is given: as the signature's check read it, else
+    /// when readable (argument_text); fallback otherwise.
     std::string optional_text(std::int32_t i, std::string fallback) const;
     /// The host value of input i (null past the last).
     HostValue input(std::int32_t i) const noexcept { return inputs_[i]; }
@@ -286,6 +291,7 @@ private:
     const Unit2Command& command_;
     EntryInputs inputs_;
     std::vector<std::string> texts_;
+    std::vector<std::string> optional_texts_;
 };
 
 using Unit2Routine = std::string (*)(const Unit2Call& call);

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -122,7 +124,12 @@ bool check_signature(const Unit2Command& command, const char* signature, const E
             answer = EntryAnswer::error(refusal_text(command.entry, index, a.reason));
             return false;
         }
-        if (index < static_cast<std::int32_t>(texts.size())) texts[static_cast<std::size_t>(index)] = std::move(a.text);
+        // The routine reads the checked text (an integer in decimal digits however it was
+        // written), for optional inputs too: one reading of each input.
+        if (index < static_cast<std::int32_t>(texts.size()))
+            texts[static_cast<std::size_t>(index)] = std::move(a.text);
+        else
+            texts.push_back(std::move(a.text));
         ++index;
     }
     return true;
@@ -174,6 +181,18 @@ EntryAnswer run_routine(const Unit2Command& command, const Unit2Call& call, Rout
     }
 }
 
+/// The call of checked texts: those past the fewest inputs are the optional ones.
+Unit2Call make_call(const Unit2Command& command, const EntryInputs& in, std::vector<std::string> texts) {
+    const auto fewest = static_cast<std::size_t>(std::max(command.fewest_inputs, 0));
+    std::vector<std::string> optional;
+    if (texts.size() > fewest) {
+        optional.assign(std::make_move_iterator(texts.begin() + static_cast<std::ptrdiff_t>(fewest)),
+                        std::make_move_iterator(texts.end()));
+        texts.resize(fewest);
+    }
+    return Unit2Call(command, in, std::move(texts), std::move(optional));
+}
+
 }  // namespace
 
 Context& unit_context(BindingUnit unit) {
@@ -197,6 +216,9 @@ std::size_t unit2_command_count() { return sizeof kCommands / sizeof kCommands[0
 
 std::string Unit2Call::optional_text(std::int32_t i, std::string fallback) const {
     if (i >= inputs_.count()) return fallback;
+    if (i >= 0 && static_cast<std::size_t>(i) < texts_.size()) return texts_[static_cast<std::size_t>(i)];
+    const std::size_t k = static_cast<std::size_t>(i) - texts_.size();
+    if (i >= 0 && k < optional_texts_.size()) return optional_texts_[k];
     ArgumentText a = argument_text(inputs_[i]);
     return a.ok ? std::move(a.text) : fallback;
 }
@@ -218,7 +240,7 @@ void run_unit2_entry(Unit2 id, Unit2Routine routine, HostValue* outputs, std::in
         std::vector<std::string> texts;
         EntryAnswer answer;
         if (!read_required(command, in, texts, answer)) return answer;
-        const Unit2Call call(command, in, std::move(texts));
+        const Unit2Call call = make_call(command, in, std::move(texts));
         return run_routine(command, call, routine,
                            [&](std::string text) { return result_answer(command, std::move(text)); });
     });
@@ -232,7 +254,7 @@ void run_unit2_points_entry(Unit2 id, Unit2PointsRoutine routine, HostValue* out
         std::vector<std::string> texts;
         EntryAnswer answer;
         if (!read_required(command, in, texts, answer)) return answer;
-        const Unit2Call call(command, in, std::move(texts));
+        const Unit2Call call = make_call(command, in, std::move(texts));
         return run_routine(command, call, routine, [](std::vector<std::pair<double, double>> points) {
             std::vector<double> numbers;
             numbers.reserve(points.size() * 2);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "kernel/context.h"
+#include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
 #include "simplify/parse_simplify_cached.h"
 
@@ -16,17 +17,12 @@ Context& unit_context() {
 }  // namespace numtheory
 
 bool integer_from_text(const std::string& text, mpz_class& out) {
+    if (read_integer_literal(text, out)) return true;
     const std::size_t begin = text.find_first_not_of(" \t");
     const std::string trimmed =
         begin == std::string::npos ? std::string() : text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-    mpz_class v;
-    if (v.set_str(trimmed, 0) == 0) {
-        out = v;
-        return true;
-    }
     const std::string printed = to_string(parse_simplify_cached(numtheory::unit_context(), trimmed));
-    if (v.set_str(printed, 0) != 0) throw std::invalid_argument("mpz_set_str");
-    out = v;
+    if (!read_integer_literal(printed, out)) throw std::invalid_argument("mpz_set_str");
     return true;
 }
 

@@ -14,9 +14,10 @@ namespace numtheory {
 Context& unit_context();
 }  // namespace numtheory
 
-/// Reads an integer from text trimmed of blanks and tabs: a literal with C
-/// prefix rules (0x hexadecimal, 0b binary, leading 0 octal), else the printed
-/// form of the text parsed and simplified in numtheory::unit_context(). Always
+/// Reads an integer from text: a literal as read_integer_literal reads it
+/// (kernel/integer_literal.h: C prefix rules, 0x hexadecimal, 0b binary, leading
+/// 0 octal, blanks around only), else the printed form of the text trimmed of
+/// blanks and tabs, parsed and simplified in numtheory::unit_context(). Always
 /// returns true; throws std::invalid_argument("mpz_set_str") when neither
 /// reading gives an integer, and lets parse and simplifier errors through.
 bool integer_from_text(const std::string& text, mpz_class& out);

@@ -5,6 +5,7 @@
 
 #include "host/padic_text.h"
 #include "host/unit_context.h"
+#include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
 #include "simplify/parse_simplify_cached.h"
 
@@ -67,29 +68,23 @@ std::string padic_div_text(const std::string& a, const std::string& b) {
 }
 
 PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        return i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))
-                   ? PrecisionReading::Refused
-                   : PrecisionReading::NoDigits;
+    mpz_class v;
+    if (!read_integer_literal(text, v)) {
+        // Digits, or a sign with a digit behind it, that do not make a literal are refused.
+        std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
+        if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) ++i;
+        const bool digit = i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+        return digit ? PrecisionReading::Refused : PrecisionReading::NoDigits;
     }
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return PrecisionReading::NoDigits;
-    uint64_t v = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        v = v * 10 + static_cast<uint64_t>(text[i] - '0');
-        if (v > kMaxPAdicPrecision) return PrecisionReading::Refused;
-    }
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i < text.size() || v == 0) return PrecisionReading::Refused;
-    out = v;
+    if (v < 1 || v > kMaxPAdicPrecision) return PrecisionReading::Refused;
+    out = v.get_ui();
     return PrecisionReading::Ok;
 }
 
 std::string padic_from_parts(const std::string& prime_text, const std::string& precision_text,
                              const std::string& value_text) {
     mpz_class prime;
-    if (prime.set_str(prime_text, 0) != 0) return value_text;
+    if (!read_integer_literal(prime_text, prime)) return value_text;
     uint64_t precision = 0;
     if (read_padic_precision(precision_text, precision) != PrecisionReading::Ok) return value_text;
     std::string simplified = value_text;
@@ -99,7 +94,7 @@ std::string padic_from_parts(const std::string& prime_text, const std::string& p
         simplified = value_text;
     }
     mpz_class value;
-    if (value.set_str(simplified, 0) != 0) return value_text;
+    if (!read_integer_literal(simplified, value)) return value_text;
     try {
         return make_padic(prime, precision, value).to_string();
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 #include "host/host_value.h"
 #include "factor/factor_integer.h"
 #include "host/padic_text.h"
+#include "kernel/integer_literal.h"
 
 namespace orvanel {
 
@@ -43,22 +44,17 @@ void padic_unary_entry(const char* command, const char* usage, std::string (*f)(
 }
 
 const char kValueMessage[] = "padic: x must be an integer";
-const char kPrimeMessage[] = "padic: p must be a prime written in decimal digits";
-const char kFieldPrimeMessage[] =
-    "pAdicField: p must be a prime written in decimal digits and r a whole number of digits";
+const char kPrimeMessage[] = "padic: p must be a prime";
+const char kFieldPrimeMessage[] = "pAdicField: p must be a prime and r a whole number of digits";
 
-/// True for a text of decimal digits (blanks around allowed) that is a prime.
-bool is_prime_text(const std::string& text) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return false;
-    const std::size_t end = text.find_last_not_of(" \t") + 1;
-    const std::string digits = text.substr(begin, end - begin);
+/// The prime an integer literal writes (blanks around allowed; 0x11 is 17, 013
+/// is 11), in decimal digits; empty for any other text and for a non-prime.
+std::string prime_digits(const std::string& text) {
     // Primes past kPAdicMaxModulusBits leave no digit to work with anyway.
-    if (digits.size() > 4096) return false;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-    }
-    return is_probable_prime(mpz_class(digits));
+    if (text.size() > 4096) return std::string();
+    mpz_class p;
+    if (!read_integer_literal(text, p) || p < 2 || !is_probable_prime(p)) return std::string();
+    return p.get_str();
 }
 
 }  // namespace
@@ -89,7 +85,8 @@ void cmd_padic(int32_t, HostValue* outputs, int32_t input_count, const HostValue
             } else {
                 return kPadicUsage;
             }
-            if (!is_prime_text(prime)) return kPrimeMessage;
+            prime = prime_digits(prime);
+            if (prime.empty()) return kPrimeMessage;
             uint64_t r = 0;
             if (read_padic_precision(precision, r) != PrecisionReading::Ok) {
                 static const std::string precision_message =
@@ -123,11 +120,13 @@ void cmd_pAdicField(int32_t, HostValue* outputs, int32_t input_count, const Host
             return;
         }
         uint64_t precision = 0;
-        if (!is_prime_text(p.text) || read_padic_precision(r.text, precision) != PrecisionReading::Ok) {
+        const std::string prime = prime_digits(p.text);
+        if (prime.empty() || read_padic_precision(r.text, precision) != PrecisionReading::Ok) {
             hvErrMsgTxt(kFieldPrimeMessage);
             return;
         }
-        outputs[0] = make_handle(padic_field_text(p.text, r.text));
+        // The field keeps its numbers as decimal digits, however they were written.
+        outputs[0] = make_handle(padic_field_text(prime, std::to_string(precision)));
     });
 }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "kernel/integer_literal.h"
+
 namespace orvanel {
 
 namespace {
@@ -16,22 +18,18 @@ bool all_digits(const std::string& s) {
     return true;
 }
 
-/// GMP text conversion with C prefix rules; throws when GMP rejects the text.
+/// The engine's integer reading (C prefix rules); throws when the text is no literal.
 mpz_class read_integer(const std::string& s) {
     mpz_class v;
-    if (v.set_str(s, 0) != 0) throw std::invalid_argument("mpz_set_str");
+    if (!read_integer_literal(s, v)) throw std::invalid_argument("mpz_set_str");
     return v;
 }
 
-/// Unsigned 64-bit decimal of a digits-only text; throws std::out_of_range beyond 64 bits.
+/// The same for a precision; throws std::out_of_range beyond 64 bits.
 uint64_t read_u64(const std::string& s) {
-    uint64_t v = 0;
-    for (char c : s) {
-        const uint64_t d = static_cast<uint64_t>(c - '0');
-        if (v > (UINT64_MAX - d) / 10) throw std::out_of_range("stoull");
-        v = v * 10 + d;
-    }
-    return v;
+    const mpz_class v = read_integer(s);
+    if (sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 64) throw std::out_of_range("stoull");
+    return std::stoull(v.get_str());
 }
 
 }  // namespace

@@ -31,11 +31,11 @@ bool is_padic_literal(const std::string& text);
 /// kPAdicMaxModulusBits.
 inline constexpr uint64_t kMaxPAdicPrecision = kPAdicMaxModulusBits;
 
-/// How a precision text reads: decimal digits, blanks allowed before and after.
-/// Refused for a sign, zero, a value above kMaxPAdicPrecision, or digits
-/// followed by anything else ("2.5", "1e+20", "3abc": a precision is never cut
-/// short to the digits in front); NoDigits when no digit or sign follows the
-/// leading blanks.
+/// How a precision text reads: an integer literal (read_integer_literal: 010 is
+/// 8, 0x10 is 16), blanks allowed before and after. Refused for a value below 1
+/// or above kMaxPAdicPrecision, or digits followed by anything else ("2.5",
+/// "1e+20", "3abc": a precision is never cut short to the digits in front);
+/// NoDigits when no digit or sign follows the leading blanks.
 enum class PrecisionReading { Ok, NoDigits, Refused };
 PrecisionReading read_padic_precision(const std::string& text, uint64_t& out);
 
@@ -55,8 +55,8 @@ bool parse_padic_field(const std::string& field, std::string& prime, std::string
 
 /// The literal text of value (simplified to an integer first) modulo
 /// prime^precision, or value_text unchanged when a part is unusable: a prime
-/// that is no integer or below 2, a precision that is not a plain decimal in
-/// 1..kMaxPAdicPrecision, a value that is no integer.
+/// that is no integer literal or below 2, a precision that read_padic_precision
+/// does not take, a value that is no integer.
 std::string padic_from_parts(const std::string& prime_text, const std::string& precision_text,
                              const std::string& value_text);
 

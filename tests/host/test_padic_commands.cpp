@@ -78,7 +78,10 @@ TEST(PAdicText, FieldsAndPrecisions) {
                           {"99999999999999999999999", PrecisionReading::Refused, 0},
                           {"0", PrecisionReading::Refused, 0},
                           {"-2", PrecisionReading::Refused, 0},
-                          {"+2", PrecisionReading::Refused, 0},
+                          {"+2", PrecisionReading::Ok, 2},
+                          {"010", PrecisionReading::Ok, 8},  // one integer reading: a leading 0 is octal
+                          {"0x10", PrecisionReading::Ok, 16},
+                          {"08", PrecisionReading::Refused, 0},
                           {"", PrecisionReading::NoDigits, 0},
                           {"x", PrecisionReading::NoDigits, 0},
                           {"-", PrecisionReading::NoDigits, 0}};

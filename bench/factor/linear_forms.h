@@ -1,8 +1,8 @@
 #pragma once
-// Products of random linear forms x + a*y + b*z + c (a in 1..9, b and c in
-// -9..9; no z term in two variables) drawn from a seed, shared by the
-// multivariate factorization benchmark and the FLINT peer so that both factor
-// the same polynomials.
+// Products of random linear forms x + a*y + b*z + c*w + d (a in 1..9, b, c
+// and d in -9..9; no z term below three variables, no w term below four)
+// drawn from a seed, shared by the multivariate factorization benchmark and
+// the FLINT peer so that both factor the same polynomials.
 
 #include <cstdint>
 #include <random>
@@ -11,7 +11,8 @@
 namespace orvanel::bench {
 
 struct LinearForm {
-    int a, b, c;
+    int a, b, c;  // coefficients of y and z, and the constant
+    int w = 0;    // coefficient of w
 };
 
 inline std::vector<LinearForm> random_linear_forms(std::uint32_t seed, int count, int variables) {
@@ -21,6 +22,7 @@ inline std::vector<LinearForm> random_linear_forms(std::uint32_t seed, int count
     for (int k = 0; k < count; ++k) {
         LinearForm f{a(rng), 0, 0};
         if (variables > 2) f.b = bc(rng);
+        if (variables > 3) f.w = bc(rng);
         f.c = bc(rng);
         out.push_back(f);
     }

@@ -11,6 +11,7 @@
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
 #include "factor/leading_coefficients.h"
+#include "factor/multivariate_content.h"
 #include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -184,6 +185,14 @@ std::optional<PolyQ> exact_quotient(const PolyQ& f, const PolyQ& a) {
     return b;
 }
 
+/// The content's factors, then those of the cofactor refined, over f's list.
+std::vector<PolyQ> with_cofactor_refined(factor_detail::ContentSplit split, const PolyQ& f) {
+    std::vector<PolyQ> out = std::move(split.factors);
+    append_refined(split.cofactor, f.variables(), out);
+    if (auto settled = settle(std::move(out), f)) return std::move(*settled);
+    throw Error(kErrDomain, "factor_by_hensel_lifting: factors do not multiply back");
+}
+
 /// f = a * b with both parts refined, over f's list; b = f / a checked exactly.
 std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
     const auto b = exact_quotient(f, a);
@@ -192,49 +201,6 @@ std::optional<std::vector<PolyQ>> split_off(const PolyQ& f, const PolyQ& a) {
     append_refined(a, f.variables(), out);
     append_refined(*b, f.variables(), out);
     return settle(std::move(out), f);
-}
-
-/// False when f, as a polynomial in the variable at v, has a constant
-/// content for certain: for each other variable t, the gcd of the
-/// coefficients' images in t (other variables set where every coefficient
-/// keeps its degree in t) has degree 0. A content c would divide every image
-/// with its full degree in t there.
-bool may_have_content(const PolyQ& f, std::size_t v) {
-    std::vector<PolyQ::TermList> parts(f.degree_in(v) + 1);
-    for (const auto& t : f.terms()) {
-        Monomial m = t.exponents;
-        m.set(v, 0);
-        parts[t.exponents.get(v)].push_back({std::move(m), t.coefficient});
-    }
-    std::vector<PolyQ> coefficients;
-    for (auto& terms : parts)
-        if (!terms.empty()) coefficients.push_back(PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(terms)));
-    if (coefficients.size() == 1) return !coefficients.front().is_constant();
-    for (std::size_t t = 0; t < f.num_variables(); ++t) {
-        if (t == v || f.degree_in(t) == 0) continue;
-        bool decided = false;
-        for (int attempt = 0; attempt < 4 && !decided; ++attempt) {
-            check_wall_clock();
-            PolyQ g;
-            bool degrees_kept = true;
-            for (const PolyQ& c : coefficients) {
-                PolyQ image = c;
-                for (std::size_t j = f.num_variables(); j-- > 0;)
-                    if (j != t) image = image.substitute_variable(j, Rational(int(j) * 3 + attempt * 7 + 2));
-                if (image.total_degree() != c.degree_in(t)) {
-                    degrees_kept = false;
-                    break;
-                }
-                g = g.is_zero() ? image : poly_gcd(g, image);
-                if (g.total_degree() == 0) break;
-            }
-            if (!degrees_kept) continue;
-            if (g.total_degree() > 0) return true;
-            decided = true;
-        }
-        if (!decided) return true;
-    }
-    return false;
 }
 
 /// p with the variables after the first set to the point a, over the first
@@ -862,6 +828,10 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
     for (std::size_t v = 0; v < f.num_variables(); ++v)
         if (f.degree_in(v) > 0) occurring.push_back(v);
     if (occurring.size() < 2) return factor_poly(f);
+    // The variables dividing f: a power of the main variable would give every
+    // image a repeated factor, a power of another one a content.
+    if (auto monomial = factor_detail::split_monomial_content(f); !monomial.factors.empty())
+        return with_cofactor_refined(std::move(monomial), f);
     // Main variable: the smallest leading coefficient.
     std::size_t main = occurring.front();
     auto cost = [&](std::size_t v) {
@@ -872,10 +842,15 @@ std::vector<PolyQ> factor_by_hensel_lifting(const PolyQ& f) {
         if (cost(v) < cost(main)) main = v;
     // Factors free of the main variable: its content, which divides the
     // leading coefficient. Factors free of other variables lift like the rest.
-    if (!factor_detail::leading_in(f, main).is_constant() && may_have_content(f, main)) {
-        const PolyQ c = factor_detail::content_in(f, main);
-        if (!c.is_constant())
+    // Found among the factors of its smallest coefficient, by trial division: a gcd
+    // of the coefficients, large polynomials in the other variables, can take
+    // minutes. Where that coefficient's factorization stops at a limit, the gcd.
+    if (!factor_detail::leading_in(f, main).is_constant() && factor_detail::may_have_content(f, main)) {
+        if (auto split = factor_detail::split_content(f, main)) {
+            if (!split->factors.empty()) return with_cofactor_refined(std::move(*split), f);
+        } else if (const PolyQ c = factor_detail::content_in(f, main); !c.is_constant()) {
             if (auto out = split_off(f, c)) return std::move(*out);
+        }
     }
     std::vector<std::string> vars{f.variables()[main]};
     for (std::size_t v : occurring)

@@ -9,9 +9,10 @@ namespace orvanel {
 
 /// Factor list of f (two or more occurring variables; product equal to f,
 /// constants included, a factor of multiplicity k standing k times).
-/// Contents in each variable are split off first, and the parts factored
-/// again. Then,
-/// with the main variable x the one whose leading coefficient L is smallest,
+/// The variables dividing f are split off first; then, with the main variable
+/// x the one whose leading coefficient L is smallest, the content in x (its
+/// factors found among those of f's coefficient in x with the fewest terms,
+/// multivariate_content.h), and the cofactor factored again. Then
 /// the other variables are set to an integer point a (zero first) keeping the
 /// degree in x and a square-free image; of a few such points the one with the
 /// fewest univariate factors u_1..u_r is taken. An irreducible image proves f

@@ -13,6 +13,8 @@
 #include "factor/bivariate_quadratic.h"
 #include "factor/evaluation_search.h"
 #include "factor/factor_multivariate.h"
+#include "factor/multivariate_content.h"
+#include "factor/multivariate_util.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
 #include "factor_test_util.h"
@@ -458,6 +460,108 @@ TEST(FactorMultivariate, HardProductStopsAtTheTimeLimit) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrWallClock) << e.what();
     }
+}
+
+}  // namespace
+}  // namespace orvanel
+
+namespace orvanel {
+namespace {
+
+const Vars kXYZW{"x", "y", "z", "w"};
+
+// The content split off by trial division of the factors of the smallest
+// coefficient, against the content the gcd of all coefficients gives: equal up
+// to a constant, each factor irreducible (as drawn), the cofactor times the
+// factors equal to f.
+TEST(FactorMultivariate, ContentSplitAgainstTheGcdOfTheCoefficients) {
+    struct Case {
+        const char* f;
+        std::size_t v;
+        std::vector<const char*> content;  // the factors drawn, each as often as it divides
+    };
+    const Case cases[] = {
+        {"(y + 1)^2*(z - 2)*(x*y + z)", 0, {"y + 1", "y + 1", "z - 2"}},
+        {"x*y + x*z + y + z", 0, {"y + z"}},
+        {"x*y + z", 0, {}},
+        // The smallest coefficient, z*(y + 1), has the factor z, which is not one of f.
+        {"(y + 1)*(x*(y + 2) + z)", 0, {"y + 1"}},
+        {"(y*z - 1)*(x^2 + y)*(3*w + z)^2", 0, {"y*z - 1", "3*w + z", "3*w + z"}},
+        // A content in the second variable: the factors free of y.
+        {"(x - 2*z)*(x*y + z + 1)*(x^2 + w)", 1, {"x - 2*z", "x^2 + w"}},
+        {"y*(8*y + 7*w - 1)*(x + 3*y - z + 2)*(x - y + 4*w)", 0, {"y", "8*y + 7*w - 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = Q(c.f, kXYZW);
+        const auto split = factor_detail::split_content(f, c.v);
+        ASSERT_TRUE(split);
+        EXPECT_EQ(product(split->factors, kXYZW) * split->cofactor, f);
+        std::vector<PolyQ> drawn;
+        for (const char* d : c.content) drawn.push_back(Q(d, kXYZW));
+        expect_factors_drawn(split->factors, drawn, monic_text);
+        const PolyQ gcd = factor_detail::content_in(f, c.v);
+        EXPECT_EQ(product(split->factors, kXYZW).monic(), gcd.monic());
+        EXPECT_TRUE(factor_detail::content_in(split->cofactor, c.v).is_constant());
+    }
+}
+
+TEST(FactorMultivariate, MonomialContent) {
+    struct Case {
+        const char* f;
+        std::vector<const char*> factors;
+        const char* cofactor;
+    };
+    const Case cases[] = {
+        {"x^2*y^3*z + x*y^4", {"x", "y", "y", "y"}, "x*z + y"},
+        {"3*y^2*w*(x + z)", {"y", "y", "w"}, "3*x + 3*z"},
+        {"x*y + 1", {}, "x*y + 1"},
+        {"-5*x^3*y", {"x", "x", "x", "y"}, "-5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = Q(c.f, kXYZW);
+        const auto split = factor_detail::split_monomial_content(f);
+        ASSERT_EQ(split.factors.size(), c.factors.size());
+        for (std::size_t i = 0; i < c.factors.size(); ++i) EXPECT_EQ(split.factors[i], Q(c.factors[i], kXYZW));
+        EXPECT_EQ(split.cofactor, Q(c.cofactor, kXYZW));
+    }
+}
+
+// Products of many linear forms with a content (factors free of x, a monomial)
+// drawn by bench_peer_flint_mfactor, against the peer's irreducible factors.
+// Where no variable has a constant leading coefficient the content was a gcd
+// of large coefficients that ran past any time limit; the limit here turns
+// such a regression into a failure.
+TEST(FactorMultivariate, ContentsAgainstStoredPeer) {
+    std::ifstream in(factor_test::data_file("content_factor_cases.txt"));
+    ASSERT_TRUE(in) << factor_test::data_file("content_factor_cases.txt");
+    auto primitive_text = [](const PolyQ& g) {
+        PolyQ p = g.primitive_part();
+        if (p.terms().back().coefficient < Rational(0)) p = p * Rational(-1);
+        return monic_text(p) + " times " + p.terms().back().coefficient.to_string();
+    };
+    std::size_t rows = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (factor_test::trim(line).empty() || factor_test::trim(line)[0] == '#') continue;
+        const auto bar = line.find('|');
+        ASSERT_NE(bar, std::string::npos) << line;
+        SCOPED_TRACE(line.substr(0, bar));
+        const PolyQ f = Q(line.substr(0, bar), kXYZW);
+        std::vector<PolyQ> peer;
+        std::istringstream factors(line.substr(bar + 1));
+        for (std::string text; std::getline(factors, text, ';');) peer.push_back(Q(factor_test::trim(text), kXYZW));
+        std::vector<PolyQ> got;
+        {
+            const ScopedWallClockLimit limit(30000);
+            got = factor_dispatch(f);
+        }
+        EXPECT_EQ(product(got, kXYZW), f);
+        expect_factors_drawn(got, peer, primitive_text);
+        ++rows;
+    }
+    EXPECT_GT(rows, 0u);
 }
 
 }  // namespace

@@ -90,19 +90,37 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
             if (it == vars.end()) return std::nullopt;
             return PolyQ::from_variable(vars, static_cast<std::size_t>(it - vars.begin()));
         }
-        // A sum or product starts from its first operand's polynomial: adding it to
-        // zero or multiplying it by one would only copy it.
-        case ExprKind::Add:
+        // A sum gathers the terms of all its operands and sorts and merges them once:
+        // added one by one to the growing sum, an expanded product of thousands of
+        // terms took time quadratic in their number.
+        case ExprKind::Add: {
+            PolyQ::TermList terms;
+            std::int32_t order_code = 0;
+            std::uint64_t parameter = PolyQ::kDefaultParameter;
+            bool first = true;
+            for (const Expr& c : e.children()) {
+                auto p = convert(c, vars);
+                if (!p) return std::nullopt;
+                if (first) {
+                    order_code = p->order_code();
+                    parameter = p->parameter();
+                    first = false;
+                }
+                PolyQ::TermList part = p->release_terms();
+                if (terms.empty()) terms = std::move(part);
+                else terms.insert(terms.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+            }
+            return PolyQ::from_terms(vars, order_code, parameter, std::move(terms));
+        }
+        // A product starts from its first operand's polynomial: multiplying it by one
+        // would only copy it.
         case ExprKind::Mul: {
-            const bool sum = e.kind() == ExprKind::Add;
             std::optional<PolyQ> acc;
             for (const Expr& c : e.children()) {
                 auto p = convert(c, vars);
                 if (!p) return std::nullopt;
                 if (!acc) {
                     acc = std::move(p);
-                } else if (sum) {
-                    acc = *acc + *p;
                 } else {
                     // A product of many sums in distinct variables doubles at every factor:
                     // refused before it is formed, as a power is.
@@ -111,7 +129,7 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
                     acc = *acc * *p;
                 }
             }
-            if (!acc) return sum ? PolyQ(vars, 0, PolyQ::kDefaultParameter) : PolyQ(vars, Rational(1));
+            if (!acc) return PolyQ(vars, Rational(1));
             return acc;
         }
         case ExprKind::Pow: {

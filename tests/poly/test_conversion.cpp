@@ -47,6 +47,12 @@ TEST(Conversion, ExpressionToPolynomial) {
     EXPECT_FALSE(expr_to_poly(ctx(), parse("x"), {}));
     EXPECT_EQ(*expr_to_poly(ctx(), parse("(x + y)^3 - x*(x + 1)"), XY),
               P("x^3 + 3*x^2*y + 3*x*y^2 + y^3 - x^2 - x", XY));
+    // A sum's terms gathered from its operands and merged once: equal monomials add up, and
+    // cancel to nothing.
+    EXPECT_EQ(*expr_to_poly(ctx(), parse("x*y + 2 + (x - 1)^2 + y - x*y"), XY), P("x^2 - 2*x + 3 + y", XY));
+    const auto cancelled = expr_to_poly(ctx(), parse("(x + y)^2 - (x - y)^2 - 4*x*y"), XY);
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(cancelled->is_zero());
     const auto zero_power = expr_to_poly(ctx(), ctx().make_raw_pow(parse("x + 1"), ctx().make_integer(0)), X);
     ASSERT_TRUE(zero_power);
     EXPECT_EQ(*zero_power, P("1", X));

@@ -1,7 +1,9 @@
 // Multivariate factorization of classic products in two and three variables,
 // of two products that once took minutes, and of random products of 3 to 7
 // factors in 2 to 4 variables with repeated factors (from the tests' peer
-// table). bench/factor/peer_factor.gp runs the same inputs in the peer.
+// table). bench/factor/peer_factor.gp runs the same inputs in the peer. Products
+// of random linear forms with a content (random_factors.h), which
+// bench_peer_flint_mfactor factors in the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include "kernel/context.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly.h"
+#include "random_factors.h"
 
 namespace orvanel {
 namespace {
@@ -66,6 +69,53 @@ void BM_FactorMultivariate(benchmark::State& state) {
     state.SetLabel(kInputs[state.range(0)].text);
 }
 BENCHMARK(BM_FactorMultivariate)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
+
+// bench_peer_flint_mfactor SEED FORMS VARIABLES --shape affine [--free K] [--monomial M].
+struct ContentInput {
+    std::uint32_t seed;
+    int forms, variables, free_forms;
+    const char* monomial;
+};
+
+const ContentInput kContentInputs[] = {
+    {2, 12, 4, 0, "y"},  {2, 12, 4, 1, "1"},  {5, 10, 4, 3, "1"},
+    {1, 10, 4, 1, "x^2*y"}, {7, 16, 4, 2, "1"}, {7, 20, 3, 0, "y^2*z"},
+};
+
+PolyQ content_input(const ContentInput& in) {
+    const std::vector<std::string> vars{"x", "y", "z", "w"};
+    std::array<int, 4> monomial{};
+    bench::parse_monomial(in.monomial, monomial);
+    auto factors = bench::random_small_factors("affine", in.seed, in.forms, in.variables);
+    for (auto& c : bench::random_content_factors(in.seed, in.free_forms, in.variables, monomial))
+        factors.push_back(std::move(c));
+    PolyQ f(vars, Rational(1));
+    for (const auto& factor : factors) {
+        PolyQ form(vars, 0, PolyQ::kDefaultParameter);
+        for (const auto& t : factor) {
+            Monomial m;
+            m.resize(vars.size(), 0);
+            for (std::size_t v = 0; v < vars.size(); ++v) m.set(v, t.exponents[v]);
+            form.add_term(std::move(m), Rational(t.coefficient));
+        }
+        f = f * form;
+    }
+    return f;
+}
+
+void BM_FactorWithContent(benchmark::State& state) {
+    const ContentInput& in = kContentInputs[static_cast<std::size_t>(state.range(0))];
+    const PolyQ f = content_input(in);
+    std::size_t factors = 0;
+    for (auto _ : state) {
+        factors = factor_dispatch(f).size();
+        benchmark::DoNotOptimize(factors);
+    }
+    state.counters["factors"] = static_cast<double>(factors);
+    state.SetLabel("affine " + std::to_string(in.forms) + " forms, " + std::to_string(in.variables) +
+                   " variables, " + std::to_string(in.free_forms) + " free of x, monomial " + in.monomial);
+}
+BENCHMARK(BM_FactorWithContent)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

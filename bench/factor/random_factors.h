@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "factor/linear_forms.h"
+#include "linear_forms.h"
 
 namespace orvanel::bench {
 

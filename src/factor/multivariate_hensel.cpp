@@ -269,13 +269,14 @@ mpz_class primitive_leading(const QVec& c) {
     return abs(c.back().num() * (l / c.back().den()) / g);
 }
 
-/// Whether the lifted factors already multiply to F: at a random point modulo a
-/// prime first (F's value is kept until a point misleads), then exactly.
+/// Whether the lifted factors already multiply to F (or, with `or_negated`, to
+/// -F): at a random point modulo a prime first (F's value is kept until a point
+/// misleads), then exactly.
 class ProductCheck {
 public:
     explicit ProductCheck(const PolyQ& F) : F_(F), field_(2147483647u), rng_(20261215u) {}
 
-    bool complete(const std::vector<PolyQ>& g) {
+    bool complete(const std::vector<PolyQ>& g, bool or_negated = false) {
         if (!target_) {
             point_.resize(F_.num_variables());
             for (auto& v : point_) v = rng_() % field_.p;
@@ -288,13 +289,13 @@ public:
             if (!v) return false;
             product = field_.mul(product, *v);
         }
-        if (product != *target_) return false;
+        if (product != *target_ && !(or_negated && product == field_.neg(*target_))) return false;
         PolyQ P = g.front();
         for (std::size_t i = 1; i < g.size(); ++i) {
             check_wall_clock();
             P = P * g[i];
         }
-        if (P == F_) return true;
+        if (P == F_ || (or_negated && P == F_ * Rational(-1))) return true;
         target_.reset();
         return false;
     }
@@ -370,8 +371,15 @@ private:
     /// at its image's multiplicity, then the factors of their cofactor; nothing
     /// when none divides or their product does not divide w.
     std::optional<std::vector<PolyQ>> lift_placed(const Image& image) const;
+    /// The primitive part of the product of the lifted factors in `subset`, shifted
+    /// back and without its content in x, when (with `verify`) it divides w exactly.
     std::optional<PolyQ> candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
-                                   uint32_t bound, const std::vector<Rational>& a) const;
+                                   uint32_t bound, const std::vector<Rational>& a, bool verify = true) const;
+    /// The lifted factors one by one, each as often as its image's multiplicity,
+    /// when they multiply to w or -w: their product proves them all at once,
+    /// where dividing w by each would cost a division of w per factor.
+    std::optional<std::vector<PolyQ>> singles_multiplying_back(const std::vector<PolyQ>& g, const Image& image,
+                                                              uint32_t bound) const;
     /// The factors of w's leading coefficient in x (factored once); null when it is
     /// constant or its factorization stopped at a limit.
     const LeadingFactors* leading_factors();
@@ -484,7 +492,7 @@ std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors
 }
 
 std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::vector<std::size_t>& subset,
-                                       uint32_t bound, const std::vector<Rational>& a) const {
+                                       uint32_t bound, const std::vector<Rational>& a, bool verify) const {
     PolyQ h = constant_poly(w_, Rational(1));
     for (std::size_t i : subset) h = truncate(h * g[i], bound);
     h = shift_all(h, a, -1);
@@ -492,6 +500,7 @@ std::optional<PolyQ> Lifter::candidate(const std::vector<PolyQ>& g, const std::v
     const PolyQ c = factor_detail::content_in(h, 0);
     PolyQ G = c.is_constant() ? h : exact_divide_multivariate(h, c);
     G = G.primitive_part();
+    if (!verify) return G;
     // Most candidates that are not factors fail at random points at once; the
     // exact division of such a candidate can run long before it fails.
     if (!divides_at_random_points(w_.num_variables(), w_, G)) return std::nullopt;
@@ -639,19 +648,7 @@ std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
     const std::vector<PolyQ> g = lifted_factors(image, bound);
     // Every lifted factor a factor of w: each has an irreducible image, so
     // each is irreducible.
-    {
-        std::vector<PolyQ> singles;
-        for (std::size_t i = 0; i < r; ++i) {
-            auto G = candidate(g, {i}, bound, a);
-            if (!G) break;
-            singles.push_back(std::move(*G));
-        }
-        if (singles.size() == r) {
-            PolyQ P = constant_poly(w_, Rational(1));
-            for (const auto& q : singles) P = P * q;
-            if (P == w_ || P == w_ * Rational(-1)) return singles;
-        }
-    }
+    if (auto singles = singles_multiplying_back(g, image, bound)) return std::move(*singles);
     if (!search_subsets)
         throw Error(kErrLimit, "factor_by_hensel_lifting: " + std::to_string(r) + " image factors exceed the limit of " +
                                    std::to_string(kMaxLiftedFactors));
@@ -674,9 +671,23 @@ std::vector<PolyQ> Lifter::lift(const Image& image, bool search_subsets) const {
     return {w_};
 }
 
+std::optional<std::vector<PolyQ>> Lifter::singles_multiplying_back(const std::vector<PolyQ>& g, const Image& image,
+                                                                   uint32_t bound) const {
+    std::vector<PolyQ> singles;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        check_wall_clock();
+        auto G = candidate(g, {i}, bound, image.point, false);
+        if (!G) return std::nullopt;
+        singles.insert(singles.end(), image.multiplicity(i), std::move(*G));
+    }
+    if (singles.empty() || !ProductCheck(w_).complete(singles, true)) return std::nullopt;
+    return singles;
+}
+
 std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const {
     uint32_t bound = 0;
     const std::vector<PolyQ> g = lifted_factors(image, bound);
+    if (auto singles = singles_multiplying_back(g, image, bound)) return std::move(*singles);
     std::vector<PolyQ> found;
     for (std::size_t i = 0; i < g.size(); ++i)
         if (auto G = candidate(g, {i}, bound, image.point)) found.insert(found.end(), image.multiplicity(i), *G);

@@ -118,7 +118,8 @@ ContentSplit split_monomial_content(const PolyQ& f) {
     PolyQ::TermList terms;
     terms.reserve(f.size());
     for (const auto& t : f.terms()) {
-        Monomial m = t.exponents;
+        Monomial m;
+        m.resize(n, 0);
         for (std::size_t i = 0; i < n; ++i) m.set(i, t.exponents.get(i) - least[i]);
         terms.push_back({std::move(m), t.coefficient});
     }

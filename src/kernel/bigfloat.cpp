@@ -1,9 +1,11 @@
 #include "kernel/bigfloat.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -153,23 +155,55 @@ ORVANEL_BIGFLOAT_UNARY(abs, mpfr_abs)
 ORVANEL_BIGFLOAT_UNARY(exp, mpfr_exp)
 ORVANEL_BIGFLOAT_UNARY(log, mpfr_log)
 ORVANEL_BIGFLOAT_UNARY(sqrt, mpfr_sqrt)
-ORVANEL_BIGFLOAT_UNARY(sin, mpfr_sin)
-ORVANEL_BIGFLOAT_UNARY(cos, mpfr_cos)
-ORVANEL_BIGFLOAT_UNARY(tan, mpfr_tan)
 ORVANEL_BIGFLOAT_UNARY(erf, mpfr_erf)
 ORVANEL_BIGFLOAT_UNARY(erfc, mpfr_erfc)
-ORVANEL_BIGFLOAT_UNARY(gamma, mpfr_gamma)
 
 #undef ORVANEL_BIGFLOAT_BINARY
 #undef ORVANEL_BIGFLOAT_UNARY
 
+void check_argument_reduction(mpfr_srcptr x, const char* what) {
+    if (!mpfr_regular_p(x)) return;
+    const mpfr_exp_t bits = mpfr_get_exp(x);
+    if (bits <= 65536) return;
+    if (static_cast<std::uint64_t>(bits) > BigFloat::kMaxPrecision)
+        throw Error(kErrLimit, std::string(what) + ": argument beyond 2^" + std::to_string(BigFloat::kMaxPrecision));
+    // Measured: pi to 2^20 bits and a sine reduced by it take about a third of a
+    // second, growing as the 1.3th power of the bits.
+    check_wall_clock_ahead(0.35 * std::pow(static_cast<double>(bits) / 1048576.0, 1.3));
+}
+
+namespace {
+
+/// fn(x) for a function that reduces its argument modulo pi.
+BigFloat reduced_unary(const BigFloat& x, int (*fn)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), const char* what) {
+    check_argument_reduction(x.mpfr_value(), what);
+    BigFloat r(static_cast<std::size_t>(x.precision()));
+    fn(r.mpfr_value(), x.mpfr_value(), MPFR_RNDN);
+    return r;
+}
+
+}  // namespace
+
+BigFloat sin(const BigFloat& a) { return reduced_unary(a, mpfr_sin, "sin"); }
+BigFloat cos(const BigFloat& a) { return reduced_unary(a, mpfr_cos, "cos"); }
+BigFloat tan(const BigFloat& a) { return reduced_unary(a, mpfr_tan, "tan"); }
+BigFloat gamma(const BigFloat& a) {
+    // Only left of 0 does Gamma reduce its argument (by the reflection formula).
+    if (mpfr_sgn(a.mpfr_value()) < 0) return reduced_unary(a, mpfr_gamma, "Gamma");
+    BigFloat r(static_cast<std::size_t>(a.precision()));
+    mpfr_gamma(r.mpfr_value(), a.mpfr_value(), MPFR_RNDN);
+    return r;
+}
+
 BigFloat bessel_j(std::int32_t n, const BigFloat& x) {
+    check_argument_reduction(x.value_, "BesselJ");
     BigFloat r(static_cast<std::size_t>(x.precision_));
     mpfr_jn(r.value_, static_cast<long>(n), x.value_, MPFR_RNDN);
     return r;
 }
 
 BigFloat bessel_y(std::int32_t n, const BigFloat& x) {
+    check_argument_reduction(x.value_, "BesselY");
     BigFloat r(static_cast<std::size_t>(x.precision_));
     mpfr_yn(r.value_, static_cast<long>(n), x.value_, MPFR_RNDN);
     return r;

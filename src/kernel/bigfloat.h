@@ -117,6 +117,15 @@ BigFloat gamma(const BigFloat& a);
 BigFloat bessel_j(std::int32_t n, const BigFloat& x);
 BigFloat bessel_y(std::int32_t n, const BigFloat& x);
 
+/// Guards one MPFR call that reduces x modulo pi: sin, cos, tan, and the Bessel
+/// functions, and Gamma and zeta left of 0, which reduce through them. The
+/// reduction needs pi to about as many bits as x has integer bits, in one step that
+/// cannot be interrupted. Error 300 "<what>: argument beyond 2^16777216" past
+/// kMaxPrecision integer bits; Error 304 at once when the estimated time of the
+/// reduction would end past the thread's wall-clock deadline. Returns at once for
+/// NaN, infinities, zero and arguments below 2^65536.
+void check_argument_reduction(mpfr_srcptr x, const char* what);
+
 /// MPFR keeps per-thread caches of its constants (pi, log 2); after this call on a
 /// thread, they are released when that thread ends.
 void release_mpfr_caches_at_thread_exit();

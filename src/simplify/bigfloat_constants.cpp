@@ -209,6 +209,7 @@ BigFloat bigfloat_gamma_rational(const Rational& x, std::uint64_t bits) {
         mpfr_set_z(v, num.get_mpz_t(), MPFR_RNDN);
         mpfr_div_z(v, v, den.get_mpz_t(), MPFR_RNDN);
         if (!exact_integer) check_mpfr_gamma_cost(bits);
+        if (mpfr_sgn(v) < 0) check_argument_reduction(v, "Gamma");
         mpfr_gamma(r, v, MPFR_RNDN);
         return out;
     }

@@ -480,6 +480,7 @@ BigFloat bigfloat_bessel_j(const BigFloat& nub, const BigFloat& xb, std::uint64_
     if (mpfr_cmpabs_ui(nu, static_cast<unsigned long>(kMaxSeriesOrder)) > 0)
         throw Error(kErrLimit, "BesselJ order exceeds maximum " + std::to_string(kMaxSeriesOrder));
     if (mpfr_integer_p(nu)) {
+        check_argument_reduction(x, "BesselJ");
         MpfrNum r(bits);
         mpfr_jn(r, mpfr_get_si(nu, MPFR_RNDN), x, MPFR_RNDN);
         return mpfr_to_bigfloat(r, bits);
@@ -551,6 +552,7 @@ BigFloat bigfloat_hypergeometric_2f1(const BigFloat& ab, const BigFloat& bb, con
         mpfr_sub(e, c, a, MPFR_RNDN);
         mpfr_sub(e, e, b, MPFR_RNDN);
         if (mpfr_sgn(e) <= 0) return nan_at(bits);
+        for (mpfr_srcptr v : {c.v.get(), a.v.get(), b.v.get()}) check_argument_reduction(v, "Hypergeometric2F1");
         mpfr_gamma(r, c, MPFR_RNDN);
         mpfr_gamma(g, e, MPFR_RNDN);
         mpfr_mul(r, r, g, MPFR_RNDN);

@@ -181,6 +181,7 @@ private:
             }
         }
         check_mpfr_zeta_cost(false, mpfr_cmp_d(x.mpfr_value(), 0.5) < 0, p_);
+        if (mpfr_sgn(x.mpfr_value()) < 0) check_argument_reduction(x.mpfr_value(), "Zeta");
         return bigfloat_mpfr_unary(x, mpfr_zeta, p_);
     }
 

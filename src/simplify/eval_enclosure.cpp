@@ -183,7 +183,7 @@ private:
 
     /// sin or cos: the value at a midpoint m, widened by the half-width r (both
     /// functions have slope at most 1) and kept within [-1, 1].
-    Enclosure sine_like(const Enclosure& a, MpfrUnary fn) const {
+    Enclosure sine_like(const Enclosure& a, MpfrUnary fn, const char* name) const {
         if (enc_nan(a)) return nan();
         Enclosure r = fresh();
         if (!mpfr_number_p(enc_lo(a)) || !mpfr_number_p(enc_hi(a))) {
@@ -198,6 +198,13 @@ private:
         mpfr_sub(h, enc_hi(a), m, MPFR_RNDU);
         mpfr_sub(d, m, enc_lo(a), MPFR_RNDU);
         mpfr_max(h, h, d, MPFR_RNDU);
+        // Wider than a period: nothing to reduce.
+        if (mpfr_cmp_ui(h, 4) >= 0) {
+            mpfr_set_si(enc_lo(r), -1, MPFR_RNDN);
+            mpfr_set_si(enc_hi(r), 1, MPFR_RNDN);
+            return r;
+        }
+        check_argument_reduction(m, name);
         fn(enc_lo(r), m, MPFR_RNDD);
         fn(enc_hi(r), m, MPFR_RNDU);
         mpfr_sub(enc_lo(r), enc_lo(r), h, MPFR_RNDD);
@@ -271,7 +278,10 @@ private:
     Enclosure gamma(const Enclosure& a) const {
         if (enc_nan(a)) return nan();
         check_mpfr_gamma_cost(p_);
-        if (enc_point(a)) return monotone_point(a, mpfr_gamma);
+        if (enc_point(a)) {
+            if (mpfr_sgn(enc_lo(a)) < 0) check_argument_reduction(enc_lo(a), "Gamma");
+            return monotone_point(a, mpfr_gamma);
+        }
         // Gamma decreases on (0, 1.46] and increases from 1.47 on.
         if (mpfr_cmp_d(enc_lo(a), 1.5) >= 0) return monotone(a, mpfr_gamma, true);
         if (mpfr_sgn(enc_lo(a)) > 0 && mpfr_cmp_d(enc_hi(a), 1.4) <= 0) return monotone(a, mpfr_gamma, false);
@@ -328,6 +338,7 @@ private:
         }
         if (mpfr_cmp_d(s, 0.5) >= 0) return whole();  // too near the pole to settle
         check_mpfr_zeta_cost(false, true, p_);
+        check_argument_reduction(s, "Zeta");
         BigFloat v(static_cast<std::size_t>(p_));
         mpfr_zeta(v.mpfr_value(), s, MPFR_RNDN);
         return around(v);
@@ -343,7 +354,7 @@ private:
         Enclosure half_pi_s = mul(pi, s);
         mpfr_div_2ui(enc_lo(half_pi_s), enc_lo(half_pi_s), 1, MPFR_RNDD);
         mpfr_div_2ui(enc_hi(half_pi_s), enc_hi(half_pi_s), 1, MPFR_RNDU);
-        const Enclosure sine = sine_like(half_pi_s, mpfr_sin);
+        const Enclosure sine = sine_like(half_pi_s, mpfr_sin, "Zeta");
         const Enclosure g = gamma_rational(t);
         const Enclosure z = zeta_on(number(t));
         return mul(mul(mul(two_s, pi_s), mul(sine, g)), z);
@@ -407,9 +418,9 @@ private:
         };
         for (const Monotone& m : kMonotone)
             if (name == m.name) return on_domain(x, m.fn, m.increasing, m.from, m.to);
-        if (name == "sin") return sine_like(x, mpfr_sin);
-        if (name == "cos") return sine_like(x, mpfr_cos);
-        if (name == "tan") return div(sine_like(x, mpfr_sin), sine_like(x, mpfr_cos));
+        if (name == "sin") return sine_like(x, mpfr_sin, "sin");
+        if (name == "cos") return sine_like(x, mpfr_cos, "cos");
+        if (name == "tan") return div(sine_like(x, mpfr_sin, "tan"), sine_like(x, mpfr_cos, "tan"));
         if (name == "abs") return absolute(x);
         if (name == "cosh") return monotone(absolute(x), mpfr_cosh, true);
         if (name == "Gamma") return args[0].is_number() ? gamma_rational(args[0].to_rational()) : gamma(x);

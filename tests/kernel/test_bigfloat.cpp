@@ -8,6 +8,7 @@
 #include "kernel/bigfloat.h"
 #include "kernel/error.h"
 #include "kernel/rational.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 namespace {
@@ -57,7 +58,7 @@ TEST(BigFloat, ToString) {
     struct Case {
         BigFloat value;
         std::size_t digits;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {BigFloat(12345, 0), 3, "12300"},
@@ -82,6 +83,39 @@ TEST(BigFloat, ToString) {
     }
     expect_error([] { (void)BigFloat(1, 0).to_string((std::size_t{1} << 24) + 1); }, 300,
                  "BigFloat digit count exceeds maximum 16777216");
+}
+
+// Functions that reduce their argument modulo pi need pi to as many bits as the argument
+// has integer bits, in one call of MPFR that cannot be interrupted: past the largest
+// precision they are refused, and a reduction that would outlast the time left is refused
+// before it starts (on the old code sin(2^(2^23)) spent seconds and answered).
+TEST(BigFloat, ArgumentsTooLongToReduce) {
+    BigFloat far(std::size_t{64}), near(std::size_t{64});
+    mpfr_set_ui_2exp(far.mpfr_value(), 3, (1L << 24) - 1, MPFR_RNDN);  // 2^(2^24) < far < 2^(2^24 + 1)
+    mpfr_set_ui_2exp(near.mpfr_value(), 3, (1L << 23) - 2, MPFR_RNDN);
+    const std::pair<const char*, BigFloat (*)(const BigFloat&)> reduced[] = {
+        {"sin", [](const BigFloat& x) { return sin(x); }},
+        {"cos", [](const BigFloat& x) { return cos(x); }},
+        {"tan", [](const BigFloat& x) { return tan(x); }},
+        {"Gamma", [](const BigFloat& x) { return gamma(-x); }},
+        {"BesselJ", [](const BigFloat& x) { return bessel_j(1, x); }},
+        {"BesselY", [](const BigFloat& x) { return bessel_y(0, x); }},
+    };
+    for (const auto& [name, fn] : reduced) {
+        SCOPED_TRACE(name);
+        expect_error([&] { (void)fn(far); }, 300, std::string(name) + ": argument beyond 2^16777216");
+        try {
+            const ScopedWallClockLimit limit(100);
+            (void)fn(near);
+            ADD_FAILURE() << "no Error 304";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrWallClock);
+        }
+    }
+    // Right of 0 Gamma reduces nothing: far beyond the range it overflows at once.
+    EXPECT_TRUE(mpfr_inf_p(gamma(far).mpfr_value()));
+    // The 256-bit number nearest 10^1000 is reduced in full (mpmath at 5000 bits).
+    EXPECT_EQ(sin(BigFloat(std::string("1e1000"), 0)).to_string(10), "-0.3910897525");
 }
 
 TEST(BigFloat, TextConstructor) {

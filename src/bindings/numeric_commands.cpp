@@ -158,10 +158,14 @@ std::string rational_digits(const Rational& r, std::uint64_t n) {
 std::optional<std::string> magnitude_digits(const DecimalMagnitude& m, std::uint64_t n) {
     mpfr_srcptr lo = m.log10.lo.mpfr_value(), hi = m.log10.hi.mpfr_value();
     if (!mpfr_number_p(lo) || !mpfr_number_p(hi)) return std::nullopt;
+    const mpfr_prec_t p = std::max(mpfr_get_prec(lo), mpfr_get_prec(hi));
+    // An L whose integer part fills the precision leaves no bit for the
+    // fraction: nothing settles, and its integer part is not made.
+    for (mpfr_srcptr end : {lo, hi})
+        if (mpfr_regular_p(end) && mpfr_get_exp(end) >= p) return std::nullopt;
     // L = k + f with k = floor(L.lo); the digits are those of the mantissa 10^f.
     mpz_class k;
     mpfr_get_z(k.get_mpz_t(), lo, MPFR_RNDD);
-    const mpfr_prec_t p = std::max(mpfr_get_prec(lo), mpfr_get_prec(hi));
     std::string texts[2];
     mpz_class exponents[2];
     for (int end = 0; end < 2; ++end) {
@@ -249,6 +253,23 @@ std::string exact_digits_or_refusal(Context& ctx, const Expr& e, std::uint64_t d
     throw Error(kErrLimit, "vpa: the digits did not settle below " + std::to_string(ceiling) + " bits of precision");
 }
 
+/// Error 300 for a value whose decimal exponent L is so long that the digits of
+/// 10^frac(L) could not settle below the precision ceiling (the integer part of L
+/// and the digits together need more bits than it): exp(exp(exp(30))).
+void refuse_long_exponent(const DecimalMagnitude& m, std::uint64_t digits, std::uint64_t ceiling) {
+    const auto fraction_bits = static_cast<std::uint64_t>(std::ceil(static_cast<double>(digits) * 3.3219280949)) + 8;
+    const std::uint64_t room = ceiling > fraction_bits ? ceiling - fraction_bits : 0;
+    // Only an L known to be that long: both ends of one sign, both past the room.
+    mpfr_srcptr lo = m.log10.lo.mpfr_value(), hi = m.log10.hi.mpfr_value();
+    const auto long_end = [&](mpfr_srcptr end) {
+        return mpfr_inf_p(end) || (mpfr_regular_p(end) && mpfr_get_exp(end) > static_cast<mpfr_exp_t>(room));
+    };
+    if (mpfr_nan_p(lo) || mpfr_nan_p(hi) || mpfr_sgn(lo) != mpfr_sgn(hi) || !long_end(lo) || !long_end(hi)) return;
+    throw Error(kErrLimit, "vpa: the decimal exponent of the value has more than " +
+                               std::to_string(static_cast<std::uint64_t>(static_cast<double>(room) * 0.30103)) +
+                               " digits");
+}
+
 /// A value beyond the exponent range of the arithmetic, in scientific notation: its
 /// decimal magnitude enclosed at doubling precision until the digits settle; refused
 /// when no rule reaches it (a sum of such values, a function of one). A factor whose
@@ -262,6 +283,7 @@ std::string beyond_range_digits(Context& ctx, const Expr& e, std::uint64_t digit
         steps.next();
         const std::optional<DecimalMagnitude> m = evaluate_decimal_magnitude(e, bits);
         if (!m) throw Error(kErrLimit, "vpa: a value in the expression lies beyond the exponent range of the arithmetic");
+        refuse_long_exponent(*m, digits, ceiling);
         if (const std::optional<std::string> text = magnitude_digits(*m, digits)) return *text;
         if (!simplified && !mpfr_number_p(m->log10.lo.mpfr_value())) {
             simplified = true;

@@ -64,6 +64,35 @@ mpz_class power_of_ten(unsigned long k) {
     return p;
 }
 
+TEST(Vpa, ExponentTowersAndHugeArguments) {
+    // A tower whose decimal exponent is long but settles is written out (digits from mpmath
+    // at 120 digits); past the precision ceiling (16 times the working precision plus 65536
+    // bits, 67120 bits for 20 digits) the exponent cannot settle and is refused at once.
+    // Towers from 30 on once aborted the process in GMP's allocator, from 22 on they took
+    // gigabytes; an argument reduced by pi with more integer bits than the largest precision
+    // once ran for minutes in one MPFR call.
+    struct Case {
+        const char* expr;
+        const char* digits;
+        const char* want;
+    };
+    const std::string long_exponent = "error: vpa: the decimal exponent of the value has more than 20182 digits";
+    const std::string beyond = "error: vpa: BesselJ: argument beyond 2^16777216";
+    const Case cases[] = {
+        {"exp(exp(exp(5)))", "20", "1.8077168525633425403e+12382272327833244843992498783024840545607284955802745259760128642"},
+        {"exp(exp(exp(22)))", "20", long_exponent.c_str()},
+        {"exp(exp(exp(30)))", "20", long_exponent.c_str()},
+        {"exp(exp(exp(42)))", "20", long_exponent.c_str()},
+        {"1/exp(exp(exp(25)))", "20", long_exponent.c_str()},
+        {"exp(exp(exp(43)))", "20", "error: vpa: a value in the expression lies beyond the exponent range of the arithmetic"},
+        {"BesselJ(0, exp(exp(20)))", "20", beyond.c_str()},
+        {"Gamma(-exp(exp(20)) - 1/2)", "20", "error: vpa: Gamma: argument beyond 2^16777216"},
+        {"Zeta(-exp(exp(20)))", "20", "error: vpa: Zeta: argument beyond 2^16777216"},
+        {"sin(exp(exp(20)))", "20", "error: vpa: the digits did not settle below 67120 bits of precision"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(vpa(c.expr, c.digits), c.want) << c.expr;
+}
+
 TEST(Vpa, CancellingTermsAtRandomMagnitudes) {
     // Terms that cancel far below the working precision. The reference is the exact
     // rational sum of the leading terms of each power series in x = a 10^-k (what is

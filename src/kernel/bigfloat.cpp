@@ -118,6 +118,23 @@ std::string BigFloat::to_string(std::size_t digits) const {
     }
     if (digits_text.empty()) return "0";
     const auto count = static_cast<mpfr_exp_t>(digits_text.size());
+    // Positional while its digits (the zeros after "0." or before the point
+    // included) stay within what the precision holds; past that the zeros would
+    // say nothing and could run to the exponent's size: scientific notation.
+    const auto held = static_cast<mpfr_exp_t>(static_cast<double>(precision_) * 0.30103) + 2;
+    const mpfr_exp_t shown = e >= count ? e : (e <= 0 ? count - e : count);
+    if (shown > std::max(count, held) && !mpfr_zero_p(value_)) {
+        out.push_back(digits_text[0]);
+        if (count > 1) {
+            out.push_back('.');
+            out.append(digits_text, 1, std::string::npos);
+        }
+        const mpfr_exp_t x10 = e - 1;
+        const std::string power = std::to_string(x10 < 0 ? -static_cast<std::int64_t>(x10) : x10);
+        out += x10 < 0 ? "e-" : "e+";
+        if (power.size() < 2) out.push_back('0');
+        return out + power;
+    }
     if (e > 0 && e < count) {
         out.append(digits_text, 0, static_cast<std::size_t>(e));
         out.push_back('.');

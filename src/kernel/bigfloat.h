@@ -59,8 +59,11 @@ public:
     /// n significant decimal digits (0 means floor(precision * 0.30103) + 2),
     /// rounded to nearest, in positional notation without exponent; trailing
     /// zeros stay. 1/3 at 256 bits gives "0." and 79 threes; 12345 with n = 3
-    /// gives "12300"; 0.001 with n = 2 gives "0.0010". NaN gives "nan", the
-    /// infinities "inf" and "-inf".
+    /// gives "12300"; 0.001 with n = 2 gives "0.0010". A value whose positional
+    /// form would take more digits than both n and the default count (the
+    /// leading zeros of a tiny value, the trailing zeros of a huge one) is
+    /// written d.ddd...e-XX instead: 1e-100 with n = 3 at 256 bits gives
+    /// "1.00e-100". NaN gives "nan", the infinities "inf" and "-inf".
     std::string to_string(std::size_t digits = 0) const;
 
     friend BigFloat operator+(const BigFloat& a, const BigFloat& b);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bindings_test_util.h"
 #include "kernel/wall_clock.h"
@@ -64,6 +65,19 @@ mpz_class power_of_ten(unsigned long k) {
     return p;
 }
 
+/// The answer of a numeric command given text arguments.
+std::string numeric_command(const char* name, const std::vector<std::string>& args) {
+    bindings_test::init_plugin();
+    hvEntryFunc entry = nullptr;
+    for (const hvCommandRecord* r = hvPluginFunctions(); r->entry != nullptr; ++r)
+        if (std::strcmp(r->name + 9, name) == 0) entry = r->entry;
+    std::vector<hov::Value> values;
+    std::vector<HostValue> inputs;
+    for (const std::string& a : args) values.push_back(hov::make_char(a));
+    for (const hov::Value& v : values) inputs.push_back(v.get());
+    return outcome(call(entry, inputs));
+}
+
 TEST(Vpa, ExponentTowersAndHugeArguments) {
     // A tower whose decimal exponent is long but settles is written out (digits from mpmath
     // at 120 digits); past the precision ceiling (16 times the working precision plus 65536
@@ -91,6 +105,25 @@ TEST(Vpa, ExponentTowersAndHugeArguments) {
         {"sin(exp(exp(20)))", "20", "error: vpa: the digits did not settle below 67120 bits of precision"},
     };
     for (const Case& c : cases) EXPECT_EQ(vpa(c.expr, c.digits), c.want) << c.expr;
+}
+
+TEST(Fsolve, TinyAndHugeRootsInScientificNotation) {
+    // Roots far below 1 once printed every leading zero: 43 million characters for
+    // exp(-10^8). Digits from mpmath; a root within what 256 bits hold stays positional.
+    struct Case {
+        std::vector<std::string> args;
+        const char* want;
+    };
+    const Case cases[] = {
+        {{"x*exp(10^8) - 1, y*exp(10^8) - 2", "x, y", "1, 1"},
+         "[x = 6.451709692821766e-43429449; y = 1.290341938564353e-43429448]"},
+        {{"x*exp(744000000) - 1", "x", "1"}, "[x = 2.910587368398075e-323115095]"},
+        {{"x - 10^-30", "x", "1"}, "[x = 0.000000000000000000000000000001000000000000000]"},
+        // A start that solves the equation exactly: positional up to the 79 digits 256 bits hold.
+        {{"x - 3*10^70", "x", "3e70"}, "[x = 30000000000000000000000000000000000000000000000000000000000000000000000]"},
+        {{"x - 3*10^80", "x", "3e80"}, "[x = 3.000000000000000e+80]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(numeric_command("fsolve", c.args), c.want) << c.args[0];
 }
 
 TEST(Vpa, CancellingTermsAtRandomMagnitudes) {

@@ -73,6 +73,16 @@ TEST(BigFloat, ToString) {
         {BigFloat(Rational(mpz_class(2), mpz_class(3)), 0), 16, "0.6666666666666667"},
         {BigFloat(1.5, 0), 20, "1.5000000000000000000"},
         {BigFloat(0, 0), 4, "0.0000"},
+        // Positional while the digits shown stay within the 79 that 256 bits hold (and the
+        // n asked for); beyond, the zeros give way to an exponent.
+        {BigFloat(std::string("1e-77"), 0), 3, "0." + std::string(76, '0') + "100"},
+        {BigFloat(std::string("1e-78"), 0), 3, "1.00e-78"},
+        {BigFloat(std::string("-1.5e78"), 0), 2, "-15" + std::string(77, '0')},
+        {BigFloat(std::string("-1.5e79"), 0), 2, "-1.5e+79"},
+        {BigFloat(std::string("1e-100"), 0), 1, "1e-100"},
+        {BigFloat(std::string("2.5e-400"), 0), 20, "2.5" + std::string(18, '0') + "e-400"},
+        {BigFloat(std::string("0.001"), 53), 16, "1.000000000000000e-03"},
+        {BigFloat(std::string("0.01"), 53), 16, "0.01000000000000000"},
         {log(BigFloat(-1, 0)), 5, "nan"},
         {BigFloat(1, 0) / BigFloat(0, 0), 5, "inf"},
         {BigFloat(-1, 0) / BigFloat(0, 0), 5, "-inf"},
@@ -83,6 +93,18 @@ TEST(BigFloat, ToString) {
     }
     expect_error([] { (void)BigFloat(1, 0).to_string((std::size_t{1} << 24) + 1); }, 300,
                  "BigFloat digit count exceeds maximum 16777216");
+}
+
+// A tiny or huge value prints in a text of the size of its digits, not of its exponent:
+// 10^-(10^8) once took a hundred million characters.
+TEST(BigFloat, ToStringOfFarExponents) {
+    BigFloat tiny(std::size_t{256});
+    mpfr_set_ui_2exp(tiny.mpfr_value(), 1, -1000000000, MPFR_RNDN);  // 2^-10^9
+    EXPECT_EQ(tiny.to_string(16), "2.167797967616934e-301029996");  // mpmath
+    EXPECT_EQ((-tiny).to_string(3), "-2.17e-301029996");
+    BigFloat huge(std::size_t{256});
+    mpfr_set_ui_2exp(huge.mpfr_value(), 3, 1000000000, MPFR_RNDN);  // 3 * 2^10^9
+    EXPECT_EQ(huge.to_string(5), "1.3839e+301029996");
 }
 
 // Functions that reduce their argument modulo pi need pi to as many bits as the argument

@@ -5,6 +5,7 @@
 
 #include <gmpxx.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -77,6 +78,39 @@ void BM_FactorSmooth(benchmark::State& state) {
     state.counters["exponent_sum"] = static_cast<double>(checksum);
 }
 BENCHMARK(BM_FactorSmooth)->Arg(64)->Arg(100000);
+
+// Primality of numbers of thousands of bits: two Mersenne primes (M9689, M11213) and
+// six random odd composites of 8000 bits with no factor below 1000 (seed from
+// ORVANEL_BENCH_SEED, default 7). Arg 0: is_probable_prime, which polls the clock
+// between its products above 6000 bits; arg 1: one uninterrupted call of GMP's test.
+void BM_ProbablePrimeLong(benchmark::State& state) {
+    const char* seed_text = std::getenv("ORVANEL_BENCH_SEED");
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(seed_text != nullptr ? std::strtoul(seed_text, nullptr, 10) : 7UL);
+    std::vector<mpz_class> inputs;
+    for (unsigned long p : {9689UL, 11213UL}) {
+        mpz_class m;
+        mpz_ui_pow_ui(m.get_mpz_t(), 2, p);
+        inputs.push_back(m - 1);
+    }
+    while (inputs.size() < 8) {
+        mpz_class n = random.get_z_bits(8000);
+        mpz_setbit(n.get_mpz_t(), 7999);
+        mpz_setbit(n.get_mpz_t(), 0);
+        bool small_factor = false;
+        for (unsigned long q = 3; q < 1000 && !small_factor; q += 2) small_factor = mpz_divisible_ui_p(n.get_mpz_t(), q);
+        if (!small_factor && mpz_probab_prime_p(n.get_mpz_t(), 1) == 0) inputs.push_back(n);
+    }
+    const bool gmp = state.range(0) == 1;
+    std::int64_t primes = 0;
+    for (auto _ : state) {
+        primes = 0;
+        for (const auto& n : inputs) primes += gmp ? mpz_probab_prime_p(n.get_mpz_t(), 25) != 0 : is_probable_prime(n);
+        benchmark::DoNotOptimize(primes);
+    }
+    state.counters["primes"] = static_cast<double>(primes);
+}
+BENCHMARK(BM_ProbablePrimeLong)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

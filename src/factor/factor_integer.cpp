@@ -25,6 +25,16 @@ void add_exponent(std::map<mpz_class, int32_t>& primes, const mpz_class& p, std:
     e = static_cast<int32_t>(total);
 }
 
+// True when |n| has more than `digits` decimal digits.
+bool has_more_digits_than(const mpz_class& n, std::size_t digits) {
+    const std::size_t size = mpz_sizeinbase(n.get_mpz_t(), 10);  // exact or one too many
+    if (size <= digits) return false;
+    if (size > digits + 1) return true;
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(digits));
+    return mpz_cmpabs(n.get_mpz_t(), power.get_mpz_t()) >= 0;
+}
+
 bool fits_word(const mpz_class& n) { return mpz_sizeinbase(n.get_mpz_t(), 2) <= 64; }
 
 std::uint64_t to_word(const mpz_class& n) {
@@ -56,6 +66,7 @@ void trial_divide(mpz_class& m, std::uint64_t weight, std::map<mpz_class, int32_
     }
     mpz_class q;
     for (unsigned long p : trial_primes()) {
+        check_wall_clock();
         if (m == 1) return;
         if (mpz_cmp_ui(m.get_mpz_t(), p * p) < 0) break;
         if (!mpz_divisible_ui_p(m.get_mpz_t(), p)) continue;
@@ -81,6 +92,7 @@ std::uint64_t perfect_power(mpz_class& m) {
         if (!mpz_perfect_power_p(m.get_mpz_t())) break;
         const std::size_t bits = mpz_sizeinbase(m.get_mpz_t(), 2);
         for (unsigned long e = 2; e * 12 <= bits; e = (e == 2 ? 3 : e + 2)) {
+            check_wall_clock();
             if (!mpz_root(r.get_mpz_t(), m.get_mpz_t(), e)) continue;
             m = r;
             k *= e;
@@ -218,8 +230,10 @@ void collect_word_factors(std::uint64_t n, std::map<mpz_class, int32_t>& primes,
 bool is_probable_prime(const mpz_class& n) {
     if (sgn(n) <= 0 || n == 1) return false;
     if (fits_word(n)) return detail::is_prime_word(to_word(n));
+    if (mpz_sizeinbase(n.get_mpz_t(), 2) > kPolledPrimalityBits) return detail::polled_probable_prime(n);
     return mpz_probab_prime_p(n.get_mpz_t(), 25) != 0;
 }
+
 
 mpz_class pollard_rho(mpz_class n) {
     if (mpz_even_p(n.get_mpz_t())) return 2;
@@ -230,6 +244,9 @@ mpz_class pollard_rho(mpz_class n) {
 }
 
 void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes, double seconds) {
+    if (has_more_digits_than(n, kMaxFactorIntegerDigits))
+        throw Error(kErrLimit,
+                    "factor_integer: more than " + std::to_string(kMaxFactorIntegerDigits) + " digits", Span{});
     const FactorDeadline deadline(seconds);
     // Composites still to split, each with the multiplicity it carries.
     if (n > 1 && fits_word(n)) {
@@ -245,12 +262,19 @@ void collect_prime_factors(mpz_class n, std::map<mpz_class, int32_t>& primes, do
         auto [m, weight] = std::move(pending.back());
         pending.pop_back();
         if (m == 1) continue;
-        if (is_probable_prime(m)) {
-            add_exponent(primes, m, weight);
-            continue;
-        }
         if (const std::uint64_t k = perfect_power(m); k > 1) {
             pending.emplace_back(std::move(m), weight * k);
+            continue;
+        }
+        // Neither its primality nor a split of so long a part ends in reasonable
+        // time; the test comes after the cheaper perfect-power one.
+        if (has_more_digits_than(m, kMaxSplitDigits))
+            throw Error(kErrLimit,
+                        "factor_integer: a part of more than " + std::to_string(kMaxSplitDigits) +
+                            " digits has no prime factor below " + std::to_string(kTrialDivisionBound),
+                        Span{});
+        if (is_probable_prime(m)) {
+            add_exponent(primes, m, weight);
             continue;
         }
         mpz_class d = split(m, deadline);

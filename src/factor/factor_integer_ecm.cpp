@@ -301,7 +301,10 @@ mpz_class brent_rho(const mpz_class& n, std::uint64_t max_steps, const FactorDea
         mpz_class g = 1;
         for (std::uint64_t r = 1; g == 1 && steps < max_steps; r <<= 1) {
             v.copy(kX, kY);
-            for (std::uint64_t i = 0; i < r; ++i) f(v[kY]);
+            for (std::uint64_t i = 0; i < r; ++i) {
+                f(v[kY]);
+                if (i % kBatch == kBatch - 1 && deadline.passed()) return 0;
+            }
             steps += r;
             for (std::uint64_t k = 0; k < r && g == 1; k += kBatch) {
                 v.copy(kYs, kY);
@@ -313,6 +316,8 @@ mpz_class brent_rho(const mpz_class& n, std::uint64_t max_steps, const FactorDea
                 }
                 steps += len;
                 g = m.gcd(v[kQ]);
+                // A batch of a large modulus takes milliseconds: the deadline is read after each.
+                if (deadline.passed()) return 0;
             }
             if (deadline.passed()) return 0;
         }
@@ -482,9 +487,10 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
     m.to(z.data(), v3);
 
     // Stage 1: multiply by every prime power up to B1; large moduli and bounds
-    // make one curve long, so the deadline is read now and then.
+    // make one curve long, so the deadline is read after every word of the
+    // scalar (some 700 products).
     for (std::size_t i = 0; i < plan.scalars.size(); ++i) {
-        if (i % 256 == 255 && deadline.passed()) return 0;
+        if (deadline.passed()) return 0;
         curve.multiply(x.data(), z.data(), plan.scalars[i], work);
     }
     mpz_class g = m.gcd(z.data());
@@ -502,8 +508,10 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
     std::memcpy(bz[0], z.data(), m.limbs() * sizeof(mp_limb_t));
     curve.dbl(two[0], two[1], x.data(), z.data());
     curve.add(bx[1], bz[1], two[0], two[1], bx[0], bz[0], bx[0], bz[0]);
-    for (std::uint64_t k = 2; 2 * k + 1 < half; ++k)
+    for (std::uint64_t k = 2; 2 * k + 1 < half; ++k) {
+        if (k % 64 == 0 && deadline.passed()) return 0;
         curve.add(bx[k], bz[k], bx[k - 1], bz[k - 1], two[0], two[1], bx[k - 2], bz[k - 2]);
+    }
     // Normalise the babies coprime to D: prefix products, one inversion, back-substitution.
     Residues prefix(m, odd.size() + 1), affine(m, odd.size());
     m.set_one(prefix[0]);
@@ -546,7 +554,7 @@ mpz_class ecm_curve(const MontMpn& m, const mpz_class& n, unsigned long sigma, c
     };
     collect(k0, giant[kPx], giant[kPz]);
     for (std::uint64_t k = k0 + 1; k - k0 + 1 < plan.start.size(); ++k) {
-        if ((k - k0) % 1024 == 0 && deadline.passed()) return 0;
+        if ((k - k0) % 16 == 0 && deadline.passed()) return 0;
         collect(k, giant[kCx], giant[kCz]);
         curve.add(work[0], work[1], giant[kCx], giant[kCz], giant[kDx], giant[kDz], giant[kPx], giant[kPz]);
         std::memcpy(giant[kPx], giant[kCx], bytes);

@@ -96,6 +96,44 @@ private:
     mutable std::vector<mp_limb_t> scratch_;    // 2 limbs() limbs
 };
 
+/// Arithmetic modulo n > 0 by Barrett's reduction, for moduli of thousands of
+/// bits, where a product and two more make a step; GMP's own modular power is
+/// faster but cannot be interrupted.
+class BarrettModulus {
+public:
+    explicit BarrettModulus(const mpz_class& modulus);
+    const mpz_class& modulus() const { return n_; }
+    /// x mod n in [0, n), for any integer x (fastest for 0 <= x < n^2).
+    void reduce(mpz_class& x) const;
+    /// r = a b mod n and r = a^2 mod n for a, b in [0, n); r may alias a or b.
+    void mul(mpz_class& r, const mpz_class& a, const mpz_class& b) const;
+    void sqr(mpz_class& r, const mpz_class& a) const;
+
+private:
+    mpz_class n_, mu_;  // mu = floor(2^(2 bits) / n)
+    mp_bitcnt_t bits_;
+    mutable mpz_class q_;
+};
+
+/// base^exponent mod n for exponent >= 0 by sliding windows, polling the
+/// thread's wall-clock budget between the products (Error 304).
+mpz_class polled_power(const mpz_class& base, const mpz_class& exponent, const BarrettModulus& m);
+
+/// Strong probable-prime test of n to the given base (reduced modulo n; a base
+/// of 0, 1 or n - 1 passes every odd n); false for n < 2 and even n > 2. Polls.
+bool strong_probable_prime(const mpz_class& n, const mpz_class& base);
+
+/// The strong Lucas probable-prime test with Selfridge's parameters (D the
+/// first of 5, -7, 9, ... with Jacobi symbol -1, P = 1, Q = (1 - D) / 4); false
+/// for n < 2, even n > 2 and perfect squares. Polls.
+bool strong_lucas_probable_prime(const mpz_class& n);
+
+/// Trial division below 1000, the Baillie-PSW test (strong test to base 2 and
+/// strong Lucas test) and one more strong test to a base drawn from n, all
+/// polling the clock: is_probable_prime for numbers too large for one
+/// uninterrupted call of GMP's test.
+bool polled_probable_prime(const mpz_class& n);
+
 /// Brent's cycle search on x -> x^2 + c in Montgomery form, one gcd per batch
 /// of up to 128 steps, restarting with a new c when a cycle closes without a
 /// factor. A factor 1 < d < n of the odd composite n, or 0 after max_steps

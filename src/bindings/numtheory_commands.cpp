@@ -93,6 +93,15 @@ std::string factorization_text(const Unit2Call& c) {
         if (ends_command(e)) throw;
     }
     if (integer) {
+        // A number past the size limits of integer factorization: that limit is the reason
+        // (trial division and the perfect-power test tell at once).
+        if (mpz_sizeinbase(n.get_mpz_t(), 10) > kMaxSplitDigits) {
+            try {
+                (void)factor_integer(n, 0.0);
+            } catch (const Error& e) {
+                if (e.code() == kErrLimit || e.code() == kErrWallClock) throw;
+            }
+        }
         throw Error(kErrUnsupported, "no factorization into primes was found: a composite factor resisted every "
                                      "method within its limits");
     }

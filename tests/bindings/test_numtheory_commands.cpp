@@ -101,6 +101,28 @@ TEST(NumtheoryCommands, HostNumbersAndRefusals) {
     EXPECT_EQ(outcome(call(entry("RayClassNumber"), {half.get(), num.get()})).rfind("error: ", 0), 0u);
 }
 
+// Integers too long to factor are refused by their size at once, with the reason, by the
+// commands that factor them (20000 nines once ran for 81 s under a 10 s limit); a number
+// that trial division splits completely is factored however long it is.
+TEST(NumtheoryCommands, LongIntegersAreRefusedByTheirSize) {
+    using bindings_test::call_named;
+    const std::string nines(20000, '9');
+    const std::string part = "a part of more than 10000 digits has no prime factor below 4096";
+    struct Case {
+        std::vector<std::string> call;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {{"Factorization", nines}, "error: Factorization: " + part},
+        {{"EulerPhi", nines}, "error: EulerPhi: " + part},
+        {{"MobiusMu", "10^20001 + 1"}, "error: MobiusMu: " + part},
+        {{"Factorization", "10^100001"}, "error: Factorization: more than 100000 digits"},
+        {{"Factorization", "2^100000*3"}, "2^100000 * 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outcome(call_named(c.call[0], {c.call.begin() + 1, c.call.end()})), c.answer) << c.call[0];
+}
+
 // An index, order, count or coefficient is read whole by every command: a value
 // past the machine word is refused with the command's reason (Error 300), or
 // reaches a routine that takes it whole, and is never reduced modulo 2^32 or

@@ -62,17 +62,17 @@ const char* command_failure_text(const char* message) noexcept {
 const char* entry_failure_text(const char* what) noexcept { return command_failure_text(what); }
 
 const char* entry_failure_text(const std::exception& e) noexcept {
-    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) return command_failure_text("out of memory");
     const auto* error = dynamic_cast<const Error*>(&e);
-    // The time limit's and the memory budget's own texts never start with a name: the code goes
-    // before them.
+    // The time limit's and the memory budget's own texts never start with a name, nor does an
+    // allocation that failed: the code goes before them.
+    const bool exhausted = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
     const bool wall_clock = error != nullptr && error->code() == kErrWallClock;
     const bool memory = error != nullptr && error->code() == kErrLimit &&
                         std::strncmp(e.what(), "memory limit of ", 16) == 0;
-    if (wall_clock || memory) {
+    if (wall_clock || memory || exhausted) {
         const char* command = current_command_name();
         std::snprintf(t_failure, sizeof t_failure, "%s%sError %d: %s", command, *command != '\0' ? ": " : "",
-                      wall_clock ? 304 : 300, e.what());
+                      wall_clock ? 304 : 300, exhausted ? "out of memory" : e.what());
         return t_failure;
     }
     return command_failure_text(e.what());

@@ -41,9 +41,10 @@ const char* current_command_name() noexcept;
 const char* command_failure_text(const char* message) noexcept;
 
 /// command_failure_text of an exception that left a command: the wall-clock
-/// limit gives "<command>: Error 304: <message>", memory exhaustion
-/// "<command>: out of memory", anything else its what() (nesting past the
-/// parser's limit included).
+/// limit gives "<command>: Error 304: <message>", the memory budget
+/// "<command>: Error 300: memory limit of ...", an allocation that failed
+/// (std::bad_alloc) "<command>: Error 300: out of memory", anything else its
+/// what() (nesting past the parser's limit included).
 const char* entry_failure_text(const std::exception& e) noexcept;
 /// command_failure_text(what).
 const char* entry_failure_text(const char* what) noexcept;

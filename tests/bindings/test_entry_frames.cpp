@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@ void scripted_entry(int32_t, HostValue* outputs, int32_t, const HostValue*) {
             case 2: throw std::runtime_error("boom");
             case 3: throw 42;
             case 4: throw std::runtime_error(std::string(10000, 'm'));
+            case 5: throw std::bad_alloc();
             default: return g_answer;
         }
     });
@@ -59,6 +61,8 @@ TEST(EntryFrame, AnswersReachTheHostAfterTheEntryReleasedItsValues) {
         {1, {}, "error: frobnicate: not available in this build"},
         {2, {}, "error: boom"},
         {3, {}, "error: unknown exception"},
+        // An allocation that failed is the memory limit's error, in the command's own form.
+        {5, {}, "error: Error 300: out of memory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

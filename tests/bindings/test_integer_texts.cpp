@@ -176,7 +176,7 @@ TEST(DecimalTexts, EveryDigitCounts) {
     };
     const Case cases[] = {
         {{"RiemannZeta", just_above_one(100)}, one_and_zeros(100)},  // 79 digits, positional: 10^100
-        {{"RiemannZeta", just_above_one(400)}, one_and_zeros(400)},  // was refused as the pole s = 1
+        {{"RiemannZeta", just_above_one(400)}, "1." + std::string(78, '0') + "e+400"},  // was refused as the pole s = 1
         {{"DirichletL", just_above_one(100), "1", "1"},
          one_and_zeros(100) + ".57721566490153286060651209008240243104215933593992359880576723488486772677766"},
         {{"DirichletL", just_above_one(400), "4", "1,0,-1,0"},

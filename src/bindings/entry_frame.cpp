@@ -34,8 +34,8 @@ bool ends_command(const std::exception& e) noexcept {
         if (error->code() == kErrWallClock) return true;
         // Nesting past the parser's limit or the stack's room (Error 300 "expression nesting ..."),
         // and the command's memory budget (Error 300 "memory limit of ...").
-        return error->code() == kErrLimit && (std::strncmp(error->what(), "expression nesting", 18) == 0 ||
-                                              std::strncmp(error->what(), "memory limit of ", 16) == 0);
+        return (error->code() == kErrLimit && std::strncmp(error->what(), "expression nesting", 18) == 0) ||
+               memory_limit_reached(e);
     }
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
 }

@@ -9,6 +9,7 @@
 #include "groebner/multimodular.h"
 #include "groebner/q_input.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/resource_limits.h"
 
 namespace orvanel {
@@ -87,8 +88,8 @@ std::vector<PolyQ> groebner_basis_or_empty(std::vector<PolyQ> generators) {
     try {
         return compute_groebner_basis(std::move(generators), 0);
     } catch (const Error& e) {
-        // The time limit ends the command: it is no failure of this basis.
-        if (e.code() == kErrWallClock) throw;
+        // The time and memory limits end the command: they are no failure of this basis.
+        if (e.code() == kErrWallClock || memory_limit_reached(e)) throw;
         return {};
     }
 }

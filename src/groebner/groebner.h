@@ -40,8 +40,9 @@ namespace orvanel {
 std::vector<PolyQ> compute_groebner_basis(std::vector<PolyQ> generators, int option = 0);
 
 /// compute_groebner_basis(generators, 0), with every Error but the wall-clock
-/// limit (304) turned into the empty vector (the one sign of failure; the zero
-/// ideal gives the one-element zero basis). Other exceptions pass through.
+/// limit (304) and the command's memory limit (300 "memory limit of ...")
+/// turned into the empty vector (the one sign of failure; the zero ideal gives
+/// the one-element zero basis). Other exceptions pass through.
 std::vector<PolyQ> groebner_basis_or_empty(std::vector<PolyQ> generators);
 
 }  // namespace orvanel

@@ -12,6 +12,7 @@
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 
 namespace orvanel {
 
@@ -67,8 +68,7 @@ const char* entry_failure_text(const std::exception& e) noexcept {
     // allocation that failed: the code goes before them.
     const bool exhausted = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
     const bool wall_clock = error != nullptr && error->code() == kErrWallClock;
-    const bool memory = error != nullptr && error->code() == kErrLimit &&
-                        std::strncmp(e.what(), "memory limit of ", 16) == 0;
+    const bool memory = memory_limit_reached(e);
     if (wall_clock || memory || exhausted) {
         const char* command = current_command_name();
         std::snprintf(t_failure, sizeof t_failure, "%s%sError %d: %s", command, *command != '\0' ? ": " : "",

@@ -1,5 +1,6 @@
 #include "kernel/memory_budget.h"
 
+#include <cstring>
 #include <string>
 
 #include "kernel/error.h"
@@ -27,6 +28,11 @@ MemoryAccount& current_memory_account() noexcept {
     if (MemoryAccount* armed = detail::armed_memory_account()) return *armed;
     thread_local MemoryAccount own;
     return own;
+}
+
+bool memory_limit_reached(const std::exception& e) noexcept {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error != nullptr && error->code() == kErrLimit && std::strncmp(error->what(), "memory limit of ", 16) == 0;
 }
 
 MemoryCharge::~MemoryCharge() { release(); }

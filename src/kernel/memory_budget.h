@@ -10,6 +10,7 @@
 // that with the rest of the process a command stays under 1 GB).
 #include <atomic>
 #include <cstdint>
+#include <exception>
 
 namespace orvanel {
 
@@ -26,6 +27,11 @@ std::uint64_t command_memory_limit();
 /// The account the calling thread charges: the one armed by the command it
 /// runs (or adopted from it), else one per thread with the same limit.
 MemoryAccount& current_memory_account() noexcept;
+
+/// True for the Error 300 a charge raises past its account's limit (its
+/// message begins "memory limit of "): a limit of the command, never a failure
+/// of one method that another could mend.
+bool memory_limit_reached(const std::exception& e) noexcept;
 
 /// A structure's charge to the calling thread's account (taken when the
 /// charge is first set), released on destruction.

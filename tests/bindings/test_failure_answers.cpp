@@ -13,6 +13,7 @@
 #include "commalg/ideal_ops.h"
 #include "commalg/minimal_generators.h"
 #include "groebner/reduction.h"
+#include "kernel/memory_budget.h"
 
 namespace {
 
@@ -74,6 +75,22 @@ TEST(FailureAnswers, IdealsWithoutARingOrNotPolynomial) {
         {"IdealSaturation", {"x*y", "sin(x)"}, "error: IdealSaturation: the element is not a polynomial", true},
         {"betti", {"x^2 - y"}, "error: betti: the ideal is not homogeneous", true},
     });
+}
+
+// A basis whose work passes the command's memory limit ends the command with
+// Error 300 and its reason; it was once answered with the unevaluated call, as
+// if the engine could not compute that basis at all.
+TEST(FailureAnswers, GroebnerPastTheMemoryLimitEndsWithItsReason) {
+    orvanel::MemoryAccount account;
+    account.limit = 64 * 1024;
+    const orvanel::MemoryAccountAdoption armed(&account);
+    const hov::CallResult r =
+        call_named("groebner", {"-5*y*w^2 + 4*y*z*w - 2*x^3 + 3*z^2 + 6*y*w, "
+                                "-6*y*w^2 - 8*y*z*w + 2*x^2*y + 3*x^3 + 7*z^2 - x*y + 5*w, "
+                                "-4*w^3 + y^3 + x^2*y + 7*x*z - 2*x*y"});
+    EXPECT_EQ(r.outcome, hov::Outcome::Error);
+    EXPECT_EQ(outcome(r).rfind("error: groebner: Error 300: memory limit of ", 0), 0u) << outcome(r);
+    EXPECT_EQ(account.used.load(), 0u);
 }
 
 TEST(FailureAnswers, UnitIdealHasNoDepthCodimensionProjectiveDimensionOrRegularity) {

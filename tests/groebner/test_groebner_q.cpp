@@ -213,6 +213,17 @@ TEST(GroebnerQ, IntegerReductionsChargeTheMemoryBudget) {
     const GroebnerResult r = groebner_f5(parse_list({"x^2 - y", "x*y - 1"}, xyzw));
     EXPECT_TRUE(r.verified) << r.note;
     EXPECT_EQ(large.used.load(), 0u);
+    // Past the budget the command ends: the basis entry passes the memory
+    // limit on instead of answering the empty basis of a failed computation.
+    const MemoryAccountAdoption tight(&small);
+    try {
+        (void)groebner_basis_or_empty(gens);
+        FAIL() << "no error past a 64 KB budget";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+        EXPECT_EQ(std::string(e.what()).rfind("memory limit of ", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(small.used.load(), 0u);
 }
 
 }  // namespace

@@ -20,10 +20,12 @@ std::uint32_t& MacaulayLayout::status(MonId m) {
 void MacaulayLayout::touch_row(const Row& row) {
     entries_ += row.cols.size();
     if (entries_ > kMaxMatrixEntries) throw Error(kErrLimit, "groebner: matrix too large");
-    // Column indices and residues of the rows laid out, charged by steps of
-    // 2^20 entries (and the reduction's copy of them).
+    // Column indices and residues of the rows laid out (and the reduction's
+    // copy of them), charged ahead by a quarter of what is laid out and at
+    // least 4096 entries: in proportion to the matrix, so that a small one
+    // runs under the smallest memory limit, and set a few dozen times at most.
     if (entries_ >= charged_entries_) {
-        charged_entries_ = entries_ + (std::uint64_t{1} << 20);
+        charged_entries_ = entries_ + entries_ / 4 + 4096;
         charge_.set(charged_entries_ * kBytesPerMatrixEntry, "Gröbner matrix");
     }
     for (const MonId m : row.cols) {

@@ -226,5 +226,38 @@ TEST(GroebnerQ, IntegerReductionsChargeTheMemoryBudget) {
     EXPECT_EQ(small.used.load(), 0u);
 }
 
+// The matrices of F4 are charged in proportion to their rows: small ideals
+// run under the smallest limit ORVANEL_MAX_VIRTUAL_MEMORY_MB takes (1 MB),
+// with every algorithm, and give the basis of an unlimited run.
+TEST(GroebnerQ, SmallIdealsRunUnderTheSmallestMemoryLimit) {
+    const std::vector<std::string> xy{"x", "y"};
+    struct Case {
+        const char* name;
+        std::vector<PolyQ> gens;
+    };
+    const Case cases[] = {
+        {"x^2 - y, y^2 - 1", parse_list({"x^2 - y", "y^2 - 1"}, xy)},
+        // The elimination ideal of the intersection (x^2, y) and (x, y^2).
+        {"intersection", parse_list({"t*x^2", "t*y", "x - t*x", "y^2 - t*y^2"}, {"t", "x", "y"})},
+        {"cyclic4", parse_list(cyclic_texts(4), cyclic_vars(4), 2)},
+        {"katsura3", parse_list(katsura_texts(3), katsura_vars(3), 2)},
+    };
+    MemoryAccount smallest;
+    smallest.limit = std::uint64_t{1} << 20;
+    for (const Case& c : cases) {
+        const auto want = compute_groebner_basis(c.gens);
+        const MemoryAccountAdoption armed(&smallest);
+        for (const auto& [name, run] : algorithms()) {
+            SCOPED_TRACE(std::string(c.name) + " " + name);
+            try {
+                EXPECT_TRUE(same_basis(run(c.gens), want));
+            } catch (const Error& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(smallest.used.load(), 0u);
+}
+
 }  // namespace
 }  // namespace orvanel

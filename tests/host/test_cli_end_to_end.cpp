@@ -480,6 +480,23 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
     }
 }
 
+// ORVANEL_MAX_VIRTUAL_MEMORY_MB at 16, the least the limits take without a warning: small ideals
+// answer (the matrices of their bases were once charged in steps of 16 MB, so that these ended at
+// the limit), and a basis whose work passes the limit ends with Error 300 and its reason, as any
+// command does, never with the unevaluated call.
+TEST_F(EndToEnd, SixteenMegabytesLetSmallIdealsRunAndEndLargerWork) {
+    ::setenv("ORVANEL_MAX_VIRTUAL_MEMORY_MB", "16", 1);
+    const RunResult small = run({"-e", "groebner('x^2 - y, y^2 - 1')", "-e", "IdealIntersection('x^2, y', 'x, y^2')"});
+    const RunResult large = run({"-e", "groebner('-5*y*w^2 + 4*y*z*w - 2*x^3 + 3*z^2 + 6*y*w, "
+                                       "-6*y*w^2 - 8*y*z*w + 2*x^2*y + 3*x^3 + 7*z^2 - x*y + 5*w, "
+                                       "-4*w^3 + y^3 + x^2*y + 7*x*z - 2*x*y')"});
+    ::unsetenv("ORVANEL_MAX_VIRTUAL_MEMORY_MB");
+    EXPECT_EQ(small.output, "[x^2 - y; -1 + y^2]\n[x^2; y*x; y^2]\n");
+    EXPECT_EQ(small.status, 0);
+    EXPECT_EQ(large.output.rfind("error: groebner: Error 300: memory limit of 16 MB reached (", 0), 0u) << large.output;
+    EXPECT_EQ(large.status, 1);
+}
+
 // ORVANEL_MAX_WALL_CLOCK_SECONDS=0 turns the limit off: it is no limit of zero seconds that ends
 // every command at once. (That a long computation then runs past the default is checked by hand.)
 TEST_F(EndToEnd, ZeroWallClockLimitMeansNone) {

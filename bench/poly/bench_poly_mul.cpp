@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -37,6 +38,13 @@ double process_cpu_ms() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The seed of the random inputs: ORVANEL_BENCH_SEED when set, so that a change
+// tuned on one set of inputs is measured on a fresh one too.
+std::uint64_t bench_seed(std::uint64_t fallback) {
+    const char* text = std::getenv("ORVANEL_BENCH_SEED");
+    return text != nullptr ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
 unsigned threads_for(int arg) {
@@ -100,7 +108,7 @@ BENCHMARK(BM_FatemanFirstProduct)
 // Many small products, as Gröbner bases, factorization and gcds make them:
 // random factors of `terms` terms in three variables of degree below 6.
 void BM_SmallProducts(benchmark::State& state) {
-    std::mt19937_64 rng(5);
+    std::mt19937_64 rng(bench_seed(5));
     const std::vector<std::string> vs{"x", "y", "z"};
     std::uniform_int_distribution<int> e(0, 5), c(-1000, 1000);
     const auto random_factor = [&] {
@@ -135,7 +143,7 @@ Poly<Rational> dense(std::mt19937_64& rng, int d, int bits) {
 }
 
 void BM_DenseProduct(benchmark::State& state) {
-    std::mt19937_64 rng(42);
+    std::mt19937_64 rng(bench_seed(42));
     const auto a = dense(rng, static_cast<int>(state.range(0)), 100);
     const auto b = dense(rng, static_cast<int>(state.range(0)), 100);
     std::size_t terms = 0;
@@ -147,6 +155,34 @@ void BM_DenseProduct(benchmark::State& state) {
     state.counters["terms"] = static_cast<double>(terms);
 }
 BENCHMARK(BM_DenseProduct)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Sparse random factors of `terms` terms in four variables of degree below 40,
+// coefficients of `bits` bits: hashed chunks whose rows hold a few products
+// each, summed in words (20 bits) or in GMP integers (200 bits).
+void BM_SparseRandomProduct(benchmark::State& state) {
+    std::mt19937_64 rng(bench_seed(7));
+    gmp_randclass r(gmp_randinit_default);
+    r.seed(static_cast<unsigned long>(rng()));
+    const std::vector<std::string> vs{"x", "y", "z", "t"};
+    std::uniform_int_distribution<int> e(0, 39);
+    const auto random_factor = [&] {
+        Poly<Rational>::TermList terms;
+        for (long k = 0; k < state.range(0); ++k)
+            terms.push_back({Monomial({e(rng), e(rng), e(rng), e(rng)}),
+                             Rational(r.get_z_bits(static_cast<unsigned long>(state.range(1))) + 1, mpz_class(1))});
+        return Poly<Rational>::from_terms(vs, 0, 2, std::move(terms));
+    };
+    const auto a = random_factor();
+    const auto b = random_factor();
+    std::size_t terms = 0;
+    for (auto _ : state) {
+        const auto p = poly_mul_serial(a, b);
+        terms = p.size();
+        benchmark::DoNotOptimize(terms);
+    }
+    state.counters["terms"] = static_cast<double>(terms);
+}
+BENCHMARK(BM_SparseRandomProduct)->ArgsProduct({{2000}, {20, 200}})->Unit(benchmark::kMillisecond);
 
 void BM_DenseExactDivision(benchmark::State& state) {
     std::mt19937_64 rng(42);

@@ -18,6 +18,7 @@
 #endif
 
 #include "kernel/thread_pool.h"
+#include "kernel/wall_clock.h"
 #include "poly/kronecker.h"
 #include "poly/packed_exponents.h"
 #include "poly/term_emplace.h"
@@ -34,6 +35,8 @@ using u128 = unsigned __int128;
 constexpr std::uint64_t kDenseRatio = 4;
 // Dense products with at most this many possible terms reserve them all first.
 constexpr std::uint64_t kReserveFirst = 4096;
+// Term products of words between two polls of the clock (tens of microseconds).
+constexpr std::size_t kProductsPerPoll = std::size_t{1} << 16;
 
 // ---------------------------------------------------------------------------
 // Memory.
@@ -168,6 +171,7 @@ struct WordInputs {
         const std::int64_t* b;
     };
     Row row(std::size_t i) const { return {a[i], b.data()}; }
+    static constexpr bool kCostlyProducts = false;
 };
 
 // Sums that provably fit in 63 bits: one multiply-add of words per product.
@@ -231,11 +235,22 @@ struct BigKernel {
     using Acc = mpz_class;
     std::vector<mpz_srcptr> a, b;
     mpz_class den;
+    // A product of integers of la and lb limbs costs about la * lb limb
+    // products (less in GMP's subquadratic ranges): as many of those between
+    // two polls of the clock as there are word products.
+    std::size_t per_poll = 1;
+    BigKernel(std::vector<mpz_srcptr> a_in, std::vector<mpz_srcptr> b_in, mpz_class den_in, std::size_t bits_a,
+              std::size_t bits_b)
+        : a(std::move(a_in)), b(std::move(b_in)), den(std::move(den_in)) {
+        const double limbs = (static_cast<double>(bits_a) / 64.0 + 1.0) * (static_cast<double>(bits_b) / 64.0 + 1.0);
+        per_poll = static_cast<std::size_t>(std::max(1.0, static_cast<double>(kProductsPerPoll) / limbs));
+    }
     struct Row {
         mpz_srcptr x;
         const mpz_srcptr* b;
     };
     Row row(std::size_t i) const { return {a[i], b.data()}; }
+    static constexpr bool kCostlyProducts = true;
     static void addmul(Acc& acc, const Row& r, std::size_t j) { mpz_addmul(acc.get_mpz_t(), r.x, r.b[j]); }
     static bool is_zero(const Acc& acc) { return sgn(acc) == 0; }
     static void clear(Acc& acc) { mpz_set_ui(acc.get_mpz_t(), 0); }
@@ -256,6 +271,7 @@ struct ModularKernel {
         bool reduce_products;
     };
     Row row(std::size_t i) const { return {a[i], b.data(), m, reduce_products}; }
+    static constexpr bool kCostlyProducts = false;
     static void addmul(Acc& acc, const Row& r, std::size_t j) {
         const u128 p = static_cast<u128>(r.x) * r.b[j];
         acc += r.reduce_products ? p % r.m : p;
@@ -612,6 +628,37 @@ public:
         }
         std::fill(cursor.begin() + static_cast<std::ptrdiff_t>(first), cursor.end(), 0u);
         std::size_t i_lo = 0, i_hi = 0;
+        // The clock is polled often enough that a run, a task of a parallel
+        // product included, ends soon after the limit: for word products once
+        // per block of rows of a dense chunk (a row holds at most its width of
+        // them) and once per sparse chunk (which holds a bounded number of
+        // them); for GMP products, whose cost grows with their sizes, after
+        // every per_poll of them, a longer row stopping for the poll.
+        const std::size_t rows_per_poll =
+            static_cast<std::size_t>(std::max<std::uint64_t>(1, kProductsPerPoll / std::max<std::uint64_t>(plan_.width, 1)));
+        std::size_t since_poll = 0;
+        // The end of a row's next stretch of products: the chunk's limit for
+        // word products, at most per_poll products on for GMP ones.
+        const auto stretch_end = [&](std::size_t j, std::uint64_t limit) {
+            if constexpr (Kernel::kCostlyProducts) return std::min(limit, kb[std::min(j + kernel_.per_poll, nb)]);
+            else return limit;
+        };
+        // After a stretch of `products`: whether the row goes on (GMP products
+        // only, polling the clock after every per_poll of them).
+        const auto costly_stretch_done = [&](std::size_t products, bool row_done) {
+            if constexpr (Kernel::kCostlyProducts) {
+                since_poll += products;
+                if (since_poll >= kernel_.per_poll) {
+                    since_poll = 0;
+                    check_wall_clock();
+                }
+                return !row_done;
+            } else {
+                (void)products;
+                (void)row_done;
+                return false;
+            }
+        };
         std::vector<Acc>& acc = buf.acc;
         std::vector<std::uint64_t>& keys = buf.keys;
         KeyTable& table = buf.table;
@@ -623,22 +670,31 @@ public:
             if (plan_.dense) {
                 std::uint64_t touched_lo = ~std::uint64_t{0}, touched_hi = 0;
                 Acc* slab = acc.data();
-                for (std::size_t i = i_lo; i < i_hi; ++i) {
-                    std::size_t j = cursor[i];
-                    const std::uint64_t limit = hi - ka[i];
-                    if (kb[j] >= limit) continue;  // the sentinel stops at nb
-                    const std::uint64_t off = ka[i] - lo;  // wraps; off + kb[j] lies in [0, hi - lo)
-                    const auto x = kernel_.row(i);
-                    touched_lo = std::min(touched_lo, off + kb[j]);
-                    for (; kb[j + 3] < limit; j += 4) {
-                        Kernel::addmul(slab[off + kb[j]], x, j);
-                        Kernel::addmul(slab[off + kb[j + 1]], x, j + 1);
-                        Kernel::addmul(slab[off + kb[j + 2]], x, j + 2);
-                        Kernel::addmul(slab[off + kb[j + 3]], x, j + 3);
+                for (std::size_t block = i_lo; block < i_hi; block += rows_per_poll) {
+                    check_wall_clock();
+                    const std::size_t block_end = std::min(i_hi, block + rows_per_poll);
+                    for (std::size_t i = block; i < block_end; ++i) {
+                        std::size_t j = cursor[i];
+                        const std::uint64_t limit = hi - ka[i];
+                        if (kb[j] >= limit) continue;  // the sentinel stops at nb
+                        const std::uint64_t off = ka[i] - lo;  // wraps; off + kb[j] lies in [0, hi - lo)
+                        const auto x = kernel_.row(i);
+                        touched_lo = std::min(touched_lo, off + kb[j]);
+                        for (;;) {
+                            const std::uint64_t stop = stretch_end(j, limit);
+                            const std::size_t j0 = j;
+                            for (; kb[j + 3] < stop; j += 4) {
+                                Kernel::addmul(slab[off + kb[j]], x, j);
+                                Kernel::addmul(slab[off + kb[j + 1]], x, j + 1);
+                                Kernel::addmul(slab[off + kb[j + 2]], x, j + 2);
+                                Kernel::addmul(slab[off + kb[j + 3]], x, j + 3);
+                            }
+                            for (; kb[j] < stop; ++j) Kernel::addmul(slab[off + kb[j]], x, j);
+                            if (!costly_stretch_done(j - j0, kb[j] >= limit)) break;
+                        }
+                        touched_hi = std::max(touched_hi, off + kb[j - 1]);
+                        cursor[i] = static_cast<std::uint32_t>(j);
                     }
-                    for (; kb[j] < limit; ++j) Kernel::addmul(slab[off + kb[j]], x, j);
-                    touched_hi = std::max(touched_hi, off + kb[j - 1]);
-                    cursor[i] = static_cast<std::uint32_t>(j);
                 }
                 for (std::uint64_t s = touched_lo; s <= touched_hi && touched_lo != ~std::uint64_t{0}; ++s) {
                     reduce(acc[s]);
@@ -647,6 +703,7 @@ public:
                     Kernel::clear(acc[s]);
                 }
             } else {
+                check_wall_clock();
                 keys.clear();
                 table.reset(static_cast<std::size_t>(plan_.products_per_chunk));
                 std::size_t used = 0;
@@ -654,13 +711,18 @@ public:
                     std::size_t j = cursor[i];
                     const std::uint64_t limit = hi - ka[i];
                     const auto x = kernel_.row(i);
-                    for (; kb[j] < limit; ++j) {
-                        const std::uint32_t idx = table.find_or_insert(ka[i] + kb[j], keys);
-                        if (idx == used) {
-                            if (acc.size() <= idx) acc.resize(idx + 1);
-                            ++used;
+                    for (;;) {
+                        const std::uint64_t stop = stretch_end(j, limit);
+                        const std::size_t j0 = j;
+                        for (; kb[j] < stop; ++j) {
+                            const std::uint32_t idx = table.find_or_insert(ka[i] + kb[j], keys);
+                            if (idx == used) {
+                                if (acc.size() <= idx) acc.resize(idx + 1);
+                                ++used;
+                            }
+                            Kernel::addmul(acc[idx], x, j);
                         }
-                        Kernel::addmul(acc[idx], x, j);
+                        if (!costly_stretch_done(j - j0, kb[j] >= limit)) break;
                     }
                     cursor[i] = static_cast<std::uint32_t>(j);
                 }
@@ -916,7 +978,7 @@ Poly<C> integer_product(const Poly<C>& a, const KeyedFactors& keys, IntegerInput
         Word192Kernel<C> kernel{{std::move(wa), std::move(wb), in.den}};
         return run_product<C>(a, keys, kernel, tasks, tuning);
     }
-    BigKernel<C> kernel{in.a, in.b, in.den};
+    BigKernel<C> kernel(in.a, in.b, in.den, bits_a, bits_b);
     return run_product<C>(a, keys, kernel, tasks, tuning);
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "kernel/wall_clock.h"
 #include "poly/chunked_product.h"
 #include "poly/poly_detail.h"
 #include "poly/term_emplace.h"
@@ -55,6 +56,7 @@ Poly<C> generic_rows(const Poly<C>& a, const Poly<C>& b, std::size_t begin, std:
     const std::size_t rows = std::max<std::size_t>(1, kBlockProducts / std::max<std::size_t>(b.size(), 1));
     Poly<C> acc(a.variables(), a.order_code(), a.parameter());
     for (std::size_t r0 = begin; r0 < end; r0 += rows) {
+        check_wall_clock();
         typename Poly<C>::TermList terms;
         const std::size_t r1 = std::min(end, r0 + rows);
         terms.reserve((r1 - r0) * b.size());
@@ -87,7 +89,9 @@ Poly<C> monomial_times(const Poly<C>& a, const Poly<C>& b) {
     const auto& many = a_single ? b : a;
     terms.reserve(many.size());
     // Each term is made in place (a moved coefficient would cost an allocation).
+    std::size_t made = 0;
     for (const auto& t : many.terms()) {
+        if ((++made & 255) == 0) check_wall_clock();
         emplace_term(terms, a_single ? single.exponents * t.exponents : t.exponents * single.exponents,
                      a_single ? single.coefficient * t.coefficient : t.coefficient * single.coefficient);
         if (RingTraits<C>::is_zero(terms.back().coefficient)) terms.pop_back();

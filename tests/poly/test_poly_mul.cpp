@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <random>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <thread>
 
+#include "kernel/error.h"
 #include "kernel/thread_pool.h"
+#include "kernel/wall_clock.h"
 #include "poly/chunked_product.h"
 #include "poly/poly_mul.h"
 #include "poly_test_util.h"
@@ -142,6 +146,55 @@ TEST(PolyMul, ParallelFromInsidePoolTasks) {
     for (std::size_t k = 0; k < pool.worker_count() + 2; ++k)
         outer.push_back(pool.submit([&] { return poly_mul_parallel(a, c, 8); }));
     for (auto& f : outer) EXPECT_EQ(pool.wait(f), ac);
+}
+
+double process_cpu_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Dense univariate factor of the given degree with random coefficients of up to
+// `bits` bits.
+Poly<Rational> dense_factor(std::mt19937_64& rng, int degree, int bits) {
+    gmp_randclass r(gmp_randinit_default);
+    r.seed(static_cast<unsigned long>(rng()));
+    Poly<Rational>::TermList terms;
+    for (int k = 0; k <= degree; ++k)
+        terms.push_back(Term<Rational>{Monomial({k}), Rational(r.get_z_bits(static_cast<unsigned long>(bits)) + 1, mpz_class(1))});
+    return Poly<Rational>::from_sorted_terms({"x"}, 0, 2, std::move(terms));
+}
+
+// Products that take seconds end soon after a limit of milliseconds with Error
+// 304, whether their sums are words or GMP integers and whether they run on the
+// calling thread or as tasks of the worker pool (which carry the caller's
+// deadline): the processor time they take stays far below the product's.
+TEST(PolyMul, ProductsEndAtTheWallClockLimit) {
+    std::mt19937_64 rng(test::seed("PolyMul.ProductsEndAtTheWallClockLimit"));
+    struct Case {
+        const char* what;
+        Poly<Rational> a, b;
+    };
+    const Case cases[] = {
+        {"word sums, 1.6e9 products", dense_factor(rng, 40000, 20), dense_factor(rng, 40000, 20)},
+        {"GMP sums, 4e6 products of 2000 bits", dense_factor(rng, 2000, 2000), dense_factor(rng, 2000, 2000)},
+    };
+    poly_detail::ProductTuning chunked;
+    chunked.method = poly_detail::ProductTuning::Method::chunked;
+    for (const Case& c : cases) {
+        for (unsigned tasks : {1u, 4u}) {
+            SCOPED_TRACE(std::string(c.what) + ", tasks " + std::to_string(tasks));
+            const double cpu = process_cpu_seconds();
+            try {
+                const ScopedWallClockLimit limit(20);
+                (void)poly_detail::chunked_product(c.a, c.b, tasks, chunked);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.code(), kErrWallClock) << e.what();
+            }
+            EXPECT_LT(process_cpu_seconds() - cpu, 1.0);
+        }
+    }
 }
 
 // p at the point x modulo the prime q (denominators inverted; residues read

@@ -113,10 +113,12 @@ public:
     /// dropped (terms that fall together merge). A copy when the list is equal.
     Poly with_variables(const std::vector<std::string>& vars) const;
 
-    /// Sum over the terms of coefficient * x^(total degree of the term).
+    /// Sum over the terms of coefficient * x^(total degree of the term), the
+    /// powers by repeated multiplication (polling the clock: Error 304).
     C evaluate_univariate(const C& x) const;
     /// The variable at index replaced by value and removed from the list; an
-    /// index beyond the list removes nothing.
+    /// index beyond the list removes nothing. Powers of value by repeated
+    /// multiplication, polling the clock (Error 304).
     Poly substitute_variable(std::size_t index, const C& value) const;
     /// Partial derivative with respect to the variable at index; 0 for an index
     /// beyond the list.

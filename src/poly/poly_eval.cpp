@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_detail.h"
 
 namespace orvanel {
@@ -29,7 +30,10 @@ C Poly<C>::evaluate_univariate(const C& x) const {
     for (const auto& t : terms_) {
         const std::uint32_t k = t.exponents.total_degree();
         C power = RingTraits<C>::one_like(x);
-        for (std::uint32_t i = 0; i < k; ++i) power = power * x;
+        for (std::uint32_t i = 0; i < k; ++i) {
+            if ((i & 63) == 0) check_wall_clock();
+            power = power * x;
+        }
         C term = t.coefficient * power;
         sum = first ? std::move(term) : sum + term;
         first = false;
@@ -48,7 +52,10 @@ Poly<C> Poly<C>::substitute_variable(std::size_t index, const C& value) const {
         C c = t.coefficient;
         if (n >= 1) {
             C factor = value;
-            for (std::uint32_t i = 1; i < n; ++i) factor = factor * value;
+            for (std::uint32_t i = 1; i < n; ++i) {
+                if ((i & 63) == 0) check_wall_clock();
+                factor = factor * value;
+            }
             c = c * factor;
         }
         Monomial m;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <utility>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_eval.h"
 #include "poly_test_util.h"
 
@@ -28,6 +31,27 @@ TEST(PolyEval, KnownValues) {
     }
     EXPECT_EQ(P("x*y", xy).evaluate_univariate(q(2)), q(4));
     EXPECT_EQ(P("3*x^3 - x + 1/2", vars({"x"})).evaluate_univariate(q(-1, 2)), q(5, 8));
+}
+
+// Substitution and univariate evaluation form powers by repeated products and
+// poll the clock between them: a power of 3/7 to the 200000, a second or more
+// of products, ends with Error 304 under a limit of milliseconds.
+TEST(PolyEval, PowersOfValuesEndAtTheWallClockLimit) {
+    const Poly<Rational> p = P("x^200000*y + 1", vars({"x", "y"}));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"substitute_variable", [&] { (void)p.substitute_variable(0, q(3, 7)); }},
+        {"evaluate_univariate", [&] { (void)p.evaluate_univariate(q(3, 7)); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        try {
+            const ScopedWallClockLimit limit(20);
+            step();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrWallClock) << e.what();
+        }
+    }
 }
 
 TEST(PolyEval, SubstitutionAndDerivatives) {

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -10,10 +11,52 @@
 #include "kernel/error.h"
 #include "kernel/expr_symbols.h"
 #include "kernel/resource_limits.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_mul.h"
 
 namespace orvanel {
 namespace {
+
+// Most coefficient bits, all terms together (64 MiB), that an expanded power or
+// product may be estimated to hold: such a polynomial, the products that build
+// it and its printed text would outgrow the memory of a command.
+constexpr double kMaxExpandedBits = static_cast<double>(std::uint64_t{1} << 29);
+
+Error too_many_bits() {
+    return Error(kErrLimit, "expr_to_poly: expanded polynomial may exceed 2^29 coefficient bits");
+}
+
+double log2_of(const mpz_class& z) {
+    if (sgn(z) == 0) return 0;
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
+    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+}
+
+// log2 of a bound on the numerator and denominator of every coefficient of a
+// product, per factor p: with p = P / d, P integral and d the least common
+// denominator, a coefficient of p * q has a numerator at most |P|_1 |Q|_1 (the
+// sums of the absolute values of the coefficients) and a denominator dividing d
+// times q's, so the logs of |P|_1 d add up over the factors (n of them for p^n).
+double coefficient_log2(const PolyQ& p) {
+    mpz_class d = 1;
+    for (const auto& t : p.terms())
+        if (!t.coefficient.is_integer()) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
+    mpz_class norm = 0, scaled;
+    for (const auto& t : p.terms()) {
+        mpz_divexact(scaled.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
+        mpz_mul(scaled.get_mpz_t(), scaled.get_mpz_t(), t.coefficient.num().get_mpz_t());
+        mpz_abs(scaled.get_mpz_t(), scaled.get_mpz_t());
+        norm += scaled;
+    }
+    return log2_of(norm) + log2_of(d);
+}
+
+// Refuses a result of at most `terms` terms whose coefficients take at most
+// 2^bits_each each (numerator and denominator) when they could pass the limit.
+void check_expanded_bits(double terms, double bits_each) {
+    if (terms * std::max(1.0, bits_each) > kMaxExpandedBits) throw too_many_bits();
+}
 
 Error too_many_terms(std::uint64_t limit) {
     return Error(kErrLimit, "expr_to_poly: expanded power exceeds " + std::to_string(limit) + " terms");
@@ -44,6 +87,20 @@ std::optional<std::uint32_t> power_count(const Expr& exponent) {
     return static_cast<std::uint32_t>(n.get_si());
 }
 
+// Most terms base^n can have, at most cap: no more than the exponent vectors of
+// the box its degrees span, nor than the products of n of base's terms taken
+// without regard to order, C(n + t - 1, t - 1) for t terms.
+double power_term_bound(const PolyQ& base, std::uint32_t n, std::uint64_t cap) {
+    const auto limit = static_cast<double>(cap);
+    double box = 1;
+    for (std::size_t i = 0; i < base.num_variables() && box < limit; ++i)
+        box *= static_cast<double>(n) * base.degree_in(i) + 1;
+    double choices = 1;
+    for (std::size_t i = 1; i < base.size() && choices < limit; ++i)
+        choices = choices * (static_cast<double>(n) + static_cast<double>(i)) / static_cast<double>(i);
+    return std::min({box, choices, limit});
+}
+
 // base^n by repeated multiplication. A single-term base is raised in closed
 // form (the same value); a longer base gains at least one term per factor, so
 // the term limit bounds the work. nullopt when an exponent would overflow.
@@ -71,8 +128,10 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     if (std::uint64_t{n} + 1 > term_limit) throw too_many_terms(term_limit);  // a sum to the n has n + 1 terms or more
     // The first factor is the base itself (a product by one would only copy it).
     if (base.size() > term_limit) throw too_many_terms(term_limit);
+    check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2(base));
     PolyQ acc = base;
     for (std::uint32_t k = 1; k < n; ++k) {
+        check_wall_clock();
         acc = acc * base;
         if (acc.size() > term_limit)
             throw too_many_terms(term_limit);
@@ -117,6 +176,7 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
         case ExprKind::Mul: {
             std::optional<PolyQ> acc;
             for (const Expr& c : e.children()) {
+                check_wall_clock();
                 auto p = convert(c, vars);
                 if (!p) return std::nullopt;
                 if (!acc) {
@@ -125,7 +185,9 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
                     // A product of many sums in distinct variables doubles at every factor:
                     // refused before it is formed, as a power is.
                     const std::uint64_t term_limit = resource_limits().max_expand_terms;
-                    if (product_term_bound(*acc, *p) > term_limit) throw product_too_large(term_limit);
+                    const std::uint64_t terms = product_term_bound(*acc, *p);
+                    if (terms > term_limit) throw product_too_large(term_limit);
+                    check_expanded_bits(static_cast<double>(terms), coefficient_log2(*acc) + coefficient_log2(*p));
                     acc = *acc * *p;
                 }
             }

@@ -19,7 +19,12 @@ class Context;
 /// fractional exponents). Error 300 when an expanded power would exceed
 /// max_expand_terms terms, or when a product of two partial results could (more
 /// pairs of terms than that, and more exponent vectors in the box of their
-/// degrees). The context is not used.
+/// degrees); Error 300 too when a power or product could hold more than 2^29
+/// coefficient bits in all (its terms times a bound on each coefficient from
+/// the sums of the factors' absolute values and their denominators), refused
+/// before it is formed. Powers are formed one product at a time, each product
+/// polling the clock (Error 304 past the calling thread's limit). The context
+/// is not used.
 std::optional<PolyQ> expr_to_poly(const Context& ctx, const Expr& e, const std::vector<std::string>& vars);
 
 /// e over its free symbols (symbols inside function arguments included) in

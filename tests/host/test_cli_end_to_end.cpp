@@ -436,6 +436,13 @@ TEST_F(EndToEnd, CommandsEndAtTheWallClockLimit) {
         // cannot be interrupted, refused up front when it would outlast the limit.
         {"vpa('Zeta(1/2)', 30000)", "vpa"},
         {"vpa('2*Zeta(3)', 100000)", "vpa"},
+        // Powers expanded by repeated products in the conversion to polynomials, which once
+        // polled no clock (the first ran for minutes): refused at once where the result could
+        // pass 2^29 coefficient bits, else ended by the limit between and inside the products.
+        {"expand('(x+1)^50000')", "expand"},
+        {"subs('x^1000', 'x', '(x+1)^50')", "subs"},
+        {"groebner(sym('x+1'), subs('(x+1)^50', 'x', '(x+1)^50'), 'NaN', 'x')", "groebner"},
+        {"expand('(x+1)^3000*(x+2)^3000')", "expand"},
     };
     // A few hosts at a time keep the run short without starving any of them of a processor.
     std::vector<RunResult> results(cases.size());

@@ -4,6 +4,7 @@
 #include "kernel/error.h"
 #include "kernel/parser.h"
 #include "kernel/printer_infix.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
 #include "poly_test_util.h"
@@ -116,6 +117,46 @@ TEST(Conversion, LongProducts) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrLimit);
     }
+}
+
+// A power is formed one product at a time, polling the clock between them: one
+// that takes about a second ends with Error 304 under a limit of milliseconds
+// (the limit passes during the products, not before the conversion starts).
+TEST(Conversion, PowersEndAtTheWallClockLimit) {
+    for (const char* text : {"(x + 1)^6000", "(x - y + 1)^150"}) {
+        SCOPED_TRACE(text);
+        const Expr power = parse(text);
+        try {
+            const ScopedWallClockLimit limit(20);
+            (void)expr_to_poly_auto(ctx(), power);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrWallClock) << e.what();
+        }
+    }
+}
+
+// A power or product whose coefficients could hold more than 2^29 bits in all is
+// refused before it is formed; what the limit leaves, a product of the same
+// kind with smaller coefficients, still multiplies out (checked at x = 1).
+TEST(Conversion, ExpansionsPastTheBitBoundAreRefusedFirst) {
+    // 27 terms of up to 26 * 842206 bits; 3002 terms of up to 210474 bits.
+    for (const char* text : {"(7^300000*x + 1)^26", "(x + 1)^1500*(5^90000*x^1501 + 5^90000)"}) {
+        SCOPED_TRACE(text);
+        try {
+            (void)expr_to_poly_auto(ctx(), parse(text));
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrLimit);
+            EXPECT_STREQ(e.what(), "expr_to_poly: expanded polynomial may exceed 2^29 coefficient bits");
+        }
+    }
+    const auto p = expr_to_poly_auto(ctx(), parse("(7^3000*x + 1)^26"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->size(), 27u);
+    Rational at_one;
+    for (const auto& t : p->terms()) at_one += t.coefficient;
+    EXPECT_EQ(at_one, rational_pow(rational_pow(Rational(7), 3000) + Rational(1), 26));
 }
 
 TEST(Conversion, RationalFunctions) {

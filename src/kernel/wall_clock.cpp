@@ -98,7 +98,14 @@ void check_wall_clock_ahead(double seconds) {
     if (b.limit_seconds == 0) return;
     const double ns = seconds > 0 ? seconds * 1e9 : 0.0;
     const int64_t now = steady_now_ns();
-    if (now >= b.deadline || ns >= static_cast<double>(b.deadline - now)) throw_wall_clock(b.limit_seconds);
+    int64_t room = b.deadline - now;
+    if (b.work_ns > 0) {
+        // A method's own budget moves on while its processor time is not
+        // spent, never past the caller's deadline (as deadline_passed does).
+        room = std::max(room, b.work_ns - (process_cpu_ns() - b.work_start_ns));
+        if (b.outer_deadline != 0) room = std::min(room, b.outer_deadline - now);
+    }
+    if (room <= 0 || ns >= static_cast<double>(room)) throw_wall_clock(b.limit_seconds);
 }
 
 CommandWallClock::CommandWallClock() : saved_(detail::wall_clock_budget()) {

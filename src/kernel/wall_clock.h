@@ -34,8 +34,10 @@ void check_wall_clock_now();
 
 /// Raises Error 304 at once when a step that cannot be interrupted, expected
 /// to take about `seconds`, would end past the deadline; returns on a thread
-/// without a limit. For single library calls whose cost grows steeply with the
-/// precision.
+/// without a limit. A method's budget of its own (run_within_budget) leaves
+/// the step the room its deadline would move on by while its processor time
+/// is not spent, within the caller's deadline. For single library calls whose
+/// cost grows steeply with the size or the precision.
 void check_wall_clock_ahead(double seconds);
 
 /// Arms the calling thread's budget for the life of the object: the deadline

@@ -7,6 +7,8 @@
 // On that side the call equals an expression that is continuous at the point (sqrt(u) = s*I*
 // sqrt(-u) with s the side, and so on), and the engine goes on with that expression. When the
 // side cannot be told, or a crossing sits inside the argument of another, no answer is given.
+// An argument that jumps at the point (sign(x) at 0) is placed by its limit from above, not by
+// its value there.
 //
 // An argument free of I at a point free of I is real for real x and stays on the real axis: the
 // principal value is the limit along the cut, and nothing is rewritten.
@@ -330,6 +332,24 @@ public:
     }
 
 private:
+    enum class JumpPlace { none, off_cut, on_cut };
+
+    // An argument that jumps at the point (sign(x), Heaviside(x) or floor(x) at 0) tends from
+    // above to another value than its value v there; that limit, not v, is where the argument
+    // meets the call. Off the cut the call is continuous there and the limits of the parts take
+    // its value; on the cut (or where its place cannot be told) the side is not read from
+    // derivatives of a jump, and no answer is given. none: u is continuous at the point, or its
+    // limit is unknown or equals v.
+    JumpPlace jump_of_argument(const std::string& f, const Expr& u, const Expr& v) {
+        if (symbolic_value_at_point(p_, u)) return JumpPlace::none;
+        const std::optional<Expr> L = guarded_limit(p_, u);
+        if (!L || mentions_infinity(*L)) return JumpPlace::none;
+        Context& ctx = p_.ctx;
+        if (is_zero_value(fold_imaginary_unit(ctx, auto_simplify(ctx, ctx.add({*L, ctx.mul({ctx.minus_one(), v})})))))
+            return JumpPlace::none;
+        return locate_on_cut(ctx, f, *L).place == CutPlace::off ? JumpPlace::off_cut : JumpPlace::on_cut;
+    }
+
     bool visit(const Expr& e, bool inside) {
         std::string f;
         if (e.kind() == ExprKind::Function && e.children().size() == 1) {
@@ -354,6 +374,11 @@ private:
         }
         const std::optional<Expr> v = defined_value_at(p_.ctx, u, p_.var, p_.point);
         if (!v) return false;  // no value: the stages that take limits of parts look again
+        switch (jump_of_argument(f, u, *v)) {
+            case JumpPlace::off_cut: return false;
+            case JumpPlace::on_cut: undecided = true; return true;
+            case JumpPlace::none: break;
+        }
         const CutLocation where = locate_on_cut(p_.ctx, f, *v);
         if (where.place == CutPlace::off) return false;
         if (where.place == CutPlace::unknown) {

@@ -141,6 +141,10 @@ std::optional<Cx> eval(const Expr& e, const Cx& at) {
             if (!u) return std::nullopt;
             const std::string& f = e.name();
             if (f == "sqrt") return cx_sqrt(*u);
+            if (f == "sign") {  // of a real value
+                if (!mpfr_zero_p(u->im.get())) return std::nullopt;
+                return real(mpfr_sgn(u->re.get()) > 0 ? 1 : mpfr_sgn(u->re.get()) < 0 ? -1 : 0);
+            }
             if (f == "exp") return cx_exp(*u);
             if (f == "log") return cx_log(*u);
             if (f == "log2") return div(cx_log(*u), cx_log(real(2)));
@@ -218,6 +222,28 @@ TEST(LimitBranchCuts, ValueFromAbove) {
         SCOPED_TRACE(c[0]);
         EXPECT_EQ(to_string(limit_text(ctx, c[0], "x", "0")), to_string(parse_text(ctx, c[1])));
     }
+}
+
+// An argument that jumps at the point: its value there (sign(0) = 0) may sit on the cut while its
+// limit from above does not; the answer is the value from above.
+TEST(LimitBranchCuts, ArgumentJumpingAtThePoint) {
+    Context ctx;
+    const char* exact[][2] = {{"log(-I*sign(x) - 1)", "log(-1 - I)"},
+                              {"log(I*sign(x) - 1)", "log(-1 + I)"},
+                              {"sqrt(I*sign(x) - 1)", "sqrt(-1 + I)"},
+                              {"sqrt(-I*sign(x) - 1)", "sqrt(-1 - I)"}};
+    for (const auto& c : exact) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_TRUE(expect_from_above(ctx, c[0]));
+        EXPECT_EQ(to_string(limit_text(ctx, c[0], "x", "0")), to_string(parse_text(ctx, c[1])));
+    }
+    for (const char* f : {"log(-2 + I*sign(x)) - log(-2 - I*sign(x))", "atanh(2 + I*sign(x))",
+                          "log2(-4 - I*sign(x)) + x"})
+        EXPECT_TRUE(expect_from_above(ctx, f));
+    // Where the limit from above lies on the cut itself, an answer (if any) is still the value
+    // from above.
+    for (const char* f : {"atan(2*I*sign(x))", "log(-1 + I*(sign(x) - 1))", "sqrt(-1 + I*x*sign(x))"})
+        expect_from_above(ctx, f);
 }
 
 // Random g(p + a*x + b*x^2) with p strictly inside the cut of g and a, b complex, one of them

@@ -41,8 +41,8 @@ std::string join_matrix(const ExprMatrix& m) {
     return out + "]";
 }
 
-/// body() of limit or taylor; when it finds no value, the unevaluated call, except that a size
-/// limit (Error 300, such as an order past the largest one taken) is reported as the error it is.
+/// body() of taylor; when it finds no value, the unevaluated call, except that a size limit
+/// (Error 300, such as an order past the largest one taken) is reported as the error it is.
 template <class Body>
 std::string value_or_unevaluated(const std::string& unevaluated, Body&& body) {
     try {
@@ -192,8 +192,16 @@ std::string jacobian_text(const std::string& functions, const std::string& names
 }
 
 std::string limit_point_text(const std::string& f, const std::string& x, const std::string& a) {
-    return value_or_unevaluated("limit(" + f + ", " + x + ", " + a + ")",
-                                [&] { return to_string(limit_text(unit_context(), f, x, a)); });
+    // Every failure short of the limits that end the command answers the unevaluated call: a
+    // value or a point too large to build (Error 300 of a power past the size of exact numbers)
+    // is a limit the engine cannot give, not an input the command refuses.
+    const std::string unevaluated = "limit(" + f + ", " + x + ", " + a + ")";
+    try {
+        return to_string(limit_text(unit_context(), f, x, a));
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+        return unevaluated;
+    }
 }
 
 std::string taylor_series_text(const std::string& f, const std::string& x, std::int32_t order) {

@@ -14,6 +14,7 @@
 #include "host/integer_text.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/expr.h"
 #include "kernel/error.h"
 #include "kernel/expr_symbols.h"
@@ -52,6 +53,44 @@ bool is_constant_expression(const std::string& text) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+/// True when the names of text are constant names or the names of calls (a name
+/// followed by an opening bracket); numbers, their exponents included, are
+/// passed over. A look at the text alone, for texts that do not parse.
+bool names_only_constants_and_calls(std::string_view t) {
+    std::size_t i = 0;
+    auto is_digit = [&](std::size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+    auto is_name_char = [&](std::size_t k) {
+        return k < t.size() && ((t[k] >= 'a' && t[k] <= 'z') || (t[k] >= 'A' && t[k] <= 'Z') || t[k] == '_' ||
+                                (t[k] >= '0' && t[k] <= '9'));
+    };
+    while (i < t.size()) {
+        if (is_digit(i) || (t[i] == '.' && is_digit(i + 1))) {
+            while (is_digit(i) || (i < t.size() && t[i] == '.')) ++i;
+            if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+                std::size_t k = i + 1;
+                if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+                if (is_digit(k)) {
+                    i = k;
+                    while (is_digit(i)) ++i;
+                }
+            }
+            continue;
+        }
+        if (!is_name_char(i)) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (is_name_char(i)) ++i;
+        const std::string_view name = t.substr(start, i - start);
+        std::size_t k = i;
+        while (k < t.size() && (t[k] == ' ' || t[k] == '\t')) ++k;
+        const bool call = k < t.size() && t[k] == '(';
+        if (!call && !is_constant_name(name)) return false;
+    }
+    return true;
 }
 
 /// Largest whole number a double holds exactly with all smaller ones: 2^53.
@@ -325,6 +364,21 @@ CommandArgument read_command_argument_text(const std::string& text) {
     std::string value(t);
     if (!value.empty() && is_constant_expression(value)) return {CommandArgument::Kind::Value, std::move(value)};
     return {CommandArgument::Kind::Neither, std::move(value)};
+}
+
+bool is_oversized_value_text(const std::string& text) {
+    const std::string_view t = trimmed(text);
+    if (t.empty() || !names_only_constants_and_calls(t)) return false;
+    try {
+        (void)unit_context().parse(std::string(t));
+        return false;
+    } catch (const Error& e) {
+        if (ends_command(e)) throw;
+        return e.code() == kErrLimit;
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+        return false;
+    }
 }
 
 CommandArgument read_command_argument(HostValue v) {

@@ -38,6 +38,13 @@ CommandArgument read_command_argument(HostValue v);
 /// The same for a text.
 CommandArgument read_command_argument_text(const std::string& text);
 
+/// True for a text that reads as a value (no names but constants and calls)
+/// and is refused by the expression reader only for its size: a number past
+/// the limits of exact numbers, such as 10^(10^6) or 1e1000000 (Error 300
+/// when read). Such a text is neither a Name nor a Value of
+/// read_command_argument_text. The limits that end a command pass on.
+bool is_oversized_value_text(const std::string& text);
+
 /// A count, order or precision: a numeric host value or a text that is a whole
 /// number in [lowest, highest]: an integer literal (read_integer_literal: 010 is
 /// 8) or a decimal one (3.0, 1e2). Empty for NaN, infinities, fractions, values

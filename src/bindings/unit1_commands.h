@@ -116,8 +116,10 @@ std::string hessian_text(const std::string& f, const std::string& names);
 /// Jacobian of the function list text by the name list text. Failure: raises Error
 /// "jacobian: <reason>".
 std::string jacobian_text(const std::string& functions, const std::string& names);
-/// Limit of f as x tends to a (a = inf, Inf, -inf, the host's infinities and
-/// numbers beyond 1000000 are the infinite points). Failure: f.
+/// Limit of f as x tends to a (inf, Inf, infinity, Infinity, signed, are the
+/// infinite points; a number is finite whatever its size). Failure, a value or a
+/// point too large to build included: the unevaluated call "limit(f, x, a)";
+/// the errors that end a command (time, memory, nesting) pass on.
 std::string limit_point_text(const std::string& f, const std::string& x, const std::string& a);
 /// Taylor expansion of f in x about 0 up to order (saturated to 32 bits by the
 /// entry; the routine bounds it at kMaxTaylorOrder). Failure: f.

@@ -337,7 +337,12 @@ void cmd_limit(int32_t, HostValue* outputs, int32_t input_count, const HostValue
         if (!f.ok) return EntryAnswer::decline();
         if (auto refusal = expression("limit", in)) return *refusal;
         const CommandArgument x = read_command_argument(in[1]);
-        const CommandArgument a = read_command_argument(in[2]);
+        CommandArgument a = read_command_argument(in[2]);
+        // A number too large to build is still a point: the limit there has no value that
+        // can be built, and the answer is the unevaluated call.
+        if (a.kind == CommandArgument::Kind::Neither && is_oversized_value_text(a.text)) {
+            a.kind = CommandArgument::Kind::Value;
+        }
         // The point may also be another variable (a limit as x tends to y).
         if (x.kind != CommandArgument::Kind::Name || a.kind == CommandArgument::Kind::Neither) {
             return EntryAnswer::usage(kUsage_limit);

@@ -103,6 +103,41 @@ TEST(CalculusCommands, Routines) {
     EXPECT_NE(about_one.find("O((-1 + x)^4)"), std::string::npos) << about_one;
 }
 
+// A number is a point whatever its size: where the point or the value is too large to build
+// (past the size of exact numbers), the answer is the unevaluated call, never the usage text or
+// the size error of a power; below that size the value is given.
+TEST(CalculusCommands, LimitAtNumbersTooLargeToBuild) {
+    struct Case {
+        const char* f;
+        const char* point;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"(1+2/x)^x", "100000", "limit((1+2/x)^x, x, 100000)"},
+        {"(1+2/x)^x", "1000001/2", printed("(1000005/1000001)^(1000001/2)")},
+        {"x^2", "10^(10^6)", "limit(x^2, x, 10^(10^6))"},
+        {"x^2", "-10^(10^6)", "limit(x^2, x, -10^(10^6))"},
+        {"x^3", "2^(500000)", "limit(x^3, x, 2^(500000))"},
+        {"x", "1e1000000", "limit(x, x, 1e1000000)"},
+        {"x", "Pi*exp(10^(10^6))", "limit(x, x, Pi*exp(10^(10^6)))"},
+        {"x^2", "10^1000", printed("10^2000")},
+        {"x^2 + 1", "1e100", printed("10^200 + 1")},
+    };
+    hov::Value x = hov::make_char("x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.f) + " at " + c.point);
+        EXPECT_EQ(orvanel::limit_point_text(c.f, "x", c.point), c.want);
+        hov::Value f = sym(c.f), a = hov::make_char(c.point);
+        EXPECT_EQ(outcome(call(entry("limit"), {f.get(), x.get(), a.get()})), c.want);
+    }
+    // Points that are no values stay refused: one holding the variable or another symbol.
+    for (const char* point : {"2*x^(10^7)", "y^(10^7)", "10^(10^6)*y"}) {
+        SCOPED_TRACE(point);
+        hov::Value f = sym("x^2"), a = hov::make_char(point);
+        EXPECT_EQ(outcome(call(entry("limit"), {f.get(), x.get(), a.get()})), "error: limit: usage: limit(f, x, a)");
+    }
+}
+
 TEST(CalculusCommands, EntriesReadCountsPointsAndInfinities) {
     hov::Value f = sym("x^3"), x = hov::make_char("x"), y = hov::make_char("y"), two = hov::make_scalar(2);
     hov::Value huge = hov::make_scalar(1e9), one = hov::make_scalar(1), order = hov::make_scalar(3);

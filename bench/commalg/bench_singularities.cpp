@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -14,6 +16,8 @@
 
 #include "commalg/plane_curves.h"
 #include "commalg/singularities.h"
+#include "kernel/context.h"
+#include "poly/expr_to_poly.h"
 
 namespace orvanel {
 namespace {
@@ -133,6 +137,38 @@ void BM_LateStaircaseGerms(benchmark::State& state) {
     milnor_tjurina_pass(state, germs);
 }
 BENCHMARK(BM_LateStaircaseGerms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Germs whose singularity is not isolated, so that both numbers are infinite,
+// one benchmark each (the argument indexes the table); the counter inf is 2
+// when both are found infinite. Processor time of both numbers on this
+// machine (busy): 4 to 25 ms for the first four and x*y*z*w, 225 to 620 ms for
+// the others while every rising degree cap was tried first, each leaving the
+// staircase open; 12 to 25 microseconds each with the uncapped run tried first
+// in a small budget.
+struct NonIsolatedGerm {
+    const char* text;
+    std::vector<std::string> vars;
+};
+const NonIsolatedGerm kNonIsolatedGerms[] = {
+    {"x^2*y^2", {"x", "y"}},         {"x*y*z", {"x", "y", "z"}},           {"(x^2 - y^3)^2", {"x", "y"}},
+    {"x^2", {"x", "y"}},             {"x^2*y^2 + z^2", {"x", "y", "z"}},   {"(x*y + z^3)^2", {"x", "y", "z"}},
+    {"x^2 + y^2*z^2", {"x", "y", "z"}}, {"x*y*z + x^3", {"x", "y", "z"}}, {"x*y*z*w", {"x", "y", "z", "w"}},
+};
+
+void BM_NonIsolatedGerm(benchmark::State& state) {
+    const NonIsolatedGerm& g = kNonIsolatedGerms[state.range(0)];
+    Context ctx;
+    const std::optional<PolyQ> f = expr_to_poly(ctx, ctx.parse(g.text), g.vars);
+    if (!f) {
+        state.SkipWithError("not a polynomial");
+        return;
+    }
+    state.SetLabel(g.text);
+    milnor_tjurina_pass(state, {*f});
+}
+BENCHMARK(BM_NonIsolatedGerm)
+    ->DenseRange(0, static_cast<int>(std::size(kNonIsolatedGerms)) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Genera(benchmark::State& state) {
     std::mt19937 rng(11);

@@ -26,8 +26,9 @@ using local_modp::PairSet;
 
 /// Exponents outgrew the packing or the step budget ran out: no modular answer.
 struct GiveUp {};
-/// The trial caps used up their half of the budget.
-struct TrialSpent {};
+/// A first attempt (the uncapped run in a small budget, the trial caps) used up
+/// its share of the budget.
+struct PhaseSpent {};
 
 /// Terms written by the first try: isolated singularities of moderate size
 /// find their degree cut well within it.
@@ -48,6 +49,13 @@ struct LocalLeads {
 /// largest degree of a lead among the generators, within half the budget; an
 /// uncapped run follows when none of them settles the length.
 constexpr std::uint32_t kFirstTrialCapFactor = 2;
+/// The uncapped run is tried first within a small budget: the standard basis
+/// of a singularity that is not isolated takes a few steps, while every trial
+/// cap leaves its staircase open (walking it, and filling dense tables below
+/// ever larger caps); small isolated germs end there as well. Germs whose pure
+/// powers come late pass it soon (their uncapped run writes billions of terms).
+constexpr std::uint64_t kProbeSteps = 20000;
+constexpr std::uint64_t kProbeTerms = 40000;
 
 using local_modp::Term;
 using local_modp::TruncatedAccumulator;
@@ -170,7 +178,7 @@ public:
     }
 
     void spend() {
-        if (trial_ && (steps_ > max_steps_ / 2 || terms_ > max_terms_ / 2)) throw TrialSpent{};
+        if (phase_ && (steps_ > phase_steps_ || terms_ > phase_terms_)) throw PhaseSpent{};
         if (++steps_ > max_steps_ || terms_ > max_terms_) {
             out_of_steps_ = true;
             throw GiveUp{};
@@ -517,8 +525,16 @@ public:
     }
 
     const Packing& packing() const { return pack_; }
-    /// While set, half the budget is all there is (TrialSpent past it).
-    void set_trial(bool on) { trial_ = on; }
+    /// While a phase is set, the steps and terms spent since the engine began
+    /// may reach only these (PhaseSpent past them).
+    void set_phase(std::uint64_t steps, std::uint64_t terms) {
+        phase_ = true;
+        phase_steps_ = steps;
+        phase_terms_ = terms;
+    }
+    void end_phase() { phase_ = false; }
+    /// Half the budget: the share of the trial caps.
+    void set_trial_phase() { set_phase(max_steps_ / 2, max_terms_ / 2); }
     bool out_of_steps() const { return out_of_steps_; }
 
 private:
@@ -530,7 +546,9 @@ private:
     std::uint64_t steps_ = 0;
     mutable std::uint64_t terms_ = 0;
     bool out_of_steps_ = false;
-    bool trial_ = false;
+    bool phase_ = false;
+    std::uint64_t phase_steps_ = 0;
+    std::uint64_t phase_terms_ = 0;
     std::unique_ptr<TruncatedAccumulator> dense_;
     std::vector<std::uint32_t> reducer_;  // per rank below the caps used: see reducer()
     std::uint64_t dense_steps_ = 0;
@@ -560,19 +578,29 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
     for (const auto& f : basis) lead_degree = std::max(lead_degree, engine.packing().degree(f.lead()));
     LocalLeads leads;
     try {
-        // The local algebra is often far smaller than the degree at which pure
-        // powers reach the leads: trial caps find a cut that early.
+        // The uncapped run within a small share of the budget first: it
+        // settles what is quick, the singularities that are not isolated above
+        // all. The local algebra is often far smaller than the degree at which
+        // pure powers reach the leads: trial caps find a cut that early.
         const std::uint64_t last = engine.packing().max_value();
         bool settled = false;
-        engine.set_trial(true);
+        engine.set_phase(kProbeSteps, kProbeTerms);
+        try {
+            leads = engine.leads(basis, kNoCap);
+            settled = true;
+        } catch (const PhaseSpent&) {
+        } catch (const GiveUp&) {
+            if (engine.out_of_steps()) throw;  // else exponents past the packing: the caps keep them down
+        }
+        engine.set_trial_phase();
         try {
             for (std::uint64_t k = kFirstTrialCapFactor * lead_degree + 2; k <= last && !settled; k += k / 4 + 1) {
                 leads = engine.leads(basis, static_cast<std::uint32_t>(k));
                 settled = !leads.open;
             }
-        } catch (const TrialSpent&) {
+        } catch (const PhaseSpent&) {
         }
-        engine.set_trial(false);
+        engine.end_phase();
         if (!settled) leads = engine.leads(std::move(basis), kNoCap);
     } catch (const GiveUp&) {
         out.out_of_steps = engine.out_of_steps();

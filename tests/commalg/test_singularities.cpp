@@ -246,6 +246,28 @@ TEST(MilnorNumber, LatePurePowersMatchSingular) {
     }
 }
 
+TEST(MilnorNumber, NonIsolatedSettledWithinASmallBudget) {
+    // The standard basis of a singularity that is not isolated takes a few
+    // steps: it must be found within a budget far below the quick one, not
+    // after rising degree caps that each leave the staircase open (and fill
+    // ever larger dense tables below them). Singular: vdim -1 for all.
+    const std::vector<std::string> xyzw{"x", "y", "z", "w"};
+    struct Germ {
+        const char* f;
+        const std::vector<std::string>& vars;
+    };
+    const std::uint32_t p = 2147483629u;
+    for (const Germ& g : {Germ{"x^2*y^2 + z^2", xyz}, Germ{"x*y^2 + z^4", xyz}, Germ{"x^2 + y^2*z^2", xyz},
+                          Germ{"x*y*z + x^3", xyz}, Germ{"x*y*z", xyz}, Germ{"x*y*z*w", xyzw},
+                          Germ{"x^2*y^2", xy}, Germ{"x^4 - 2*x^2*y^3 + y^6", xy}, Germ{"x^2", xy}}) {
+        SCOPED_TRACE(g.f);
+        const PolyQ f = poly(g.f, g.vars);
+        for (const auto& gens : {nonzero_partial_derivatives(f), tjurina_generators(f)})
+            EXPECT_EQ(local_length_mod_prime(gens, g.vars.size(), p, 1000, 10000).kind,
+                      ModularLocalLength::Kind::infinite);
+    }
+}
+
 TEST(MilnorNumber, UnluckyPrimeOnlyOvercounts) {
     // x^3 + P*x*y + y^3 is a node (mu = 1) over Q; modulo a prime dividing P
     // the quadratic part vanishes and it becomes D4 (mu = 4). The two random

@@ -115,4 +115,30 @@ bool ideal_less(const IdealGenerators& a, const IdealGenerators& b) {
     return false;
 }
 
+namespace {
+
+// Fewer terms first; then the exponent vectors of the terms in stored order,
+// each compared from its last variable back; then the coefficients.
+int compare_in_variable_order(const PolyQ& a, const PolyQ& b) {
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    for (std::size_t t = 0; t < a.size(); ++t) {
+        const auto& x = a.terms()[t].exponents;
+        const auto& y = b.terms()[t].exponents;
+        for (std::size_t i = std::max(x.size(), y.size()); i-- > 0;)
+            if (x.get(i) != y.get(i)) return x.get(i) < y.get(i) ? -1 : 1;
+    }
+    for (std::size_t t = 0; t < a.size(); ++t)
+        if (const int c = a.terms()[t].coefficient.compare(b.terms()[t].coefficient); c != 0) return c < 0 ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+bool component_less(const IdealGenerators& a, const IdealGenerators& b) {
+    if (a.size() != b.size()) return a.size() < b.size();
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (const int c = compare_in_variable_order(a[i], b[i]); c != 0) return c < 0;
+    return false;
+}
+
 }  // namespace orvanel

@@ -49,4 +49,15 @@ bool is_homogeneous_ideal(const IdealGenerators& ideal);
 /// order, never shows in an answer.
 bool ideal_less(const IdealGenerators& a, const IdealGenerators& b);
 
+/// The order in which lists of components and primes are answered: fewer
+/// generators first, then the generators compared in turn: fewer terms first,
+/// then their monomials from the lowest term up (stored order), a monomial in
+/// earlier variables before one that reaches a later variable (exponents
+/// compared from the last variable back, the smaller first), then their
+/// coefficients, the smaller first. So components come in variable order: (x*y)
+/// gives [(x), (y)], (x^2*y) [(x^2), (y)], (x^2 - 1) [(x - 1), (x + 1)], (x*y,
+/// z) [(x, z), (y, z)]. Depends only on the polynomials, never on the method
+/// that found them.
+bool component_less(const IdealGenerators& a, const IdealGenerators& b);
+
 }  // namespace orvanel

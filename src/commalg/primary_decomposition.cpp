@@ -805,9 +805,15 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
 }  // namespace
 
 std::vector<IdealGenerators> primary_decomposition(const IdealGenerators& I, std::uint64_t n) {
+    // In the order of the primes, as the associated primes come: the k-th
+    // component belongs to the k-th of them.
+    std::vector<PrimaryComponent> found = primary_decomposition_with_primes(I, n);
+    std::sort(found.begin(), found.end(), [](const PrimaryComponent& a, const PrimaryComponent& b) {
+        if (component_less(a.prime, b.prime)) return true;
+        return !component_less(b.prime, a.prime) && component_less(a.primary, b.primary);
+    });
     std::vector<IdealGenerators> out;
-    for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.primary));
-    std::sort(out.begin(), out.end(), ideal_less);
+    for (PrimaryComponent& c : found) out.push_back(std::move(c.primary));
     return out;
 }
 

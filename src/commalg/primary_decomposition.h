@@ -13,7 +13,9 @@ namespace orvanel {
 
 /// A primary decomposition of I: components Q_1, ..., Q_r, reduced bases over
 /// I's variables, with I = Q_1 ∩ ... ∩ Q_r, each Q_k primary, distinct
-/// radicals and no component redundant. Methods in order, each answer accepted
+/// radicals and no component redundant, in the order of their primes under
+/// component_less, as associated_primes lists them ((x*y) gives [(x), (y)],
+/// ((x + 1)^2*(y + 1)) [((x + 1)^2), (y + 1)]). Methods in order, each answer accepted
 /// only when the intersection is proven equal to I and every component proven
 /// primary (decomposition_tests.h): a principal ideal by factoring its
 /// generator ((x^2*y) gives [(x^2), (y)]); a lexicographic basis in shape

@@ -173,7 +173,7 @@ std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint6
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
     std::vector<IdealGenerators> out = G.size() == 1 ? factor_primes(G.front()) : minimal_primes_of_basis(I, G, n);
-    std::sort(out.begin(), out.end(), ideal_less);
+    std::sort(out.begin(), out.end(), component_less);
     return out;
 }
 
@@ -185,14 +185,14 @@ std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uin
     std::vector<IdealGenerators> out;
     if (G.size() == 1) {
         out = factor_primes(G.front());
-        std::sort(out.begin(), out.end(), ideal_less);
+        std::sort(out.begin(), out.end(), component_less);
         return out;
     }
     // From the generators: a basis over Q with large coefficients (as
     // lexicographic ones have) is a far slower start for the bases the
     // decomposition computes from its generators.
     for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) out.push_back(std::move(c.prime));
-    std::sort(out.begin(), out.end(), ideal_less);
+    std::sort(out.begin(), out.end(), component_less);
     return out;
 }
 

@@ -13,9 +13,10 @@
 namespace orvanel {
 
 /// The associated primes of I (minimal and embedded ones), each as its reduced
-/// lexicographic basis, without repeats: for a principal ideal the distinct
-/// irreducible factors of its generator, otherwise the primes of the primary
-/// decomposition (primary_decomposition.h). (x^2, x*y) gives [(x), (x, y)].
+/// lexicographic basis, without repeats, in the order of component_less: for a
+/// principal ideal the distinct irreducible factors of its generator, otherwise
+/// the primes of the primary decomposition (primary_decomposition.h). (x^2,
+/// x*y) gives [(x), (x, y)], (x*y) [(x), (y)].
 /// Nothing for the unit ideal; [0] for the zero ideal. Errors of the
 /// decomposition pass through (300, 304, 400).
 std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uint64_t n);
@@ -28,7 +29,8 @@ std::vector<IdealGenerators> associated_primes(const IdealGenerators& I, std::ui
 /// reduction to dimension zero (proven prime by construction) under a short
 /// budget, past it the minimal ones among the primes of the primary
 /// decomposition, and when that is not proven the reduction once more without
-/// a budget of its own. (x*y, x*z) gives [(x), (y, z)] in some order. Nothing
+/// a budget of its own. In the order of component_less: (x*y, x*z) gives [(x),
+/// (y, z)], (x*y) [(x), (y)]. Nothing
 /// for the unit ideal; [0] for the zero ideal. Errors as
 /// minimal_primes_by_reduction.
 std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint64_t n);

@@ -125,4 +125,42 @@ TEST(IdealCommands, AgreeWithSingular) {
     }
 }
 
+// Components and primes come in variable order, whatever the order of the
+// generators and whichever method found them: a caller may index the lists, and
+// the k-th component of a decomposition belongs to the k-th associated prime.
+TEST(IdealCommands, ComponentsInVariableOrder) {
+    bindings_test::init_plugin();
+    struct Case {
+        const char* ideal;
+        const char* decomposition;
+        const char* associated;
+        const char* minimal;
+    };
+    const Case cases[] = {
+        {"x*y", "[[x], [y]]", "[[x], [y]]", "[[x], [y]]"},
+        {"x^2*y", "[[x^2], [y]]", "[[x], [y]]", "[[x], [y]]"},
+        {"z*y^3*x^2", "[[x^2], [y^3], [z]]", "[[x], [y], [z]]", "[[x], [y], [z]]"},
+        {"(x^2 + 1)*(x - 1)", "[[-1 + x], [1 + x^2]]", "[[-1 + x], [1 + x^2]]", "[[-1 + x], [1 + x^2]]"},
+        {"x^2 - 1", "[[-1 + x], [1 + x]]", "[[-1 + x], [1 + x]]", "[[-1 + x], [1 + x]]"},
+        {"(x + 1)^2*(y + 1)", "[[1 + x^2 + 2*x], [1 + y]]", "[[1 + x], [1 + y]]", "[[1 + x], [1 + y]]"},
+        {"x*y*(x + 1)*(y + 1)", "[[x], [y], [1 + x], [1 + y]]", "[[x], [y], [1 + x], [1 + y]]",
+         "[[x], [y], [1 + x], [1 + y]]"},
+        {"x^2, x*y", "[[x], [x^2; y]]", "[[x], [x; y]]", "[[x]]"},
+        {"x*y, z", "[[x; z], [y; z]]", "[[x; z], [y; z]]", "[[x; z], [y; z]]"},
+        {"x*y, x*z", "[[x], [y; z]]", "[[x], [y; z]]", "[[x], [y; z]]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ideal);
+        EXPECT_EQ(run(orvanel::cmd_primaryDecomposition, c.ideal), c.decomposition);
+        EXPECT_EQ(run(orvanel::cmd_associatedPrimes, c.ideal), c.associated);
+        EXPECT_EQ(run(orvanel::cmd_AssociatedPrimes, c.ideal), c.associated);
+        EXPECT_EQ(run(orvanel::cmd_minimalPrimes, c.ideal), c.minimal);
+        EXPECT_EQ(run(orvanel::cmd_MinimalPrimes, c.ideal), c.minimal);
+    }
+    // The same ideal written with its generators and factors in another order.
+    EXPECT_EQ(run(orvanel::cmd_primaryDecomposition, "y*x"), "[[x], [y]]");
+    EXPECT_EQ(run(orvanel::cmd_minimalPrimes, "z, y*x"), "[[z; x], [z; y]]");  // over (z, x, y)
+    EXPECT_EQ(run(orvanel::cmd_primaryDecomposition, "x*y, x^2"), "[[x], [x^2; y]]");
+}
+
 }  // namespace

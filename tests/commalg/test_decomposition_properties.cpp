@@ -84,15 +84,23 @@ void check_properties(const IdealGenerators& I, const std::vector<std::string>& 
     const auto associated = associated_primes(I, n);
     EXPECT_TRUE(same_ideal_sets(associated, primes)) << text(primes);
     // Lists of components come in one order whatever method found them.
-    EXPECT_TRUE(std::is_sorted(associated.begin(), associated.end(), ideal_less)) << text(associated);
+    EXPECT_TRUE(std::is_sorted(associated.begin(), associated.end(), component_less)) << text(associated);
     const auto decomposition = primary_decomposition(I, n);
-    EXPECT_TRUE(std::is_sorted(decomposition.begin(), decomposition.end(), ideal_less)) << text(decomposition);
+    // The k-th component belongs to the k-th associated prime.
+    ASSERT_EQ(decomposition.size(), associated.size()) << text(decomposition);
+    for (std::size_t k = 0; k < decomposition.size(); ++k) {
+        const auto c = std::find_if(comps.begin(), comps.end(), [&](const PrimaryComponent& q) {
+            return canonical(q.primary) == canonical(decomposition[k]);
+        });
+        ASSERT_NE(c, comps.end()) << text(decomposition[k]);
+        EXPECT_EQ(canonical(c->prime), canonical(associated[k])) << text(decomposition) << " vs " << text(associated);
+    }
     EXPECT_EQ(text(primary_decomposition(IdealGenerators(I.rbegin(), I.rend()), n)), text(decomposition));
 
     const IdealGenerators radical = ideal_radical(I, n);
     const auto minimal = minimal_primes(I, n);
     EXPECT_TRUE(ideals_equal(intersect_all(minimal), radical)) << text(minimal) << " vs " << text(radical);
-    EXPECT_TRUE(std::is_sorted(minimal.begin(), minimal.end(), ideal_less)) << text(minimal);
+    EXPECT_TRUE(std::is_sorted(minimal.begin(), minimal.end(), component_less)) << text(minimal);
     EXPECT_TRUE(same_ideal_sets(minimal_primes(radical, n), minimal));
     EXPECT_EQ(canonical(radical_by_reduction(I)), canonical(radical));
     EXPECT_EQ(canonical(radical_by_splitting(I, n, 0)), canonical(radical));

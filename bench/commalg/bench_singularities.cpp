@@ -17,6 +17,8 @@
 #include "commalg/plane_curves.h"
 #include "commalg/singularities.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 
 namespace orvanel {
@@ -169,6 +171,60 @@ void BM_NonIsolatedGerm(benchmark::State& state) {
 BENCHMARK(BM_NonIsolatedGerm)
     ->DenseRange(0, static_cast<int>(std::size(kNonIsolatedGerms)) - 1)
     ->Unit(benchmark::kMillisecond);
+
+// Twelve random germs p^2*q + r^2 in three variables, p and r of degree 1 to 3
+// through the origin with small coefficients, q a random polynomial of degree
+// at most 2: not isolated, since the curve p = r = 0 through the origin is
+// critical. Each germ's two numbers run under a limit of 10 s, as a command
+// would (the counter limit counts the germs that reach it; they are out of
+// reach before and after). The seed comes from ORVANEL_GERM_SEED (default 1);
+// ORVANEL_PRINT_GERMS=1 prints the germs. Processor time on this machine
+// (busy), seed 1, on which the budget of the first uncapped run was chosen:
+// 45.5 s (six germs took 2 to 15 s each) while the rising degree caps were
+// tried first, 1.07 s after. Fresh seeds 3 and 4, by whole commands under a
+// 20 s limit: the germs that took 0.5 to 18.6 s each now take at most 0.02 s,
+// the others within 0.3 s as before, and the same five end at the limit.
+PolyQ random_through_origin(std::mt19937& rng, int low, int high, int terms) {
+    std::uniform_int_distribution<int> coef(-3, 3), deg(low, high), split(0, 100);
+    PolyQ::TermList t;
+    for (int k = 0; k < terms; ++k) {
+        const int d = deg(rng), a = split(rng) % (d + 1), b = split(rng) % (d - a + 1), c = coef(rng);
+        if (c) t.push_back({Monomial{a, b, d - a - b}, Rational(c)});
+    }
+    t.push_back({Monomial{low, 0, 0}, Rational(1)});
+    return PolyQ::from_terms({"x", "y", "z"}, 0, PolyQ::kDefaultParameter, std::move(t));
+}
+
+void BM_NonIsolatedRandomGerms(benchmark::State& state) {
+    const char* seed = std::getenv("ORVANEL_GERM_SEED");
+    std::mt19937 rng(seed ? static_cast<std::uint32_t>(std::strtoul(seed, nullptr, 10)) : 1u);
+    std::vector<PolyQ> germs;
+    for (int k = 0; k < 12; ++k) {
+        const PolyQ p = random_through_origin(rng, 1, 3, 3), r = random_through_origin(rng, 1, 3, 3);
+        PolyQ q = random_through_origin(rng, 0, 2, 3);
+        germs.push_back(p * p * q + r * r);
+    }
+    if (std::getenv("ORVANEL_PRINT_GERMS"))
+        for (const auto& f : germs) std::printf("%s,\n", singular_text(f).c_str());
+    std::fflush(stdout);
+    std::uint64_t infinite = 0, limited = 0;
+    for (auto _ : state) {
+        infinite = limited = 0;
+        for (const auto& f : germs) {
+            try {
+                const ScopedWallClockLimit limit(10000);
+                infinite += !milnor_number(f).has_value();
+                infinite += !tjurina_number(f).has_value();
+            } catch (const Error& e) {
+                if (e.code() != kErrWallClock) throw;
+                ++limited;
+            }
+        }
+    }
+    state.counters["inf"] = static_cast<double>(infinite);
+    state.counters["limit"] = static_cast<double>(limited);
+}
+BENCHMARK(BM_NonIsolatedRandomGerms)->Unit(benchmark::kMillisecond);
 
 void BM_Genera(benchmark::State& state) {
     std::mt19937 rng(11);

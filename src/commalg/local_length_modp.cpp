@@ -49,13 +49,16 @@ struct LocalLeads {
 /// largest degree of a lead among the generators, within half the budget; an
 /// uncapped run follows when none of them settles the length.
 constexpr std::uint32_t kFirstTrialCapFactor = 2;
-/// The uncapped run is tried first within a small budget: the standard basis
-/// of a singularity that is not isolated takes a few steps, while every trial
-/// cap leaves its staircase open (walking it, and filling dense tables below
-/// ever larger caps); small isolated germs end there as well. Germs whose pure
-/// powers come late pass it soon (their uncapped run writes billions of terms).
-constexpr std::uint64_t kProbeSteps = 20000;
-constexpr std::uint64_t kProbeTerms = 40000;
+/// The uncapped run is tried first within a quarter of the quick terms (a
+/// budget of its own, so that what follows keeps the whole budget): the
+/// standard basis of a singularity that is not isolated takes a few steps, a
+/// few hundred thousand terms for larger germs, while every trial cap leaves
+/// its staircase open, walking it and filling dense tables below ever larger
+/// caps until half the budget is spent; small isolated germs end there as
+/// well. Germs whose pure powers come late pass it soon (their uncapped run
+/// writes billions of terms).
+constexpr std::uint64_t kProbeSteps = 50000;
+constexpr std::uint64_t kProbeTerms = kQuickTerms / 4;
 
 using local_modp::Term;
 using local_modp::TruncatedAccumulator;
@@ -533,8 +536,12 @@ public:
         phase_terms_ = terms;
     }
     void end_phase() { phase_ = false; }
+    /// The work of a first attempt given back: it ran on a budget of its own.
+    void forget_spending() { steps_ = terms_ = dense_steps_ = dense_terms_ = 0; }
     /// Half the budget: the share of the trial caps.
     void set_trial_phase() { set_phase(max_steps_ / 2, max_terms_ / 2); }
+    /// The uncapped run's own budget, within a quarter of a smaller one.
+    void set_probe_phase() { set_phase(std::min(kProbeSteps, max_steps_ / 4), std::min(kProbeTerms, max_terms_ / 4)); }
     bool out_of_steps() const { return out_of_steps_; }
 
 private:
@@ -584,7 +591,7 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
         // pure powers reach the leads: trial caps find a cut that early.
         const std::uint64_t last = engine.packing().max_value();
         bool settled = false;
-        engine.set_phase(kProbeSteps, kProbeTerms);
+        engine.set_probe_phase();
         try {
             leads = engine.leads(basis, kNoCap);
             settled = true;
@@ -592,6 +599,8 @@ ModularLocalLength local_length_mod_prime(const std::vector<PolyQ>& generators, 
         } catch (const GiveUp&) {
             if (engine.out_of_steps()) throw;  // else exponents past the packing: the caps keep them down
         }
+        // The trial caps and the uncapped run after them keep the whole budget.
+        if (!settled) engine.forget_spending();
         engine.set_trial_phase();
         try {
             for (std::uint64_t k = kFirstTrialCapFactor * lead_degree + 2; k <= last && !settled; k += k / 4 + 1) {

@@ -50,7 +50,8 @@ bool is_constant_expression(const std::string& text) {
             if (!is_constant_name(name)) return false;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
         return false;
     }
 }
@@ -249,7 +250,7 @@ CheckedArgument check_text(const std::string& raw, ArgumentKind kind, Context& c
         try {
             ok = integer_from_text(text, z);
         } catch (const std::exception& e) {
-            if (ends_command(e)) throw;
+            if (keeps_its_reason(e)) throw;
             ok = false;
         }
         if (!ok) return refused("must be an integer");

@@ -40,6 +40,12 @@ bool ends_command(const std::exception& e) noexcept {
     return dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
 }
 
+bool keeps_its_reason(const std::exception& e) noexcept {
+    if (ends_command(e)) return true;
+    const auto* error = dynamic_cast<const Error*>(&e);
+    return error != nullptr && error->code() == kErrLimit;
+}
+
 namespace {
 
 /// Length of a leading "name: " where name is an engine routine's name (lower

@@ -27,6 +27,12 @@ struct CommandNotAvailable {
 /// memory budget (Error 300 "memory limit of ...") and memory exhaustion. The frame reports them through the host's error call.
 bool ends_command(const std::exception& e) noexcept;
 
+/// True for the failures that a reader of an argument passes on instead of
+/// refusing the argument as unreadable: those of ends_command, and a size limit
+/// (Error 300) met while reading, which is the argument's reason, not that it
+/// is no integer or no polynomial.
+bool keeps_its_reason(const std::exception& e) noexcept;
+
 /// body() of a text routine, or fallback when it raises a standard exception
 /// (CommandNotAvailable and the exceptions of ends_command pass on to the entry).
 template <class Body>

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "bindings/entry_frame.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
@@ -27,7 +28,8 @@ std::optional<PolyQ> read_piece(Context& ctx, const std::string& piece) {
         std::optional<PolyQ> c = expr_to_poly(ctx, e, default_variables());
         if (!c || c->is_zero() || !c->is_constant()) return std::nullopt;
         return PolyQ(std::vector<std::string>{}, c->constant_term());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
         return std::nullopt;
     }
 }
@@ -37,7 +39,8 @@ bool is_zero_piece(Context& ctx, const std::string& piece) {
     try {
         const std::optional<PolyQ> c = expr_to_poly(ctx, parse_simplify_cached(ctx, piece), default_variables());
         return c && c->is_zero();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
         return false;
     }
 }
@@ -100,7 +103,8 @@ std::optional<PolyQ> read_ideal_element(Context& ctx, const std::string& text, I
             if (!f || !f->is_constant()) return std::nullopt;
             f = PolyQ(std::vector<std::string>{}, f->constant_term());
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
         return std::nullopt;
     }
     std::vector<std::string> names = ideal_variables(ideal);
@@ -121,7 +125,8 @@ void share_variables(IdealGenerators& I, IdealGenerators& J) {
 std::optional<PolyQ> parse_polynomial_text(Context& ctx, const std::string& text) {
     try {
         return expr_to_poly_auto(ctx, parse_simplify_cached(ctx, text));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
         return std::nullopt;
     }
 }

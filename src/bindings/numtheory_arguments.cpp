@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "bindings/entry_frame.h"
 #include "host/integer_text.h"
 #include "kernel/error.h"
 #include "kernel/integer_literal.h"
@@ -13,7 +14,8 @@ mpz_class nt_integer(const std::string& text, const char* who) {
     bool ok = false;
     try {
         ok = integer_from_text(text, v);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
         ok = false;
     }
     if (!ok) throw Error(kErrInvalidArgument, std::string(who) + ": " + text + " is not an integer");

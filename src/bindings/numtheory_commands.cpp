@@ -90,7 +90,7 @@ std::string factorization_text(const Unit2Call& c) {
     try {
         integer = integer_from_text(c.text(0), n);
     } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
+        if (keeps_its_reason(e)) throw;
     }
     if (integer) {
         // A number past the size limits of integer factorization: that limit is the reason

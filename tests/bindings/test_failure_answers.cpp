@@ -77,6 +77,24 @@ TEST(FailureAnswers, IdealsWithoutARingOrNotPolynomial) {
     });
 }
 
+// An argument that reads but is too large to build is refused for its size, not
+// as no integer or no polynomial: the readers once turned the size limit met while
+// reading into "must be an integer" or "is not a polynomial".
+TEST(FailureAnswers, ArgumentsPastASizeLimitGiveThatLimitAsTheReason) {
+    check({
+        {"IsPrime", {"2^(10^9)"}, "error: IsPrime: rational_pow would produce result exceeding 1 million bits", true},
+        {"EulerPhi", {"2^(10^6)"}, "error: EulerPhi: rational_pow would produce result exceeding 1 million bits",
+         true},
+        {"radical", {"(x + y + z + 1)^3000"}, "error: radical: expansion term limit exceeded", true},
+        {"IdealIntersection", {"(x + y + z + 1)^3000", "x"}, "error: IdealIntersection: expansion term limit exceeded",
+         true},
+        {"MilnorNumber", {"(x + y + 1)^100000"}, "error: MilnorNumber: expansion term limit exceeded", true},
+        // Below the limits the same texts read, and what does not read is still refused as before.
+        {"IsPrime", {"2^(10^2) + 1"}, "0", false},
+        {"IsPrime", {"x"}, "error: IsPrime: argument 1 must be an integer", true},
+    });
+}
+
 // A basis whose work passes the command's memory limit ends the command with
 // Error 300 and its reason; it was once answered with the unevaluated call, as
 // if the engine could not compute that basis at all.

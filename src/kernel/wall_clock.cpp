@@ -3,7 +3,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "kernel/error.h"
@@ -18,6 +21,15 @@ WallClockBudget& wall_clock_budget() noexcept {
 }
 }  // namespace detail
 
+// One method's budget of processor time: what the threads working for it
+// have charged so far, and the budget of the method it runs in.
+struct WorkBudget {
+    WorkBudget(int64_t ns, std::shared_ptr<WorkBudget> outer) : work_ns(ns), parent(std::move(outer)) {}
+    const int64_t work_ns;
+    std::atomic<int64_t> spent_ns{0};
+    const std::shared_ptr<WorkBudget> parent;
+};
+
 namespace {
 int64_t steady_now_ns() noexcept {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -26,12 +38,6 @@ int64_t steady_now_ns() noexcept {
 
 // The coarse clock runs on the same base as the steady clock and lags it by at
 // most one tick, so a deadline of the steady clock is met at most a tick late.
-int64_t process_cpu_ns() noexcept {
-    timespec ts{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0;
-    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
-}
-
 int64_t coarse_now_ns() noexcept {
 #ifdef CLOCK_MONOTONIC_COARSE
     timespec ts{};
@@ -39,19 +45,66 @@ int64_t coarse_now_ns() noexcept {
 #endif
     return steady_now_ns();
 }
+
+int64_t thread_cpu_ns() noexcept {
+    timespec ts{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts) != 0) return 0;
+    return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+// Charges the processor time this thread spent since its mark to every budget
+// of its chain, and moves the mark on.
+void charge_work(WallClockBudget& b) noexcept {
+    if (!b.work) return;
+    const int64_t now = thread_cpu_ns();
+    const int64_t spent = now - b.cpu_mark_ns;
+    b.cpu_mark_ns = now;
+    if (spent <= 0) return;
+    for (WorkBudget* w = b.work.get(); w != nullptr; w = w->parent.get())
+        w->spent_ns.fetch_add(spent, std::memory_order_relaxed);
+}
+
+// The least processor time a budget of the chain has left (negative or zero
+// once one has run out).
+int64_t work_left(const WorkBudget* w) noexcept {
+    int64_t left = INT64_MAX;
+    for (; w != nullptr; w = w->parent.get())
+        left = std::min(left, w->work_ns - w->spent_ns.load(std::memory_order_relaxed));
+    return left;
+}
+
+// The wall-clock limit above a budget: a chain's hard deadline, else the deadline itself.
+int64_t hard_deadline_of(const WallClockBudget& b) noexcept {
+    if (b.limit_seconds == 0) return 0;
+    return b.work ? b.hard_deadline : b.deadline;
+}
+
+// A budget that takes over from the current one on this thread: charged up to now,
+// its mark at this thread's processor time now.
+void switch_budget(WallClockBudget& current, const WallClockBudget& next) noexcept {
+    charge_work(current);
+    current = next;
+    if (current.work) current.cpu_mark_ns = thread_cpu_ns();
+}
 }  // namespace
 
 ScopedWallClockLimit::ScopedWallClockLimit(uint64_t milliseconds) noexcept : saved_(detail::wall_clock_budget()) {
     WallClockBudget& b = detail::wall_clock_budget();
     const int64_t deadline = steady_now_ns() + static_cast<int64_t>(milliseconds) * 1000000;
-    if (b.limit_seconds == 0 || deadline < b.deadline) {
-        b.deadline = deadline;
+    const int64_t hard = hard_deadline_of(b);
+    if (hard == 0 || deadline < hard) {
+        // A plain wall-clock limit: the budgets in force go on being charged.
         b.limit_seconds = milliseconds / 1000 + (milliseconds % 1000 != 0 || milliseconds == 0 ? 1 : 0);
-        b.work_ns = 0;  // a plain wall-clock limit, whatever the caller's was
+        if (b.work) {
+            b.hard_deadline = deadline;
+            b.deadline = std::min(b.deadline, deadline);
+        } else {
+            b.deadline = deadline;
+        }
     }
 }
 
-ScopedWallClockLimit::~ScopedWallClockLimit() { detail::wall_clock_budget() = saved_; }
+ScopedWallClockLimit::~ScopedWallClockLimit() { switch_budget(detail::wall_clock_budget(), saved_); }
 
 namespace {
 [[noreturn, gnu::noinline]] void throw_wall_clock(uint64_t limit_seconds) {
@@ -59,18 +112,19 @@ namespace {
                 "computation exceeded wall-clock limit of " + std::to_string(limit_seconds) + " seconds");
 }
 
-// The deadline has passed at `now`: a method's budget whose processor time is
-// not spent yet moves on by what is left; anything else ends with Error 304.
+// The deadline has passed at `now`: under methods' budgets that all have
+// processor time left, and before the wall-clock limit above them, the next
+// look comes when the least of them could be spent; anything else ends with
+// Error 304.
 [[gnu::noinline]] void deadline_passed(WallClockBudget& b, int64_t now) {
-    if (b.work_ns > 0) {
-        const int64_t left = b.work_ns - (process_cpu_ns() - b.work_start_ns);
+    if (b.work && (b.hard_deadline == 0 || now < b.hard_deadline)) {
+        charge_work(b);
+        const int64_t left = work_left(b.work.get());
         if (left > 0) {
             int64_t next = now + std::max<int64_t>(left, 1000000);
-            if (b.outer_deadline != 0 && next > b.outer_deadline) next = b.outer_deadline;
-            if (next > now) {
-                b.deadline = next;
-                return;
-            }
+            if (b.hard_deadline != 0 && next > b.hard_deadline) next = b.hard_deadline;
+            b.deadline = next;
+            return;
         }
     }
     throw_wall_clock(b.limit_seconds);
@@ -98,14 +152,12 @@ void check_wall_clock_ahead(double seconds) {
     if (b.limit_seconds == 0) return;
     const double ns = seconds > 0 ? seconds * 1e9 : 0.0;
     const int64_t now = steady_now_ns();
-    int64_t room = b.deadline - now;
-    if (b.work_ns > 0) {
-        // A method's own budget moves on while its processor time is not
-        // spent, never past the caller's deadline (as deadline_passed does).
-        room = std::max(room, b.work_ns - (process_cpu_ns() - b.work_start_ns));
-        if (b.outer_deadline != 0) room = std::min(room, b.outer_deadline - now);
-    }
-    if (room <= 0 || ns >= static_cast<double>(room)) throw_wall_clock(b.limit_seconds);
+    // Under methods' budgets the step is measured against the processor time
+    // they have left and the wall-clock limit above them.
+    if (b.work && ns >= static_cast<double>(work_left(b.work.get()))) throw_wall_clock(b.limit_seconds);
+    const int64_t deadline = b.work ? b.hard_deadline : b.deadline;
+    if (deadline == 0) return;
+    if (now >= deadline || ns >= static_cast<double>(deadline - now)) throw_wall_clock(b.limit_seconds);
 }
 
 CommandWallClock::CommandWallClock() : saved_(detail::wall_clock_budget()) {
@@ -115,41 +167,65 @@ CommandWallClock::CommandWallClock() : saved_(detail::wall_clock_budget()) {
     // Past about 292 years the nanosecond clock would overflow: such a limit is none.
     if (seconds > uint64_t{1} << 32) return;
     const int64_t deadline = steady_now_ns() + static_cast<int64_t>(seconds) * 1000000000;
-    if (b.limit_seconds == 0 || deadline < b.deadline) {
-        b.deadline = deadline;
+    const int64_t hard = hard_deadline_of(b);
+    if (hard == 0 || deadline < hard) {
         b.limit_seconds = seconds;
+        if (b.work) {
+            b.hard_deadline = deadline;
+            b.deadline = std::min(b.deadline, deadline);
+        } else {
+            b.deadline = deadline;
+        }
     }
 }
 
-CommandWallClock::~CommandWallClock() { detail::wall_clock_budget() = saved_; }
+CommandWallClock::~CommandWallClock() { switch_budget(detail::wall_clock_budget(), saved_); }
 
 WallClockAdoption::WallClockAdoption(const WallClockBudget& budget) noexcept : saved_(detail::wall_clock_budget()) {
-    detail::wall_clock_budget() = budget;
+    switch_budget(detail::wall_clock_budget(), budget);
 }
 
-WallClockAdoption::~WallClockAdoption() { detail::wall_clock_budget() = saved_; }
+WallClockAdoption::~WallClockAdoption() { switch_budget(detail::wall_clock_budget(), saved_); }
 
 bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body) {
+    WallClockBudget& b = detail::wall_clock_budget();
+    charge_work(b);
+    const WallClockBudget caller = b;
+    const int64_t now = steady_now_ns();
+    const int64_t work_ns = static_cast<int64_t>(std::min<uint64_t>(milliseconds, uint64_t{1} << 32)) * 1000000;
+    WallClockBudget mine;
+    mine.work = std::make_shared<WorkBudget>(work_ns, caller.work);
+    mine.hard_deadline = hard_deadline_of(caller);
+    mine.limit_seconds = caller.limit_seconds != 0
+                             ? caller.limit_seconds
+                             : milliseconds / 1000 + (milliseconds % 1000 != 0 || milliseconds == 0 ? 1 : 0);
+    mine.deadline = now + std::max<int64_t>(work_left(mine.work.get()), 0);
+    if (mine.hard_deadline != 0) mine.deadline = std::min(mine.deadline, mine.hard_deadline);
+    mine.cpu_mark_ns = thread_cpu_ns();
+    b = std::move(mine);
+    const auto restore = [&] {
+        WallClockBudget& current = detail::wall_clock_budget();
+        charge_work(current);
+        current = caller;
+        current.cpu_mark_ns = thread_cpu_ns();
+    };
     try {
-        ScopedWallClockLimit budget(milliseconds);
-        WallClockBudget& b = detail::wall_clock_budget();
-        const WallClockBudget caller = budget.caller();
-        // Only a budget of the method's own (sooner than the caller's) waits for its processor time.
-        if (b.limit_seconds != 0 && (caller.limit_seconds == 0 || b.deadline < caller.deadline)) {
-            b.work_ns = static_cast<int64_t>(milliseconds) * 1000000;
-            b.work_start_ns = process_cpu_ns();
-            b.outer_deadline = caller.limit_seconds != 0 ? caller.deadline : 0;
-        }
         body();
+        restore();
         return true;
     } catch (const Error& e) {
+        restore();
         if (e.code() != kErrWallClock) throw;
-        // The scope is gone: the thread's budget is the caller's again. Its own
-        // limit has passed too: end with its error, not the budget's.
-        WallClockBudget& caller = detail::wall_clock_budget();
-        const int64_t now = steady_now_ns();
-        if (caller.limit_seconds != 0 && now >= caller.deadline) deadline_passed(caller, now);
+        // The wall-clock limit above, or the budget of a method further out,
+        // is the one that passed: end with its error, not this budget's.
+        WallClockBudget& back = detail::wall_clock_budget();
+        const int64_t hard = hard_deadline_of(back);
+        if (hard != 0 && steady_now_ns() >= hard) throw_wall_clock(back.limit_seconds);
+        if (back.work && work_left(back.work.get()) <= 0) throw_wall_clock(back.limit_seconds);
         return false;
+    } catch (...) {
+        restore();
+        throw;
     }
 }
 

@@ -1,22 +1,27 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace orvanel {
+
+struct WorkBudget;
 
 /// Per-thread wall-clock budget of long-running loops. All fields are 0 on a
 /// thread that never armed one; a limit of 0 means no limit.
 struct WallClockBudget {
+    WallClockBudget() = default;
+    WallClockBudget(int64_t deadline_ns, uint64_t seconds) noexcept : deadline(deadline_ns), limit_seconds(seconds) {}
     int64_t deadline = 0;        // steady-clock nanoseconds
     uint64_t limit_seconds = 0;  // 0 = no limit
-    // A method's budget of its own (run_within_budget) is one of processor
-    // time as well: when its deadline passes before the process has spent
-    // `work_ns` since `work_start_ns` (the machine busy with other work), the
-    // deadline moves on by what is left, never past `outer_deadline` (the
-    // caller's, 0 for none). 0 for the limits of commands.
-    int64_t work_ns = 0;
-    int64_t work_start_ns = 0;  // process processor-time nanoseconds
-    int64_t outer_deadline = 0;
+    // The budgets of the methods in force (run_within_budget), innermost
+    // first, each one of processor time: the deadline is then only the time
+    // of the next look at them, and `hard_deadline` the wall-clock limit
+    // above them all (0 for none). `cpu_mark_ns` is this thread's processor
+    // time already charged to them. Empty for the limits of commands.
+    std::shared_ptr<WorkBudget> work;
+    int64_t hard_deadline = 0;
+    int64_t cpu_mark_ns = 0;
 };
 
 /// Cheap check for the top of long loops. Returns at once on a thread without
@@ -58,13 +63,15 @@ private:
 };
 
 /// A method of a portfolio under a budget of its own, so that one slow on an
-/// input can hand over to the next: runs `body` with a limit of `milliseconds`
-/// (or the caller's, when that comes sooner) and returns false when its own
-/// budget ran out. The budget runs out once both that much wall-clock time and
-/// that much processor time of the process have passed, so that a method on a
-/// machine busy with other work gets the work it would get on an idle one
-/// (the caller's limit still bounds it). When the caller's limit is the one
-/// that passed, Error 304 propagates as usual.
+/// input can hand over to the next: runs `body` and returns false once the
+/// method has spent `milliseconds` of processor time: that of the calling
+/// thread while it runs `body`, and that of the pool tasks it hands work to
+/// (ThreadPool::submit carries the budget along), whatever else the process
+/// or the machine is doing, so that a portfolio takes the same route on a
+/// busy machine as on an idle one. Budgets nest: an inner method's time is
+/// charged to the outer ones too, and the first to run out ends its own
+/// method. The caller's wall-clock limit still bounds it: when that is the
+/// one that passed, Error 304 propagates as usual.
 bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body);
 
 /// Arms the limit of one command (ORVANEL_MAX_WALL_CLOCK_SECONDS of

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gmpxx.h>
 
 #include "kernel/error.h"
 #include "kernel/resource_limits.h"
+#include "kernel/thread_pool.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -346,10 +349,10 @@ double process_cpu_ms() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-// A method's budget on a machine busy with other work: its wall-clock time passing while the
-// process got no processor time (here: asleep) does not end it; it ends once both have passed,
-// so a portfolio hands over at the same work as on an idle machine. A plain limit stays a
-// wall-clock one.
+// A method's budget on a machine busy with other work: its wall-clock time passing while its
+// thread got no processor time (here: asleep) does not end it; it ends once its processor time
+// is spent, so a portfolio hands over at the same work as on an idle machine. A plain limit
+// stays a wall-clock one.
 TEST_F(WallClock, BudgetOfAMethodWaitsForItsProcessorTime) {
     const double start = process_cpu_ms();
     bool checked_after_sleep = false;
@@ -370,6 +373,63 @@ TEST_F(WallClock, BudgetOfAMethodWaitsForItsProcessorTime) {
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrWallClock);
     }
+}
+
+double thread_cpu_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Work of other threads of the process (another command, another method racing on the pool) is
+// not the method's: a thread burning processor time beside it does not end its budget early.
+TEST_F(WallClock, BudgetOfAMethodIsNotSpentByOtherThreads) {
+    std::atomic<bool> stop{false};
+    std::thread burner([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+    });
+    const double start = thread_cpu_ms();
+    bool checked_after_sleep = false;
+    const bool finished = run_within_budget(30, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        check_wall_clock_now();
+        checked_after_sleep = true;
+        for (;;) check_wall_clock_now();
+    });
+    stop = true;
+    burner.join();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(checked_after_sleep);
+    EXPECT_GE(thread_cpu_ms() - start, 30.0 * 0.9);
+}
+
+// What a method hands to the pool is its work too: four tasks of 30 ms of processor time each
+// spend a budget of 50 ms, though the method's own thread only waits (and sleeps). An inner method's time is
+// charged to the outer one as well, and an inner budget that outlasts the outer one's is cut
+// short by it: the outer method is the one that hands over.
+TEST_F(WallClock, BudgetOfAMethodCountsItsPoolTasksAndInnerMethods) {
+    const auto spend_ms = [](double ms) {
+        const double start = thread_cpu_ms();
+        while (thread_cpu_ms() - start < ms) check_wall_clock();
+    };
+    EXPECT_FALSE(run_within_budget(50, [&] {
+        std::vector<std::future<void>> tasks;
+        for (int k = 0; k < 4; ++k) tasks.push_back(thread_pool().submit([&] { spend_ms(30); }));
+        for (std::future<void>& t : tasks) t.wait();
+        for (std::future<void>& t : tasks) t.get();
+        // The next look at the budget, once its wall-clock time has passed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        check_wall_clock_now();
+    }));
+
+    bool second_returned = false;
+    EXPECT_FALSE(run_within_budget(40, [&] {
+        EXPECT_TRUE(run_within_budget(30, [&] { spend_ms(25); }));
+        run_within_budget(30, [&] { spend_ms(1000); });
+        second_returned = true;
+    }));
+    EXPECT_FALSE(second_returned);
 }
 
 }  // namespace

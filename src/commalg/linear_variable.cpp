@@ -1,6 +1,10 @@
 #include "commalg/linear_variable.h"
 
+#include <optional>
+
 #include "commalg/decomposition_util.h"
+#include "groebner/groebner_result.h"
+#include "groebner/reduction.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -38,6 +42,36 @@ PolyQ fixed_value(const PolyQ& g, std::size_t i, const Rational& c) {
 std::vector<std::string> without(const std::vector<std::string>& vars, std::size_t i) {
     std::vector<std::string> out = vars;
     out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+    return out;
+}
+
+// The reduced lexicographic basis of J + (x - value) read off J's own: with B
+// the reduced lex basis of J (free of x) and r the normal form of the value
+// by B, B and x - r generate the ideal, and when r holds only variables after
+// x the leading monomial x of x - r is prime to every leading monomial of B,
+// so the pairs with it reduce to zero: B with x - r is a Gröbner basis, and
+// reduced (r is a normal form, no element of B holds x). For a prime in
+// shape position, whose basis gives every variable as a polynomial in the
+// last, r always is of that kind; its basis over Q, with coefficients of
+// dozens of digits, is a slow start for a new one. Nothing when r holds an
+// earlier variable.
+std::optional<std::vector<PolyQ>> restored_by_normal_form(const IdealGenerators& J, const LinearVariable& fixed,
+                                                          const std::vector<std::string>& vars) {
+    std::vector<PolyQ> sub;
+    for (const PolyQ& p : J)
+        if (!p.is_zero()) sub.push_back(with_order(p, MonomialOrder::lex));
+    if (sub.empty()) return std::nullopt;
+    const std::vector<std::string>& fewer = sub.front().variables();
+    if (fewer != without(vars, fixed.index)) return std::nullopt;
+    const std::vector<PolyQ> B = lex_basis(sub, "primary_decomposition");
+    if (B.empty() || has_unit(B)) return std::nullopt;
+    PolyQ value = with_order(fixed.value.with_variables(fewer), MonomialOrder::lex);
+    const PolyQ r = with_order(normal_form(value, B).with_variables(vars), MonomialOrder::lex);
+    if (!only_later_variables(r, fixed.index)) return std::nullopt;
+    std::vector<PolyQ> out;
+    for (const PolyQ& b : B) out.push_back(with_order(b.with_variables(vars), MonomialOrder::lex));
+    out.push_back(with_order(PolyQ::from_variable(vars, fixed.index) - r, MonomialOrder::lex));
+    sort_basis_lex(out);
     return out;
 }
 
@@ -115,6 +149,7 @@ std::optional<IdealGenerators> substitute_linear_variable(const std::vector<Poly
 
 std::vector<PolyQ> restore_linear_variable(const IdealGenerators& J, const LinearVariable& fixed,
                                            const std::vector<std::string>& vars) {
+    if (std::optional<std::vector<PolyQ>> basis = restored_by_normal_form(J, fixed, vars)) return std::move(*basis);
     std::vector<PolyQ> gens;
     for (const PolyQ& p : J)
         if (!p.is_zero()) gens.push_back(with_order(p.with_variables(vars), MonomialOrder::lex));

@@ -39,7 +39,10 @@ std::optional<LinearVariable> linear_variable_of_basis(const std::vector<PolyQ>&
 std::optional<IdealGenerators> substitute_linear_variable(const std::vector<PolyQ>& gens, const LinearVariable& fixed);
 
 /// The reduced lexicographic basis of J + (x - value) over vars, for J over
-/// the list without x (the inverse of the substitution on ideals).
+/// the list without x (the inverse of the substitution on ideals). When the
+/// normal form r of the value by J's basis holds only variables after x (as
+/// for J in shape position) that basis with x - r added is the answer, with
+/// no new Gröbner basis.
 std::vector<PolyQ> restore_linear_variable(const IdealGenerators& J, const LinearVariable& fixed,
                                            const std::vector<std::string>& vars);
 

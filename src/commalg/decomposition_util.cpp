@@ -77,6 +77,15 @@ std::vector<PolyQ> distinct_monic_factors(const PolyQ& f) {
     return out;
 }
 
+bool attempt_within_budget(std::uint64_t milliseconds, const std::function<void()>& body) {
+    try {
+        return run_within_budget(milliseconds, body);
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+        return false;
+    }
+}
+
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i) { return PolyQ::from_variable(vars, i); }
 
 }  // namespace orvanel

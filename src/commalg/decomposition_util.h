@@ -4,6 +4,7 @@
 // and equality of ideals given by reduced bases.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ std::vector<PolyQ> distinct_monic_factors(const PolyQ& f);
 
 /// x_i over vars, order code 0.
 PolyQ variable(const std::vector<std::string>& vars, std::size_t i);
+
+/// run_within_budget for a method that may fail: false as well when `body`
+/// raises any error but the wall clock's (the method did not answer).
+bool attempt_within_budget(std::uint64_t milliseconds, const std::function<void()>& body);
 
 /// The budget the portfolios give each method, in milliseconds.
 constexpr std::uint64_t kMethodBudgetMs = 2000;

@@ -10,6 +10,7 @@
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
 #include "commalg/equidimensional.h"
+#include "commalg/factor_primes.h"
 #include "commalg/factor_split.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/linear_variable.h"
@@ -444,6 +445,29 @@ std::optional<PrimaryComponent> shape_position_component(const std::vector<PolyQ
     return PrimaryComponent{G, std::move(prime)};
 }
 
+// The components of an ideal that is its own radical: its minimal primes by
+// the split along the factors of its elements (factor_primes.h), whose
+// intersection, the radical, is shown to lie in the ideal. A radical ideal is
+// the intersection of its minimal primes, none redundant and none embedded:
+// each prime is its own primary component. Nothing when no element of
+// `gens` or G factors, when the primes and their intersection take more than
+// a short budget, or when the ideal is not radical.
+std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std::vector<PolyQ>& gens,
+                                                                      const std::vector<PolyQ>& G) {
+    if (!splits_by_factors(gens, G)) return std::nullopt;
+    std::vector<IdealGenerators> primes;
+    bool radical = false;
+    const auto find = [&] {
+        primes = minimal_primes_by_factors(gens);
+        if (primes.empty()) return;
+        radical = basis_contains(graded_basis(gens, "primary_decomposition"), graded_intersection_of_primes(primes));
+    };
+    if (!attempt_within_budget(kQuickBudgetMs, find) || !radical) return std::nullopt;
+    std::vector<PrimaryComponent> out;
+    for (IdealGenerators& P : primes) out.push_back({P, P});
+    return out;
+}
+
 }  // namespace
 
 std::vector<IdealGenerators> split_primary_decomposition(const IdealGenerators& G0, std::uint64_t n, std::int32_t d) {
@@ -472,8 +496,9 @@ namespace {
 // (neither the zero nor the unit ideal).
 // `unmixed` tells that the ideal is known to have no embedded primes and all
 // its primes of one dimension.
+// `radical_tried` tells that radical_ideal_components has been tried on it.
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n,
-                                        bool unmixed = false);
+                                        bool unmixed = false, bool radical_tried = false);
 
 // Reduced lexicographic bases of the pieces I + (q) of a split of the ideal I
 // of `gens` (reduced lexicographic basis G) along pairwise coprime parts q in
@@ -670,6 +695,10 @@ namespace {
 
 std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
+    // Before the lexicographic basis, which a radical ideal does not need.
+    const std::vector<PolyQ> nonzero = nonzero_generators(I);
+    if (nonzero.size() >= 2)
+        if (auto c = radical_ideal_components(nonzero, {})) return std::move(*c);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
     if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
     if (has_unit(G)) return {};
@@ -678,7 +707,7 @@ std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::ui
         const Components C = principal_candidate(gens.front());
         if (auto ok = accept(Reference{gens, G}, C)) return *ok;
     }
-    return decompose(gens, G, n);
+    return decompose(gens, G, n, false, true);
 }
 
 std::uint32_t greatest_degree(const std::vector<PolyQ>& gens) {
@@ -725,9 +754,11 @@ std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variab
 }
 
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n,
-                                        bool unmixed) {
+                                        bool unmixed, bool radical_tried) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};
     if (auto c = decomposition_without_linear_variable(gens, G, n, unmixed)) return std::move(*c);
+    if (!radical_tried)
+        if (auto c = radical_ideal_components(gens, G)) return std::move(*c);
     if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
     if (auto split = decompose_by_factors(gens, G, n, unmixed)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a

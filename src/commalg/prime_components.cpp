@@ -5,6 +5,7 @@
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
+#include "commalg/factor_primes.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
 #include "commalg/radical.h"
@@ -154,7 +155,16 @@ namespace {
 std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, const std::vector<PolyQ>& G,
                                                      std::uint64_t n) {
     std::vector<IdealGenerators> out;
-    if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(G); })) return out;
+    // From the generators, as the radical's reduction starts: a graded basis
+    // comes far sooner from them than from a lexicographic basis with large
+    // coefficients.
+    const std::vector<PolyQ> gens = nonzero_generators(I);
+    // An element that factors: its pieces first (factor_primes.h).
+    const bool splits = splits_by_factors(gens, G);
+    const auto by_factors = [&] { out = minimal_primes_by_factors(gens); };
+    if (splits && attempt_within_budget(kQuickMinimalPrimesMs, by_factors)) return out;
+    if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(gens); })) return out;
+    if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return out;
     try {
         std::vector<IdealGenerators> primes;
         for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) primes.push_back(std::move(c.prime));
@@ -162,14 +172,16 @@ std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, c
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
     }
-    return minimal_primes_by_reduction(G);
+    return minimal_primes_by_reduction(gens);
 }
 
 }  // namespace
 
 std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
-    const std::vector<PolyQ> G = reduced_basis(I, "minimal_primes");
+    // A graded basis tells the zero, unit and principal ideals apart as well
+    // as a lexicographic one, far sooner.
+    const std::vector<PolyQ> G = graded_basis(I, "minimal_primes");
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
     std::vector<IdealGenerators> out = G.size() == 1 ? factor_primes(G.front()) : minimal_primes_of_basis(I, G, n);
@@ -179,7 +191,7 @@ std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint6
 
 std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uint64_t n) {
     const std::vector<std::string> vars = ideal_variables(I);
-    const std::vector<PolyQ> G = reduced_basis(I, "prime_components");
+    const std::vector<PolyQ> G = graded_basis(I, "prime_components");
     if (G.empty()) return {zero_ideal_over(vars)};
     if (has_unit(G)) return {};
     std::vector<IdealGenerators> out;

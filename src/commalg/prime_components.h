@@ -25,13 +25,15 @@ std::vector<IdealGenerators> prime_components(const IdealGenerators& I, std::uin
 std::vector<IdealGenerators> associated_primes(const IdealGenerators& I, std::uint64_t n);
 
 /// The minimal primes of I, each as its reduced lexicographic basis: the
-/// distinct irreducible factors for a principal ideal, otherwise from the
-/// reduction to dimension zero (proven prime by construction) under a short
-/// budget, past it the minimal ones among the primes of the primary
-/// decomposition, and when that is not proven the reduction once more without
-/// a budget of its own. In the order of component_less: (x*y, x*z) gives [(x),
-/// (y, z)], (x*y) [(x), (y)]. Nothing
-/// for the unit ideal; [0] for the zero ideal. Errors as
+/// distinct irreducible factors for a principal ideal, otherwise, each under
+/// a short budget of processor time, by the split along the factors of the
+/// elements (factor_primes.h) when an element factors, then from the
+/// reduction to dimension zero (proven prime by construction) of the
+/// generators, then the split once more under a longer budget; past them the
+/// minimal ones among the primes of the primary decomposition, and when that
+/// is not proven the reduction once more without a budget of its own. In the
+/// order of component_less: (x*y, x*z) gives [(x), (y, z)], (x*y) [(x), (y)].
+/// Nothing for the unit ideal; [0] for the zero ideal. Errors as
 /// minimal_primes_by_reduction.
 std::vector<IdealGenerators> minimal_primes(const IdealGenerators& I, std::uint64_t n);
 

@@ -7,6 +7,7 @@
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
+#include "commalg/factor_primes.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
 #include "commalg/zero_dimensional.h"
@@ -85,17 +86,11 @@ IdealGenerators seidenberg_radical(const std::vector<PolyQ>& G) {
 // come back here.
 thread_local bool reading_minimal_primes = false;
 
-std::size_t term_count(const IdealGenerators& I) {
-    std::size_t count = 0;
-    for (const PolyQ& g : I) count += g.size();
-    return count;
-}
-
 // The radical as the intersection of the minimal primes of the ideal of
-// `gens` (each found exactly, or proven prime by its decomposition), the
-// smallest first: the primes of a small ideal are found in a fraction of the
-// time the splitting by test polynomials can take. Nothing when nested, or
-// when the primes are not found for any reason but the wall clock.
+// `gens` (each proven prime by its decomposition), the smallest first: the
+// primes of a small ideal are found in a fraction of the time the splitting
+// by test polynomials can take. Nothing when nested, or when the primes are
+// not found for any reason but the wall clock.
 std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators& gens, std::uint64_t n) {
     if (reading_minimal_primes) return std::nullopt;
     struct Reading {
@@ -115,25 +110,7 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
         return std::nullopt;
     }
     if (primes.empty()) return std::nullopt;
-    // The intersections run on graded bases and only the last answer is
-    // turned into a lex basis: the lex bases of partial intersections can
-    // carry coefficients of hundreds of digits that every later step (whose
-    // membership checks read graded bases) would have to undo.
-    std::vector<std::vector<PolyQ>> graded;
-    for (const IdealGenerators& P : primes) graded.push_back(graded_basis(P, "radical"));
-    const auto by_terms = [](const IdealGenerators& a, const IdealGenerators& b) { return term_count(a) < term_count(b); };
-    std::stable_sort(graded.begin(), graded.end(), by_terms);
-    // Pairwise, in rounds: every intersection joins two of about the same
-    // size, where intersecting one after another would carry an ever larger
-    // basis through every step.
-    while (graded.size() > 1) {
-        std::vector<std::vector<PolyQ>> next;
-        for (std::size_t k = 0; k + 1 < graded.size(); k += 2) next.push_back(graded_intersection(graded[k], graded[k + 1]));
-        if (graded.size() % 2 == 1) next.push_back(std::move(graded.back()));
-        graded = std::move(next);
-        std::stable_sort(graded.begin(), graded.end(), by_terms);
-    }
-    return lex_basis_through_graded(graded.front(), "radical");
+    return lex_basis_through_graded(graded_intersection_of_primes(primes), "radical");
 }
 
 }  // namespace
@@ -172,7 +149,17 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // generators than from a lexicographic basis with large coefficients.
     const std::vector<PolyQ> gens = nonzero_generators(I);
     IdealGenerators R;
+    // An element that factors splits the ideal into pieces whose primes come
+    // far sooner than the reduction of the whole ideal: that route first.
+    const bool splits = splits_by_factors(gens, G);
+    const auto by_factors = [&] {
+        const std::vector<PolyQ> meet = graded_intersection_of_primes(minimal_primes_by_factors(gens));
+        // A radical inside the ideal is the ideal itself, whose basis is known.
+        R = basis_contains(graded_basis(gens, "radical"), meet) ? G : lex_basis_through_graded(meet, "radical");
+    };
+    if (splits && attempt_within_budget(kReductionFirstMs, by_factors)) return R;
     if (run_within_budget(kReductionFirstMs, [&] { R = radical_by_reduction(gens); })) return R;
+    if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return R;
     if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
     if (std::optional<IdealGenerators> P = radical_from_minimal_primes(gens, n)) return *P;
     return lex_basis(radical_by_splitting(G, vars.size(), 0), "radical");

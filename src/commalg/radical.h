@@ -14,9 +14,13 @@ namespace orvanel {
 /// Cases in order: the zero ideal gives [0]; the unit ideal [1]; variables that
 /// no basis element uses are dropped and restored; a monomial ideal takes every
 /// positive exponent down to 1; a principal ideal (f) gives (the product of the
-/// distinct irreducible factors of f); any other goes first to the reduction
-/// to dimension zero (dimension_reduction.h) under a short budget, from the
-/// generators; past it a zero-dimensional ideal goes to
+/// distinct irreducible factors of f); any other, when an element factors,
+/// first to the intersection of its minimal primes by the split along the
+/// factors (factor_primes.h; the ideal's own basis when that intersection
+/// lies in it), then to the reduction to dimension zero
+/// (dimension_reduction.h) of the generators, each under a short budget of
+/// processor time, then the split under a longer one; past them a
+/// zero-dimensional ideal goes to
 /// radical_zero_dimensional, any other is the intersection of its minimal
 /// primes (the primes of its primary decomposition, proven there), and failing
 /// that radical_by_splitting. `n` is the caller's variable count.

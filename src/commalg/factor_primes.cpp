@@ -1,0 +1,112 @@
+#include "commalg/factor_primes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "commalg/decomposition_util.h"
+#include "commalg/dimension_reduction.h"
+#include "commalg/ideal_ops.h"
+#include "groebner/reduction.h"
+#include "kernel/error.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+
+namespace {
+
+constexpr int kMaxFactorLevels = 64;
+// Elements past these are not factored: those of large bases can take
+// seconds each, and split little that a smaller element does not.
+constexpr std::uint32_t kMaxFactoredDegree = 8;
+constexpr std::size_t kMaxFactoredTerms = 32;
+
+// The distinct irreducible factors of f when they split it: two or more, or
+// one of lower degree than f (f a power of it). Empty otherwise.
+std::vector<PolyQ> splitting_factors(const PolyQ& f) {
+    if (f.total_degree() < 2 || f.total_degree() > kMaxFactoredDegree || f.size() > kMaxFactoredTerms) return {};
+    std::vector<PolyQ> factors = distinct_monic_factors(f);
+    if (factors.size() >= 2) return factors;
+    if (factors.size() == 1 && factors.front().total_degree() < f.total_degree()) return factors;
+    return {};
+}
+
+std::size_t prime_basis_terms(const std::vector<PolyQ>& B) {
+    std::size_t count = 0;
+    for (const PolyQ& g : B) count += g.size();
+    return count;
+}
+
+// The list with its element at `at` replaced by p: it generates I + (p) when
+// the list generates I and p divides that element.
+std::vector<PolyQ> with_element_replaced(std::vector<PolyQ> list, std::size_t at, const PolyQ& p) {
+    list[at] = with_order(p, list[at].order_code());
+    return list;
+}
+
+void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars, int depth,
+                     std::vector<IdealGenerators>& out) {
+    check_wall_clock();
+    if (depth > kMaxFactorLevels)
+        throw Error(kErrLimit, "minimal_primes: more than 64 levels of splitting by factors");
+    const std::vector<PolyQ> G = graded_basis(gens, "minimal_primes");
+    if (G.empty()) {
+        out.push_back(zero_ideal_over(vars));
+        return;
+    }
+    if (has_unit(G)) return;
+    // The generators first: they are what the caller wrote, often products.
+    for (const std::vector<PolyQ>* list : {&gens, &G})
+        for (std::size_t k = 0; k < list->size(); ++k) {
+            const std::vector<PolyQ> factors = splitting_factors((*list)[k]);
+            if (factors.empty()) continue;
+            // A factor inside the ideal leaves one piece equal to the ideal:
+            // nothing is split.
+            const bool inside = std::any_of(factors.begin(), factors.end(), [&](const PolyQ& p) {
+                return reduces_to_zero(with_order(p, MonomialOrder::graded_reverse_lex), G);
+            });
+            if (inside) continue;
+            for (const PolyQ& p : factors) primes_of_piece(with_element_replaced(*list, k, p), vars, depth + 1, out);
+            return;
+        }
+    for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
+}
+
+}  // namespace
+
+bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    for (const std::vector<PolyQ>* list : {&gens, &G})
+        for (const PolyQ& f : *list)
+            if (!splitting_factors(f).empty()) return true;
+    return false;
+}
+
+std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& gens) {
+    const std::vector<std::string> vars = ideal_variables(gens);
+    const std::vector<PolyQ> nonzero = nonzero_generators(gens);
+    if (nonzero.empty()) return {zero_ideal_over(vars)};
+    std::vector<IdealGenerators> found;
+    primes_of_piece(nonzero, vars, 0, found);
+    return minimal_ideals(found);
+}
+
+std::vector<PolyQ> graded_intersection_of_primes(const std::vector<IdealGenerators>& primes) {
+    std::vector<std::vector<PolyQ>> graded;
+    for (const IdealGenerators& P : primes) graded.push_back(graded_basis(P, "radical"));
+    const auto by_terms = [](const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
+        return prime_basis_terms(a) < prime_basis_terms(b);
+    };
+    std::stable_sort(graded.begin(), graded.end(), by_terms);
+    // Pairwise, in rounds: every intersection joins two of about the same
+    // size, where intersecting one after another would carry an ever larger
+    // basis through every step.
+    while (graded.size() > 1) {
+        std::vector<std::vector<PolyQ>> next;
+        for (std::size_t k = 0; k + 1 < graded.size(); k += 2) next.push_back(graded_intersection(graded[k], graded[k + 1]));
+        if (graded.size() % 2 == 1) next.push_back(std::move(graded.back()));
+        graded = std::move(next);
+        std::stable_sort(graded.begin(), graded.end(), by_terms);
+    }
+    return graded.front();
+}
+
+}  // namespace orvanel

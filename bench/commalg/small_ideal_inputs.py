@@ -11,9 +11,13 @@ d of the generator is split into d1 + d2 (both at least 1); the first factor
 is a monomial or a binomial, the second a binomial beside a binomial and has
 2 to 4 terms beside a monomial, each factor with one term of its top degree
 and the others of lower degree in the chosen variables: a generator has at
-most 4 terms, like those of the example. Usage:
+most 4 terms, like those of the example. With --shape random a generator is
+drawn whole instead: total degree d from 2 to 4, one term of degree d and 1 to
+4 more of degree at most d, coefficients -5..5 (not 0), for example
+'-3*w^4 + 2*y*w^2 - 3*z - 5*w + 3' (most such ideals are prime or split into
+few primes, unlike the products). Usage:
 
-    small_ideal_inputs.py SEED COUNT OUTDIR
+    small_ideal_inputs.py [--shape products|random] SEED COUNT OUTDIR
 
 writes, for K = 1..COUNT and C one of radical, primdec, assprimes, minprimes:
   OUTDIR/engine_C_K.txt  one statement for the command-line host: radical,
@@ -98,9 +102,20 @@ def generator(rng, names):
             return text(names, terms)
 
 
-def ideal(rng):
+def random_generator(rng, names):
+    """A generator drawn whole: one term of top degree, 1 to 4 more of degree at most that."""
+    degree = rng.randint(2, 4)
+    pool = monomials(names, degree)
+    top = [e for e in pool if sum(e) == degree]
+    first = rng.choice(top)
+    rest = rng.sample([e for e in pool if e != first], rng.randint(1, 4))
+    return text(names, {e: rng.choice([k for k in range(-5, 6) if k != 0]) for e in [first] + rest})
+
+
+def ideal(rng, shape="products"):
     names = sorted(rng.sample(VARS, rng.choice([3, 4])), key=VARS.index)
-    return ", ".join(generator(rng, names) for _ in range(rng.randint(2, 4)))
+    draw = random_generator if shape == "random" else generator
+    return ", ".join(draw(rng, names) for _ in range(rng.randint(2, 4)))
 
 
 def peer_script(gens, body):
@@ -109,15 +124,19 @@ def peer_script(gens, body):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    shape = "products"
+    if len(args) >= 2 and args[0] == "--shape":
+        shape, args = args[1], args[2:]
+    if len(args) != 3 or shape not in ("products", "random"):
         sys.stderr.write(__doc__)
         sys.exit(2)
-    seed, count, outdir = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+    seed, count, outdir = int(args[0]), int(args[1]), args[2]
     rng = random.Random(seed)
     os.makedirs(outdir, exist_ok=True)
     lines = []
     for k in range(1, count + 1):
-        gens = ideal(rng)
+        gens = ideal(rng, shape)
         lines.append(gens)
         for name, (engine, peer) in COMMANDS.items():
             with open(os.path.join(outdir, "engine_%s_%d.txt" % (name, k)), "w") as out:

@@ -2,11 +2,13 @@
 """Times the engine against Singular on the files small_ideal_inputs.py wrote,
 and checks every answer the engine gives with Singular. Usage:
 
-    small_ideal_run.py OUTDIR HOST PLUGIN [COMMANDS] [JOBS]
+    small_ideal_run.py OUTDIR HOST PLUGIN [COMMANDS] [JOBS] [PEER_SECONDS]
 
 OUTDIR is a directory written by small_ideal_inputs.py; COMMANDS a comma list
 of radical, primdec, assprimes, minprimes (all by default); JOBS the inputs
-run at once (3 by default). One line per input and command: command, K, the
+run at once (3 by default); PEER_SECONDS the time Singular is given for its
+own answer (60 by default; a timing past it reads as that limit, and the
+check of the engine's answer still runs). One line per input and command: command, K, the
 engine's and Singular's processor time (user+sys, whole processes; the engine
 under ORVANEL_MAX_WALL_CLOCK_SECONDS=10) and a verdict:
   right      the answer checked by Singular: the radical equal to the reduced
@@ -75,11 +77,12 @@ def processor_time(cmd, env=None):
     return out, (sum(map(float, lines[-1].split()[1:])) if lines else float("nan"))
 
 
-def run_one(outdir, host, plugin, gens, command, k):
+def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60):
     env = dict(os.environ, ORVANEL_MAX_WALL_CLOCK_SECONDS="10")
     statement = open(os.path.join(outdir, "engine_%s_%d.txt" % (command, k))).read().strip()
     out, engine = processor_time([host, "--plugin", plugin, "-e", statement], env=env)
-    _, peer = processor_time(["timeout", "60", "Singular", "-q", os.path.join(outdir, "peer_%s_%d.sing" % (command, k))])
+    _, peer = processor_time(["timeout", str(peer_seconds), "Singular", "-q",
+                              os.path.join(outdir, "peer_%s_%d.sing" % (command, k))])
     answer = out.stdout.strip()
     if answer.startswith("["):
         with tempfile.NamedTemporaryFile("w", suffix=".sing", delete=False) as f:
@@ -99,10 +102,11 @@ def main():
     outdir, host, plugin = sys.argv[1:4]
     commands = sys.argv[4].split(",") if len(sys.argv) > 4 else COMMANDS
     jobs = int(sys.argv[5]) if len(sys.argv) > 5 else 3
+    peer_seconds = int(sys.argv[6]) if len(sys.argv) > 6 else 60
     inputs = open(os.path.join(outdir, "inputs.txt")).read().splitlines()
     work = [(inputs[k - 1], c, k) for k in range(1, len(inputs) + 1) for c in commands]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for line in pool.map(lambda w: run_one(outdir, host, plugin, *w), work):
+        for line in pool.map(lambda w: run_one(outdir, host, plugin, *w, peer_seconds), work):
             print(line, flush=True)
 
 

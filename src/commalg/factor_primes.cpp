@@ -1,11 +1,15 @@
 #include "commalg/factor_primes.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
+#include "groebner/buchberger.h"
+#include "groebner/fglm.h"
+#include "groebner/multimodular.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -71,6 +75,44 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
     for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
 }
 
+// The reduced graded reverse lexicographic basis of a zero-dimensional ideal
+// from its reduced lexicographic basis L, whose quotient has D standard
+// monomials: lifted from images modulo primes, and accepted when the lift is
+// a Gröbner basis (exactly), every element of L reduces to zero by it, and its
+// leading monomials leave D standard monomials: the lift's ideal then holds
+// L's with a quotient of the same finite dimension, so the two are equal. The
+// basis over Q from L itself is slow where L's coefficients run to dozens of
+// digits (a prime in shape position), and the images prove nothing by
+// themselves (the homogenized L has zeros at infinity). Nothing when L is not
+// a zero-dimensional lex basis or no lift is proven.
+std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
+    std::vector<PolyQ> lex = nonzero_generators(L);
+    if (lex.size() < 2 || lex.front().order_code() != MonomialOrder::lex || lex.front().num_variables() < 2)
+        return std::nullopt;
+    const std::optional<std::size_t> D = gb::quotient_dimension(lex);
+    if (!D || *D == 0) return std::nullopt;
+    std::vector<PolyQ> drl;
+    for (const PolyQ& g : lex) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
+    gb::MultimodularOptions options;
+    // An order of its own: the lift is left to the proof below.
+    options.order = gb::Order::degrevlex;
+    options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
+        if (gb::quotient_dimension(lift) != D || !verify_groebner_basis(lift)) return false;
+        return std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); });
+    };
+    gb::MultimodularReport report;
+    std::optional<std::vector<PolyQ>> out;
+    try {
+        out = gb::groebner_multimodular(drl, options, report);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
+    if (out)
+        for (PolyQ& g : *out) g = with_order(std::move(g), MonomialOrder::graded_reverse_lex);
+    return out;
+}
+
 }  // namespace
 
 bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
@@ -91,7 +133,10 @@ std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& ge
 
 std::vector<PolyQ> graded_intersection_of_primes(const std::vector<IdealGenerators>& primes) {
     std::vector<std::vector<PolyQ>> graded;
-    for (const IdealGenerators& P : primes) graded.push_back(graded_basis(P, "radical"));
+    for (const IdealGenerators& P : primes) {
+        std::optional<std::vector<PolyQ>> B = graded_basis_of_lex_basis(P);
+        graded.push_back(B ? std::move(*B) : graded_basis(P, "radical"));
+    }
     const auto by_terms = [](const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
         return prime_basis_terms(a) < prime_basis_terms(b);
     };

@@ -460,7 +460,10 @@ std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std:
     const auto find = [&] {
         primes = minimal_primes_by_factors(gens);
         if (primes.empty()) return;
-        radical = basis_contains(graded_basis(gens, "primary_decomposition"), graded_intersection_of_primes(primes));
+        // One prime is the radical as it stands (a graded basis of it, from
+        // its lex basis, can take long).
+        const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
+        radical = basis_contains(G0, primes.size() == 1 ? primes.front() : graded_intersection_of_primes(primes));
     };
     if (!attempt_within_budget(kQuickBudgetMs, find) || !radical) return std::nullopt;
     std::vector<PrimaryComponent> out;

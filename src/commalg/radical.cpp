@@ -110,6 +110,7 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
         return std::nullopt;
     }
     if (primes.empty()) return std::nullopt;
+    if (primes.size() == 1) return primes.front();
     return lex_basis_through_graded(graded_intersection_of_primes(primes), "radical");
 }
 
@@ -153,7 +154,13 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // far sooner than the reduction of the whole ideal: that route first.
     const bool splits = splits_by_factors(gens, G);
     const auto by_factors = [&] {
-        const std::vector<PolyQ> meet = graded_intersection_of_primes(minimal_primes_by_factors(gens));
+        const std::vector<IdealGenerators> primes = minimal_primes_by_factors(gens);
+        // One minimal prime is the radical, its reduced basis known.
+        if (primes.size() == 1) {
+            R = primes.front();
+            return;
+        }
+        const std::vector<PolyQ> meet = graded_intersection_of_primes(primes);
         // A radical inside the ideal is the ideal itself, whose basis is known.
         R = basis_contains(graded_basis(gens, "radical"), meet) ? G : lex_basis_through_graded(meet, "radical");
     };

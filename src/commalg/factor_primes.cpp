@@ -8,7 +8,6 @@
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
 #include "groebner/buchberger.h"
-#include "groebner/fglm.h"
 #include "groebner/multimodular.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -75,30 +74,30 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
     for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
 }
 
-// The reduced graded reverse lexicographic basis of a zero-dimensional ideal
-// from its reduced lexicographic basis L, whose quotient has D standard
-// monomials: lifted from images modulo primes, and accepted when the lift is
-// a Gröbner basis (exactly), every element of L reduces to zero by it, and its
-// leading monomials leave D standard monomials: the lift's ideal then holds
-// L's with a quotient of the same finite dimension, so the two are equal. The
-// basis over Q from L itself is slow where L's coefficients run to dozens of
-// digits (a prime in shape position), and the images prove nothing by
+// The reduced graded reverse lexicographic basis of an ideal from its reduced
+// lexicographic basis L: lifted from images modulo primes, and accepted when
+// the lift is a Gröbner basis (exactly), every element of L reduces to zero by
+// it and every element of it to zero by L: the two ideals hold each other.
+// The basis over Q from L itself is slow where L's coefficients run to dozens
+// of digits (a prime in shape position), and the images prove nothing by
 // themselves (the homogenized L has zeros at infinity). Nothing when L is not
-// a zero-dimensional lex basis or no lift is proven.
+// a lex basis or no lift is proven.
 std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
     std::vector<PolyQ> lex = nonzero_generators(L);
     if (lex.size() < 2 || lex.front().order_code() != MonomialOrder::lex || lex.front().num_variables() < 2)
         return std::nullopt;
-    const std::optional<std::size_t> D = gb::quotient_dimension(lex);
-    if (!D || *D == 0) return std::nullopt;
     std::vector<PolyQ> drl;
     for (const PolyQ& g : lex) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
     gb::MultimodularOptions options;
     // An order of its own: the lift is left to the proof below.
     options.order = gb::Order::degrevlex;
     options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
-        if (gb::quotient_dimension(lift) != D || !verify_groebner_basis(lift)) return false;
-        return std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); });
+        if (!verify_groebner_basis(lift)) return false;
+        if (!std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); }))
+            return false;
+        return std::all_of(lift.begin(), lift.end(), [&](const PolyQ& g) {
+            return reduces_to_zero(with_order(g, MonomialOrder::lex), lex);
+        });
     };
     gb::MultimodularReport report;
     std::optional<std::vector<PolyQ>> out;

@@ -192,9 +192,15 @@ TEST(RandomPeerDecompositions, FactorSplits) {
 // and seed2071_15 the intersection of the minimal primes carried lex bases
 // with coefficients of hundreds of digits from one step to the next; on
 // seed1215_58 the split along a factor took that factor out of the generators
-// of a piece through gcds, most of a minute on its large generators. The radical,
-// under a limit of a minute, is the peer's; so are the minimal primes it may
-// be read off.
+// of a piece through gcds, most of a minute on its large generators. On
+// prime_shape (prime, zero-dimensional of degree 16, in shape position) the
+// minimal primes restored a substituted variable through a new lex basis from
+// coefficients of dozens of digits; on radical_factors (a radical ideal, a
+// generator a product) and the random7901 rows the reduction of the whole
+// ideal and the graded bases of lex primes stalled, where the split along the
+// factors of the generators ends in a few pieces. The radical, under a limit
+// of a minute, is the peer's; so are the minimal primes it may be read off,
+// and for the first two (radical ideals) the primary decomposition.
 TEST(SmallIdealRadicals, FormerStalls) {
 #if defined(__SANITIZE_ADDRESS__)
     // A table of former stalls under a time limit: with the sanitizers' slowdown the portfolio's
@@ -203,7 +209,7 @@ TEST(SmallIdealRadicals, FormerStalls) {
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
     const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
-    ASSERT_EQ(cases.size(), 8u);
+    ASSERT_EQ(cases.size(), 12u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();
@@ -219,6 +225,16 @@ TEST(SmallIdealRadicals, FormerStalls) {
             EXPECT_NO_THROW(M = minimal_primes(c.gens, n));
         }
         EXPECT_TRUE(same_ideal_sets(M, c.minimal)) << text(M);
+        if (c.name == "prime_shape" || c.name == "radical_factors") {
+            std::vector<IdealGenerators> D;
+            {
+                ScopedWallClockLimit limit(60000);
+                EXPECT_NO_THROW(D = primary_decomposition(c.gens, n));
+            }
+            // Both are radical: their components are their minimal primes,
+            // unique, and the peer's.
+            EXPECT_TRUE(same_ideal_sets(D, c.primary)) << text(D);
+        }
     }
 }
 

@@ -172,4 +172,24 @@ std::vector<PolyQ> graded_intersection_of_primes(const std::vector<IdealGenerato
     return graded.front();
 }
 
+std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std::vector<PolyQ>& gens,
+                                                                      const std::vector<PolyQ>& G,
+                                                                      std::uint64_t budget_ms) {
+    if (!splits_by_factors(gens, G)) return std::nullopt;
+    std::vector<IdealGenerators> primes;
+    bool radical = false;
+    const auto find = [&] {
+        primes = minimal_primes_by_factors(gens);
+        if (primes.empty()) return;
+        // One prime is the radical as it stands (a graded basis of it, from
+        // its lex basis, can take long).
+        const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
+        radical = basis_contains(G0, primes.size() == 1 ? primes.front() : graded_intersection_of_primes(primes));
+    };
+    if (!attempt_within_budget(budget_ms, find) || !radical) return std::nullopt;
+    std::vector<PrimaryComponent> out;
+    for (IdealGenerators& P : primes) out.push_back({P, P});
+    return out;
+}
+
 }  // namespace orvanel

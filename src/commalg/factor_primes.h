@@ -6,8 +6,11 @@
 // bases cheaper; a piece that no element splits is left to the reduction to
 // dimension zero (dimension_reduction.h), which proves its primes.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "commalg/dimension_reduction.h"
 #include "commalg/ideal.h"
 
 namespace orvanel {
@@ -35,5 +38,17 @@ bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>&
 /// graded bases, pairwise and smallest first: the lexicographic bases of
 /// partial intersections can carry coefficients of hundreds of digits.
 std::vector<PolyQ> graded_intersection_of_primes(const std::vector<IdealGenerators>& primes);
+
+/// The components of an ideal that is its own radical: its minimal primes
+/// (minimal_primes_by_factors), whose intersection, the radical, is shown to
+/// lie in the ideal of `gens`. A radical ideal is the intersection of its
+/// minimal primes, none redundant and none embedded: each prime is its own
+/// primary component (with itself as its prime). Nothing when no element of
+/// `gens` or G factors (splits_by_factors), when the primes and their
+/// intersection take more than `budget_ms` of processor time, or when the
+/// ideal is not radical.
+std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std::vector<PolyQ>& gens,
+                                                                      const std::vector<PolyQ>& G,
+                                                                      std::uint64_t budget_ms);
 
 }  // namespace orvanel

@@ -445,32 +445,6 @@ std::optional<PrimaryComponent> shape_position_component(const std::vector<PolyQ
     return PrimaryComponent{G, std::move(prime)};
 }
 
-// The components of an ideal that is its own radical: its minimal primes by
-// the split along the factors of its elements (factor_primes.h), whose
-// intersection, the radical, is shown to lie in the ideal. A radical ideal is
-// the intersection of its minimal primes, none redundant and none embedded:
-// each prime is its own primary component. Nothing when no element of
-// `gens` or G factors, when the primes and their intersection take more than
-// a short budget, or when the ideal is not radical.
-std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std::vector<PolyQ>& gens,
-                                                                      const std::vector<PolyQ>& G) {
-    if (!splits_by_factors(gens, G)) return std::nullopt;
-    std::vector<IdealGenerators> primes;
-    bool radical = false;
-    const auto find = [&] {
-        primes = minimal_primes_by_factors(gens);
-        if (primes.empty()) return;
-        // One prime is the radical as it stands (a graded basis of it, from
-        // its lex basis, can take long).
-        const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
-        radical = basis_contains(G0, primes.size() == 1 ? primes.front() : graded_intersection_of_primes(primes));
-    };
-    if (!attempt_within_budget(kQuickBudgetMs, find) || !radical) return std::nullopt;
-    std::vector<PrimaryComponent> out;
-    for (IdealGenerators& P : primes) out.push_back({P, P});
-    return out;
-}
-
 }  // namespace
 
 std::vector<IdealGenerators> split_primary_decomposition(const IdealGenerators& G0, std::uint64_t n, std::int32_t d) {
@@ -701,7 +675,7 @@ std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::ui
     // Before the lexicographic basis, which a radical ideal does not need.
     const std::vector<PolyQ> nonzero = nonzero_generators(I);
     if (nonzero.size() >= 2)
-        if (auto c = radical_ideal_components(nonzero, {})) return std::move(*c);
+        if (auto c = radical_ideal_components(nonzero, {}, kQuickBudgetMs)) return std::move(*c);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
     if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
     if (has_unit(G)) return {};
@@ -761,7 +735,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     if (auto c = shape_position_component(G)) return {std::move(*c)};
     if (auto c = decomposition_without_linear_variable(gens, G, n, unmixed)) return std::move(*c);
     if (!radical_tried)
-        if (auto c = radical_ideal_components(gens, G)) return std::move(*c);
+        if (auto c = radical_ideal_components(gens, G, kQuickBudgetMs)) return std::move(*c);
     if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
     if (auto split = decompose_by_factors(gens, G, n, unmixed)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a

@@ -73,10 +73,11 @@ int64_t work_left(const WorkBudget* w) noexcept {
     return left;
 }
 
-// The wall-clock limit above a budget: a chain's hard deadline, else the deadline itself.
+// The wall-clock limit above a budget: a chain's hard deadline, else the deadline itself;
+// 0 for none (a deadline armed at the clock's origin has passed: it reads as 1).
 int64_t hard_deadline_of(const WallClockBudget& b) noexcept {
     if (b.limit_seconds == 0) return 0;
-    return b.work ? b.hard_deadline : b.deadline;
+    return b.work ? b.hard_deadline : std::max<int64_t>(b.deadline, 1);
 }
 
 // A budget that takes over from the current one on this thread: charged up to now,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "commalg/ideal.h"
+#include "commalg/ideal_ops.h"
+#include "groebner/groebner_result.h"
 #include "commalg_test_util.h"
 
 namespace orvanel::catest {
@@ -48,6 +50,21 @@ inline std::string text(const std::vector<IdealGenerators>& list) {
 
 /// The reduced lexicographic basis, or the empty list for the zero ideal.
 inline std::vector<PolyQ> canonical(const IdealGenerators& I) { return lex_basis(I, "test"); }
+
+/// Equal radicals, the peer's given by its basis under the graded order. A
+/// radical ideal is its own radical, and the answer is then the ideal's reduced
+/// lex basis as it stands: checking that a lex basis of large coefficients is
+/// one can cost minutes, and so can the basis over Q straight from the
+/// generators.
+inline bool same_radical(const IdealGenerators& gens, const IdealGenerators& mine, const IdealGenerators& peer_graded) {
+    if (graded_basis(gens, "test") != graded_basis(peer_graded, "test"))
+        return canonical(mine) == canonical(peer_graded);
+    std::vector<PolyQ> own;
+    for (const PolyQ& g : mine)
+        if (!g.is_zero()) own.push_back(g.leading_coefficient().is_one() ? g : g.monic());
+    sort_basis_lex(own);
+    return own == lex_basis_through_graded(gens, "test");
+}
 
 /// True when the two lists hold the same ideals, each once, in any order.
 inline bool same_ideal_sets(const std::vector<IdealGenerators>& a, const std::vector<IdealGenerators>& b) {

@@ -219,7 +219,7 @@ TEST(SmallIdealRadicals, FormerStalls) {
             ScopedWallClockLimit limit(60000);
             EXPECT_NO_THROW(R = ideal_radical(c.gens, n));
         }
-        EXPECT_EQ(canonical(R), canonical(c.radical)) << text(R);
+        EXPECT_TRUE(same_radical(c.gens, R, c.radical)) << text(R);
         {
             ScopedWallClockLimit limit(60000);
             EXPECT_NO_THROW(M = minimal_primes(c.gens, n));

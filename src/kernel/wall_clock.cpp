@@ -80,6 +80,18 @@ int64_t hard_deadline_of(const WallClockBudget& b) noexcept {
     return b.work ? b.hard_deadline : std::max<int64_t>(b.deadline, 1);
 }
 
+// A command's limit that ends before the hard deadline in force: under a
+// method's budget it becomes the hard deadline, which the budget's own
+// deadline may not pass.
+void impose_deadline(WallClockBudget& b, int64_t deadline) noexcept {
+    if (b.work) {
+        b.hard_deadline = deadline;
+        b.deadline = std::min(b.deadline, deadline);
+    } else {
+        b.deadline = deadline;
+    }
+}
+
 // A budget that takes over from the current one on this thread: charged up to now,
 // its mark at this thread's processor time now.
 void switch_budget(WallClockBudget& current, const WallClockBudget& next) noexcept {
@@ -96,12 +108,7 @@ ScopedWallClockLimit::ScopedWallClockLimit(uint64_t milliseconds) noexcept : sav
     if (hard == 0 || deadline < hard) {
         // A plain wall-clock limit: the budgets in force go on being charged.
         b.limit_seconds = milliseconds / 1000 + (milliseconds % 1000 != 0 || milliseconds == 0 ? 1 : 0);
-        if (b.work) {
-            b.hard_deadline = deadline;
-            b.deadline = std::min(b.deadline, deadline);
-        } else {
-            b.deadline = deadline;
-        }
+        impose_deadline(b, deadline);
     }
 }
 
@@ -171,12 +178,7 @@ CommandWallClock::CommandWallClock() : saved_(detail::wall_clock_budget()) {
     const int64_t hard = hard_deadline_of(b);
     if (hard == 0 || deadline < hard) {
         b.limit_seconds = seconds;
-        if (b.work) {
-            b.hard_deadline = deadline;
-            b.deadline = std::min(b.deadline, deadline);
-        } else {
-            b.deadline = deadline;
-        }
+        impose_deadline(b, deadline);
     }
 }
 

@@ -392,6 +392,12 @@ CommandArgument read_command_argument(HostValue v) {
     return read_command_argument_text(text_from_host_value(v));
 }
 
+CommandArgument read_point_argument(HostValue v) {
+    CommandArgument a = read_command_argument(v);
+    if (a.kind == CommandArgument::Kind::Neither && is_oversized_value_text(a.text)) a.kind = CommandArgument::Kind::Value;
+    return a;
+}
+
 std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::int32_t highest) {
     double x = 0;
     if (v != nullptr && !hvIsChar(v) && hvGetDoublesRO(v) != nullptr) {

@@ -44,6 +44,10 @@ CommandArgument read_command_argument_text(const std::string& text);
 /// when read). Such a text is neither a Name nor a Value of
 /// read_command_argument_text. The limits that end a command pass on.
 bool is_oversized_value_text(const std::string& text);
+/// read_command_argument for a point or a bound: a number too large to build
+/// (is_oversized_value_text) is a Value still, whose answer cannot be built,
+/// not an argument of the wrong kind.
+CommandArgument read_point_argument(HostValue v);
 
 /// A count, order or precision: a numeric host value or a text that is a whole
 /// number in [lowest, highest]: an integer literal (read_integer_literal: 010 is

@@ -57,7 +57,7 @@ bool holds_nan(HostValue v) {
 IntegralArguments integral_arguments(const EntryInputs& in) {
     IntegralArguments a;
     for (std::int32_t i = 1; i < in.count(); ++i) {
-        CommandArgument arg = read_command_argument(in[i]);
+        CommandArgument arg = read_point_argument(in[i]);
         switch (arg.kind) {
             case CommandArgument::Kind::Value:
                 // A NaN is no point of the real line: the bounds are refused.

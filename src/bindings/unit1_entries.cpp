@@ -337,12 +337,9 @@ void cmd_limit(int32_t, HostValue* outputs, int32_t input_count, const HostValue
         if (!f.ok) return EntryAnswer::decline();
         if (auto refusal = expression("limit", in)) return *refusal;
         const CommandArgument x = read_command_argument(in[1]);
-        CommandArgument a = read_command_argument(in[2]);
         // A number too large to build is still a point: the limit there has no value that
         // can be built, and the answer is the unevaluated call.
-        if (a.kind == CommandArgument::Kind::Neither && is_oversized_value_text(a.text)) {
-            a.kind = CommandArgument::Kind::Value;
-        }
+        const CommandArgument a = read_point_argument(in[2]);
         // The point may also be another variable (a limit as x tends to y).
         if (x.kind != CommandArgument::Kind::Name || a.kind == CommandArgument::Kind::Neither) {
             return EntryAnswer::usage(kUsage_limit);
@@ -364,7 +361,7 @@ void cmd_taylor(int32_t, HostValue* outputs, int32_t input_count, const HostValu
         if (in.count() == 5 && text_from_host_value(in[3]) != "Order") return EntryAnswer::usage(kUsage_taylor);
         // The expansion point is input 3 (0 when absent).
         CommandArgument point{CommandArgument::Kind::Value, "0"};
-        if (in.count() >= 3) point = read_command_argument(in[2]);
+        if (in.count() >= 3) point = read_point_argument(in[2]);
         // A point that is the variable itself expands about nothing.
         if (point.kind == CommandArgument::Kind::Name && point.text == x.text) return EntryAnswer::usage(kUsage_taylor);
         const std::optional<std::int32_t> order = taylor_order(in);

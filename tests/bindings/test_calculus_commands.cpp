@@ -138,6 +138,22 @@ TEST(CalculusCommands, LimitAtNumbersTooLargeToBuild) {
     }
 }
 
+// taylor and int take such numbers as points and bounds too: a definite integral to a bound too
+// large to build answers its unevaluated call, an expansion about such a point the size limit as
+// its reason; neither answers the usage text.
+TEST(CalculusCommands, TaylorAndIntAtNumbersTooLargeToBuild) {
+    hov::Value f = sym("x^2"), x = hov::make_char("x"), zero = hov::make_char("0");
+    for (const char* bound : {"10^(10^6)", "-10^(10^6)", "1e1000000"}) {
+        SCOPED_TRACE(bound);
+        hov::Value b = hov::make_char(bound);
+        EXPECT_EQ(outcome(call(entry("int"), {f.get(), x.get(), zero.get(), b.get()})),
+                  std::string("Int(x^2, x, 0, ") + bound + ")");
+        const std::string expansion = outcome(call(entry("taylor"), {f.get(), x.get(), b.get()}));
+        EXPECT_EQ(expansion.rfind("error: taylor: ", 0), 0u) << expansion;
+        EXPECT_EQ(expansion.find("usage"), std::string::npos) << expansion;
+    }
+}
+
 TEST(CalculusCommands, EntriesReadCountsPointsAndInfinities) {
     hov::Value f = sym("x^3"), x = hov::make_char("x"), y = hov::make_char("y"), two = hov::make_scalar(2);
     hov::Value huge = hov::make_scalar(1e9), one = hov::make_scalar(1), order = hov::make_scalar(3);

@@ -7,9 +7,6 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
-#include "groebner/buchberger.h"
-#include "groebner/fglm.h"
-#include "groebner/multimodular.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -19,9 +16,6 @@ namespace orvanel {
 namespace {
 
 constexpr int kMaxFactorLevels = 64;
-// The budget of a graded basis over Q of a positive-dimensional prime from
-// its lex basis before the lift from images is tried, in milliseconds.
-constexpr std::uint64_t kOverQFirstPrimeMs = 500;
 // Elements past these are not factored: those of large bases can take
 // seconds each, and split little that a smaller element does not.
 constexpr std::uint32_t kMaxFactoredDegree = 8;
@@ -78,62 +72,6 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
     for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
 }
 
-// The reduced graded reverse lexicographic basis of an ideal from its reduced
-// lexicographic basis L: lifted from images modulo primes, and accepted when
-// the lift is a Gröbner basis (exactly), every element of L reduces to zero by
-// it and every element of it to zero by L: the two ideals hold each other.
-// The basis over Q from L itself is slow where L's coefficients run to dozens
-// of digits (a prime in shape position), and the images prove nothing by
-// themselves (the homogenized L has zeros at infinity). Nothing when L is not
-// a lex basis or no lift is proven.
-std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
-    std::vector<PolyQ> lex = nonzero_generators(L);
-    if (lex.size() < 2 || lex.front().order_code() != MonomialOrder::lex || lex.front().num_variables() < 2)
-        return std::nullopt;
-    std::vector<PolyQ> drl;
-    for (const PolyQ& g : lex) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
-    gb::MultimodularOptions options;
-    // An order of its own: the lift is left to the proof below.
-    options.order = gb::Order::degrevlex;
-    // For a zero-dimensional ideal equal counts of standard monomials stand
-    // for the second inclusion.
-    const std::optional<std::size_t> D = gb::quotient_dimension(lex);
-    options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
-        if (D && gb::quotient_dimension(lift) != D) return false;
-        if (!verify_groebner_basis(lift)) return false;
-        if (!std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); }))
-            return false;
-        return D || std::all_of(lift.begin(), lift.end(), [&](const PolyQ& g) {
-            return reduces_to_zero(with_order(g, MonomialOrder::lex), lex);
-        });
-    };
-    gb::MultimodularReport report;
-    std::optional<std::vector<PolyQ>> out;
-    try {
-        out = gb::groebner_multimodular(drl, options, report);
-    } catch (const Error& e) {
-        if (e.code() != kErrLimit) throw;
-        return std::nullopt;
-    }
-    if (out)
-        for (PolyQ& g : *out) g = with_order(std::move(g), MonomialOrder::graded_reverse_lex);
-    return out;
-}
-
-// The graded basis of a prime given by its lex basis: lifted first when it
-// is zero-dimensional (the count proves the lift at once); otherwise over Q
-// under a short budget, lifted, and over Q without a budget of its own.
-std::vector<PolyQ> graded_basis_of_prime(const IdealGenerators& P) {
-    std::vector<PolyQ> out;
-    const std::vector<PolyQ> nonzero = nonzero_generators(P);
-    const bool zero_dimensional = !nonzero.empty() && nonzero.front().order_code() == MonomialOrder::lex &&
-                                  gb::quotient_dimension(nonzero).has_value();
-    if (!zero_dimensional && run_within_budget(kOverQFirstPrimeMs, [&] { out = graded_basis(P, "radical"); }))
-        return out;
-    if (std::optional<std::vector<PolyQ>> lifted = graded_basis_of_lex_basis(P)) return std::move(*lifted);
-    return graded_basis(P, "radical");
-}
-
 }  // namespace
 
 bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
@@ -154,7 +92,7 @@ std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& ge
 
 std::vector<PolyQ> graded_intersection_of_primes(const std::vector<IdealGenerators>& primes) {
     std::vector<std::vector<PolyQ>> graded;
-    for (const IdealGenerators& P : primes) graded.push_back(graded_basis_of_prime(P));
+    for (const IdealGenerators& P : primes) graded.push_back(graded_basis(P, "radical"));
     const auto by_terms = [](const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
         return prime_basis_terms(a) < prime_basis_terms(b);
     };

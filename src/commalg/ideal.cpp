@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "groebner/buchberger.h"
+#include "groebner/fglm.h"
 #include "groebner/groebner.h"
 #include "groebner/groebner_result.h"
+#include "groebner/multimodular.h"
+#include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -39,19 +44,38 @@ std::optional<std::vector<PolyQ>> already_reduced_basis(const std::vector<PolyQ>
     return out;
 }
 
-std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t order, const char* routine) {
-    std::vector<PolyQ> gens;
-    for (const PolyQ& g : ideal) {
-        if (g.is_zero()) continue;
-        if (g.num_variables() > kMaxIdealVariables)
-            throw Error(kErrLimit, std::string(routine) + ": more than 4096 variables");
-        PolyQ h = g;
-        h.set_order_code(order);
-        h.set_block_size(0);
-        gens.push_back(std::move(h));
+PolyQ in_order(PolyQ p, std::int32_t order) {
+    p.set_order_code(order);
+    p.set_block_size(0);
+    return p;
+}
+
+// The budget of a graded basis over Q from a positive-dimensional lex basis
+// before the lift from images is tried, in milliseconds.
+constexpr std::uint64_t kOverQBeforeLiftMs = 500;
+
+// True when a term of f is divisible by m.
+bool divides_a_term(const Monomial& m, const PolyQ& f) {
+    return std::any_of(f.terms().begin(), f.terms().end(), [&](const auto& t) { return m.is_divisor_of(t.exponents); });
+}
+
+// The start of the longest run at the end of `given` of elements under lex
+// none of whose leading monomials divides a term of another: generators are
+// often a few elements of an ideal written before a lex basis of it.
+std::size_t lex_run_start(const std::vector<PolyQ>& given) {
+    std::size_t k = given.size();
+    for (; k > 0; --k) {
+        const PolyQ& g = given[k - 1];
+        if (g.order_code() != MonomialOrder::lex || g.block_size() != 0) break;
+        bool fits = true;
+        for (std::size_t j = k; j < given.size() && fits; ++j)
+            fits = !divides_a_term(g.leading_monomial(), given[j]) && !divides_a_term(given[j].leading_monomial(), g);
+        if (!fits) break;
     }
-    if (gens.empty()) return {};
-    if (auto same = already_reduced_basis(gens)) return std::move(*same);
+    return k;
+}
+
+std::vector<PolyQ> computed_basis(std::vector<PolyQ> gens, const char* routine) {
     std::vector<PolyQ> basis = compute_groebner_basis(std::move(gens));
     if (basis.empty())
         throw Error(kErrLimit, std::string(routine) + ": no verified Gröbner basis within the limits");
@@ -61,7 +85,87 @@ std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t ord
     return out;
 }
 
+// The graded basis of an ideal whose generators end in an interreduced lex
+// basis L of it (the generators before L reduce to zero by it, when there are
+// any): the one lifted from L's images, proven, when L is zero-dimensional;
+// otherwise over Q from the generators under a short budget first (the proof
+// of a lift both ways can cost more than that), then the lift. The plain
+// computation over Q is what stalls where L's coefficients run to dozens of
+// digits, even for ideals whose graded basis is small. Nothing when the
+// generators end in no such L or no lift is proven.
+std::optional<std::vector<PolyQ>> graded_basis_from_lex(const std::vector<PolyQ>& given,
+                                                        const std::vector<PolyQ>& graded, const char* routine) {
+    const std::size_t start = lex_run_start(given);
+    const std::vector<PolyQ> L(given.begin() + static_cast<std::ptrdiff_t>(start), given.end());
+    if (L.size() < 2 || L.front().num_variables() < 2 || !verify_groebner_basis(L)) return std::nullopt;
+    for (std::size_t k = 0; k < start; ++k)
+        if (!reduces_to_zero(in_order(given[k], MonomialOrder::lex), L)) return std::nullopt;
+    if (!gb::quotient_dimension(L)) {
+        std::vector<PolyQ> out;
+        if (run_within_budget(kOverQBeforeLiftMs, [&] { out = computed_basis(graded, routine); })) return out;
+    }
+    return graded_basis_of_lex_basis(L);
+}
+
+std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t order, const char* routine) {
+    std::vector<PolyQ> given, gens;
+    for (const PolyQ& g : ideal) {
+        if (g.is_zero()) continue;
+        if (g.num_variables() > kMaxIdealVariables)
+            throw Error(kErrLimit, std::string(routine) + ": more than 4096 variables");
+        given.push_back(g);
+        gens.push_back(in_order(g, order));
+    }
+    if (gens.empty()) return {};
+    if (auto same = already_reduced_basis(gens)) return std::move(*same);
+    if (order == MonomialOrder::graded_reverse_lex)
+        if (auto from_lex = graded_basis_from_lex(given, gens, routine)) return std::move(*from_lex);
+    return computed_basis(std::move(gens), routine);
+}
+
 }  // namespace
+
+std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
+    std::vector<PolyQ> lex;
+    for (const PolyQ& g : L)
+        if (!g.is_zero()) lex.push_back(g);
+    if (lex.size() < 2 || lex.front().order_code() != MonomialOrder::lex || lex.front().num_variables() < 2)
+        return std::nullopt;
+    std::vector<PolyQ> drl;
+    for (const PolyQ& g : lex) drl.push_back(in_order(g, MonomialOrder::graded_reverse_lex));
+    gb::MultimodularOptions options;
+    // An order of its own: the lift is left to the proof below.
+    options.order = gb::Order::degrevlex;
+    // For a zero-dimensional ideal equal counts of standard monomials stand
+    // for the second inclusion: the lift's ideal holds L's, and L's leading
+    // monomials leave at least as many standard monomials as L's ideal has.
+    const std::optional<std::size_t> D = gb::quotient_dimension(lex);
+    options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
+        if (D && gb::quotient_dimension(lift) != D) return false;
+        if (!verify_groebner_basis(lift)) return false;
+        if (!std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); }))
+            return false;
+        return D || std::all_of(lift.begin(), lift.end(), [&](const PolyQ& g) {
+            return reduces_to_zero(in_order(g, MonomialOrder::lex), lex);
+        });
+    };
+    gb::MultimodularReport report;
+    std::optional<std::vector<PolyQ>> out;
+    try {
+        out = gb::groebner_multimodular(drl, options, report);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
+    if (out) {
+        for (PolyQ& g : *out) {
+            g = in_order(std::move(g), MonomialOrder::graded_reverse_lex);
+            if (!g.leading_coefficient().is_one()) g = g.monic();
+        }
+        sort_basis_lex(*out);
+    }
+    return out;
+}
 
 const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal) {
     return ideal.empty() ? default_variables() : ideal.front().variables();

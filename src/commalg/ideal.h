@@ -3,6 +3,7 @@
 // this area read them through.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal);
 /// variables passes kMaxIdealVariables or no verified basis was found within
 /// the Gröbner limits; 304 past the wall-clock limit.
 std::vector<PolyQ> graded_basis(const IdealGenerators& ideal, const char* routine);
+
+/// The reduced graded reverse lexicographic basis of the ideal of a
+/// lexicographic Gröbner basis L (order code 0, two or more variables, two or
+/// more nonzero elements) lifted from its images modulo primes, and accepted
+/// when the lift is exactly a Gröbner basis holding every element of L and,
+/// for a zero-dimensional L, leaving as many standard monomials as L does,
+/// otherwise lying in L's ideal element by element. Nothing when L is not of
+/// that form or no lift is proven. graded_basis takes this route for such an
+/// L that is interreduced, where the computation over Q from L can stall on
+/// coefficients of dozens of digits.
+std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L);
 
 /// The reduced Gröbner basis under the lexicographic order (order code 0),
 /// zero polynomials left out; errors as graded_basis.

@@ -85,11 +85,13 @@ std::vector<PolyQ> eliminate_first(const std::vector<PolyQ>& basis, const std::v
 }
 
 // Normal forms modulo the ideal of `gens` (over vars) through its graded
-// basis, computed on first use.
+// basis, computed on first use (from the generators under lex: a lex basis
+// handed in is then recognised, and converted without a computation from it
+// over Q).
 class GradedReducer {
 public:
     GradedReducer(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars) {
-        for (const PolyQ& g : gens) gens_.push_back(graded(over(g, vars)));
+        for (const PolyQ& g : gens) gens_.push_back(over(g, vars));
     }
     PolyQ reduce(const PolyQ& f) { return normal_form(graded(f), basis()); }
     const std::vector<PolyQ>& basis() {

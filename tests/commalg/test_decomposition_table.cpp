@@ -238,6 +238,29 @@ TEST(SmallIdealRadicals, FormerStalls) {
     }
 }
 
+// The graded basis of a radical from its reduced lex basis, whose
+// coefficients run to dozens of digits: the computation over Q from the lex
+// basis ran out of memory after minutes on the first row, where the graded
+// basis itself is small. The answer is the peer's radical as it stands (a
+// reduced graded basis), element by element; so is the one from the lex
+// basis of the peer's radical given after an element of the ideal (a basis
+// at the end of other generators is recognised as well).
+TEST(SmallIdealRadicals, GradedBasisOfLexRadical) {
+    const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
+    ASSERT_FALSE(cases.empty());
+    const PeerCase& c = cases.front();
+    ASSERT_EQ(c.name, "issue_example");
+    const std::vector<PolyQ> peer = graded_basis(c.radical, "test");
+    ScopedWallClockLimit limit(60000);
+    std::vector<PolyQ> mine;
+    EXPECT_NO_THROW(mine = graded_basis(ideal_radical(c.gens, c.vars.size()), "test"));
+    EXPECT_EQ(mine, peer) << text(mine);
+    std::vector<PolyQ> with_element{c.gens.front() * c.gens.front()};
+    for (PolyQ& g : lex_basis(c.radical, "test")) with_element.push_back(std::move(g));
+    EXPECT_NO_THROW(mine = graded_basis(with_element, "test"));
+    EXPECT_EQ(mine, peer) << text(mine);
+}
+
 // Cyclic-5 (70 points, twenty components over Q) splits along the minimal
 // polynomials of several variables, each piece lifted from images modulo
 // primes and proven by the dimension count: the driver's components and

@@ -39,7 +39,10 @@ constexpr std::uint64_t kQuickBudgetMs = 700;
 
 using Components = std::vector<IdealGenerators>;
 
-std::vector<PolyQ> lex(const IdealGenerators& I) { return lex_basis(I, "primary_decomposition"); }
+// Past a short attempt over Q, lifted from images and proven against the
+// graded basis: the lex basis over Q of pieces given by a few generators can
+// take minutes where its lift takes a fraction of a second.
+std::vector<PolyQ> lex(const IdealGenerators& I) { return lex_basis_through_graded(I, "primary_decomposition"); }
 
 std::vector<PolyQ> with(std::vector<PolyQ> gens, const PolyQ& p) {
     gens.push_back(p);

@@ -85,47 +85,11 @@ std::vector<PolyQ> computed_basis(std::vector<PolyQ> gens, const char* routine) 
     return out;
 }
 
-// The graded basis of an ideal whose generators end in an interreduced lex
-// basis L of it (the generators before L reduce to zero by it, when there are
-// any): the one lifted from L's images, proven, when L is zero-dimensional;
-// otherwise over Q from the generators under a short budget first (the proof
-// of a lift both ways can cost more than that), then the lift. The plain
-// computation over Q is what stalls where L's coefficients run to dozens of
-// digits, even for ideals whose graded basis is small. Nothing when the
-// generators end in no such L or no lift is proven.
-std::optional<std::vector<PolyQ>> graded_basis_from_lex(const std::vector<PolyQ>& given,
-                                                        const std::vector<PolyQ>& graded, const char* routine) {
-    const std::size_t start = lex_run_start(given);
-    const std::vector<PolyQ> L(given.begin() + static_cast<std::ptrdiff_t>(start), given.end());
-    if (L.size() < 2 || L.front().num_variables() < 2 || !verify_groebner_basis(L)) return std::nullopt;
-    for (std::size_t k = 0; k < start; ++k)
-        if (!reduces_to_zero(in_order(given[k], MonomialOrder::lex), L)) return std::nullopt;
-    if (!gb::quotient_dimension(L)) {
-        std::vector<PolyQ> out;
-        if (run_within_budget(kOverQBeforeLiftMs, [&] { out = computed_basis(graded, routine); })) return out;
-    }
-    return graded_basis_of_lex_basis(L);
-}
-
-std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t order, const char* routine) {
-    std::vector<PolyQ> given, gens;
-    for (const PolyQ& g : ideal) {
-        if (g.is_zero()) continue;
-        if (g.num_variables() > kMaxIdealVariables)
-            throw Error(kErrLimit, std::string(routine) + ": more than 4096 variables");
-        given.push_back(g);
-        gens.push_back(in_order(g, order));
-    }
-    if (gens.empty()) return {};
-    if (auto same = already_reduced_basis(gens)) return std::move(*same);
-    if (order == MonomialOrder::graded_reverse_lex)
-        if (auto from_lex = graded_basis_from_lex(given, gens, routine)) return std::move(*from_lex);
-    return computed_basis(std::move(gens), routine);
-}
-
-}  // namespace
-
-std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
+// The graded basis of the ideal of a lex basis L and `others` (elements of
+// its ideal, or the lift is refused) lifted from images of them all: a lift
+// proven to hold them all and, counting standard monomials in dimension zero
+// or element by element through L otherwise, to lie in L's ideal.
+std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& L, const std::vector<PolyQ>& others) {
     std::vector<PolyQ> lex;
     for (const PolyQ& g : L)
         if (!g.is_zero()) lex.push_back(g);
@@ -133,12 +97,15 @@ std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerator
         return std::nullopt;
     std::vector<PolyQ> drl;
     for (const PolyQ& g : lex) drl.push_back(in_order(g, MonomialOrder::graded_reverse_lex));
+    for (const PolyQ& g : others)
+        if (!g.is_zero()) drl.push_back(in_order(g, MonomialOrder::graded_reverse_lex));
     gb::MultimodularOptions options;
     // An order of its own: the lift is left to the proof below.
     options.order = gb::Order::degrevlex;
     // For a zero-dimensional ideal equal counts of standard monomials stand
     // for the second inclusion: the lift's ideal holds L's, and L's leading
-    // monomials leave at least as many standard monomials as L's ideal has.
+    // monomials leave at least as many standard monomials as L's ideal has
+    // (and as any larger ideal has, that of L and the others).
     const std::optional<std::size_t> D = gb::quotient_dimension(lex);
     options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
         if (D && gb::quotient_dimension(lift) != D) return false;
@@ -165,6 +132,61 @@ std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerator
         sort_basis_lex(*out);
     }
     return out;
+}
+
+// The graded basis of an ideal whose generators end in an interreduced lex
+// basis L of it (the generators before L lie in L's ideal, when there are
+// any; else no lift is proven): the one lifted from images, proven, when L
+// is zero-dimensional; otherwise over Q from the generators under a short
+// budget first (the proof of a lift both ways can cost more than that), then
+// the lift. The plain
+// computation over Q is what stalls where L's coefficients run to dozens of
+// digits, even for ideals whose graded basis is small. Nothing when the
+// generators end in no such L or no lift is proven.
+std::optional<std::vector<PolyQ>> graded_basis_from_lex(const std::vector<PolyQ>& given,
+                                                        const std::vector<PolyQ>& graded, const char* routine) {
+    const std::size_t start = lex_run_start(given);
+    const std::vector<PolyQ> L(given.begin() + static_cast<std::ptrdiff_t>(start), given.end());
+    if (L.size() < 2 || L.front().num_variables() < 2 || !verify_groebner_basis(L)) return std::nullopt;
+    if (!gb::quotient_dimension(L)) {
+        std::vector<PolyQ> out;
+        if (run_within_budget(kOverQBeforeLiftMs, [&] { out = computed_basis(graded, routine); })) return out;
+    }
+    return lifted_graded_basis(L, std::vector<PolyQ>(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(start)));
+}
+
+std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t order, const char* routine) {
+    std::vector<PolyQ> given, gens;
+    for (const PolyQ& g : ideal) {
+        if (g.is_zero()) continue;
+        if (g.num_variables() > kMaxIdealVariables)
+            throw Error(kErrLimit, std::string(routine) + ": more than 4096 variables");
+        given.push_back(g);
+        gens.push_back(in_order(g, order));
+    }
+    if (gens.empty()) return {};
+    if (auto same = already_reduced_basis(gens)) return std::move(*same);
+    if (order == MonomialOrder::graded_reverse_lex)
+        if (auto from_lex = graded_basis_from_lex(given, gens, routine)) return std::move(*from_lex);
+    return computed_basis(std::move(gens), routine);
+}
+
+}  // namespace
+
+std::optional<std::vector<PolyQ>> reduced_basis_as_given(const IdealGenerators& ideal) {
+    std::vector<PolyQ> gens;
+    for (const PolyQ& g : ideal)
+        if (!g.is_zero()) gens.push_back(g);
+    if (gens.empty()) return std::nullopt;
+    const std::int32_t order = gens.front().order_code();
+    for (const PolyQ& g : gens)
+        if (g.order_code() != order || g.block_size() != 0 || g.variables() != gens.front().variables())
+            return std::nullopt;
+    return already_reduced_basis(gens);
+}
+
+std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
+    return lifted_graded_basis(L, {});
 }
 
 const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal) {

@@ -34,6 +34,12 @@ const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal);
 /// the Gröbner limits; 304 past the wall-clock limit.
 std::vector<PolyQ> graded_basis(const IdealGenerators& ideal, const char* routine);
 
+/// The generators made monic and sorted when they are already the reduced
+/// Gröbner basis of their ideal under their common order code (interreduced,
+/// and Buchberger's criterion holds exactly); nothing otherwise, and for
+/// generators of mixed orders or variable lists.
+std::optional<std::vector<PolyQ>> reduced_basis_as_given(const IdealGenerators& ideal);
+
 /// The reduced graded reverse lexicographic basis of the ideal of a
 /// lexicographic Gröbner basis L (order code 0, two or more variables, two or
 /// more nonzero elements) lifted from its images modulo primes, and accepted

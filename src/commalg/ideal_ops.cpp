@@ -452,6 +452,10 @@ std::optional<IdealGenerators> quotient_by_elimination(const std::vector<PolyQ>&
 std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const char* routine) {
     const std::vector<PolyQ> a = nonzero(gens);
     if (a.empty()) return {};
+    // A lex basis handed on from the step before is checked whole, not taken
+    // through a graded basis and back when its check outlasts the budget.
+    if (a.size() >= 2 && a.front().order_code() == MonomialOrder::lex)
+        if (auto same = reduced_basis_as_given(a)) return std::move(*same);
     std::vector<PolyQ> out;
     if (run_within_budget(kOverQFirstMs, [&] { out = lex_basis(a, routine); })) return out;
     if (auto lex = lex_from_graded(graded_basis(a, routine), a.front().variables())) return std::move(*lex);

@@ -19,18 +19,6 @@ bool is_zero_ideal(const IdealGenerators& I) {
     return std::all_of(I.begin(), I.end(), [](const PolyQ& g) { return g.is_zero(); });
 }
 
-std::vector<PolyQ> nonzero_generators(const IdealGenerators& I) {
-    std::vector<PolyQ> out;
-    for (const PolyQ& g : I)
-        if (!g.is_zero()) out.push_back(g);
-    return out;
-}
-
-PolyQ with_order(PolyQ p, std::int32_t code) {
-    p.set_order_code(code);
-    p.set_block_size(0);
-    return p;
-}
 
 std::vector<PolyQ> reduced_basis(const IdealGenerators& I, const char* routine) {
     const std::vector<PolyQ> gens = nonzero_generators(I);

@@ -19,10 +19,6 @@ std::vector<PolyQ> zero_ideal_over(const std::vector<std::string>& vars);
 std::vector<PolyQ> unit_ideal_over(const std::vector<std::string>& vars);
 /// True when no generator has a term (the zero ideal; also the empty list).
 bool is_zero_ideal(const IdealGenerators& I);
-/// The generators with terms.
-std::vector<PolyQ> nonzero_generators(const IdealGenerators& I);
-/// p with the given order code and block size 0.
-PolyQ with_order(PolyQ p, std::int32_t code);
 
 /// The reduced Gröbner basis of I under the order of its first generator when
 /// that is lex, graded lex or graded reverse lex (else graded reverse lex),

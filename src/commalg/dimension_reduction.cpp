@@ -7,6 +7,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "commalg/radical_modp.h"
 #include "factor/factor_multivariate.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -119,20 +120,94 @@ void require_levels(int depth, const char* routine) {
 
 // ---- radical ------------------------------------------------------------
 
+// Past this many maximal independent sets the first one found is taken.
+constexpr std::size_t kMaxIndependentSets = 24;
+// Processor time of one probe of an independent set, in milliseconds.
+constexpr std::uint64_t kViewProbeMs = 100;
+
+// The sets of d of the n positions, in increasing order, at most
+// kMaxIndependentSets + 1 of them.
+std::vector<std::vector<std::size_t>> position_sets(std::size_t n, std::size_t d) {
+    std::vector<std::vector<std::size_t>> out;
+    std::vector<std::size_t> set;
+    const auto choose = [&](auto&& self, std::size_t from) -> void {
+        if (out.size() > kMaxIndependentSets) return;
+        if (set.size() == d) {
+            out.push_back(set);
+            return;
+        }
+        for (std::size_t i = from; i < n; ++i) {
+            set.push_back(i);
+            self(self, i + 1);
+            set.pop_back();
+        }
+    };
+    choose(choose, 0);
+    return out;
+}
+
+// True when no element of the view's basis lies in Q[U]: I ∩ Q[U] = 0, so
+// that with |U| = dim I the extension I·K[Y] is zero-dimensional.
+bool parameters_independent(const ParametricIdeal& view) {
+    return std::none_of(view.basis.begin(), view.basis.end(), [&](const PolyQ& g) {
+        for (std::size_t i = 0; i < view.ny; ++i)
+            if (g.degree_in(i) > 0) return false;
+        return true;
+    });
+}
+
+// The view of the ideal (graded basis G, not zero nor the unit ideal) over a
+// set U of dim I variables independent modulo I whose block lexicographic
+// basis comes soon: that basis and every step after it grow together, by
+// orders of magnitude between the sets of one ideal. The set read off G's
+// leading monomials is tried first, then the others, each under a budget
+// that grows once; past them the first set without one.
+ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std::string>& vars) {
+    const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
+    std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), first.size());
+    if (sets.size() < 2 || sets.size() > kMaxIndependentSets) return parametric_ideal(G, vars, first);
+    std::stable_partition(sets.begin(), sets.end(), [&](const std::vector<std::size_t>& U) { return U == first; });
+    for (const std::uint64_t budget : {kViewProbeMs, 3 * kViewProbeMs})
+        for (const std::vector<std::size_t>& U : sets) {
+            std::optional<ParametricIdeal> view;
+            if (attempt_within_budget(budget, [&] { view = parametric_ideal(G, vars, U); }) &&
+                parameters_independent(*view))
+                return std::move(*view);
+        }
+    return parametric_ideal(G, vars, first);
+}
+
+// rad(I : h^∞) for the view of I, as a graded reverse lexicographic basis
+// over the original list: the contraction of the radical of I·K[Y], by a
+// saturation under the graded order from the generators (a lexicographic
+// basis of the contraction carries coefficients of hundreds of digits, and
+// its graded basis is slow to find from it).
+std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
+    const ParametricIdeal E = extension_radical(view);
+    const std::vector<PolyQ> gens = to_original(extension_generators(E), E);
+    const std::vector<PolyQ> dens = parameter_denominators(E);
+    if (dens.empty()) return graded_basis(gens, "radical");
+    return graded_saturation(gens, product(dens, view.original));
+}
+
+// rad J as a graded reverse lexicographic basis over vars (empty for the zero
+// ideal): the pieces are met under the graded order, where their bases stay
+// small, and the lexicographic basis is found once, of the answer alone.
 std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth) {
     require_levels(depth, "radical");
     const std::vector<PolyQ> G = graded_basis(J, "radical");
-    if (G.empty()) return zero_ideal_over(vars);
-    if (has_unit(G)) return unit_ideal_over(vars);
-    const ParametricIdeal view = view_of(G, vars);
-    const ParametricRadical rad = parametric_radical(view, false);
-    const std::vector<PolyQ> R1 = original_basis(rad.radical);
+    if (G.empty() || has_unit(G)) return G;
+    const ParametricIdeal view = cheapest_view(G, vars);
+    // Without parameters an image modulo a prime often shows at once that
+    // the ideal is radical, where the minimal polynomials over Q of its
+    // coordinates take seconds.
+    if (view.ny == vars.size() && radical_by_prime_image(G, parametric_dimension(view))) return G;
+    std::vector<PolyQ> R = graded_contracted_radical(view);
     // rad(I + h) is the intersection of the rad(I + h_j) over the irreducible
     // factors h_j of h: each branch is far smaller than I + h itself.
-    std::vector<PolyQ> R = R1;
     for (const PolyQ& d : parameter_denominators(view)) {
         const std::vector<PolyQ> R2 = radical_level(with(J, product({d}, vars)), vars, depth + 1);
-        if (!has_unit(R2)) R = lex_basis(ideal_intersection(R, R2), "radical");
+        if (!has_unit(R2)) R = R.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(R, R2);
     }
     return R;
 }
@@ -367,10 +442,19 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
     return {Verdict::unknown, {}};
 }
 
+std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I) {
+    if (is_zero_ideal(I)) return {};
+    return radical_level(nonzero_generators(I), ideal_variables(I), 0);
+}
+
 IdealGenerators radical_by_reduction(const IdealGenerators& I) {
-    const std::vector<std::string> vars = ideal_variables(I);
-    if (is_zero_ideal(I)) return zero_ideal_over(vars);
-    return radical_level(nonzero_generators(I), vars, 0);
+    return lex_radical(graded_radical_by_reduction(I), ideal_variables(I));
+}
+
+IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<std::string>& vars) {
+    if (graded.empty()) return zero_ideal_over(vars);
+    if (has_unit(graded)) return unit_ideal_over(vars);
+    return lex_basis_through_graded(graded, "radical");
 }
 
 std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I) {

@@ -51,6 +51,13 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
 /// rad I, exactly: rad I = rad(I : h^∞) ∩ rad(I + h), the first by Seidenberg's
 /// lemma over Q(U). Error 300 past 256 levels of recursion.
 IdealGenerators radical_by_reduction(const IdealGenerators& I);
+/// The same radical as its reduced graded reverse lexicographic basis (order
+/// code 2; empty for the zero ideal), before the lexicographic basis of the
+/// answer, often the costliest step, is formed.
+std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I);
+/// The reduced lexicographic basis over vars of the ideal of such a graded
+/// basis (the zero ideal for an empty one).
+IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<std::string>& vars);
 
 /// The minimal primes of I, each proven prime by construction (a separating
 /// linear form splits the radical in dimension zero into fields), in the order

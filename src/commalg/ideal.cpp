@@ -44,11 +44,6 @@ std::optional<std::vector<PolyQ>> already_reduced_basis(const std::vector<PolyQ>
     return out;
 }
 
-PolyQ in_order(PolyQ p, std::int32_t order) {
-    p.set_order_code(order);
-    p.set_block_size(0);
-    return p;
-}
 
 // The budget of a graded basis over Q from a positive-dimensional lex basis
 // before the lift from images is tried, in milliseconds.
@@ -90,15 +85,13 @@ std::vector<PolyQ> computed_basis(std::vector<PolyQ> gens, const char* routine) 
 // proven to hold them all and, counting standard monomials in dimension zero
 // or element by element through L otherwise, to lie in L's ideal.
 std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& L, const std::vector<PolyQ>& others) {
-    std::vector<PolyQ> lex;
-    for (const PolyQ& g : L)
-        if (!g.is_zero()) lex.push_back(g);
+    const std::vector<PolyQ> lex = nonzero_generators(L);
     if (lex.size() < 2 || lex.front().order_code() != MonomialOrder::lex || lex.front().num_variables() < 2)
         return std::nullopt;
     std::vector<PolyQ> drl;
-    for (const PolyQ& g : lex) drl.push_back(in_order(g, MonomialOrder::graded_reverse_lex));
+    for (const PolyQ& g : lex) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
     for (const PolyQ& g : others)
-        if (!g.is_zero()) drl.push_back(in_order(g, MonomialOrder::graded_reverse_lex));
+        if (!g.is_zero()) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
     gb::MultimodularOptions options;
     // An order of its own: the lift is left to the proof below.
     options.order = gb::Order::degrevlex;
@@ -113,7 +106,7 @@ std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& 
         if (!std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); }))
             return false;
         return D || std::all_of(lift.begin(), lift.end(), [&](const PolyQ& g) {
-            return reduces_to_zero(in_order(g, MonomialOrder::lex), lex);
+            return reduces_to_zero(with_order(g, MonomialOrder::lex), lex);
         });
     };
     gb::MultimodularReport report;
@@ -126,7 +119,7 @@ std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& 
     }
     if (out) {
         for (PolyQ& g : *out) {
-            g = in_order(std::move(g), MonomialOrder::graded_reverse_lex);
+            g = with_order(std::move(g), MonomialOrder::graded_reverse_lex);
             if (!g.leading_coefficient().is_one()) g = g.monic();
         }
         sort_basis_lex(*out);
@@ -162,7 +155,7 @@ std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t ord
         if (g.num_variables() > kMaxIdealVariables)
             throw Error(kErrLimit, std::string(routine) + ": more than 4096 variables");
         given.push_back(g);
-        gens.push_back(in_order(g, order));
+        gens.push_back(with_order(g, order));
     }
     if (gens.empty()) return {};
     if (auto same = already_reduced_basis(gens)) return std::move(*same);
@@ -265,6 +258,19 @@ bool component_less(const IdealGenerators& a, const IdealGenerators& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (const int c = compare_in_variable_order(a[i], b[i]); c != 0) return c < 0;
     return false;
+}
+
+std::vector<PolyQ> nonzero_generators(const IdealGenerators& I) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : I)
+        if (!g.is_zero()) out.push_back(g);
+    return out;
+}
+
+PolyQ with_order(PolyQ p, std::int32_t code) {
+    p.set_order_code(code);
+    p.set_block_size(0);
+    return p;
 }
 
 }  // namespace orvanel

@@ -55,6 +55,11 @@ std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerator
 /// zero polynomials left out; errors as graded_basis.
 std::vector<PolyQ> lex_basis(const IdealGenerators& ideal, const char* routine);
 
+/// The generators with terms.
+std::vector<PolyQ> nonzero_generators(const IdealGenerators& I);
+/// p with the given order code and block size 0.
+PolyQ with_order(PolyQ p, std::int32_t code);
+
 /// True when some polynomial is a nonzero constant.
 bool has_unit(const std::vector<PolyQ>& polys);
 

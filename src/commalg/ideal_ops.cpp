@@ -403,27 +403,37 @@ std::optional<IdealGenerators> intersection(const IdealGenerators& I, const Idea
     return eliminate(system, vars, in_both, "ideal_intersection", by_primes_only, &from_graded_bases);
 }
 
+// I + (1 - y·f) over (y, vars), whose elimination ideal is I : f^∞, and the
+// membership test of that ideal: h lies in it when h·f^k reduces to 0 modulo
+// I for some k (the normal form multiplied by f each time).
+struct SaturationSystem {
+    SaturationSystem(const std::vector<PolyQ>& a, const PolyQ& f, const std::vector<std::string>& v)
+        : vars(v), in_a(a, v), fv(over(f, v)) {
+        std::vector<std::string> ext{fresh_name(vars, "y")};
+        ext.insert(ext.end(), vars.begin(), vars.end());
+        for (const PolyQ& g : a) system.push_back(over(g, ext));
+        system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
+    }
+    bool saturates(const PolyQ& h) {
+        PolyQ r = in_a.reduce(h);
+        for (int k = 0; k < kMaxSaturationPower && !r.is_zero(); ++k) r = in_a.reduce(over(r, vars) * fv);
+        return r.is_zero();
+    }
+    std::vector<std::string> vars;
+    std::vector<PolyQ> system;
+    GradedReducer in_a;
+    PolyQ fv;
+};
+
 std::optional<IdealGenerators> saturation(const IdealGenerators& I, const PolyQ& f, bool by_primes_only) {
     const std::vector<PolyQ> a = nonzero(I);
     require_one_list(a);
     const std::vector<std::string> vars = merged_variables(a, {f});
     if (f.is_zero()) return unit_ideal(vars);
     if (a.empty()) return IdealGenerators{};
-    std::vector<std::string> ext{fresh_name(vars, "y")};
-    ext.insert(ext.end(), vars.begin(), vars.end());
-    std::vector<PolyQ> system;
-    for (const PolyQ& g : a) system.push_back(over(g, ext));
-    system.push_back(PolyQ(ext, Rational::one()) - PolyQ::from_variable(ext, 0) * over(f, ext));
-    // The elimination ideal is I : f^∞: h lies in it when h·f^k reduces to 0
-    // modulo I for some k (the normal form multiplied by f each time).
-    GradedReducer in_a(a, vars);
-    const PolyQ fv = over(f, vars);
-    const auto saturates = [&](const PolyQ& h) {
-        PolyQ r = in_a.reduce(h);
-        for (int k = 0; k < kMaxSaturationPower && !r.is_zero(); ++k) r = in_a.reduce(over(r, vars) * fv);
-        return r.is_zero();
-    };
-    return eliminate(system, vars, saturates, "ideal_saturation", by_primes_only);
+    SaturationSystem sat(a, f, vars);
+    return eliminate(sat.system, vars, [&](const PolyQ& h) { return sat.saturates(h); }, "ideal_saturation",
+                     by_primes_only);
 }
 
 // I : f by the modular method: the graded basis of I ∩ (f) from the
@@ -526,6 +536,19 @@ IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGen
 }
 
 IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f) { return *saturation(I, f, false); }
+
+std::vector<PolyQ> graded_saturation(const IdealGenerators& I, const PolyQ& f) {
+    const std::vector<PolyQ> a = nonzero(I);
+    require_one_list(a);
+    const std::vector<std::string> vars = merged_variables(a, {f});
+    if (f.is_zero()) return {graded_over(PolyQ(vars, Rational::one()), vars)};
+    if (a.empty()) return {};
+    if (f.is_constant()) return graded_basis(a, "ideal_saturation");
+    SaturationSystem sat(a, f, vars);
+    if (auto part = graded_elimination(sat.system, vars, [&](const PolyQ& h) { return sat.saturates(h); }))
+        return graded_basis(*part, "ideal_saturation");
+    return graded_basis(*saturation(I, f, false), "ideal_saturation");
+}
 
 std::optional<IdealGenerators> ideal_saturation_by_primes(const IdealGenerators& I, const PolyQ& f) {
     return saturation(I, f, true);

@@ -72,6 +72,12 @@ IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGen
 /// constant f gives I's basis.
 IdealGenerators ideal_saturation(const IdealGenerators& I, const PolyQ& f);
 
+/// I : f^∞ as the reduced graded reverse lexicographic basis (order code 2)
+/// over I's list merged with f's, from the elimination under the elimination
+/// order with graded reverse lex on the rest (no lexicographic basis is
+/// formed unless that declines); empty for the zero ideal, {1} for f = 0.
+std::vector<PolyQ> graded_saturation(const IdealGenerators& I, const PolyQ& f);
+
 /// ideal_saturation by the modular method alone: empty when it declines;
 /// otherwise the same basis.
 std::optional<IdealGenerators> ideal_saturation_by_primes(const IdealGenerators& I, const PolyQ& f);

@@ -425,44 +425,72 @@ std::vector<Rational> random_form(std::size_t ny, std::uint32_t attempt) {
     return form;
 }
 
-ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, bool stop_when_split) {
-    ParametricRadical out;
-    // Contracted below, so any generators with I's extension will do.
-    std::vector<PolyQ> gens = extension_generators(I);
-    bool added = false;
-    // A coordinate whose minimal polynomial is square-free of degree
-    // dim_K K[Y]/I·K[Y] generates K[Y]/I·K[Y] = K[t]/(m), a reduced ring: I·K[Y]
-    // is its own radical and the other coordinates are not needed. The last
-    // coordinate comes first: under lex its minimal polynomial is an element
-    // of the basis.
+namespace {
+
+enum class CoordinateWalk { done, split, reduced };
+
+// The minimal polynomials of the coordinates into `coordinates`, the last
+// first (under lex its minimal polynomial is an element of the basis), the
+// square-free part of each that is not square-free added to `gens`. Stops
+// at a coordinate with two factors when `stop_when_split` (split), and at one
+// square-free of degree dim_K K[Y]/I·K[Y] while nothing was added (reduced):
+// it generates K[Y]/I·K[Y] = K[t]/(m), a reduced ring, so I·K[Y] is its own
+// radical and the other coordinates are not needed.
+CoordinateWalk walk_coordinates(const ParametricIdeal& I, bool stop_when_split,
+                                std::vector<MinimalPolynomial>& coordinates, std::vector<PolyQ>& gens,
+                                bool& added) {
     const std::uint64_t whole = parametric_dimension(I);
-    out.coordinates.assign(I.ny, MinimalPolynomial{});
+    coordinates.assign(I.ny, MinimalPolynomial{});
+    added = false;
     for (std::size_t step = 0; step < I.ny; ++step) {
         const std::size_t k = step == 0 ? I.ny - 1 : step - 1;
         check_wall_clock();
-        out.coordinates[k] = minimal_polynomial(I, coordinate_form(I.ny, k));
-        const MinimalPolynomial& m = out.coordinates[k];
-        if (stop_when_split && m.factors.size() >= 2) {
-            out.radical = parametric_like(I, {});
-            out.split = true;
-            return out;
-        }
-        if (!added && m.square_free() && m.degree == whole) {
-            out.radical = contracted ? I : contraction(I);
-            out.dimension = whole;
-            out.unchanged = contracted;
-            return out;
-        }
+        coordinates[k] = minimal_polynomial(I, coordinate_form(I.ny, k));
+        const MinimalPolynomial& m = coordinates[k];
+        if (stop_when_split && m.factors.size() >= 2) return CoordinateWalk::split;
+        if (!added && m.square_free() && m.degree == whole) return CoordinateWalk::reduced;
         if (m.square_free()) continue;
         PolyQ s(m.vars, Rational::one());
         for (const PolyFactor& f : m.factors) s = s * f.factor;
         gens.push_back(over(s, I.vars, I.order));
         added = true;
     }
+    return CoordinateWalk::done;
+}
+
+}  // namespace
+
+ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, bool stop_when_split) {
+    ParametricRadical out;
+    // Contracted below, so any generators with I's extension will do.
+    std::vector<PolyQ> gens = extension_generators(I);
+    bool added = false;
+    switch (walk_coordinates(I, stop_when_split, out.coordinates, gens, added)) {
+        case CoordinateWalk::split:
+            out.radical = parametric_like(I, {});
+            out.split = true;
+            return out;
+        case CoordinateWalk::reduced:
+            out.radical = contracted ? I : contraction(I);
+            out.dimension = parametric_dimension(I);
+            out.unchanged = contracted;
+            return out;
+        case CoordinateWalk::done:
+            break;
+    }
     out.radical = added ? contraction(parametric_like(I, gens)) : contracted ? I : contraction(I);
     out.unchanged = !added && contracted;
     out.dimension = parametric_dimension(out.radical);
     return out;
+}
+
+ParametricIdeal extension_radical(const ParametricIdeal& I) {
+    std::vector<PolyQ> gens = extension_generators(I);
+    std::vector<MinimalPolynomial> coordinates;
+    bool added = false;
+    walk_coordinates(I, false, coordinates, gens, added);
+    if (!added) return I;
+    return parametric_like(I, gens);
 }
 
 std::vector<PolyQ> to_original(const std::vector<PolyQ>& polys, const ParametricIdeal& like) {

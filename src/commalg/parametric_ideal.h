@@ -129,6 +129,11 @@ struct ParametricRadical {
 /// distinct factors: then K[Y]/I·K[Y] is not local.
 ParametricRadical parametric_radical(const ParametricIdeal& I, bool contracted, bool stop_when_split = false);
 
+/// The same radical over K, not contracted: the view of I's extension
+/// generators with the square-free parts added (I itself when none is needed),
+/// its source those generators. rad(I : h^∞) is its contraction.
+ParametricIdeal extension_radical(const ParametricIdeal& I);
+
 /// Polynomials over the block list back over the original list (lex code).
 std::vector<PolyQ> to_original(const std::vector<PolyQ>& polys, const ParametricIdeal& like);
 /// Polynomials over the original list onto the block list (under like.order).

@@ -24,7 +24,13 @@ constexpr std::uint64_t kMaxMinorSelections = 100000;
 constexpr std::size_t kMaxLaplaceRows = 16;
 // The budget of the reduction to dimension zero before the radical is read
 // off the minimal primes, in milliseconds.
-constexpr std::uint64_t kReductionFirstMs = 700;
+constexpr std::uint64_t kReductionFirstMs = 2000;
+// The budget of the first split along the factors of the ideal's elements.
+constexpr std::uint64_t kFactorsFirstMs = 700;
+// The budget of the lexicographic basis of the ideal itself.
+constexpr std::uint64_t kLexFirstMs = 500;
+// The budget of the minimal primes before the reduction runs to the end.
+constexpr std::uint64_t kPrimesBudgetMs = 2 * kMethodBudgetMs;
 
 // The distinct irreducible factors of f (monic, non-constant), in factor order.
 std::vector<PolyQ> distinct_factors(const std::vector<PolyQ>& factors) {
@@ -129,30 +135,35 @@ PolyQ monomial_radical(const PolyQ& p) {
 IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     (void)n;
     const std::vector<std::string> vars = ideal_variables(I);
-    const std::vector<PolyQ> G = reduced_basis(I, "radical");
-    if (G.empty()) return zero_ideal_over(vars);
-    if (has_unit(G)) return unit_ideal_over(vars);
-    const std::vector<std::size_t> used = used_positions(G, vars.size());
+    const std::vector<PolyQ> gens = nonzero_generators(I);
+    // The graded basis answers what any basis does; the lexicographic one
+    // (an answer itself, and richer in elements that factor) is waited for
+    // only a while: under some orders of the variables it runs to megabytes.
+    const std::vector<PolyQ> B = gens.empty() ? std::vector<PolyQ>{} : graded_basis(gens, "radical");
+    if (B.empty()) return zero_ideal_over(vars);
+    if (has_unit(B)) return unit_ideal_over(vars);
+    const std::vector<std::size_t> used = used_positions(B, vars.size());
     if (used.size() < vars.size())
-        return over_used_variables(G, used, [](const std::vector<PolyQ>& J, std::uint64_t m) { return ideal_radical(J, m); });
-    if (is_monomial_ideal(G)) {
-        std::vector<PolyQ> gens;
-        for (const PolyQ& g : G) gens.push_back(monomial_radical(g));
-        return lex_basis(gens, "radical");
+        return over_used_variables(B, used, [](const std::vector<PolyQ>& J, std::uint64_t m) { return ideal_radical(J, m); });
+    if (is_monomial_ideal(B)) {
+        std::vector<PolyQ> monomials;
+        for (const PolyQ& g : B) monomials.push_back(monomial_radical(g));
+        return lex_basis(monomials, "radical");
     }
-    if (G.size() == 1) return lex_basis({product_of(distinct_factors(factor_dispatch(G.front())), vars)}, "radical");
+    if (B.size() == 1) return lex_basis({product_of(distinct_factors(factor_dispatch(B.front())), vars)}, "radical");
+    std::vector<PolyQ> G;
+    run_within_budget(kLexFirstMs, [&] { G = reduced_basis(I, "radical"); });
+    const std::vector<PolyQ>& basis = G.empty() ? B : G;
+    const auto lex_of_ideal = [&] { return G.empty() ? lex_basis_through_graded(B, "radical") : G; };
     // All are exact. The reduction to dimension zero finds the eliminants of a
     // zero-dimensional ideal by linear algebra on normal forms, where the
     // splitting along their factors needs a lexicographic basis with each
     // variable last; its lexicographic bases can grow where the others stay
     // cheap, so it hands over after a while.
-    // The reduction starts from a graded basis, found far sooner from the
-    // generators than from a lexicographic basis with large coefficients.
-    const std::vector<PolyQ> gens = nonzero_generators(I);
     IdealGenerators R;
     // An element that factors splits the ideal into pieces whose primes come
     // far sooner than the reduction of the whole ideal: that route first.
-    const bool splits = splits_by_factors(gens, G);
+    const bool splits = splits_by_factors(gens, basis);
     const auto by_factors = [&] {
         const std::vector<IdealGenerators> primes = minimal_primes_by_factors(gens);
         // One minimal prime is the radical, its reduced basis known.
@@ -161,15 +172,28 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
             return;
         }
         const std::vector<PolyQ> meet = graded_intersection_of_primes(primes);
-        // A radical inside the ideal is the ideal itself, whose basis is known.
-        R = basis_contains(graded_basis(gens, "radical"), meet) ? G : lex_basis_through_graded(meet, "radical");
+        // A radical inside the ideal is the ideal itself.
+        R = basis_contains(B, meet) ? lex_of_ideal() : lex_basis_through_graded(meet, "radical");
     };
-    if (splits && attempt_within_budget(kReductionFirstMs, by_factors)) return R;
-    if (run_within_budget(kReductionFirstMs, [&] { R = radical_by_reduction(gens); })) return R;
+    if (splits && attempt_within_budget(kFactorsFirstMs, by_factors)) return R;
+    // Once the reduction has found the radical its lexicographic basis, the
+    // answer whatever the route, is formed without a budget.
+    std::optional<std::vector<PolyQ>> graded;
+    if (run_within_budget(kReductionFirstMs, [&] { graded = graded_radical_by_reduction(gens); }))
+        return lex_radical(*graded, vars);
     if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return R;
-    if (is_zero_dimensional(G)) return lex_basis(radical_zero_dimensional(G, vars.size(), 0), "radical");
-    if (std::optional<IdealGenerators> P = radical_from_minimal_primes(gens, n)) return *P;
-    return lex_basis(radical_by_splitting(G, vars.size(), 0), "radical");
+    if (is_zero_dimensional(B)) return lex_basis(radical_zero_dimensional(basis, vars.size(), 0), "radical");
+    // The primes of a small ideal come soon or not at all, where the
+    // reduction's cost grows steadily with the ideal: the primes under a
+    // budget, then the reduction to the end.
+    std::optional<IdealGenerators> P;
+    if (run_within_budget(kPrimesBudgetMs, [&] { P = radical_from_minimal_primes(gens, n); }) && P) return *P;
+    try {
+        return radical_by_reduction(gens);
+    } catch (const Error& e) {
+        if (e.code() == kErrWallClock) throw;
+    }
+    return lex_basis(radical_by_splitting(basis, vars.size(), 0), "radical");
 }
 
 IdealGenerators radical_equidimensional(const IdealGenerators& P, std::uint64_t n) {

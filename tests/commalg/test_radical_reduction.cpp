@@ -1,0 +1,108 @@
+// The radical by reduction to dimension zero: its pieces met under the graded
+// order, the view over the independent set whose basis comes soonest, and the
+// proof that a zero-dimensional ideal is radical read off an image modulo a
+// prime.
+
+#include <gtest/gtest.h>
+
+#include "commalg/decomposition_util.h"
+#include "commalg/dimension_reduction.h"
+#include "commalg/radical.h"
+#include "commalg/radical_modp.h"
+#include "decomposition_test_util.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+namespace {
+
+using catest::poly;
+using catest::text;
+
+std::vector<PolyQ> ideal_of(const std::vector<std::string>& texts, const std::vector<std::string>& vars) {
+    std::vector<PolyQ> out;
+    for (const std::string& t : texts) out.push_back(poly(t, vars));
+    return out;
+}
+
+// Radical ideals are shown so, by a coordinate or, where no coordinate
+// separates the points, by a linear form; an ideal that is not radical never
+// is. The dimension is that of the quotient (its standard monomials).
+TEST(RadicalByPrimeImage, ShowsRadicalExactlyWhereItIs) {
+    const std::vector<std::string> vars{"x", "y"};
+    struct Case {
+        std::vector<std::string> gens;
+        std::uint64_t dimension;
+        bool radical;
+    };
+    const std::vector<Case> cases = {
+        {{"x^2 - 1", "y^2 - 1"}, 4, true},            // four points, no coordinate separates them
+        {{"x^3 - 2", "y^2 - x"}, 6, true},            // a prime: one orbit of six points
+        {{"x^2", "y"}, 2, false},                     // a double point
+        {{"x^3 - x^2 - x + 1", "y - 2"}, 3, false},   // (x - 1)^2 (x + 1)
+        {{"x^2 - 2", "x^2*y^2 - 2*x*y + 1"}, 4, false},  // (xy - 1)^2: a double point over each root
+        {{"x*y - 3", "x^2 + y^2 - 7"}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gens.front());
+        const std::vector<PolyQ> G = graded_basis(ideal_of(c.gens, vars), "test");
+        EXPECT_EQ(radical_by_prime_image(G, c.dimension), c.radical);
+    }
+}
+
+// The saturation under the graded order is the lexicographic one.
+TEST(IdealOperations, GradedSaturationMatchesLexSaturation) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"x*y", "x*z"}, "x"},
+        {{"x^2*y - y^3", "x*y^2*z - z^2", "y^2*z^2 - x"}, "y"},
+        {{"x^3 - y*z^2", "x*y^2 - x^2*z - y^2*z + x*z^2"}, "x - z"},  // (x - z)(y^2 - xz)
+    };
+    for (const auto& [gens, f] : cases) {
+        SCOPED_TRACE(f);
+        const std::vector<PolyQ> I = ideal_of(gens, vars);
+        const PolyQ h = poly(f, vars);
+        EXPECT_EQ(graded_saturation(I, h), graded_basis(ideal_saturation(I, h), "test"));
+    }
+}
+
+// Ideals of fresh random sets whose radical ran past a minute: the reduction
+// over the independent set read off the graded basis built lexicographic
+// bases of megabytes, where another set's are a few kilobytes. The first is
+// radical; the second's radical is the peer's.
+TEST(RadicalByReduction, FormerStallsOfFreshSets) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The portfolio's method budgets buy a fraction of the work under the
+    // sanitizers' slowdown, and the slower routes then run past the limit.
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const std::vector<PolyQ> radical_ideal =
+        ideal_of({"-4*x^2 + 2*z^2 + 4*z*w", "5*x*y*z*w + 3*x*w^3 - 3*x*w^2 + x*y", "4*x*y^2 - z^2*w - x - 2"}, vars);
+    const std::vector<PolyQ> other = ideal_of(
+        {"x^2*w + 3*x*z*w + 2*y^2*z + 4*x*z - y", "-2*y^2*w^2 - 5*y*z^2*w - 3*w^4 - 5*y^3 - y*z", "x*w - 2*w^2"}, vars);
+    const std::vector<PolyQ> peer = ideal_of(
+        {"2w2-wx", "40wxz-20x2z-4wz2+2xz2-10wy+5xy", "10wy2-5xy2+2wz-xz",
+         "40wx2+60x2z+80y2z+12wz2-6xz2+30wy-15xy+160xz-40y",
+         "200x3z+600x2z2+800y2z2+124wz3-62xz3+100wxy-50x2y+310wyz-155xyz+1600xz2-400yz",
+         "800x2y2-1200xy2z+2700x2z2+8000wyz2+3600y2z2+540wz3-270xz3+8000y3-2400x2z+1350wyz-675xyz-32wz2+7216xz2-"
+         "80wy+640xy-200yz",
+         "1280y4z-1600x2yz2+720xy2z2-1620x2z3-14720wyz3+160xyz3-2160y2z3-324wz4+162xz4-3200xy3+2560xy2z-14400y3z-"
+         "1440x2z2-810wyz2+405xyz2-3840y2z2-576wz3-4032xz3-480wxy-640y3-1440wyz-280xyz+160wz2-7760xz2-1800yz2+1920yz"},
+        vars);
+    for (const auto& [I, expected] : {std::pair{radical_ideal, radical_ideal}, std::pair{other, peer}}) {
+        IdealGenerators R, graded;
+        {
+            ScopedWallClockLimit limit(60000);
+            ASSERT_NO_THROW(R = ideal_radical(I, vars.size()));
+            ASSERT_NO_THROW(graded = graded_radical_by_reduction(I));
+        }
+        EXPECT_EQ(graded, graded_basis(expected, "test"));
+        std::vector<PolyQ> own;
+        for (const PolyQ& g : R) own.push_back(g.monic());
+        sort_basis_lex(own);
+        EXPECT_EQ(own, lex_basis_through_graded(expected, "test")) << text(R);
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -122,6 +122,9 @@ void require_levels(int depth, const char* routine) {
 
 // Past this many maximal independent sets the first one found is taken.
 constexpr std::size_t kMaxIndependentSets = 24;
+// The generators of rad(I : h^∞) up to which the rest of V(I) is found by a
+// saturation instead of the branches I + h_j.
+constexpr std::size_t kFewGenerators = 2;
 // Processor time of one probe of an independent set, in milliseconds.
 constexpr std::uint64_t kViewProbeMs = 100;
 
@@ -203,6 +206,19 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
     // coordinates take seconds.
     if (view.ny == vars.size() && radical_by_prime_image(G, parametric_dimension(view))) return G;
     std::vector<PolyQ> R = graded_contracted_radical(view);
+    // V(I) is V(R) with the components outside it, those of I : R^∞ (the
+    // saturations by R's few generators met): far smaller than I + h where
+    // the denominators h are large and R is small.
+    if (!R.empty() && R.size() <= kFewGenerators) {
+        std::vector<PolyQ> rest;
+        for (const PolyQ& f : R) {
+            const std::vector<PolyQ> S = graded_saturation(G, f);
+            rest = rest.empty() ? S : has_unit(S) ? rest : has_unit(rest) ? S : graded_intersection(rest, S);
+        }
+        if (has_unit(rest)) return R;
+        const std::vector<PolyQ> R2 = radical_level(rest, vars, depth + 1);
+        return R2.empty() ? R2 : graded_intersection(R, R2);
+    }
     // rad(I + h) is the intersection of the rad(I + h_j) over the irreducible
     // factors h_j of h: each branch is far smaller than I + h itself.
     for (const PolyQ& d : parameter_denominators(view)) {

@@ -19,11 +19,14 @@ namespace orvanel {
 /// factors (factor_primes.h; the ideal's own basis when that intersection
 /// lies in it), then to the reduction to dimension zero
 /// (dimension_reduction.h) of the generators, each under a short budget of
-/// processor time, then the split under a longer one; past them a
-/// zero-dimensional ideal goes to
-/// radical_zero_dimensional, any other is the intersection of its minimal
-/// primes (the primes of its primary decomposition, proven there), and failing
-/// that radical_by_splitting. `n` is the caller's variable count.
+/// processor time (the reduction's lexicographic basis of its answer, once
+/// found, without one), then the split under a longer one; past them a
+/// zero-dimensional ideal goes to radical_zero_dimensional, any other is the
+/// intersection of its minimal primes (the primes of its primary
+/// decomposition, proven there) under a budget, then the reduction without
+/// one, and failing that radical_by_splitting. The lexicographic basis of the
+/// ideal itself is waited for only under a short budget: the checks above
+/// read its graded basis. `n` is the caller's variable count.
 /// Errors of the bases and the factorization (300, 304, 400) pass through.
 IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n);
 

@@ -6,11 +6,13 @@
 #include <unordered_map>
 
 #include "groebner/f4_modp.h"
+#include "groebner/fglm.h"
 #include "groebner/field.h"
 #include "groebner/gb_ring.h"
 #include "groebner/multimodular.h"
 #include "groebner/seq_ops.h"
 #include "kernel/wall_clock.h"
+#include "poly/nmod_poly.h"
 
 namespace orvanel {
 
@@ -25,76 +27,26 @@ constexpr int kRandomForms = 3;
 using gb::ModpPoly;
 using gb::MonId;
 
-std::uint32_t sub_mul(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t p) {
-    const std::uint32_t m = gb::mulmod(b, c, p);
-    return a >= m ? a - m : a + (p - m);
-}
-
-// Dense polynomials modulo p, lowest coefficient first, without leading zeros.
-using Dense = std::vector<std::uint32_t>;
-
-void trim(Dense& f) {
-    while (!f.empty() && f.back() == 0) f.pop_back();
-}
-
-// f mod g (g non-empty).
-Dense remainder(Dense f, const Dense& g, std::uint32_t p) {
-    const std::uint32_t inv = gb::invmod(g.back(), p);
-    trim(f);
-    while (f.size() >= g.size()) {
-        check_wall_clock();
-        const std::uint32_t q = gb::mulmod(f.back(), inv, p);
-        const std::size_t shift = f.size() - g.size();
-        for (std::size_t i = 0; i < g.size(); ++i) f[shift + i] = sub_mul(f[shift + i], q, g[i], p);
-        trim(f);
-    }
-    return f;
-}
-
-// True when gcd(f, f') = 1 modulo p, f of degree at least 1 and below p.
-bool square_free(const Dense& f, std::uint32_t p) {
-    Dense d(f.size() - 1);
-    for (std::size_t i = 1; i < f.size(); ++i) d[i - 1] = gb::mulmod(f[i], static_cast<std::uint32_t>(i % p), p);
-    Dense a = f, b = d;
-    trim(b);
-    while (!b.empty()) {
-        Dense r = remainder(a, b, p);
-        a = std::move(b);
-        b = std::move(r);
-    }
-    return a.size() == 1;
-}
-
 // The quotient modulo p by a Gröbner basis modulo p: its standard monomials
 // (breadth first from 1) and, for each variable x_i and standard monomial b,
 // the normal form of x_i·b as (index, residue) pairs.
 struct Quotient {
     std::vector<MonId> standard;
-    std::vector<std::vector<std::vector<std::pair<std::size_t, std::uint32_t>>>> times;  // [i][b]
+    std::vector<std::vector<std::vector<std::pair<std::size_t, std::uint64_t>>>> times;  // [i][b]
 };
 
 std::optional<Quotient> quotient_modp(gb::MonomialTable& table, const std::vector<const ModpPoly*>& basis,
                                       const std::vector<MonId>& variable, std::size_t dimension, std::uint32_t p) {
     const gb::PrimeField field{p};
-    const auto reducible = [&](MonId m) {
-        return std::any_of(basis.begin(), basis.end(), [&](const ModpPoly* g) { return table.divides(g->mons.front(), m); });
-    };
+    std::vector<MonId> leads;
+    for (const ModpPoly* g : basis) leads.push_back(g->mons.front());
+    std::optional<std::vector<MonId>> standard = gb::standard_monomials(table, leads, dimension);
+    if (!standard || standard->size() != dimension) return std::nullopt;
     Quotient q;
+    q.standard = std::move(*standard);
     std::unordered_map<MonId, std::size_t> index;
-    const MonId one = table.insert(Monomial(std::vector<int>(table.nvars(), 0)));
-    if (reducible(one)) return std::nullopt;
-    q.standard.push_back(one);
-    index.emplace(one, 0);
-    for (std::size_t b = 0; b < q.standard.size(); ++b)
-        for (const MonId x : variable) {
-            const MonId m = table.mul(q.standard[b], x);
-            if (index.count(m) || reducible(m)) continue;
-            if (q.standard.size() == dimension) return std::nullopt;  // more than claimed
-            index.emplace(m, q.standard.size());
-            q.standard.push_back(m);
-        }
-    if (q.standard.size() != dimension) return std::nullopt;
-    q.times.assign(variable.size(), std::vector<std::vector<std::pair<std::size_t, std::uint32_t>>>(dimension));
+    for (std::size_t b = 0; b < dimension; ++b) index.emplace(q.standard[b], b);
+    q.times.assign(variable.size(), std::vector<std::vector<std::pair<std::size_t, std::uint64_t>>>(dimension));
     for (std::size_t i = 0; i < variable.size(); ++i)
         for (std::size_t b = 0; b < dimension; ++b) {
             check_wall_clock();
@@ -114,48 +66,49 @@ std::optional<Quotient> quotient_modp(gb::MonomialTable& table, const std::vecto
 // The minimal polynomial of λ = Σ form_i x_i modulo p on the quotient, when
 // it has the quotient's dimension: the first dependency among 1, λ, λ², ...,
 // found by elimination that carries each row's combination of powers.
-std::optional<Dense> full_minimal_polynomial(const Quotient& q, const std::vector<std::uint32_t>& form, std::uint32_t p) {
+std::optional<nmod::Coeffs> full_minimal_polynomial(const Quotient& q, const std::vector<std::uint64_t>& form,
+                                                    const nmod::Field& F) {
     const std::size_t dimension = q.standard.size();
     struct Row {
         std::size_t pivot;
-        Dense v, h;
+        nmod::Coeffs v, h;
     };
     std::vector<Row> rows;
-    Dense power(dimension, 0);
+    nmod::Coeffs power(dimension, 0);
     power[0] = 1;
     for (std::size_t k = 0; k <= dimension; ++k) {
         check_wall_clock();
         if (k > 0) {
-            Dense next(dimension, 0);
+            nmod::Coeffs next(dimension, 0);
             for (std::size_t b = 0; b < dimension; ++b) {
                 if (power[b] == 0) continue;
                 for (std::size_t i = 0; i < form.size(); ++i) {
                     if (form[i] == 0) continue;
-                    const std::uint32_t c = gb::mulmod(power[b], form[i], p);
-                    for (const auto& [at, r] : q.times[i][b]) next[at] = static_cast<std::uint32_t>((next[at] + static_cast<std::uint64_t>(c) * r) % p);
+                    const std::uint64_t c = F.mul(power[b], form[i]);
+                    for (const auto& [at, r] : q.times[i][b]) next[at] = F.add(next[at], F.mul(c, r));
                 }
             }
             power = std::move(next);
         }
-        Dense v = power, h(dimension + 1, 0);
+        nmod::Coeffs v = power, h(dimension + 1, 0);
         h[k] = 1;
         for (const Row& r : rows) {
-            const std::uint32_t c = v[r.pivot];
+            const std::uint64_t c = v[r.pivot];
             if (c == 0) continue;
             for (std::size_t j = 0; j < dimension; ++j)
-                if (r.v[j] != 0) v[j] = sub_mul(v[j], c, r.v[j], p);
+                if (r.v[j] != 0) v[j] = F.sub(v[j], F.mul(c, r.v[j]));
             for (std::size_t j = 0; j < k; ++j)
-                if (r.h[j] != 0) h[j] = sub_mul(h[j], c, r.h[j], p);
+                if (r.h[j] != 0) h[j] = F.sub(h[j], F.mul(c, r.h[j]));
         }
-        const auto pivot = std::find_if(v.begin(), v.end(), [](std::uint32_t x) { return x != 0; });
+        const auto pivot = std::find_if(v.begin(), v.end(), [](std::uint64_t x) { return x != 0; });
         if (pivot == v.end()) {
             if (k < dimension) return std::nullopt;  // a dependency of lower degree
-            trim(h);
+            nmod::trim(h);
             return h;
         }
-        const std::uint32_t inv = gb::invmod(*pivot, p);
-        for (auto& x : v) x = gb::mulmod(x, inv, p);
-        for (auto& x : h) x = gb::mulmod(x, inv, p);
+        const std::uint64_t inv = F.inv(*pivot);
+        for (auto& x : v) x = F.mul(x, inv);
+        for (auto& x : h) x = F.mul(x, inv);
         rows.push_back({static_cast<std::size_t>(pivot - v.begin()), std::move(v), std::move(h)});
     }
     return std::nullopt;
@@ -196,16 +149,18 @@ bool radical_by_prime_image(const std::vector<PolyQ>& basis, std::uint64_t dimen
         if (!q) continue;
         // The coordinates, the last first, then small dense forms.
         std::mt19937 rng(0x5eed0000u + static_cast<std::uint32_t>(attempt));
-        std::uniform_int_distribution<std::uint32_t> pick(1, 9);
+        std::uniform_int_distribution<std::uint64_t> pick(1, 9);
+        const nmod::Field F(p);
         for (std::size_t f = 0; f < n + kRandomForms; ++f) {
-            std::vector<std::uint32_t> form(n, 0);
+            std::vector<std::uint64_t> form(n, 0);
             if (f < n) {
                 form[n - 1 - f] = 1;
             } else {
                 for (auto& c : form) c = pick(rng);
             }
-            const auto m = full_minimal_polynomial(*q, form, p);
-            if (m && square_free(*m, p)) return true;
+            // Square-free: prime to its derivative (its degree D is below p).
+            const auto m = full_minimal_polynomial(*q, form, F);
+            if (m && nmod::gcd(F, *m, nmod::derivative(F, *m)).size() == 1) return true;
         }
     }
     return false;

@@ -7,7 +7,9 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
+#include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
@@ -193,39 +195,73 @@ std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
     return graded_saturation(gens, product(dens, view.original));
 }
 
+// The value of `step` for `key` from the record, else computed by `compute`
+// and kept there.
+template <class F>
+std::vector<PolyQ> resumed(ReductionProgress* progress, ReductionProgress::Step step, const std::vector<PolyQ>& key,
+                           F&& compute) {
+    if (!progress) return compute();
+    if (const std::vector<PolyQ>* done = progress->find(step, key)) return *done;
+    return progress->keep(step, key, compute());
+}
+
 // rad J as a graded reverse lexicographic basis over vars (empty for the zero
 // ideal): the pieces are met under the graded order, where their bases stay
 // small, and the lexicographic basis is found once, of the answer alone.
-std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth) {
+std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
+                                 ReductionProgress* progress) {
+    using Step = ReductionProgress::Step;
     require_levels(depth, "radical");
+    if (progress)
+        if (const std::vector<PolyQ>* done = progress->find(Step::level, J)) return *done;
     const std::vector<PolyQ> G = graded_basis(J, "radical");
     if (G.empty() || has_unit(G)) return G;
-    const ParametricIdeal view = cheapest_view(G, vars);
+    // The ideal itself may be a complete intersection shown radical by its
+    // Jacobian minors. The levels below hold added generators, and the proof
+    // costs more there than it saves.
+    if (depth == 0 && (!progress || !progress->find(Step::jacobian, J))) {
+        if (const std::optional<bool> ci = complete_intersection_radical(J, G); ci && *ci) return G;
+        if (progress) progress->keep(Step::jacobian, J, {});
+    }
+    std::optional<ParametricIdeal> view;
+    const auto view_of_G = [&]() -> const ParametricIdeal& {
+        if (!view) view = cheapest_view(G, vars);
+        return *view;
+    };
     // Without parameters an image modulo a prime often shows at once that
     // the ideal is radical, where the minimal polynomials over Q of its
     // coordinates take seconds.
-    if (view.ny == vars.size() && radical_by_prime_image(G, parametric_dimension(view))) return G;
-    std::vector<PolyQ> R = graded_contracted_radical(view);
+    if (ideal_dimension(G, static_cast<std::uint32_t>(vars.size())) == 0 &&
+        radical_by_prime_image(G, parametric_dimension(view_of_G())))
+        return G;
+    std::vector<PolyQ> R = resumed(progress, Step::contracted, G, [&] { return graded_contracted_radical(view_of_G()); });
+    std::vector<PolyQ> out;
     // V(I) is V(R) with the components outside it, those of I : R^∞ (the
     // saturations by R's few generators met): far smaller than I + h where
     // the denominators h are large and R is small.
     if (!R.empty() && R.size() <= kFewGenerators) {
         std::vector<PolyQ> rest;
         for (const PolyQ& f : R) {
-            const std::vector<PolyQ> S = graded_saturation(G, f);
+            const std::vector<PolyQ> S =
+                resumed(progress, Step::saturation, with(G, f), [&] { return graded_saturation(G, f); });
             rest = rest.empty() ? S : has_unit(S) ? rest : has_unit(rest) ? S : graded_intersection(rest, S);
         }
-        if (has_unit(rest)) return R;
-        const std::vector<PolyQ> R2 = radical_level(rest, vars, depth + 1);
-        return R2.empty() ? R2 : graded_intersection(R, R2);
+        if (has_unit(rest)) {
+            out = R;
+        } else {
+            const std::vector<PolyQ> R2 = radical_level(rest, vars, depth + 1, progress);
+            out = R2.empty() ? R2 : graded_intersection(R, R2);
+        }
+    } else {
+        // rad(I + h) is the intersection of the rad(I + h_j) over the
+        // irreducible factors h_j of h: each branch is far smaller than I + h.
+        out = R;
+        for (const PolyQ& d : parameter_denominators(view_of_G())) {
+            const std::vector<PolyQ> R2 = radical_level(with(J, product({d}, vars)), vars, depth + 1, progress);
+            if (!has_unit(R2)) out = out.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(out, R2);
+        }
     }
-    // rad(I + h) is the intersection of the rad(I + h_j) over the irreducible
-    // factors h_j of h: each branch is far smaller than I + h itself.
-    for (const PolyQ& d : parameter_denominators(view)) {
-        const std::vector<PolyQ> R2 = radical_level(with(J, product({d}, vars)), vars, depth + 1);
-        if (!has_unit(R2)) R = R.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(R, R2);
-    }
-    return R;
+    return progress ? progress->keep(Step::level, J, std::move(out)) : out;
 }
 
 // ---- minimal primes -------------------------------------------------------
@@ -458,13 +494,24 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
     return {Verdict::unknown, {}};
 }
 
-std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I) {
-    if (is_zero_ideal(I)) return {};
-    return radical_level(nonzero_generators(I), ideal_variables(I), 0);
+const std::vector<PolyQ>* ReductionProgress::find(Step step, const std::vector<PolyQ>& key) const {
+    for (const Entry& e : entries_)
+        if (e.step == step && e.key == key) return &e.value;
+    return nullptr;
 }
 
-IdealGenerators radical_by_reduction(const IdealGenerators& I) {
-    return lex_radical(graded_radical_by_reduction(I), ideal_variables(I));
+const std::vector<PolyQ>& ReductionProgress::keep(Step step, std::vector<PolyQ> key, std::vector<PolyQ> value) {
+    entries_.push_back({step, std::move(key), std::move(value)});
+    return entries_.back().value;
+}
+
+std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I, ReductionProgress* progress) {
+    if (is_zero_ideal(I)) return {};
+    return radical_level(nonzero_generators(I), ideal_variables(I), 0, progress);
+}
+
+IdealGenerators radical_by_reduction(const IdealGenerators& I, ReductionProgress* progress) {
+    return lex_radical(graded_radical_by_reduction(I, progress), ideal_variables(I));
 }
 
 IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<std::string>& vars) {

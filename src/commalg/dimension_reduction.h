@@ -48,13 +48,34 @@ struct PrimaryVerdict {
 PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ>* lex_basis_of_Q = nullptr,
                                bool unmixed = false);
 
+/// The finished steps of a radical by reduction, kept across attempts under
+/// budgets: an attempt given the record of one its budget stopped resumes
+/// where that one was, instead of redoing its work. Each entry is a graded
+/// basis found from the polynomials of its key; an entry of the step
+/// `jacobian` (with no basis) says that the Jacobian proof of radicality was
+/// tried on the ideal of its key, and is not tried again.
+class ReductionProgress {
+public:
+    enum class Step { level, contracted, saturation, jacobian };
+    const std::vector<PolyQ>* find(Step step, const std::vector<PolyQ>& key) const;
+    const std::vector<PolyQ>& keep(Step step, std::vector<PolyQ> key, std::vector<PolyQ> value);
+
+private:
+    struct Entry {
+        Step step;
+        std::vector<PolyQ> key;
+        std::vector<PolyQ> value;
+    };
+    std::vector<Entry> entries_;
+};
+
 /// rad I, exactly: rad I = rad(I : h^∞) ∩ rad(I + h), the first by Seidenberg's
 /// lemma over Q(U). Error 300 past 256 levels of recursion.
-IdealGenerators radical_by_reduction(const IdealGenerators& I);
+IdealGenerators radical_by_reduction(const IdealGenerators& I, ReductionProgress* progress = nullptr);
 /// The same radical as its reduced graded reverse lexicographic basis (order
 /// code 2; empty for the zero ideal), before the lexicographic basis of the
 /// answer, often the costliest step, is formed.
-std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I);
+std::vector<PolyQ> graded_radical_by_reduction(const IdealGenerators& I, ReductionProgress* progress = nullptr);
 /// The reduced lexicographic basis over vars of the ideal of such a graded
 /// basis (the zero ideal for an empty one).
 IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<std::string>& vars);

@@ -10,6 +10,7 @@
 #include "commalg/factor_primes.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
+#include "commalg/radical_jacobian.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "factor/factor_poly.h"
@@ -155,6 +156,11 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     run_within_budget(kLexFirstMs, [&] { G = reduced_basis(I, "radical"); });
     const std::vector<PolyQ>& basis = G.empty() ? B : G;
     const auto lex_of_ideal = [&] { return G.empty() ? lex_basis_through_graded(B, "radical") : G; };
+    // A complete intersection reduced at its generic points is radical. The
+    // reduction below keeps its steps and this proof's outcome in `progress`.
+    ReductionProgress progress;
+    if (const std::optional<bool> ci = complete_intersection_radical(gens, B); ci && *ci) return lex_of_ideal();
+    progress.keep(ReductionProgress::Step::jacobian, gens, {});
     // All are exact. The reduction to dimension zero finds the eliminants of a
     // zero-dimensional ideal by linear algebra on normal forms, where the
     // splitting along their factors needs a lexicographic basis with each
@@ -179,7 +185,7 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // Once the reduction has found the radical its lexicographic basis, the
     // answer whatever the route, is formed without a budget.
     std::optional<std::vector<PolyQ>> graded;
-    if (run_within_budget(kReductionFirstMs, [&] { graded = graded_radical_by_reduction(gens); }))
+    if (run_within_budget(kReductionFirstMs, [&] { graded = graded_radical_by_reduction(gens, &progress); }))
         return lex_radical(*graded, vars);
     if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return R;
     if (is_zero_dimensional(B)) return lex_basis(radical_zero_dimensional(basis, vars.size(), 0), "radical");
@@ -189,7 +195,7 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     std::optional<IdealGenerators> P;
     if (run_within_budget(kPrimesBudgetMs, [&] { P = radical_from_minimal_primes(gens, n); }) && P) return *P;
     try {
-        return radical_by_reduction(gens);
+        return radical_by_reduction(gens, &progress);
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
     }

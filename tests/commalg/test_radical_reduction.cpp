@@ -1,13 +1,17 @@
 // The radical by reduction to dimension zero: its pieces met under the graded
-// order, the view over the independent set whose basis comes soonest, and the
-// proof that a zero-dimensional ideal is radical read off an image modulo a
-// prime.
+// order, the view over the independent set whose basis comes soonest, the
+// proofs that an ideal is radical read off an image modulo a prime or, for a
+// complete intersection, off its Jacobian minors, and the resumption of a
+// reduction its budget stopped.
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/radical.h"
+#include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
 #include "decomposition_test_util.h"
 #include "kernel/wall_clock.h"
@@ -49,6 +53,30 @@ TEST(RadicalByPrimeImage, ShowsRadicalExactlyWhereItIs) {
     }
 }
 
+// The Jacobian criterion decides complete intersections both ways and keeps
+// out of ideals with more generators than their codimension.
+TEST(RadicalByJacobian, DecidesCompleteIntersectionsOnly) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> gens;
+        std::optional<bool> radical;
+    };
+    const std::vector<Case> cases = {
+        {{"x^2 + y^2 - 1", "z - x*y"}, true},     // a smooth curve
+        {{"x^2 - y^3", "z"}, true},               // a cusp: singular at one point only
+        {{"x^2 - y^3", "z^2"}, false},            // the cusp doubled
+        {{"x^2 - x", "y^2", "z"}, false},         // a double point beside a double point
+        {{"x^2 - x", "y^2 - 1", "z - x*y"}, true},  // four points
+        {{"x*y", "x*z"}, std::nullopt},           // codimension 1: a plane and a line
+        {{"x*y", "y*z", "x*z"}, std::nullopt},    // three lines: three generators, codimension 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gens.front() + ", " + c.gens.back());
+        const std::vector<PolyQ> I = ideal_of(c.gens, vars);
+        EXPECT_EQ(complete_intersection_radical(I, graded_basis(I, "test")), c.radical);
+    }
+}
+
 // The saturation under the graded order is the lexicographic one.
 TEST(IdealOperations, GradedSaturationMatchesLexSaturation) {
     const std::vector<std::string> vars{"x", "y", "z"};
@@ -67,8 +95,11 @@ TEST(IdealOperations, GradedSaturationMatchesLexSaturation) {
 
 // Ideals of fresh random sets whose radical ran past a minute: the reduction
 // over the independent set read off the graded basis built lexicographic
-// bases of megabytes, where another set's are a few kilobytes. The first is
-// radical; the second's radical is the peer's.
+// bases of megabytes, where another set's are a few kilobytes, or saturated
+// by denominators of degree 57 an ideal that is a radical complete
+// intersection. The first and third are radical; the second's radical is the
+// peer's. Each reduction is first stopped by a short budget, then resumed
+// from what it kept.
 TEST(RadicalByReduction, FormerStallsOfFreshSets) {
 #if defined(__SANITIZE_ADDRESS__)
     // The portfolio's method budgets buy a fraction of the work under the
@@ -89,12 +120,19 @@ TEST(RadicalByReduction, FormerStallsOfFreshSets) {
          "1280y4z-1600x2yz2+720xy2z2-1620x2z3-14720wyz3+160xyz3-2160y2z3-324wz4+162xz4-3200xy3+2560xy2z-14400y3z-"
          "1440x2z2-810wyz2+405xyz2-3840y2z2-576wz3-4032xz3-480wxy-640y3-1440wyz-280xyz+160wz2-7760xz2-1800yz2+1920yz"},
         vars);
-    for (const auto& [I, expected] : {std::pair{radical_ideal, radical_ideal}, std::pair{other, peer}}) {
+    const std::vector<PolyQ> complete_intersection = ideal_of({"-x^2*y*z - 4*x^2*y*w - 5*y*z*w^2 - x*z^2 - 2*x",
+                                                      "-2*x*z^2 + 4*y*z*w - 5*z*w^2 - 2*x*w - 2*y", "-3*x*z - 4*y^2 + w"},
+                                                     vars);
+    for (const auto& [I, expected] : {std::pair{radical_ideal, radical_ideal}, std::pair{other, peer},
+                                      std::pair{complete_intersection, complete_intersection}}) {
+        SCOPED_TRACE(text(I));
         IdealGenerators R, graded;
         {
             ScopedWallClockLimit limit(60000);
             ASSERT_NO_THROW(R = ideal_radical(I, vars.size()));
-            ASSERT_NO_THROW(graded = graded_radical_by_reduction(I));
+            ReductionProgress progress;
+            ASSERT_NO_THROW(run_within_budget(100, [&] { graded = graded_radical_by_reduction(I, &progress); }));
+            ASSERT_NO_THROW(graded = graded_radical_by_reduction(I, &progress));
         }
         EXPECT_EQ(graded, graded_basis(expected, "test"));
         std::vector<PolyQ> own;

@@ -14,7 +14,9 @@ namespace orvanel {
 /// Cases in order: the zero ideal gives [0]; the unit ideal [1]; variables that
 /// no basis element uses are dropped and restored; a monomial ideal takes every
 /// positive exponent down to 1; a principal ideal (f) gives (the product of the
-/// distinct irreducible factors of f); any other, when an element factors,
+/// distinct irreducible factors of f); a complete intersection shown radical
+/// by its Jacobian minors (radical_jacobian.h) is its own radical; any other,
+/// when an element factors,
 /// first to the intersection of its minimal primes by the split along the
 /// factors (factor_primes.h; the ideal's own basis when that intersection
 /// lies in it), then to the reduction to dimension zero
@@ -24,7 +26,8 @@ namespace orvanel {
 /// zero-dimensional ideal goes to radical_zero_dimensional, any other is the
 /// intersection of its minimal primes (the primes of its primary
 /// decomposition, proven there) under a budget, then the reduction without
-/// one, and failing that radical_by_splitting. The lexicographic basis of the
+/// one (resumed from the steps its budgeted attempt finished), and failing
+/// that radical_by_splitting. The lexicographic basis of the
 /// ideal itself is waited for only under a short budget: the checks above
 /// read its graded basis. `n` is the caller's variable count.
 /// Errors of the bases and the factorization (300, 304, 400) pass through.

@@ -10,9 +10,9 @@ namespace orvanel {
 namespace {
 
 // Processor time of the basis of I + minors, in milliseconds: most come in
-// a few milliseconds and some in a quarter of a second, a few take ten
-// seconds and more, longer than the routes this proof saves.
-constexpr std::uint64_t kMinorsBudgetMs = 1000;
+// a few milliseconds, some take most of a second (more on a busy machine),
+// and a few ten seconds and more, longer than the routes this proof saves.
+constexpr std::uint64_t kMinorsBudgetMs = 2000;
 
 }  // namespace
 

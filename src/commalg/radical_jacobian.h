@@ -20,9 +20,9 @@ namespace orvanel {
 /// Whether the ideal of `generators` is a complete intersection and radical,
 /// decided as above. `graded` is its reduced graded basis (no zero element,
 /// not the unit ideal). Nothing when the generators are more than the
-/// codimension, or when the basis of I + minors takes more than a short
-/// budget of processor time; otherwise the exact answer. Errors of the bases
-/// pass through.
+/// codimension, when the minors are larger than 8 × 8 or more than 100, or
+/// when the basis of I + minors takes more than a short budget of processor
+/// time; otherwise the exact answer. Errors of the bases pass through.
 std::optional<bool> complete_intersection_radical(const std::vector<PolyQ>& generators,
                                                   const std::vector<PolyQ>& graded);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
@@ -75,6 +76,16 @@ TEST(RadicalByJacobian, DecidesCompleteIntersectionsOnly) {
         const std::vector<PolyQ> I = ideal_of(c.gens, vars);
         EXPECT_EQ(complete_intersection_radical(I, graded_basis(I, "test")), c.radical);
     }
+    // Minors of 17 rows are past the determinants' size: undecided, and the
+    // radical, the line x0 = ... = x17, still answers.
+    std::vector<std::string> many;
+    for (int i = 0; i < 18; ++i) many.push_back("x" + std::to_string(i));
+    std::vector<PolyQ> line;
+    for (int i = 0; i + 1 < 18; ++i) line.push_back(poly("x" + std::to_string(i) + " - x" + std::to_string(i + 1), many));
+    EXPECT_EQ(complete_intersection_radical(line, graded_basis(line, "test")), std::nullopt);
+    IdealGenerators R;
+    ASSERT_NO_THROW(R = ideal_radical(line, many.size()));
+    EXPECT_EQ(R, lex_basis_through_graded(line, "test"));
 }
 
 // The saturation under the graded order is the lexicographic one.

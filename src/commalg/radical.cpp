@@ -214,17 +214,20 @@ IdealGenerators radical_equidimensional(const IdealGenerators& P, std::uint64_t 
     return ideal_saturation_by_ideal(P, lex_basis(minors, "radical_equidimensional"));
 }
 
+std::uint64_t minor_selections(std::uint64_t n, std::uint64_t c, std::uint64_t cap) {
+    std::uint64_t out = 1;
+    for (std::uint64_t k = 1; k <= c && out <= cap; ++k) out = out * (n - c + k) / k;
+    return out;
+}
+
 std::vector<PolyQ> jacobian_minors(const IdealGenerators& P, std::uint64_t c, std::uint64_t n) {
     std::vector<PolyQ> F;
     for (const PolyQ& g : P)
         if (!g.is_zero() && F.size() < c) F.push_back(g);
     if (c == 0 || F.empty() || n < c || F.size() < c) return {};
     // C(n, c), stopped as soon as it passes the limit.
-    std::uint64_t selections = 1;
-    for (std::uint64_t k = 1; k <= c; ++k) {
-        selections = selections * (n - c + k) / k;
-        if (selections > kMaxMinorSelections) throw Error(kErrLimit, "jacobian_minors: more than 100000 minors");
-    }
+    if (minor_selections(n, c, kMaxMinorSelections) > kMaxMinorSelections)
+        throw Error(kErrLimit, "jacobian_minors: more than 100000 minors");
     std::vector<std::vector<PolyQ>> J(F.size());
     for (std::size_t a = 0; a < F.size(); ++a)
         for (std::uint64_t b = 0; b < n; ++b) J[a].push_back(F[a].derivative(static_cast<std::size_t>(b)));

@@ -41,6 +41,10 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n);
 /// Jacobian has no nonzero minor of that size.
 IdealGenerators radical_equidimensional(const IdealGenerators& P, std::uint64_t n);
 
+/// The number C(n, c) of c × c minors of an n-column matrix (c <= n), or a
+/// number above `cap` once the count passes it.
+std::uint64_t minor_selections(std::uint64_t n, std::uint64_t c, std::uint64_t cap);
+
 /// The nonzero c × c minors of the Jacobian matrix of the first c nonzero
 /// elements of P with respect to the variables 0..n-1, column selections in
 /// lexicographic order; empty when c = 0, n < c or P has fewer than c nonzero

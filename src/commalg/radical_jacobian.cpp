@@ -18,13 +18,6 @@ constexpr std::uint64_t kMinorsBudgetMs = 2000;
 constexpr std::uint64_t kMaxMinorSize = 8;
 constexpr std::uint64_t kMaxSelections = 100;
 
-// C(n, c), or more than kMaxSelections once past it.
-std::uint64_t selections(std::uint64_t n, std::uint64_t c) {
-    std::uint64_t out = 1;
-    for (std::uint64_t k = 1; k <= c && out <= kMaxSelections; ++k) out = out * (n - c + k) / k;
-    return out;
-}
-
 }  // namespace
 
 std::optional<bool> complete_intersection_radical(const std::vector<PolyQ>& generators,
@@ -35,7 +28,7 @@ std::optional<bool> complete_intersection_radical(const std::vector<PolyQ>& gene
     const std::int64_t d = ideal_dimension(graded, n);
     const std::uint64_t c = F.size();
     if (d < 0 || c != n - static_cast<std::uint64_t>(d)) return std::nullopt;
-    if (c > kMaxMinorSize || selections(n, c) > kMaxSelections) return std::nullopt;
+    if (c > kMaxMinorSize || minor_selections(n, c, kMaxSelections) > kMaxSelections) return std::nullopt;
     std::vector<PolyQ> basis;
     const bool done = run_within_budget(kMinorsBudgetMs, [&] {
         // The minors enter reduced by the basis: their normal forms are

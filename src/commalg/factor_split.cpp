@@ -6,9 +6,8 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
-#include "groebner/exact_verification.h"
-#include "groebner/gb_ring.h"
 #include "groebner/reduction.h"
+#include "groebner/row_reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/multivariate_gcd.h"
@@ -79,32 +78,6 @@ std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, c
     });
     return out;
 }
-
-namespace {
-
-// Normal forms by the Gröbner basis G, reduced fraction-free in one Macaulay
-// matrix: on the large lexicographic bases met here far quicker than a
-// reduction term by term over Q.
-class RowReduction {
-public:
-    explicit RowReduction(const std::vector<PolyQ>& G)
-        : shape_(gb::ring_shape_of(G.front())), table_(shape_.vars.size(), gb::engine_order(shape_)) {
-        for (const PolyQ& g : G)
-            if (!g.is_zero()) basis_.push_back(gb::to_zpoly(g, table_));
-    }
-    PolyQ normal_form(const PolyQ& f) {
-        if (f.is_zero()) return f;
-        const std::vector<gb::QPoly> r = gb::normal_forms_exact(table_, basis_, {gb::to_zpoly(f, table_)}, false);
-        return gb::to_poly(r.front(), table_, shape_);
-    }
-
-private:
-    gb::RingShape shape_;
-    gb::MonomialTable table_;
-    std::vector<gb::ZPoly> basis_;
-};
-
-}  // namespace
 
 std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, const std::vector<PolyQ>& S,
                                                  const PolyQ& p) {

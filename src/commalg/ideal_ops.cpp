@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "commalg/decomposition_util.h"
@@ -11,6 +12,7 @@
 #include "groebner/multimodular.h"
 #include "groebner/q_input.h"
 #include "groebner/reduction.h"
+#include "groebner/row_reduction.h"
 #include "kernel/error.h"
 #include "kernel/resource_limits.h"
 #include "poly/poly_div.h"
@@ -93,19 +95,25 @@ public:
     GradedReducer(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars) {
         for (const PolyQ& g : gens) gens_.push_back(over(g, vars));
     }
-    PolyQ reduce(const PolyQ& f) { return normal_form(graded(f), basis()); }
+    PolyQ reduce(const PolyQ& f) { return basis().empty() ? graded(f) : rows().normal_form(graded(f)); }
     const std::vector<PolyQ>& basis() {
         if (basis_.empty()) basis_ = graded_basis(gens_, "ideal_ops");
         return basis_;
     }
-    bool contains(const PolyQ& f) { return reduce(f).is_zero(); }
+    bool contains(const PolyQ& f) { return basis().empty() ? f.is_zero() : rows().reduces_to_zero(graded(f)); }
 
 private:
     static PolyQ graded(PolyQ p) {
         p.set_order_code(MonomialOrder::graded_reverse_lex);
         return p;
     }
+    // Membership tests reduce large polynomials (h·f^k): fraction free.
+    RowReduction& rows() {
+        if (!rows_) rows_ = std::make_unique<RowReduction>(basis());
+        return *rows_;
+    }
     std::vector<PolyQ> gens_, basis_;
+    std::unique_ptr<RowReduction> rows_;
 };
 
 // Pairs per image of the modular elimination.
@@ -493,9 +501,10 @@ std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::
     if (has_unit(gb)) return ga;
     const std::vector<PolyQ> system = elimination_system(ga, gb, vars);
     // The operands' bases are known: membership is a reduction by each.
+    RowReduction by_a(ga), by_b(gb);
     const auto in_both = [&](const PolyQ& h) {
         const PolyQ g = graded_over(h, vars);
-        return reduces_to_zero(g, ga) && reduces_to_zero(g, gb);
+        return by_a.reduces_to_zero(g) && by_b.reduces_to_zero(g);
     };
     if (auto part = graded_elimination(system, vars, in_both, true)) return reduced_from_minimal(std::move(*part));
     return graded_basis(*intersection(ga, gb, false), "ideal_intersection");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "groebner/exact_verification.h"
 #include "groebner/field.h"
 #include "groebner/gb_ring.h"
 #include "groebner/reduction_impl.h"
@@ -68,7 +69,15 @@ bool reduces_to_zero(const PolyQ& f, const std::vector<PolyQ>& basis) {
     for (const auto& g : basis)
         if (!g.is_zero() && g.leading_monomial().is_divisor_of(lead)) divisible = true;
     if (!divisible) return false;
-    return normal_form(f, basis).is_zero();
+    for (const auto& g : basis) require_same_variables(f, g);
+    // Fraction free in a Macaulay matrix: a reduction over Q needs a gcd at
+    // every step, and the members tested here are often large.
+    const gb::RingShape shape{f.variables(), f.order_code(), f.parameter(), f.block_size()};
+    gb::MonomialTable table(shape.vars.size(), gb::engine_order(shape));
+    std::vector<gb::ZPoly> reducers;
+    for (const auto& g : basis)
+        if (!g.is_zero()) reducers.push_back(gb::to_zpoly(g, table));
+    return gb::reduce_to_zero_exact(table, reducers, {gb::to_zpoly(f, table)}, false);
 }
 
 PolyQ s_polynomial(const PolyQ& f, const PolyQ& g) { return gb::s_polynomial_of(f, g); }

@@ -4,6 +4,7 @@
 #include "groebner/exact_verification.h"
 #include "groebner/q_input.h"
 #include "groebner/reduction.h"
+#include "groebner/row_reduction.h"
 #include "kernel/error.h"
 
 namespace orvanel {
@@ -122,6 +123,12 @@ TEST(Reduction, FractionFreeNormalFormsAgreeWithThoseOverQ) {
         }
         EXPECT_TRUE(gb::reduce_to_zero_exact(table, zb, {zf[0]}, parallel));
         EXPECT_FALSE(gb::reduce_to_zero_exact(table, zb, {zf[0], zf[1]}, parallel));
+    }
+    // The same through one RowReduction, scaled back: the normal forms themselves.
+    RowReduction rows(basis);
+    for (const PolyQ& f : polys) {
+        EXPECT_EQ(rows.normal_form(f), normal_form(f, basis));
+        EXPECT_EQ(rows.reduces_to_zero(f), normal_form(f, basis).is_zero());
     }
 }
 

@@ -1,0 +1,51 @@
+#include "groebner/row_reduction.h"
+
+#include "groebner/exact_verification.h"
+#include "groebner/gb_ring.h"
+
+namespace orvanel {
+
+struct RowReduction::Parts {
+    gb::RingShape shape;
+    gb::MonomialTable table;
+    std::vector<gb::ZPoly> basis;
+    explicit Parts(const PolyQ& first) : shape(gb::ring_shape_of(first)), table(shape.vars.size(), gb::engine_order(shape)) {}
+};
+
+namespace {
+
+const PolyQ& first_nonzero(const std::vector<PolyQ>& basis) {
+    for (const PolyQ& g : basis)
+        if (!g.is_zero()) return g;
+    return basis.front();
+}
+
+}  // namespace
+
+RowReduction::RowReduction(const std::vector<PolyQ>& basis) : parts_(std::make_unique<Parts>(first_nonzero(basis))) {
+    for (const PolyQ& g : basis)
+        if (!g.is_zero()) {
+            if (g.variables() != parts_->shape.vars) gb::throw_incompatible_variables();
+            parts_->basis.push_back(gb::to_zpoly(g, parts_->table));
+        }
+}
+
+RowReduction::~RowReduction() = default;
+
+PolyQ RowReduction::normal_form(const PolyQ& f) {
+    Parts& p = *parts_;
+    if (f.variables() != p.shape.vars) gb::throw_incompatible_variables();
+    if (f.is_zero() || p.basis.empty()) return f;
+    const std::vector<gb::QPoly> r = gb::normal_forms_exact(p.table, p.basis, {gb::to_zpoly(f, p.table)}, false);
+    return gb::to_poly(r.front(), p.table, p.shape);
+}
+
+bool RowReduction::reduces_to_zero(const PolyQ& f) {
+    Parts& p = *parts_;
+    if (f.variables() != p.shape.vars) gb::throw_incompatible_variables();
+    if (f.is_zero()) return true;
+    if (p.basis.empty()) return false;
+    return gb::reduce_to_zero_exact(p.table, p.basis, {gb::to_zpoly(f, p.table)}, false);
+}
+
+}  // namespace orvanel

@@ -220,7 +220,7 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
     // Jacobian minors. The levels below hold added generators, and the proof
     // costs more there than it saves.
     if (depth == 0 && (!progress || !progress->find(Step::jacobian, J))) {
-        if (const std::optional<bool> ci = complete_intersection_radical(J, G); ci && *ci) return G;
+        if (proves_complete_intersection_radical(J, G)) return G;
         if (progress) progress->keep(Step::jacobian, J, {});
     }
     std::optional<ParametricIdeal> view;

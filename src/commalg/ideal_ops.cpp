@@ -42,14 +42,6 @@ std::vector<std::string> merged_variables(const std::vector<PolyQ>& I, const std
     return vars;
 }
 
-// A name that is not in vars: base, else base1, base2, ...
-std::string fresh_name(const std::vector<std::string>& vars, const std::string& base) {
-    auto taken = [&](const std::string& s) { return std::find(vars.begin(), vars.end(), s) != vars.end(); };
-    if (!taken(base)) return base;
-    for (std::size_t k = 1;; ++k)
-        if (!taken(base + std::to_string(k))) return base + std::to_string(k);
-}
-
 PolyQ over(const PolyQ& p, const std::vector<std::string>& vars) {
     PolyQ q = p.with_variables(vars);
     q.set_order_code(MonomialOrder::lex);
@@ -180,19 +172,6 @@ HilbertNumerator leading_numerator(const std::vector<PolyQ>& basis, std::size_t 
     std::vector<Monomial> leads;
     for (const PolyQ& g : basis) leads.push_back(g.leading_monomial());
     return monomial_hilbert_numerator(leads, n);
-}
-
-// g over (vars, h) homogenized by h, under the order code given.
-PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::int32_t order_code) {
-    const int degree = static_cast<int>(g.total_degree());
-    PolyQ::TermList terms;
-    for (const auto& t : g.terms()) {
-        Monomial m = t.exponents;
-        m.resize(hvars.size());
-        m.set(hvars.size() - 1, degree - static_cast<int>(t.exponents.total_degree()));
-        terms.push_back({std::move(m), t.coefficient});
-    }
-    return PolyQ::from_terms(hvars, order_code, 2, std::move(terms));
 }
 
 // True when `basis` is monic and reduced as it stands (no term but the leading
@@ -466,6 +445,25 @@ std::optional<IdealGenerators> quotient_by_elimination(const std::vector<PolyQ>&
 }
 
 }  // namespace
+
+std::string fresh_name(const std::vector<std::string>& vars, const std::string& base) {
+    auto taken = [&](const std::string& s) { return std::find(vars.begin(), vars.end(), s) != vars.end(); };
+    if (!taken(base)) return base;
+    for (std::size_t k = 1;; ++k)
+        if (!taken(base + std::to_string(k))) return base + std::to_string(k);
+}
+
+PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::int32_t order_code) {
+    const int degree = static_cast<int>(g.total_degree());
+    PolyQ::TermList terms;
+    for (const auto& t : g.terms()) {
+        Monomial m = t.exponents;
+        m.resize(hvars.size());
+        m.set(hvars.size() - 1, degree - static_cast<int>(t.exponents.total_degree()));
+        terms.push_back({std::move(m), t.coefficient});
+    }
+    return PolyQ::from_terms(hvars, order_code, 2, std::move(terms));
+}
 
 std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const char* routine) {
     const std::vector<PolyQ> a = nonzero(gens);

@@ -2,10 +2,18 @@
 // Intersection, quotient and saturation of ideals, by elimination.
 
 #include <optional>
+#include <string>
 
 #include "commalg/ideal.h"
 
 namespace orvanel {
+
+/// A name that is not in vars: base, else base1, base2, ...
+std::string fresh_name(const std::vector<std::string>& vars, const std::string& base);
+
+/// g over `hvars` (g's list with one name added last) homogenized by that
+/// last variable: each term raised to g's total degree. Under `order_code`.
+PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::int32_t order_code);
 
 /// The reduced lexicographic basis of the ideal of `gens` (one variable
 /// list), as lex_basis gives it: over Q under a short budget, then lifted from

@@ -33,13 +33,6 @@ std::vector<PolyQ> basis_under(const std::vector<PolyQ>& gens, std::int32_t orde
 
 bool has_parameters(const ParametricIdeal& I) { return I.ny < I.vars.size(); }
 
-std::string fresh_name(const std::vector<std::string>& vars, const std::string& base) {
-    auto taken = [&](const std::string& s) { return std::find(vars.begin(), vars.end(), s) != vars.end(); };
-    if (!taken(base)) return base;
-    for (std::size_t k = 1;; ++k)
-        if (!taken(base + std::to_string(k))) return base + std::to_string(k);
-}
-
 // True when the exponents at positions [0, k) are all zero.
 bool free_of_prefix(const PolyQ& p, std::size_t k) {
     for (std::size_t i = 0; i < k; ++i)

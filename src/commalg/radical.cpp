@@ -159,7 +159,7 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // A complete intersection reduced at its generic points is radical. The
     // reduction below keeps its steps and this proof's outcome in `progress`.
     ReductionProgress progress;
-    if (const std::optional<bool> ci = complete_intersection_radical(gens, B); ci && *ci) return lex_of_ideal();
+    if (proves_complete_intersection_radical(gens, B)) return lex_of_ideal();
     progress.keep(ReductionProgress::Step::jacobian, gens, {});
     // All are exact. The reduction to dimension zero finds the eliminants of a
     // zero-dimensional ideal by linear algebra on normal forms, where the

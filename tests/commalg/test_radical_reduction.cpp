@@ -54,13 +54,14 @@ TEST(RadicalByPrimeImage, ShowsRadicalExactlyWhereItIs) {
     }
 }
 
-// The Jacobian criterion decides complete intersections both ways and keeps
-// out of ideals with more generators than their codimension.
-TEST(RadicalByJacobian, DecidesCompleteIntersectionsOnly) {
+// The Jacobian criterion proves radical the complete intersections that are,
+// and nothing else: not the non-radical ones, not ideals with more generators
+// than their codimension.
+TEST(RadicalByJacobian, ProvesRadicalCompleteIntersectionsOnly) {
     const std::vector<std::string> vars{"x", "y", "z"};
     struct Case {
         std::vector<std::string> gens;
-        std::optional<bool> radical;
+        bool radical;
     };
     const std::vector<Case> cases = {
         {{"x^2 + y^2 - 1", "z - x*y"}, true},     // a smooth curve
@@ -68,21 +69,27 @@ TEST(RadicalByJacobian, DecidesCompleteIntersectionsOnly) {
         {{"x^2 - y^3", "z^2"}, false},            // the cusp doubled
         {{"x^2 - x", "y^2", "z"}, false},         // a double point beside a double point
         {{"x^2 - x", "y^2 - 1", "z - x*y"}, true},  // four points
-        {{"x*y", "x*z"}, std::nullopt},           // codimension 1: a plane and a line
-        {{"x*y", "y*z", "x*z"}, std::nullopt},    // three lines: three generators, codimension 2
+        {{"x*y", "x*z"}, false},                  // codimension 1: a plane and a line
+        {{"x*y", "y*z", "x*z"}, false},           // three lines: three generators, codimension 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gens.front() + ", " + c.gens.back());
         const std::vector<PolyQ> I = ideal_of(c.gens, vars);
-        EXPECT_EQ(complete_intersection_radical(I, graded_basis(I, "test")), c.radical);
+        EXPECT_EQ(proves_complete_intersection_radical(I, graded_basis(I, "test")), c.radical);
     }
-    // Minors of 17 rows are past the determinants' size: undecided, and the
+    // A radical curve whose basis of I + minors over Q takes a minute: its
+    // image modulo p decides at once.
+    const std::vector<PolyQ> curve = ideal_of({"-2*x^2*w - 4*x*z^2 + 4*y*w^2 + 5*z*w^2 - 3", "-4*x*y + 2*y^2",
+                                               "4*y^4 + 2*z*w^3 + 2*x*y*z - 2*y*z*w - 2"},
+                                              {"w", "x", "y", "z"});
+    EXPECT_TRUE(proves_complete_intersection_radical(curve, graded_basis(curve, "test")));
+    // Minors of 17 rows are past the determinants' size: no proof, and the
     // radical, the line x0 = ... = x17, still answers.
     std::vector<std::string> many;
     for (int i = 0; i < 18; ++i) many.push_back("x" + std::to_string(i));
     std::vector<PolyQ> line;
     for (int i = 0; i + 1 < 18; ++i) line.push_back(poly("x" + std::to_string(i) + " - x" + std::to_string(i + 1), many));
-    EXPECT_EQ(complete_intersection_radical(line, graded_basis(line, "test")), std::nullopt);
+    EXPECT_FALSE(proves_complete_intersection_radical(line, graded_basis(line, "test")));
     IdealGenerators R;
     ASSERT_NO_THROW(R = ideal_radical(line, many.size()));
     EXPECT_EQ(R, lex_basis_through_graded(line, "test"));

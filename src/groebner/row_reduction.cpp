@@ -36,7 +36,14 @@ PolyQ RowReduction::normal_form(const PolyQ& f) {
     Parts& p = *parts_;
     if (f.variables() != p.shape.vars) gb::throw_incompatible_variables();
     if (f.is_zero() || p.basis.empty()) return f;
-    const std::vector<gb::QPoly> r = gb::normal_forms_exact(p.table, p.basis, {gb::to_zpoly(f, p.table)}, false);
+    const gb::ZPoly z = gb::to_zpoly(f, p.table);
+    std::vector<gb::QPoly> r = gb::normal_forms_exact(p.table, p.basis, {z}, false);
+    // z is f times a rational (f's content and sign taken out): the remainder
+    // of f is that of z divided by it.
+    const Rational lead = f.coefficient(p.table.to_monomial(z.mons.front()));
+    mpq_class back(lead.num(), lead.den() * z.coefs.front());
+    back.canonicalize();
+    for (mpq_class& c : r.front().coefs) c *= back;
     return gb::to_poly(r.front(), p.table, p.shape);
 }
 

@@ -106,6 +106,8 @@ TEST(Reduction, FractionFreeNormalFormsAgreeWithThoseOverQ) {
         // A standard monomial ahead of terms whose reduction scales the row
         // (the leading monomials are x^2 and y^3).
         P("7*x*y^2*z^3 + 2*x^2*z^4 + " + big + "*x*z^5"),
+        // A content and a negative leading coefficient, which the integer rows drop.
+        P("-3/64*x^3*y + 5/7*y*z^2 - 2/9*x*z"),
     };
     gb::MonomialTable table(v.size(), gb::engine_order(gb::ring_shape_of(basis[0])));
     std::vector<gb::ZPoly> zb, zf;
@@ -124,7 +126,7 @@ TEST(Reduction, FractionFreeNormalFormsAgreeWithThoseOverQ) {
         EXPECT_TRUE(gb::reduce_to_zero_exact(table, zb, {zf[0]}, parallel));
         EXPECT_FALSE(gb::reduce_to_zero_exact(table, zb, {zf[0], zf[1]}, parallel));
     }
-    // The same through one RowReduction, scaled back: the normal forms themselves.
+    // The same through one RowReduction, scaled back to the normal forms themselves.
     RowReduction rows(basis);
     for (const PolyQ& f : polys) {
         EXPECT_EQ(rows.normal_form(f), normal_form(f, basis));

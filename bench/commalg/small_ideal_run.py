@@ -2,19 +2,21 @@
 """Times the engine against Singular on the files small_ideal_inputs.py wrote,
 and checks every answer the engine gives with Singular. Usage:
 
-    small_ideal_run.py OUTDIR HOST PLUGIN [COMMANDS] [JOBS] [PEER_SECONDS]
+    small_ideal_run.py OUTDIR HOST PLUGIN [COMMANDS] [JOBS] [PEER_SECONDS] [CHECK_SECONDS]
 
 OUTDIR is a directory written by small_ideal_inputs.py; COMMANDS a comma list
 of radical, primdec, assprimes, minprimes (all by default); JOBS the inputs
 run at once (3 by default); PEER_SECONDS the time Singular is given for its
 own answer (60 by default; a timing past it reads as that limit, and the
-check of the engine's answer still runs). One line per input and command: command, K, the
+check of the engine's answer still runs); CHECK_SECONDS the time of that check
+(300 by default; past it the verdict is "unchecked"). One line per input and command: command, K, the
 engine's and Singular's processor time (user+sys, whole processes; the engine
 under ORVANEL_MAX_WALL_CLOCK_SECONDS=10) and a verdict:
   right      the answer checked by Singular: the radical equal to the reduced
              lp basis of Singular's radical over the engine's variable order,
              element by element; the minimal or associated primes equal, as a
-             set, to minAssGTZ or to the primes of primdecGTZ; the primary
+             set, to minAssGTZ or to the primes of primdecGTZ (each engine
+             prime and a peer prime reducing to zero by one another); the primary
              components intersecting to the ideal, each with one minimal
              prime, their radicals the primes of primdecGTZ, as many as its
              components; an empty list only for the unit ideal;
@@ -51,6 +53,8 @@ def check_script(command, gens, answer):
               "if(ok){for(i=1;i<=size(AL);i++){f=0; for(j=1;j<=size(KL);j++){"
               "if(KL[j]*leadcoef(AL[i])==AL[i]*leadcoef(KL[j])){f=1;}} if(f==0){ok=0;}}}\nok;\nquit;\n")
         return s
+    if command != "primdec":
+        return primes_check_script(command, ring, gens, answer)
     s += EQUAL + "list E;\n"
     for k, p in enumerate(ideal_texts(answer), 1):
         s += "E[%d]=std(ideal(%s));\n" % (k, p)
@@ -71,13 +75,39 @@ def check_script(command, gens, answer):
     return s
 
 
+def primes_check_script(command, ring, gens, answer):
+    """The engine's primes, each its reduced lex basis, against Singular's:
+    A = B when A reduces to zero by the graded basis of B (small) and B by A
+    itself under lp (a zero remainder by any divisors proves membership), so
+    the engine's bases of large coefficients need no basis computed again."""
+    s = 'LIB "primdec.lib";\nring r=0,(%s),dp;\nideal I=%s;\n' % (ring, gens)
+    if command == "minprimes":
+        s += "list P=minAssGTZ(I);\n"
+    else:
+        s += "list D=primdecGTZ(I); list P; int a; for(a=1;a<=size(D);a++){P[a]=D[a][2];}\n"
+    s += "list S; int i; int j; for(i=1;i<=size(P);i++){S[i]=std(P[i]);}\nlist E;\n"
+    texts = ideal_texts(answer)
+    for k, p in enumerate(texts, 1):
+        s += "E[%d]=ideal(%s);\n" % (k, p)
+    n = max(len(texts), 1)
+    s += ("int ok=(size(P)==size(E));\nintmat M[%d][size(P)+1];\n"
+          "if(ok){for(i=1;i<=size(E);i++){for(j=1;j<=size(P);j++){"
+          "M[i,j]=(size(reduce(E[i],S[j],1))==0);}}}\n" % n)
+    s += ("ring l=0,(%s),lp;\nlist EL=imap(r,E); list PL=imap(r,P); ideal A; int f;\n"
+          "if(ok){for(i=1;i<=size(EL);i++){A=EL[i]; attrib(A,\"isSB\",1); f=0;"
+          "for(j=1;j<=size(PL);j++){if(M[i,j]==1){if(size(reduce(PL[j],A,1))==0){f=1;}}}"
+          " if(f==0){ok=0;}}}\n" % ring)
+    s += "setring r;\nif(size(E)==0){ok=(size(reduce(ideal(1),std(I),1))==0);}\nok;\nquit;\n"
+    return s
+
+
 def processor_time(cmd, env=None):
     out = subprocess.run(["/usr/bin/time", "-f", "TIME %U %S"] + cmd, capture_output=True, text=True, env=env)
     lines = [l for l in out.stderr.splitlines() if l.startswith("TIME")]
     return out, (sum(map(float, lines[-1].split()[1:])) if lines else float("nan"))
 
 
-def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60):
+def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60, check_seconds=300):
     env = dict(os.environ, ORVANEL_MAX_WALL_CLOCK_SECONDS="10")
     statement = open(os.path.join(outdir, "engine_%s_%d.txt" % (command, k))).read().strip()
     out, engine = processor_time([host, "--plugin", plugin, "-e", statement], env=env)
@@ -87,9 +117,12 @@ def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60):
     if answer.startswith("["):
         with tempfile.NamedTemporaryFile("w", suffix=".sing", delete=False) as f:
             f.write(check_script(command, gens, answer))
-        res = subprocess.run(["timeout", "300", "Singular", "-q", f.name], capture_output=True, text=True).stdout
+        res = subprocess.run(["timeout", str(check_seconds), "Singular", "-q", f.name], capture_output=True, text=True).stdout
         os.unlink(f.name)
-        verdict = "right" if res.strip().endswith("1") else "WRONG" if res.strip().endswith("0") else "unchecked"
+        # The verdict is the script's last line alone: Singular ends a failed
+        # library call with "halt 1".
+        last = res.strip().splitlines()[-1].strip() if res.strip() else ""
+        verdict = "right" if last == "1" else "WRONG" if last == "0" else "unchecked"
     else:
         verdict = "none: " + (out.stdout + out.stderr).strip().replace("\n", " ")[:80]
     return "%s\t%d\t%.2f\t%.2f\t%s" % (command, k, engine, peer, verdict)
@@ -103,10 +136,11 @@ def main():
     commands = sys.argv[4].split(",") if len(sys.argv) > 4 else COMMANDS
     jobs = int(sys.argv[5]) if len(sys.argv) > 5 else 3
     peer_seconds = int(sys.argv[6]) if len(sys.argv) > 6 else 60
+    check_seconds = int(sys.argv[7]) if len(sys.argv) > 7 else 300
     inputs = open(os.path.join(outdir, "inputs.txt")).read().splitlines()
     work = [(inputs[k - 1], c, k) for k in range(1, len(inputs) + 1) for c in commands]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for line in pool.map(lambda w: run_one(outdir, host, plugin, *w, peer_seconds), work):
+        for line in pool.map(lambda w: run_one(outdir, host, plugin, *w, peer_seconds, check_seconds), work):
             print(line, flush=True)
 
 

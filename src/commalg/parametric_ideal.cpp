@@ -1,6 +1,7 @@
 #include "commalg/parametric_ideal.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "commalg/ideal_ops.h"
@@ -10,6 +11,7 @@
 #include "factor/factor_multivariate.h"
 #include "groebner/groebner.h"
 #include "groebner/reduction.h"
+#include "groebner/row_reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 
@@ -271,9 +273,17 @@ PolyQ dependency_of_powers(const ParametricIdeal& I, const std::vector<Rational>
     std::vector<Row> rows;
     PolyQ power = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
     PolyQ tpower(tvars, Rational::one());
+    // The normal forms of the powers, fraction free: over Q each step takes
+    // gcds of coefficients that grow with the power.
+    std::unique_ptr<RowReduction> by_basis;
+    const auto reduced = [&](const PolyQ& p) {
+        if (I.basis.empty()) return p;
+        if (!by_basis) by_basis = std::make_unique<RowReduction>(I.basis);
+        return by_basis->normal_form(p);
+    };
     if (D >= kModularDependencyFrom) {
         const auto next = [&](std::size_t k) {
-            if (k > 0) power = over(normal_form(power * lambda, I.basis), I.vars, I.order);
+            if (k > 0) power = over(reduced(power * lambda), I.vars, I.order);
             return power;
         };
         if (const auto c = first_dependency_modular(next, D)) {
@@ -307,7 +317,7 @@ PolyQ dependency_of_powers(const ParametricIdeal& I, const std::vector<Rational>
             r.h = r.h - h * c;
         }
         rows.push_back(Row{w, h, pivot});
-        power = over(normal_form(power * lambda, I.basis), I.vars, I.order);
+        power = over(reduced(power * lambda), I.vars, I.order);
         tpower = tpower * t;
     }
     throw Error(kErrDomain, "minimal_polynomial: no dependency among the powers of the form");

@@ -28,8 +28,8 @@ constexpr std::uint64_t kMaxSelections = 100;
 constexpr int kDenominatorPrimes = 3;
 
 // The Krull dimension modulo a prime p of the ideal of the homogeneous
-// `polys`: nothing when p divides a denominator; past the pair limit the
-// number of variables, which bounds nothing below it.
+// `polys`: nothing when p divides a denominator; past the pair limit that of
+// the whole space, which proves nothing.
 std::optional<std::int64_t> dimension_modp(const std::vector<PolyQ>& polys, std::uint32_t p) {
     const gb::RingShape shape = gb::ring_shape_of(polys.front());
     const std::size_t n = shape.vars.size();

@@ -102,7 +102,9 @@ def primes_check_script(command, ring, gens, answer):
 
 
 def processor_time(cmd, env=None):
-    out = subprocess.run(["/usr/bin/time", "-f", "TIME %U %S"] + cmd, capture_output=True, text=True, env=env)
+    # No input: Singular reads its terminal after a failed library call.
+    out = subprocess.run(["/usr/bin/time", "-f", "TIME %U %S"] + cmd, capture_output=True, text=True, env=env,
+                         stdin=subprocess.DEVNULL)
     lines = [l for l in out.stderr.splitlines() if l.startswith("TIME")]
     return out, (sum(map(float, lines[-1].split()[1:])) if lines else float("nan"))
 
@@ -117,7 +119,8 @@ def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60, check_secon
     if answer.startswith("["):
         with tempfile.NamedTemporaryFile("w", suffix=".sing", delete=False) as f:
             f.write(check_script(command, gens, answer))
-        res = subprocess.run(["timeout", str(check_seconds), "Singular", "-q", f.name], capture_output=True, text=True).stdout
+        res = subprocess.run(["timeout", str(check_seconds), "Singular", "-q", f.name], capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL).stdout
         os.unlink(f.name)
         # The verdict is the script's last line alone: Singular ends a failed
         # library call with "halt 1".

@@ -11,10 +11,14 @@
 #include "kernel/error.h"
 #include "kernel/memory_budget.h"
 #include "kernel/resource_limits.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
 namespace {
+
+// Processor time of the attempt by F4 over Q ahead of F5 over Z, in milliseconds.
+constexpr std::uint64_t kF4AttemptMs = 200;
 
 // The measures the choice of algorithm reads.
 struct Shape {
@@ -77,6 +81,11 @@ std::vector<PolyQ> compute_groebner_basis(std::vector<PolyQ> generators, int opt
             sort_basis_lex(*basis);
             return std::move(*basis);
         }
+        // Past the modular method F4 over Q often ends in milliseconds where
+        // F5 over Z runs into coefficient swell for a second or more (bases
+        // of an ideal plus a few elements): a short attempt first.
+        GroebnerResult f4;
+        if (run_within_budget(kF4AttemptMs, [&] { f4 = groebner_f4(gens); }) && accept(std::move(f4), out)) return out;
         if (accept(groebner_f5(gens, option), out)) return out;
     }
     if (accept(groebner_f4(gens), out)) return out;

@@ -69,6 +69,21 @@ TEST(GroebnerQ, LargerSystemsThroughTheDispatch) {
     }
 }
 
+// The basis of an ideal plus a few of its elements, rational coefficients of
+// a few digits, that the modular method leaves to the computation over Q:
+// there F5 over Z ran into coefficient swell (half a second, where F4 over Q
+// takes a millisecond). Every route gives Buchberger's basis.
+TEST(GroebnerQ, IdealPlusElementsAgreesAcrossAlgorithms) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const auto gens = parse_list(data_lines("ideal_plus_elements_dp.txt"), vars, 2);
+    const GroebnerResult reference = groebner_basis(gens);
+    ASSERT_TRUE(reference.verified);
+    for (const auto& [name, run] : algorithms()) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(same_basis(run(gens), reference.basis));
+    }
+}
+
 // katsura-7 takes about half a second (far longer under the sanitizers): it
 // runs when the iteration multiplier asks for more than the quick pass.
 TEST(GroebnerQ, Katsura7AgreesWithReference) {

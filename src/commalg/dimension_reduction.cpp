@@ -273,8 +273,11 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
     if (sep.poly.factors.size() == 1) return {original_basis(rad.radical)};
     std::vector<std::vector<PolyQ>> out;
     for (const PolyFactor& f : sep.poly.factors) {
-        const PolyQ g = substitute_form(f.factor, rad.radical, sep.form);
-        out.push_back(original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), g)))));
+        // K[Y]/rad is K[t]/(m) through λ, m square free: the piece has the
+        // dimension deg p.
+        const PolyQ g = reduced_form_value(f.factor, rad.radical, sep.form);
+        out.push_back(original_basis(contraction(parametric_like_of_dimension(
+            rad.radical, with(extension_generators(rad.radical), g), f.factor.degree_in(0)))));
     }
     return out;
 }
@@ -353,10 +356,11 @@ void primary_level(const std::vector<PolyQ>& J, const std::vector<std::string>& 
                 check_wall_clock();
                 const ParametricIdeal Q =
                     parameters ? local_component(J1, f.factor, sep.form)
-                               : parametric_like(J1, with(extension_generators(J1), substitute_form(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
-                const PolyQ p = substitute_form(f.factor, rad.radical, sep.form);
+                               : parametric_like(J1, with(extension_generators(J1), reduced_form_value(power(f.factor, static_cast<std::uint32_t>(f.multiplicity)), J1, sep.form)));
+                const PolyQ p = reduced_form_value(f.factor, rad.radical, sep.form);
                 out.push_back({original_basis(contraction(Q)),
-                               original_basis(contraction(parametric_like(rad.radical, with(extension_generators(rad.radical), p))))});
+                               original_basis(contraction(parametric_like_of_dimension(
+                                   rad.radical, with(extension_generators(rad.radical), p), f.factor.degree_in(0))))});
             }
         }
     }

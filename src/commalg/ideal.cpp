@@ -80,6 +80,29 @@ std::vector<PolyQ> computed_basis(std::vector<PolyQ> gens, const char* routine) 
     return out;
 }
 
+// The reduced graded basis lifted from images of `drl` (graded generators)
+// under the caller's proof (options.proves_lift), monic and sorted; nothing
+// when no lift is proven or the method reaches its limits.
+std::optional<std::vector<PolyQ>> proven_graded_lift(const std::vector<PolyQ>& drl,
+                                                     const gb::MultimodularOptions& options) {
+    gb::MultimodularReport report;
+    std::optional<std::vector<PolyQ>> out;
+    try {
+        out = gb::groebner_multimodular(drl, options, report);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit) throw;
+        return std::nullopt;
+    }
+    if (out) {
+        for (PolyQ& g : *out) {
+            g = with_order(std::move(g), MonomialOrder::graded_reverse_lex);
+            if (!g.leading_coefficient().is_one()) g = g.monic();
+        }
+        sort_basis_lex(*out);
+    }
+    return out;
+}
+
 // The graded basis of the ideal of a lex basis L and `others` (elements of
 // its ideal, or the lift is refused) lifted from images of them all: a lift
 // proven to hold them all and, counting standard monomials in dimension zero
@@ -109,22 +132,7 @@ std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& 
             return reduces_to_zero(with_order(g, MonomialOrder::lex), lex);
         });
     };
-    gb::MultimodularReport report;
-    std::optional<std::vector<PolyQ>> out;
-    try {
-        out = gb::groebner_multimodular(drl, options, report);
-    } catch (const Error& e) {
-        if (e.code() != kErrLimit) throw;
-        return std::nullopt;
-    }
-    if (out) {
-        for (PolyQ& g : *out) {
-            g = with_order(std::move(g), MonomialOrder::graded_reverse_lex);
-            if (!g.leading_coefficient().is_one()) g = g.monic();
-        }
-        sort_basis_lex(*out);
-    }
-    return out;
+    return proven_graded_lift(drl, options);
 }
 
 // The graded basis of an ideal whose generators end in an interreduced lex
@@ -180,6 +188,20 @@ std::optional<std::vector<PolyQ>> reduced_basis_as_given(const IdealGenerators& 
 
 std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L) {
     return lifted_graded_basis(L, {});
+}
+
+std::optional<std::vector<PolyQ>> graded_basis_of_dimension(const IdealGenerators& gens, std::uint64_t D) {
+    std::vector<PolyQ> drl;
+    for (const PolyQ& g : gens)
+        if (!g.is_zero()) drl.push_back(with_order(g, MonomialOrder::graded_reverse_lex));
+    if (drl.empty() || D == 0) return std::nullopt;
+    gb::MultimodularOptions options;
+    options.order = gb::Order::degrevlex;
+    options.proves_lift = [&](const std::vector<PolyQ>& lift, const std::vector<PolyQ>&) {
+        return gb::quotient_dimension(lift) == D && verify_groebner_basis(lift) &&
+               std::all_of(drl.begin(), drl.end(), [&](const PolyQ& g) { return reduces_to_zero(g, lift); });
+    };
+    return proven_graded_lift(drl, options);
 }
 
 const std::vector<std::string>& ideal_variables(const IdealGenerators& ideal) {

@@ -51,6 +51,15 @@ std::optional<std::vector<PolyQ>> reduced_basis_as_given(const IdealGenerators& 
 /// coefficients of dozens of digits.
 std::optional<std::vector<PolyQ>> graded_basis_of_lex_basis(const IdealGenerators& L);
 
+/// The reduced graded reverse lexicographic basis of the ideal of `gens`,
+/// known to be zero-dimensional with a quotient of dimension D over Q, lifted
+/// from images modulo primes: a lift that is exactly a Gröbner basis, holds
+/// every generator and leaves D standard monomials generates an ideal that
+/// contains the input ideal and has its codimension, so is that ideal.
+/// Nothing when no lift is proven (D wrong, or the images do not lift within
+/// the method's limits).
+std::optional<std::vector<PolyQ>> graded_basis_of_dimension(const IdealGenerators& gens, std::uint64_t D);
+
 /// The reduced Gröbner basis under the lexicographic order (order code 0),
 /// zero polynomials left out; errors as graded_basis.
 std::vector<PolyQ> lex_basis(const IdealGenerators& ideal, const char* routine);

@@ -131,6 +131,22 @@ ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> 
     return out;
 }
 
+ParametricIdeal parametric_like_of_dimension(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block,
+                                             std::uint64_t D) {
+    if (has_parameters(like)) return parametric_like(like, std::move(gens_over_block));
+    for (PolyQ& g : gens_over_block) g = over(g, like.vars, like.order);
+    std::optional<std::vector<PolyQ>> basis = graded_basis_of_dimension(gens_over_block, D);
+    if (!basis) return parametric_like(like, std::move(gens_over_block));
+    ParametricIdeal out;
+    out.original = like.original;
+    out.vars = like.vars;
+    out.ny = like.ny;
+    out.order = like.order;
+    out.basis = std::move(*basis);
+    out.source = std::move(gens_over_block);
+    return out;
+}
+
 bool is_unit(const ParametricIdeal& I) { return has_unit(I.basis); }
 
 const std::vector<PolyQ>& extension_generators(const ParametricIdeal& I) {
@@ -410,6 +426,24 @@ PolyQ substitute_form(const PolyQ& p, const ParametricIdeal& I, const std::vecto
         out = out * lambda + coeff[a];
     }
     return over(out, I.vars, I.order);
+}
+
+PolyQ reduced_form_value(const PolyQ& p, const ParametricIdeal& I, const std::vector<Rational>& form) {
+    if (has_parameters(I) || I.basis.empty()) return substitute_form(p, I, form);
+    // Horner in λ with the normal form taken at every step: each partial
+    // value lives on the standard monomials, where p(λ) expanded has all the
+    // monomials of its degree (tens of thousands at degree 28 in 4 variables).
+    const PolyQ lambda = linear_form(I, form);
+    RowReduction by_basis(I.basis);
+    const std::uint32_t deg = p.degree_in(0);
+    std::vector<Rational> coeff(deg + 1, Rational::zero());
+    for (const auto& t : p.terms()) coeff[static_cast<std::size_t>(t.exponents.get(0))] = t.coefficient;
+    PolyQ out = over(PolyQ(I.vars, coeff[deg]), I.vars, I.order);
+    for (std::uint32_t a = deg; a-- > 0;) {
+        check_wall_clock();
+        out = over(by_basis.normal_form(over(out * lambda + PolyQ(I.vars, coeff[a]), I.vars, I.order)), I.vars, I.order);
+    }
+    return out;
 }
 
 std::vector<Rational> coordinate_form(std::size_t ny, std::size_t k) {

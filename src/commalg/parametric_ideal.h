@@ -59,6 +59,12 @@ ParametricIdeal parametric_ideal(const IdealGenerators& gens, const std::vector<
                                  const std::vector<std::size_t>& parameters);
 /// The same ideal view for generators already over `like`'s block list.
 ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block);
+/// The same for a view without parameters whose ideal is known to have a
+/// quotient of dimension D over Q: its graded basis lifted from images and
+/// proven by that count where it can be (graded_basis_of_dimension), else
+/// as parametric_like.
+ParametricIdeal parametric_like_of_dimension(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block,
+                                             std::uint64_t D);
 
 /// True when h (over the block list) is a zero divisor modulo the ideal of I,
 /// that is when I : h differs from I. The quotient comes from the generators
@@ -102,6 +108,11 @@ MinimalPolynomial minimal_polynomial(const ParametricIdeal& I, const std::vector
 /// p(λ) for p over minimal-polynomial variables (t, U): a polynomial over I's
 /// block list.
 PolyQ substitute_form(const PolyQ& p, const ParametricIdeal& I, const std::vector<Rational>& form);
+
+/// A polynomial h with I + (h) = I + (p(λ)): without parameters the normal
+/// form of p(λ) modulo I's basis (on at most dim_Q Q[X]/I monomials), with
+/// them p(λ) itself.
+PolyQ reduced_form_value(const PolyQ& p, const ParametricIdeal& I, const std::vector<Rational>& form);
 
 /// The form y_k (coefficient 1 at k) and a reproducible pseudo-random dense form
 /// for attempt `attempt` (coefficients grow with the attempt).

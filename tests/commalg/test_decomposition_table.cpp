@@ -209,7 +209,7 @@ TEST(SmallIdealRadicals, FormerStalls) {
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
     const std::vector<PeerCase> cases = peer_cases("small_ideal_radicals.txt");
-    ASSERT_EQ(cases.size(), 12u);
+    ASSERT_EQ(cases.size(), 14u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint64_t n = c.vars.size();

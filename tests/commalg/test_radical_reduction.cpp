@@ -11,6 +11,8 @@
 
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
+#include "commalg/parametric_ideal.h"
+#include "groebner/fglm.h"
 #include "commalg/radical.h"
 #include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
@@ -22,6 +24,11 @@ namespace {
 
 using catest::poly;
 using catest::text;
+
+std::vector<PolyQ> with_element(std::vector<PolyQ> gens, const PolyQ& p) {
+    gens.push_back(p);
+    return gens;
+}
 
 std::vector<PolyQ> ideal_of(const std::vector<std::string>& texts, const std::vector<std::string>& vars) {
     std::vector<PolyQ> out;
@@ -109,6 +116,41 @@ TEST(IdealOperations, GradedSaturationMatchesLexSaturation) {
         const PolyQ h = poly(f, vars);
         EXPECT_EQ(graded_saturation(I, h), graded_basis(ideal_saturation(I, h), "test"));
     }
+}
+
+// A zero-dimensional radical ideal plus p(λ) for a linear form λ and p a
+// power of a factor of λ's minimal polynomial times a unit: the value reduced
+// modulo the ideal adds the same ideal as p(λ) expanded, the component of that
+// factor, on at most as many terms as the quotient has standard monomials.
+// The graded basis proven by the count of its standard monomials (the
+// factor's degree) is the one over Q; a wrong count proves nothing.
+TEST(ZeroDimensionalPieces, ReducedFormValueAndBasisOfKnownDimension) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    const std::vector<PolyQ> I = ideal_of({"x^2 - 2", "y^2 - 2", "z^2 - x*y - 1"}, vars);
+    const ParametricIdeal view = parametric_ideal(I, vars, {});
+    const std::uint64_t D = parametric_dimension(view);
+    ASSERT_EQ(D, 8u);
+    const std::vector<Rational> form{Rational(2), Rational(-3), Rational::one()};
+    const MinimalPolynomial m = minimal_polynomial(view, form);
+    ASSERT_EQ(m.degree, D);
+    ASSERT_GE(m.factors.size(), 2u);
+    const PolyQ& f = m.factors.front().factor;
+    const PolyQ p = f * f * f * poly("t^2 + 1/7", m.vars);
+    const PolyQ expanded = substitute_form(p, view, form);
+    const PolyQ reduced = reduced_form_value(p, view, form);
+    EXPECT_LE(reduced.size(), D);
+    const std::vector<PolyQ> component = graded_basis(with_element(I, expanded), "test");
+    EXPECT_EQ(graded_basis(with_element(I, reduced), "test"), component);
+    EXPECT_EQ(gb::quotient_dimension(component), std::optional<std::size_t>(f.degree_in(0)));
+    // The minimal polynomial itself vanishes modulo the ideal.
+    PolyQ mu(m.vars, Rational::one());
+    for (const PolyFactor& g : m.factors) mu = mu * g.factor;
+    EXPECT_TRUE(reduced_form_value(mu, view, form).is_zero());
+
+    const std::vector<PolyQ> gens = with_element(I, reduced);
+    EXPECT_EQ(graded_basis_of_dimension(gens, f.degree_in(0)), std::optional<std::vector<PolyQ>>(component));
+    EXPECT_EQ(graded_basis_of_dimension(gens, f.degree_in(0) + 1), std::nullopt);
+    EXPECT_EQ(graded_basis_of_dimension(I, D), std::optional<std::vector<PolyQ>>(graded_basis(I, "test")));
 }
 
 // Ideals of fresh random sets whose radical ran past a minute: the reduction

@@ -198,7 +198,10 @@ TEST(RandomPeerDecompositions, FactorSplits) {
 // coefficients of dozens of digits; on radical_factors (a radical ideal, a
 // generator a product) and the random7901 rows the reduction of the whole
 // ideal and the graded bases of lex primes stalled, where the split along the
-// factors of the generators ends in a few pieces. The radical, under a limit
+// factors of the generators ends in a few pieces. On the random7951 rows the
+// components of a zero-dimensional piece came from the piece plus p(λ)
+// expanded (36,000 terms at degree 28), and bases of an ideal plus a few of
+// its elements from F5 over Z, half a second each. The radical, under a limit
 // of a minute, is the peer's; so are the minimal primes it may be read off,
 // and for the first two (radical ideals) the primary decomposition.
 TEST(SmallIdealRadicals, FormerStalls) {

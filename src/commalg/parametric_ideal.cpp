@@ -119,16 +119,27 @@ ParametricIdeal parametric_ideal(const IdealGenerators& gens, const std::vector<
     return out;
 }
 
-ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block) {
+namespace {
+
+// The view over `like`'s block list of the ideal of `source` (already over
+// it) with its basis.
+ParametricIdeal view_like(const ParametricIdeal& like, std::vector<PolyQ> source, std::vector<PolyQ> basis) {
     ParametricIdeal out;
     out.original = like.original;
     out.vars = like.vars;
     out.ny = like.ny;
     out.order = like.order;
-    for (PolyQ& g : gens_over_block) g = over(g, out.vars, out.order);
-    out.basis = basis_under(gens_over_block, out.order);
-    out.source = std::move(gens_over_block);
+    out.basis = std::move(basis);
+    out.source = std::move(source);
     return out;
+}
+
+}  // namespace
+
+ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block) {
+    for (PolyQ& g : gens_over_block) g = over(g, like.vars, like.order);
+    std::vector<PolyQ> basis = basis_under(gens_over_block, like.order);
+    return view_like(like, std::move(gens_over_block), std::move(basis));
 }
 
 ParametricIdeal parametric_like_of_dimension(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block,
@@ -136,15 +147,8 @@ ParametricIdeal parametric_like_of_dimension(const ParametricIdeal& like, std::v
     if (has_parameters(like)) return parametric_like(like, std::move(gens_over_block));
     for (PolyQ& g : gens_over_block) g = over(g, like.vars, like.order);
     std::optional<std::vector<PolyQ>> basis = graded_basis_of_dimension(gens_over_block, D);
-    if (!basis) return parametric_like(like, std::move(gens_over_block));
-    ParametricIdeal out;
-    out.original = like.original;
-    out.vars = like.vars;
-    out.ny = like.ny;
-    out.order = like.order;
-    out.basis = std::move(*basis);
-    out.source = std::move(gens_over_block);
-    return out;
+    if (!basis) basis = basis_under(gens_over_block, like.order);
+    return view_like(like, std::move(gens_over_block), std::move(*basis));
 }
 
 bool is_unit(const ParametricIdeal& I) { return has_unit(I.basis); }

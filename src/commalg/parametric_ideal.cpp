@@ -493,7 +493,10 @@ CoordinateWalk walk_coordinates(const ParametricIdeal& I, bool stop_when_split,
         if (m.square_free()) continue;
         PolyQ s(m.vars, Rational::one());
         for (const PolyFactor& f : m.factors) s = s * f.factor;
-        gens.push_back(over(s, I.vars, I.order));
+        // Reduced modulo I: the square-free part expanded has the degree of
+        // the minimal polynomial, and a basis with it runs through every
+        // monomial up to that degree.
+        gens.push_back(reduced_form_value(s, I, coordinate_form(I.ny, k)));
         added = true;
     }
     return CoordinateWalk::done;

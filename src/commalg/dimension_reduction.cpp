@@ -129,6 +129,8 @@ constexpr std::size_t kMaxIndependentSets = 24;
 constexpr std::size_t kFewGenerators = 2;
 // Processor time of one probe of an independent set, in milliseconds.
 constexpr std::uint64_t kViewProbeMs = 100;
+// Processor time of the test that a branch I + h_j adds no point, in milliseconds.
+constexpr std::uint64_t kBranchTestMs = 1000;
 
 // The sets of d of the n positions, in increasing order, at most
 // kMaxIndependentSets + 1 of them.
@@ -195,6 +197,21 @@ std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
     return graded_saturation(gens, product(dens, view.original));
 }
 
+// True when V(J) lies in V(R), shown within a budget: J : f^∞ is the unit
+// ideal for every element f of R. A branch I + h_j seldom adds a point to
+// V(I : h^∞), and where h_j has a high degree this test ends at once when
+// the branch's own radical takes minutes.
+bool lies_within(const std::vector<PolyQ>& J, const std::vector<PolyQ>& R, const char* routine) {
+    bool inside = false;
+    run_within_budget(kBranchTestMs, [&] {
+        const std::vector<PolyQ> G = graded_basis(J, routine);
+        for (const PolyQ& f : R)
+            if (!has_unit(graded_saturation(G, f))) return;
+        inside = true;
+    });
+    return inside;
+}
+
 // The value of `step` for `key` from the record, else computed by `compute`
 // and kept there.
 template <class F>
@@ -257,7 +274,9 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
         // irreducible factors h_j of h: each branch is far smaller than I + h.
         out = R;
         for (const PolyQ& d : parameter_denominators(view_of_G())) {
-            const std::vector<PolyQ> R2 = radical_level(with(J, product({d}, vars)), vars, depth + 1, progress);
+            const std::vector<PolyQ> branch = with(J, product({d}, vars));
+            if (!R.empty() && lies_within(branch, R, "radical")) continue;
+            const std::vector<PolyQ> R2 = radical_level(branch, vars, depth + 1, progress);
             if (!has_unit(R2)) out = out.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(out, R2);
         }
     }
@@ -294,9 +313,15 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     const ParametricIdeal view = view_of(G, vars);
     const ParametricRadical rad = parametric_radical(view, false);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
-    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of h.
-    for (const PolyQ& d : parameter_denominators(view))
-        minimal_primes_level(with(J, product({d}, vars)), vars, depth + 1, out);
+    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of
+    // h; a branch inside V(I : h^∞) holds no minimal prime.
+    const std::vector<PolyQ> dens = parameter_denominators(view);
+    if (dens.empty()) return;
+    const std::vector<PolyQ> R = original_basis(rad.radical);
+    for (const PolyQ& d : dens) {
+        const std::vector<PolyQ> branch = with(J, product({d}, vars));
+        if (!lies_within(branch, R, "minimal_primes")) minimal_primes_level(branch, vars, depth + 1, out);
+    }
 }
 
 // ---- primary decomposition --------------------------------------------------

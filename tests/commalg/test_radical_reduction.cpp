@@ -157,9 +157,11 @@ TEST(ZeroDimensionalPieces, ReducedFormValueAndBasisOfKnownDimension) {
 // over the independent set read off the graded basis built lexicographic
 // bases of megabytes, where another set's are a few kilobytes, or saturated
 // by denominators of degree 57 an ideal that is a radical complete
-// intersection. The first and third are radical; the second's radical is the
-// peer's. Each reduction is first stopped by a short budget, then resumed
-// from what it kept.
+// intersection; in the last, the branch I + h for a denominator h was a
+// zero-dimensional ideal of degree 280 that adds no point. The first and
+// third are radical; the radicals of the second and the last are the peer's.
+// Each reduction is first stopped by a short budget, then resumed from what
+// it kept.
 TEST(RadicalByReduction, FormerStallsOfFreshSets) {
 #if defined(__SANITIZE_ADDRESS__)
     // The portfolio's method budgets buy a fraction of the work under the
@@ -183,8 +185,26 @@ TEST(RadicalByReduction, FormerStallsOfFreshSets) {
     const std::vector<PolyQ> complete_intersection = ideal_of({"-x^2*y*z - 4*x^2*y*w - 5*y*z*w^2 - x*z^2 - 2*x",
                                                       "-2*x*z^2 + 4*y*z*w - 5*z*w^2 - 2*x*w - 2*y", "-3*x*z - 4*y^2 + w"},
                                                      vars);
+    const std::vector<PolyQ> branch_inside = ideal_of(
+        {"x*y - 3*y*w + w^2 - 3*x", "5*x^2*w + 4*x*y^2 - 2*y*z^2 - y*z*w + 3*w^3", "-x^2*y - 4*y*z*w + 3*w^2"}, vars);
+    const std::vector<PolyQ> branch_peer = ideal_of(
+        {"w2-3wy+xy-3x",
+         "x2y+4wyz-9wy+3xy-9x",
+         "wxy-3xy2-4y2z+3wy+12yz-9w",
+         "5wx2+27wy2-14xy2-wyz-12y2z-2yz2+9wx+9wy+27xy+36yz-27w",
+         "27xy3+12wy2z-61xy2z+20y3z+2wyz2-86y2z2-15x3-42wy2+63xy2+48wyz+3xyz+12y2z+240yz2+18x2+18wy-36xy-180wz"
+         "-216yz+162w+27x",
+         "729wy3-1479wy2z-314xy2z-44y3z+28wyz2-1258y2z2-210x3+3300wy2-90xy2+672wyz-1578xyz+492y2z+3360yz2+1215"
+         "wx+252x2+9wy+3141xy-2520wz-1080yz+810w+378x",
+         "5x4-108wy2z+56xy2z+4wyz2+48y2z2+8yz3+9x3+243wy2-207xy2-81wyz-105xyz-168y2z-6wz2-144yz2+81wx-27x2+207"
+         "wy+216xy+108wz-9xz+504yz-378w+81x",
+         "34992y4z-29226wy2z2-14942xy2z2+17566y3z2+88wyz3-2704y2z3-660x3z-27120wy2z+30960xy2z+163950wyz2+32532"
+         "xyz2+37788y2z2+10560yz3+98415x3+531441xy2-24300wxz+792x2z-151812wyz+89541xyz+393660y2z-7920wz2-35262"
+         "yz2+177147x2-826686wy+177147xy+36288wz-392472xz-2125764yz+1594323w-531441x"},
+        vars);
     for (const auto& [I, expected] : {std::pair{radical_ideal, radical_ideal}, std::pair{other, peer},
-                                      std::pair{complete_intersection, complete_intersection}}) {
+                                      std::pair{complete_intersection, complete_intersection},
+                                      std::pair{branch_inside, branch_peer}}) {
         SCOPED_TRACE(text(I));
         IdealGenerators R, graded;
         {

@@ -22,6 +22,9 @@ under ORVANEL_MAX_WALL_CLOCK_SECONDS=10) and a verdict:
              components; an empty list only for the unit ideal;
   WRONG      Singular finds the answer differs;
   none: ...  no answer (the engine's message).
+A last column tells whether Singular answered itself ("peer answered"), or
+ended without its answer ("peer none": a library call that halts, or the
+time limit), whatever the time it took.
 """
 import concurrent.futures
 import os
@@ -113,8 +116,11 @@ def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60, check_secon
     env = dict(os.environ, ORVANEL_MAX_WALL_CLOCK_SECONDS="10")
     statement = open(os.path.join(outdir, "engine_%s_%d.txt" % (command, k))).read().strip()
     out, engine = processor_time([host, "--plugin", plugin, "-e", statement], env=env)
-    _, peer = processor_time(["timeout", str(peer_seconds), "Singular", "-q",
-                              os.path.join(outdir, "peer_%s_%d.sing" % (command, k))])
+    peer_out, peer = processor_time(["timeout", str(peer_seconds), "Singular", "-q",
+                                     os.path.join(outdir, "peer_%s_%d.sing" % (command, k))])
+    # Each peer script prints one count line ("3 minimal primes") once it has its answer.
+    peer_answered = re.search(r"^\d+ (generators|minimal primes|associated primes|components)$", peer_out.stdout,
+                              re.MULTILINE) is not None
     answer = out.stdout.strip()
     if answer.startswith("["):
         with tempfile.NamedTemporaryFile("w", suffix=".sing", delete=False) as f:
@@ -128,7 +134,8 @@ def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60, check_secon
         verdict = "right" if last == "1" else "WRONG" if last == "0" else "unchecked"
     else:
         verdict = "none: " + (out.stdout + out.stderr).strip().replace("\n", " ")[:80]
-    return "%s\t%d\t%.2f\t%.2f\t%s" % (command, k, engine, peer, verdict)
+    return "%s\t%d\t%.2f\t%.2f\t%s\t%s" % (command, k, engine, peer, verdict,
+                                          "peer answered" if peer_answered else "peer none")
 
 
 def main():

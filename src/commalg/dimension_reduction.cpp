@@ -201,10 +201,10 @@ std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
 // ideal for every element f of R. A branch I + h_j seldom adds a point to
 // V(I : h^∞), and where h_j has a high degree this test ends at once when
 // the branch's own radical takes minutes.
-bool lies_within(const std::vector<PolyQ>& J, const std::vector<PolyQ>& R, const char* routine) {
+bool lies_within(const std::vector<PolyQ>& J, const std::vector<PolyQ>& R) {
     bool inside = false;
     run_within_budget(kBranchTestMs, [&] {
-        const std::vector<PolyQ> G = graded_basis(J, routine);
+        const std::vector<PolyQ> G = graded_basis(J, "radical");
         for (const PolyQ& f : R)
             if (!has_unit(graded_saturation(G, f))) return;
         inside = true;
@@ -275,7 +275,7 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
         out = R;
         for (const PolyQ& d : parameter_denominators(view_of_G())) {
             const std::vector<PolyQ> branch = with(J, product({d}, vars));
-            if (!R.empty() && lies_within(branch, R, "radical")) continue;
+            if (!R.empty() && lies_within(branch, R)) continue;
             const std::vector<PolyQ> R2 = radical_level(branch, vars, depth + 1, progress);
             if (!has_unit(R2)) out = out.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(out, R2);
         }
@@ -313,15 +313,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     const ParametricIdeal view = view_of(G, vars);
     const ParametricRadical rad = parametric_radical(view, false);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
-    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of
-    // h; a branch inside V(I : h^∞) holds no minimal prime.
-    const std::vector<PolyQ> dens = parameter_denominators(view);
-    if (dens.empty()) return;
-    const std::vector<PolyQ> R = original_basis(rad.radical);
-    for (const PolyQ& d : dens) {
-        const std::vector<PolyQ> branch = with(J, product({d}, vars));
-        if (!lies_within(branch, R, "minimal_primes")) minimal_primes_level(branch, vars, depth + 1, out);
-    }
+    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of h.
+    for (const PolyQ& d : parameter_denominators(view))
+        minimal_primes_level(with(J, product({d}, vars)), vars, depth + 1, out);
 }
 
 // ---- primary decomposition --------------------------------------------------

@@ -1,17 +1,21 @@
 #include "commalg/dimension_reduction.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/local_standard_basis.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
 #include "groebner/reduction.h"
+#include "groebner/row_reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 
@@ -163,6 +167,27 @@ bool parameters_independent(const ParametricIdeal& view) {
     });
 }
 
+// False when the set U is seen to be dependent modulo the ideal of the
+// graded basis G: the fibre of V(I) over a point of the U-space with random
+// coordinates is empty, so no component of dimension |U| maps onto that
+// space. It only spares the probes below a set whose basis ends dependent (a
+// point on an exceptional curve hides a set; the view taken is checked).
+bool fibre_meets(const std::vector<PolyQ>& G, const std::vector<std::size_t>& U) {
+    std::mt19937 rng(0x5eed1u + static_cast<std::uint32_t>(U.size()));
+    std::uniform_int_distribution<int> pick(-997, 997);
+    std::vector<Rational> point;
+    for (std::size_t k = 0; k < U.size(); ++k) point.push_back(Rational(pick(rng)));
+    std::vector<PolyQ> fibre;
+    for (const PolyQ& g : G) {
+        PolyQ f = g;
+        for (std::size_t k = U.size(); k-- > 0;) f = f.substitute_variable(U[k], point[k]);
+        if (!f.is_zero()) fibre.push_back(with_order(f, MonomialOrder::graded_reverse_lex));
+    }
+    if (fibre.empty()) return true;
+    if (fibre.front().num_variables() == 0) return !has_unit(fibre);
+    return !has_unit(graded_basis(fibre, "radical"));
+}
+
 // The view of the ideal (graded basis G, not zero nor the unit ideal) over a
 // set U of dim I variables independent modulo I whose block lexicographic
 // basis comes soon: that basis and every step after it grow together, by
@@ -172,7 +197,9 @@ bool parameters_independent(const ParametricIdeal& view) {
 ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std::string>& vars) {
     const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
     std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), first.size());
-    if (sets.size() < 2 || sets.size() > kMaxIndependentSets) return parametric_ideal(G, vars, first);
+    if (sets.size() > kMaxIndependentSets) return parametric_ideal(G, vars, first);
+    std::erase_if(sets, [&](const std::vector<std::size_t>& U) { return U != first && !fibre_meets(G, U); });
+    if (sets.size() < 2) return parametric_ideal(G, vars, first);
     std::stable_partition(sets.begin(), sets.end(), [&](const std::vector<std::size_t>& U) { return U == first; });
     for (const std::uint64_t budget : {kViewProbeMs, 3 * kViewProbeMs})
         for (const std::vector<std::size_t>& U : sets) {
@@ -182,6 +209,22 @@ ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std
                 return std::move(*view);
         }
     return parametric_ideal(G, vars, first);
+}
+
+// The ideal of gens (over vars) saturated by each of the factors in turn, the
+// lowest degree first, as a graded basis: a saturation by their product
+// carries its degree into every step of the elimination and of its proof
+// (h·f^k), where most factors are no zero divisors at all.
+std::vector<PolyQ> saturated_by_each(const std::vector<PolyQ>& gens, std::vector<PolyQ> factors,
+                                     const std::vector<std::string>& vars) {
+    std::stable_sort(factors.begin(), factors.end(),
+                     [](const PolyQ& a, const PolyQ& b) { return a.total_degree() < b.total_degree(); });
+    std::vector<PolyQ> B = graded_basis(gens, "radical");
+    for (const PolyQ& d : factors) {
+        if (has_unit(B)) break;
+        B = graded_saturation(B, product({d}, vars));
+    }
+    return B;
 }
 
 // rad(I : h^∞) for the view of I, as a graded reverse lexicographic basis
@@ -194,19 +237,65 @@ std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
     const std::vector<PolyQ> gens = to_original(extension_generators(E), E);
     const std::vector<PolyQ> dens = parameter_denominators(E);
     if (dens.empty()) return graded_basis(gens, "radical");
-    return graded_saturation(gens, product(dens, view.original));
+    return saturated_by_each(gens, dens, view.original);
 }
 
-// True when V(J) lies in V(R), shown within a budget: J : f^∞ is the unit
-// ideal for every element f of R. A branch I + h_j seldom adds a point to
-// V(I : h^∞), and where h_j has a high degree this test ends at once when
-// the branch's own radical takes minutes.
-bool lies_within(const std::vector<PolyQ>& J, const std::vector<PolyQ>& R) {
+// True when every element of R vanishes on the finite V(J), G a graded basis
+// of the zero-dimensional J: each is then nilpotent in Q[X]/J, whose
+// dimension D bounds the index, so its power 2^m with 2^m >= D reduces to
+// zero. Squarings of normal forms, all elements in one matrix a round: each
+// stays on the D standard monomials.
+bool vanishes_on_points(const std::vector<PolyQ>& R, const std::vector<PolyQ>& G) {
+    std::vector<std::vector<std::uint32_t>> leads;
+    for (const PolyQ& g : G) {
+        const Monomial m = g.leading_monomial();
+        std::vector<std::uint32_t> e(g.num_variables());
+        for (std::size_t i = 0; i < e.size(); ++i) e[i] = m.get(i);
+        leads.push_back(std::move(e));
+    }
+    const std::optional<std::uint64_t> D = count_standard_monomials(leads, G.front().num_variables());
+    if (!D) return false;
+    const std::int32_t order = G.front().order_code();
+    RowReduction modulo(G);
+    std::vector<PolyQ> powers;
+    for (const PolyQ& f : R) powers.push_back(with_order(f.with_variables(G.front().variables()), order));
+    powers = modulo.normal_forms(powers);
+    for (std::uint64_t e = 1;; e *= 2) {
+        std::erase_if(powers, [](const PolyQ& p) { return p.is_zero(); });
+        if (powers.empty()) return true;
+        if (e >= *D) return false;
+        for (PolyQ& p : powers) p = with_order(p * p, order);
+        powers = modulo.normal_forms(powers);
+        for (PolyQ& p : powers) p = p.primitive_part();
+    }
+}
+
+// True when V(J) lies in V(R), shown within a budget (a test that fails for
+// any reason shows nothing), R found by `within` (empty when not known). For
+// a zero-dimensional J every element of R vanishes on its points; otherwise,
+// where `any_dimension` asks for it, J : f^∞ is the unit ideal for every
+// element f of R. A branch I + h_j seldom
+// adds a point to V(I : h^∞), and where h_j has a high degree this test ends
+// at once when the branch's own decomposition takes minutes.
+bool lies_within(const std::vector<PolyQ>& J, const std::function<std::vector<PolyQ>()>& within,
+                 bool any_dimension) {
     bool inside = false;
-    run_within_budget(kBranchTestMs, [&] {
+    attempt_within_budget(kBranchTestMs, [&] {
         const std::vector<PolyQ> G = graded_basis(J, "radical");
-        for (const PolyQ& f : R)
-            if (!has_unit(graded_saturation(G, f))) return;
+        if (G.empty() || has_unit(G)) {
+            inside = !G.empty();
+            return;
+        }
+        const bool finite = is_zero_dimensional(G);
+        if (!finite && !any_dimension) return;
+        const std::vector<PolyQ> R = within();
+        if (R.empty()) return;
+        if (finite) {
+            if (!vanishes_on_points(R, G)) return;
+        } else {
+            for (const PolyQ& f : R)
+                if (!has_unit(graded_saturation(G, f))) return;
+        }
         inside = true;
     });
     return inside;
@@ -275,7 +364,7 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
         out = R;
         for (const PolyQ& d : parameter_denominators(view_of_G())) {
             const std::vector<PolyQ> branch = with(J, product({d}, vars));
-            if (!R.empty() && lies_within(branch, R)) continue;
+            if (!R.empty() && lies_within(branch, [&] { return R; }, true)) continue;
             const std::vector<PolyQ> R2 = radical_level(branch, vars, depth + 1, progress);
             if (!has_unit(R2)) out = out.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(out, R2);
         }
@@ -313,9 +402,40 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     const ParametricIdeal view = view_of(G, vars);
     const ParametricRadical rad = parametric_radical(view, false);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
-    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of h.
-    for (const PolyQ& d : parameter_denominators(view))
-        minimal_primes_level(with(J, product({d}, vars)), vars, depth + 1, out);
+    // V(I) is V(R), R = rad(I : h^∞), with the closure of the rest, the union
+    // of the V(I : f^∞) over R's elements, met in one ideal: where R has few,
+    // far smaller than the branches I + h_j below when the denominators h_j
+    // are large and R is small.
+    const std::vector<PolyQ> R = to_original(rad.radical.basis, rad.radical);
+    if (!R.empty() && !has_unit(R) && R.size() <= kFewGenerators) {
+        std::vector<PolyQ> rest;
+        for (const PolyQ& f : R) {
+            const std::vector<PolyQ> S = graded_saturation(G, f);
+            rest = rest.empty() ? S : has_unit(S) ? rest : has_unit(rest) ? S : graded_intersection(rest, S);
+        }
+        minimal_primes_level(rest, vars, depth + 1, out);
+        return;
+    }
+    // V(I + h) is the union of the V(I + h_j) over the irreducible factors of
+    // h. A finite V(I + h_j) inside V(I : h^∞) adds no minimal prime: shown by
+    // a graded basis of I : h^∞, found once for the level (the contracted
+    // radical's lexicographic basis has far larger coefficients). The test in
+    // any dimension costs more than the branches it saves.
+    const std::vector<PolyQ> dens = parameter_denominators(view);
+    std::vector<PolyQ> saturated;
+    bool tried = false;
+    const auto outside_denominators = [&] {
+        if (!tried) {
+            tried = true;
+            saturated = saturated_by_each(G, dens, vars);
+        }
+        return saturated;
+    };
+    for (const PolyQ& d : dens) {
+        const std::vector<PolyQ> branch = with(J, product({d}, vars));
+        if (lies_within(branch, outside_denominators, false)) continue;
+        minimal_primes_level(branch, vars, depth + 1, out);
+    }
 }
 
 // ---- primary decomposition --------------------------------------------------

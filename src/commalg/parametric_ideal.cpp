@@ -203,13 +203,20 @@ ParametricIdeal contraction(const ParametricIdeal& I) {
     if (is_unit(I)) return out;
     const std::vector<PolyQ> dens = parameter_denominators(I);
     if (dens.empty()) return out;
-    // One saturation by the product (the same ideal as one by each factor in
-    // turn), from the generators the basis came from where they are known: the
-    // saturation reduces by a graded basis of its input, slow to find from a
-    // lexicographic basis with large coefficients.
-    PolyQ h = over(PolyQ(I.vars, Rational::one()), I.vars, I.order);
-    for (const PolyQ& f : dens) h = over(h * over(f, I.vars, I.order), I.vars, I.order);
-    out.basis = ideal_saturation(I.source.empty() ? I.basis : I.source, h);
+    // By each factor in turn, the lowest degree first, from the generators
+    // the basis came from where they are known: the saturation reduces by a
+    // graded basis of its input, slow to find from a lexicographic basis with
+    // large coefficients, so the steps before the last stay graded. One
+    // saturation by the product carries its degree into every step of the
+    // elimination and of its proof.
+    std::vector<PolyQ> order = dens;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const PolyQ& a, const PolyQ& b) { return a.total_degree() < b.total_degree(); });
+    std::vector<PolyQ> gens = I.source.empty() ? I.basis : I.source;
+    for (std::size_t k = 0; k + 1 < order.size() && !has_unit(gens); ++k)
+        gens = graded_saturation(gens, over(order[k], I.vars, I.order));
+    out.basis = has_unit(gens) ? lex_basis(gens, "contraction")
+                               : ideal_saturation(gens, over(order.back(), I.vars, I.order));
     if (out.basis != I.basis) {
         out.extension_source = extension_generators(I);
         out.source.clear();

@@ -27,6 +27,8 @@ constexpr std::int32_t kMaxRadicalSplitDepth = 13;
 // The budget of the reduction to dimension zero before minimal primes are read
 // off the primary decomposition, in milliseconds.
 constexpr std::uint64_t kQuickMinimalPrimesMs = 700;
+// The budget of the primary decomposition before the reduction runs to the end.
+constexpr std::uint64_t kDecompositionBudgetMs = 2 * kMethodBudgetMs;
 
 thread_local std::int32_t split_nesting = 0;
 
@@ -150,8 +152,8 @@ namespace {
 // reduction to dimension zero under a short budget; past it, the minimal ones
 // among the primes of the primary decomposition, which splits along factors
 // of the generators that the reduction does not see (a piece whose basis has
-// large coefficients can take it minutes); when no decomposition is proven,
-// the reduction without a budget of its own.
+// large coefficients can take it minutes), under a budget of its own; when
+// no decomposition is proven within it, the reduction to the end.
 std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, const std::vector<PolyQ>& G,
                                                      std::uint64_t n) {
     std::vector<IdealGenerators> out;
@@ -165,13 +167,12 @@ std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, c
     if (splits && attempt_within_budget(kQuickMinimalPrimesMs, by_factors)) return out;
     if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(gens); })) return out;
     if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return out;
-    try {
+    const auto by_decomposition = [&] {
         std::vector<IdealGenerators> primes;
         for (PrimaryComponent& c : primary_decomposition_with_primes(I, n)) primes.push_back(std::move(c.prime));
-        return minimal_ideals(primes);
-    } catch (const Error& e) {
-        if (e.code() == kErrWallClock) throw;
-    }
+        out = minimal_ideals(primes);
+    };
+    if (attempt_within_budget(kDecompositionBudgetMs, by_decomposition)) return out;
     return minimal_primes_by_reduction(gens);
 }
 

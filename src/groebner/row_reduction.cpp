@@ -32,19 +32,32 @@ RowReduction::RowReduction(const std::vector<PolyQ>& basis) : parts_(std::make_u
 
 RowReduction::~RowReduction() = default;
 
-PolyQ RowReduction::normal_form(const PolyQ& f) {
+PolyQ RowReduction::normal_form(const PolyQ& f) { return normal_forms({f}).front(); }
+
+std::vector<PolyQ> RowReduction::normal_forms(const std::vector<PolyQ>& fs) {
     Parts& p = *parts_;
-    if (f.variables() != p.shape.vars) gb::throw_incompatible_variables();
-    if (f.is_zero() || p.basis.empty()) return f;
-    const gb::ZPoly z = gb::to_zpoly(f, p.table);
-    std::vector<gb::QPoly> r = gb::normal_forms_exact(p.table, p.basis, {z}, false);
-    // z is f times a rational (f's content and sign taken out): the remainder
-    // of f is that of z divided by it.
-    const Rational lead = f.coefficient(p.table.to_monomial(z.mons.front()));
-    mpq_class back(lead.num(), lead.den() * z.coefs.front());
-    back.canonicalize();
-    for (mpq_class& c : r.front().coefs) c *= back;
-    return gb::to_poly(r.front(), p.table, p.shape);
+    std::vector<PolyQ> out = fs;
+    std::vector<std::size_t> at;
+    std::vector<gb::ZPoly> zs;
+    for (std::size_t i = 0; i < fs.size(); ++i) {
+        if (fs[i].variables() != p.shape.vars) gb::throw_incompatible_variables();
+        if (fs[i].is_zero() || p.basis.empty()) continue;
+        at.push_back(i);
+        zs.push_back(gb::to_zpoly(fs[i], p.table));
+    }
+    if (zs.empty()) return out;
+    std::vector<gb::QPoly> r = gb::normal_forms_exact(p.table, p.basis, zs, false);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        // z is f times a rational (f's content and sign taken out): the
+        // remainder of f is that of z divided by it.
+        const PolyQ& f = fs[at[k]];
+        const Rational lead = f.coefficient(p.table.to_monomial(zs[k].mons.front()));
+        mpq_class back(lead.num(), lead.den() * zs[k].coefs.front());
+        back.canonicalize();
+        for (mpq_class& c : r[k].coefs) c *= back;
+        out[at[k]] = gb::to_poly(r[k], p.table, p.shape);
+    }
+    return out;
 }
 
 bool RowReduction::reduces_to_zero(const PolyQ& f) {

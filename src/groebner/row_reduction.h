@@ -25,6 +25,9 @@ public:
     /// Error 102 when f has another variable list; Error 304 past the
     /// wall-clock limit, Error 300 past the memory limit.
     PolyQ normal_form(const PolyQ& f);
+    /// The remainders of every element of `fs`, in one matrix: its rows for
+    /// the multiples of the basis are shared. Errors as normal_form.
+    std::vector<PolyQ> normal_forms(const std::vector<PolyQ>& fs);
     /// Whether that remainder is zero (membership, for a Gröbner basis).
     bool reduces_to_zero(const PolyQ& f);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -220,6 +221,56 @@ TEST(RadicalByReduction, FormerStallsOfFreshSets) {
         sort_basis_lex(own);
         EXPECT_EQ(own, lex_basis_through_graded(expected, "test")) << text(R);
     }
+}
+
+// An ideal of a fresh set whose variety is a plane and three curves: its
+// radical's reduction saturated by the product of nine denominators (a
+// minute), where one at a time takes a second. The minimal primes of the
+// curves' piece branched on I + h for a denominator of degree 18, a
+// zero-dimensional ideal of degree 216 whose points all lie on the curves:
+// the minimal primes of its coordinates took a minute. The radical and the
+// primes are Singular's.
+TEST(RadicalByReduction, FormerStallsOfLargeDenominators) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const std::vector<std::string> vars{"x", "y", "z", "w"};
+    const std::vector<PolyQ> I = ideal_of({"-4*x^4 + 5*y^2*z^2 - 3*x^2*z",
+                                           "-5*x^2*y*w + 3*x*y^2*w - 2*y*z^3 + 5*x^2*y - y*z^2", "y*z*w - x*z + 2*z*w"},
+                                          vars);
+    const std::vector<PolyQ> peer = ideal_of(
+        {"yzw-xz+2zw", "xyw-x2+2xw", "2yz3+5x3-8x2y+yz2-10x2w+6x2-12xw", "2xz3+5x3w-4z3w-10x2w2-8x3+xz2+22x2w-2z2w-12xw2",
+         "4x4-5y2z2+3x2z",
+         "8x3z2+4x3z+25x2yz-40xy2z-15x3w+12z3w+30x2w2+24x3-50x2z+30xyz-66x2w+100xzw+6z2w+36xw2-60xz+120zw",
+         "8x3yz+4x3y+25x2y2-40xy3+16x3z+6xyz2+8x3-50xy2+3xyz+12xz2+6xz",
+         "32z3w3+80x2w4+6z4w+15x2zw2-128x2w3+16z2w3+96xw4-24x2zw+3z3w+18xzw2",
+         "8x2y2z2+4x2y2z+25xy3z-40y4z+16x2yz2-15x3y+24x2y2+8x2yz-50y3z+30x2y"},
+        vars);
+    const std::vector<PolyQ> curves = ideal_of(
+        {"5*y^2*z^2 - 3*x^2*z - 4*x^4", "z^2 + 2*z^3 - 3*x*y*w - 5*x^2 + 5*x^2*w", "x - 2*w - y*w"}, vars);
+    const std::vector<std::vector<PolyQ>> peer_primes{
+        ideal_of({"y*w - x + 2*w", "2*z^3 + 5*x^2*w - 8*x^2 + z^2 + 6*x*w",
+                  "8*x^2*y*z + 4*x^2*y + 25*x*y^2 - 40*y^3 + 16*x^2*z + 6*y*z^2 + 8*x^2 - 50*y^2 + 3*y*z + 12*z^2 + 6*z",
+                  "8*x^3*z + 4*x^3 + 25*x^2*y - 40*x*y^2 + 6*x*z^2 - 50*x^2 + 30*x*y + 3*x*z + 100*x*w - 60*x + 120*w",
+                  "4*x^4 - 5*y^2*z^2 + 3*x^2*z"},
+                 vars),
+        ideal_of({"x", "z", "w"}, vars), ideal_of({"x", "z", "y + 2"}, vars)};
+    IdealGenerators R;
+    std::vector<IdealGenerators> primes;
+    {
+        ScopedWallClockLimit limit(60000);
+        ASSERT_NO_THROW(R = ideal_radical(I, vars.size()));
+        ASSERT_NO_THROW(primes = minimal_primes_by_reduction(curves));
+    }
+    std::vector<PolyQ> own;
+    for (const PolyQ& g : R) own.push_back(g.monic());
+    sort_basis_lex(own);
+    EXPECT_EQ(own, lex_basis_through_graded(peer, "test")) << text(R);
+    ASSERT_EQ(primes.size(), peer_primes.size());
+    for (const std::vector<PolyQ>& P : peer_primes)
+        EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const IdealGenerators& Q) {
+            return basis_contains(graded_basis(Q, "test"), P) && basis_contains(graded_basis(P, "test"), Q);
+        })) << text(P);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ bool parameters_independent(const ParametricIdeal& view) {
 // graded basis G: the fibre of V(I) over a point of the U-space with random
 // coordinates is empty, so no component of dimension |U| maps onto that
 // space. It only spares the probes below a set whose basis ends dependent (a
-// point on an exceptional curve hides a set; the view taken is checked).
+// point on an exceptional curve hides a set; the view taken is checked), so
+// a fibre whose basis takes longer than a probe counts as met.
 bool fibre_meets(const std::vector<PolyQ>& G, const std::vector<std::size_t>& U) {
     std::mt19937 rng(0x5eed1u + static_cast<std::uint32_t>(U.size()));
     std::uniform_int_distribution<int> pick(-997, 997);
@@ -185,7 +186,9 @@ bool fibre_meets(const std::vector<PolyQ>& G, const std::vector<std::size_t>& U)
     }
     if (fibre.empty()) return true;
     if (fibre.front().num_variables() == 0) return !has_unit(fibre);
-    return !has_unit(graded_basis(fibre, "radical"));
+    bool empty = false;
+    attempt_within_budget(kViewProbeMs, [&] { empty = has_unit(graded_basis(fibre, "radical")); });
+    return !empty;
 }
 
 // The view of the ideal (graded basis G, not zero nor the unit ideal) over a

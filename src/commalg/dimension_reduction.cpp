@@ -273,22 +273,21 @@ bool vanishes_on_points(const std::vector<PolyQ>& R, const std::vector<PolyQ>& G
     }
 }
 
-// True when V(J) lies in V(R), shown within a budget (a test that fails for
-// any reason shows nothing), R found by `within` (empty when not known). For
-// a zero-dimensional J every element of R vanishes on its points; otherwise,
-// where `any_dimension` asks for it, J : f^∞ is the unit ideal for every
-// element f of R. A branch I + h_j seldom
+// True when V(J) lies in V(R), G a graded basis of J, shown within a budget
+// (a test that fails for any reason shows nothing), R found by `within`
+// (empty when not known). For a zero-dimensional J every element of R
+// vanishes on its points; otherwise, where `any_dimension` asks for it,
+// J : f^∞ is the unit ideal for every element f of R. A branch I + h_j seldom
 // adds a point to V(I : h^∞), and where h_j has a high degree this test ends
-// at once when the branch's own decomposition takes minutes.
-bool lies_within(const std::vector<PolyQ>& J, const std::function<std::vector<PolyQ>()>& within,
+// at once when the branch's own decomposition takes minutes. The basis is
+// the caller's: the branch needs it either way, and a budget spent on it
+// would leave the test to chance.
+bool lies_within(const std::vector<PolyQ>& G, const std::function<std::vector<PolyQ>()>& within,
                  bool any_dimension) {
+    if (G.empty()) return false;
+    if (has_unit(G)) return true;
     bool inside = false;
     attempt_within_budget(kBranchTestMs, [&] {
-        const std::vector<PolyQ> G = graded_basis(J, "radical");
-        if (G.empty() || has_unit(G)) {
-            inside = !G.empty();
-            return;
-        }
         const bool finite = is_zero_dimensional(G);
         if (!finite && !any_dimension) return;
         const std::vector<PolyQ> R = within();
@@ -318,12 +317,12 @@ std::vector<PolyQ> resumed(ReductionProgress* progress, ReductionProgress::Step 
 // ideal): the pieces are met under the graded order, where their bases stay
 // small, and the lexicographic basis is found once, of the answer alone.
 std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
-                                 ReductionProgress* progress) {
+                                 ReductionProgress* progress, const std::vector<PolyQ>* basis = nullptr) {
     using Step = ReductionProgress::Step;
     require_levels(depth, "radical");
     if (progress)
         if (const std::vector<PolyQ>* done = progress->find(Step::level, J)) return *done;
-    const std::vector<PolyQ> G = graded_basis(J, "radical");
+    const std::vector<PolyQ> G = basis ? *basis : graded_basis(J, "radical");
     if (G.empty() || has_unit(G)) return G;
     // The ideal itself may be a complete intersection shown radical by its
     // Jacobian minors. The levels below hold added generators, and the proof
@@ -367,8 +366,9 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
         out = R;
         for (const PolyQ& d : parameter_denominators(view_of_G())) {
             const std::vector<PolyQ> branch = with(J, product({d}, vars));
-            if (!R.empty() && lies_within(branch, [&] { return R; }, true)) continue;
-            const std::vector<PolyQ> R2 = radical_level(branch, vars, depth + 1, progress);
+            const std::vector<PolyQ> B = graded_basis(branch, "radical");
+            if (!R.empty() && lies_within(B, [&] { return R; }, true)) continue;
+            const std::vector<PolyQ> R2 = radical_level(branch, vars, depth + 1, progress, &B);
             if (!has_unit(R2)) out = out.empty() || R2.empty() ? std::vector<PolyQ>{} : graded_intersection(out, R2);
         }
     }
@@ -394,9 +394,9 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
 }
 
 void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
-                          std::vector<std::vector<PolyQ>>& out) {
+                          std::vector<std::vector<PolyQ>>& out, const std::vector<PolyQ>* basis = nullptr) {
     require_levels(depth, "minimal_primes");
-    const std::vector<PolyQ> G = graded_basis(J, "minimal_primes");
+    const std::vector<PolyQ> G = basis ? *basis : graded_basis(J, "minimal_primes");
     if (G.empty()) {
         out.push_back(zero_ideal_over(vars));
         return;
@@ -436,8 +436,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     };
     for (const PolyQ& d : dens) {
         const std::vector<PolyQ> branch = with(J, product({d}, vars));
-        if (lies_within(branch, outside_denominators, false)) continue;
-        minimal_primes_level(branch, vars, depth + 1, out);
+        const std::vector<PolyQ> B = graded_basis(branch, "minimal_primes");
+        if (lies_within(B, outside_denominators, false)) continue;
+        minimal_primes_level(branch, vars, depth + 1, out, &B);
     }
 }
 

@@ -8,12 +8,12 @@
 
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
-#include "commalg/local_standard_basis.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
 #include "commalg/zero_dimensional.h"
 #include "factor/factor_multivariate.h"
+#include "groebner/fglm.h"
 #include "groebner/reduction.h"
 #include "groebner/row_reduction.h"
 #include "kernel/error.h"
@@ -249,21 +249,14 @@ std::vector<PolyQ> graded_contracted_radical(const ParametricIdeal& view) {
 // zero. Squarings of normal forms, all elements in one matrix a round: each
 // stays on the D standard monomials.
 bool vanishes_on_points(const std::vector<PolyQ>& R, const std::vector<PolyQ>& G) {
-    std::vector<std::vector<std::uint32_t>> leads;
-    for (const PolyQ& g : G) {
-        const Monomial m = g.leading_monomial();
-        std::vector<std::uint32_t> e(g.num_variables());
-        for (std::size_t i = 0; i < e.size(); ++i) e[i] = m.get(i);
-        leads.push_back(std::move(e));
-    }
-    const std::optional<std::uint64_t> D = count_standard_monomials(leads, G.front().num_variables());
+    const std::optional<std::size_t> D = gb::quotient_dimension(G);
     if (!D) return false;
     const std::int32_t order = G.front().order_code();
     RowReduction modulo(G);
     std::vector<PolyQ> powers;
     for (const PolyQ& f : R) powers.push_back(with_order(f.with_variables(G.front().variables()), order));
     powers = modulo.normal_forms(powers);
-    for (std::uint64_t e = 1;; e *= 2) {
+    for (std::size_t e = 1;; e *= 2) {
         std::erase_if(powers, [](const PolyQ& p) { return p.is_zero(); });
         if (powers.empty()) return true;
         if (e >= *D) return false;

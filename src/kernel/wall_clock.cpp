@@ -73,6 +73,13 @@ int64_t work_left(const WorkBudget* w) noexcept {
     return left;
 }
 
+// The wall time to the next look at a method's budget that has `left_ns` of
+// processor time left. Several threads may charge it at once, each looking
+// only at its own deadline: a look when a sixteenth of what is left could be
+// spent keeps the overrun of up to sixteen busy threads within one interval,
+// not a multiple of the budget.
+int64_t look_interval(int64_t left_ns) noexcept { return std::max<int64_t>(left_ns / 16, 1000000); }
+
 // The wall-clock limit above a budget: a chain's hard deadline, else the deadline itself;
 // 0 for none (a deadline armed at the clock's origin has passed: it reads as 1).
 int64_t hard_deadline_of(const WallClockBudget& b) noexcept {
@@ -129,7 +136,7 @@ namespace {
         charge_work(b);
         const int64_t left = work_left(b.work.get());
         if (left > 0) {
-            int64_t next = now + std::max<int64_t>(left, 1000000);
+            int64_t next = now + look_interval(left);
             if (b.hard_deadline != 0 && next > b.hard_deadline) next = b.hard_deadline;
             b.deadline = next;
             return;
@@ -190,6 +197,13 @@ WallClockAdoption::WallClockAdoption(const WallClockBudget& budget) noexcept : s
 
 WallClockAdoption::~WallClockAdoption() { switch_budget(detail::wall_clock_budget(), saved_); }
 
+int64_t method_work_ns() noexcept {
+    WallClockBudget& b = detail::wall_clock_budget();
+    if (!b.work) return 0;
+    charge_work(b);
+    return b.work->spent_ns.load(std::memory_order_relaxed);
+}
+
 bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body) {
     WallClockBudget& b = detail::wall_clock_budget();
     charge_work(b);
@@ -202,7 +216,8 @@ bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body)
     mine.limit_seconds = caller.limit_seconds != 0
                              ? caller.limit_seconds
                              : milliseconds / 1000 + (milliseconds % 1000 != 0 || milliseconds == 0 ? 1 : 0);
-    mine.deadline = now + std::max<int64_t>(work_left(mine.work.get()), 0);
+    const int64_t left = work_left(mine.work.get());
+    mine.deadline = now + (left > 0 ? look_interval(left) : 0);
     if (mine.hard_deadline != 0) mine.deadline = std::min(mine.deadline, mine.hard_deadline);
     mine.cpu_mark_ns = thread_cpu_ns();
     b = std::move(mine);

@@ -74,6 +74,12 @@ private:
 /// one that passed, Error 304 propagates as usual.
 bool run_within_budget(uint64_t milliseconds, const std::function<void()>& body);
 
+/// The processor time, in nanoseconds, charged so far to the innermost
+/// method's budget in force on this thread (this thread's share included);
+/// 0 outside run_within_budget. Read at the end of a method's body, it is the
+/// method's cost, that of the pool tasks it waited for included.
+int64_t method_work_ns() noexcept;
+
 /// Arms the limit of one command (ORVANEL_MAX_WALL_CLOCK_SECONDS of
 /// resource_limits(); 0 arms none) for the life of the object. An armed sooner
 /// deadline stays; the previous budget is restored on destruction. The entry

@@ -432,5 +432,29 @@ TEST_F(WallClock, BudgetOfAMethodCountsItsPoolTasksAndInnerMethods) {
     EXPECT_FALSE(second_returned);
 }
 
+// Threads that charge one budget at once each look at it only at their own deadline: those looks
+// come often enough that the budget ends near its processor time, not a multiple of it per
+// thread. Here every pool worker spins far past a budget of 200 ms.
+TEST_F(WallClock, BudgetOfAMethodEndsNearItsTimeWithManyThreads) {
+    std::atomic<std::int64_t> spent_us{0};
+    const auto spin = [&] {
+        const double start = thread_cpu_ms();
+        struct Charge {
+            std::atomic<std::int64_t>& to;
+            double start;
+            ~Charge() { to += static_cast<std::int64_t>((thread_cpu_ms() - start) * 1000.0); }
+        } charge{spent_us, start};
+        while (thread_cpu_ms() - start < 5000.0) check_wall_clock();
+    };
+    const std::size_t workers = thread_pool().worker_count();
+    EXPECT_FALSE(run_within_budget(200, [&] {
+        std::vector<std::future<void>> tasks;
+        for (std::size_t k = 0; k < workers; ++k) tasks.push_back(thread_pool().submit(spin));
+        for (std::future<void>& t : tasks) t.wait();
+        for (std::future<void>& t : tasks) t.get();
+    }));
+    EXPECT_LT(static_cast<double>(spent_us.load()) / 1000.0, 320.0) << workers << " workers";
+}
+
 }  // namespace
 }  // namespace orvanel

@@ -131,8 +131,14 @@ constexpr std::size_t kMaxIndependentSets = 24;
 // The generators of rad(I : h^∞) up to which the rest of V(I) is found by a
 // saturation instead of the branches I + h_j.
 constexpr std::size_t kFewGenerators = 2;
-// Processor time of one probe of an independent set, in milliseconds.
+// Processor time of a test that a random fibre is empty, in milliseconds.
 constexpr std::uint64_t kViewProbeMs = 100;
+// Processor time of the probe of an independent set, in milliseconds: at
+// most kViewProbeMaxMs, at most kViewProbeRatio times the cost of the
+// cheapest view found, never below kViewProbeMinMs.
+constexpr std::uint64_t kViewProbeMaxMs = 300;
+constexpr std::uint64_t kViewProbeRatio = 3;
+constexpr std::uint64_t kViewProbeMinMs = 20;
 // Processor time of the test that a branch I + h_j adds no point, in milliseconds.
 constexpr std::uint64_t kBranchTestMs = 1000;
 
@@ -191,12 +197,25 @@ bool fibre_meets(const std::vector<PolyQ>& G, const std::vector<std::size_t>& U)
     return !empty;
 }
 
+// The coefficient bits of a basis, numerators and denominators.
+std::size_t coefficient_bits(const std::vector<PolyQ>& basis) {
+    std::size_t bits = 0;
+    for (const PolyQ& g : basis)
+        for (const auto& t : g.terms())
+            bits += mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2) +
+                    mpz_sizeinbase(t.coefficient.den().get_mpz_t(), 2);
+    return bits;
+}
+
 // The view of the ideal (graded basis G, not zero nor the unit ideal) over a
 // set U of dim I variables independent modulo I whose block lexicographic
-// basis comes soon: that basis and every step after it grow together, by
-// orders of magnitude between the sets of one ideal. The set read off G's
-// leading monomials is tried first, then the others, each under a budget
-// that grows once; past them the first set without one.
+// basis is the smallest: that basis and every step after it grow together, by
+// orders of magnitude between the sets of one ideal. Every set is probed, the
+// one read off G's leading monomials first, under a budget that shrinks to a
+// few times the cost of the cheapest view so far; of the views found the one
+// with the fewest coefficient bits is taken. The choice rests on sizes, so it
+// stays the same on a busy machine unless a probe's cost sits near a budget
+// several times the winner's. Past them all the first set without a budget.
 ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std::string>& vars) {
     const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
     std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), first.size());
@@ -204,14 +223,27 @@ ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std
     std::erase_if(sets, [&](const std::vector<std::size_t>& U) { return U != first && !fibre_meets(G, U); });
     if (sets.size() < 2) return parametric_ideal(G, vars, first);
     std::stable_partition(sets.begin(), sets.end(), [&](const std::vector<std::size_t>& U) { return U == first; });
-    for (const std::uint64_t budget : {kViewProbeMs, 3 * kViewProbeMs})
-        for (const std::vector<std::size_t>& U : sets) {
-            std::optional<ParametricIdeal> view;
-            if (attempt_within_budget(budget, [&] { view = parametric_ideal(G, vars, U); }) &&
-                parameters_independent(*view))
-                return std::move(*view);
+    std::optional<ParametricIdeal> best;
+    std::size_t best_bits = 0;
+    std::uint64_t budget = kViewProbeMaxMs;
+    for (const std::vector<std::size_t>& U : sets) {
+        std::optional<ParametricIdeal> view;
+        std::int64_t spent_ns = 0;
+        if (!attempt_within_budget(budget, [&] {
+                view = parametric_ideal(G, vars, U);
+                spent_ns = method_work_ns();
+            }) ||
+            !parameters_independent(*view))
+            continue;
+        const std::uint64_t spent_ms = static_cast<std::uint64_t>(spent_ns / 1000000);
+        budget = std::min(budget, std::max(kViewProbeRatio * spent_ms, kViewProbeMinMs));
+        const std::size_t bits = coefficient_bits(view->basis);
+        if (!best || bits < best_bits) {
+            best = std::move(view);
+            best_bits = bits;
         }
-    return parametric_ideal(G, vars, first);
+    }
+    return best ? std::move(*best) : parametric_ideal(G, vars, first);
 }
 
 // The ideal of gens (over vars) saturated by each of the factors in turn, the

@@ -25,7 +25,7 @@ constexpr std::uint64_t kMaxMinorSelections = 100000;
 constexpr std::size_t kMaxLaplaceRows = 16;
 // The budget of the reduction to dimension zero before the radical is read
 // off the minimal primes, in milliseconds.
-constexpr std::uint64_t kReductionFirstMs = 2000;
+constexpr std::uint64_t kReductionFirstMs = 4000;
 // The budget of the first split along the factors of the ideal's elements.
 constexpr std::uint64_t kFactorsFirstMs = 700;
 // The budget of the lexicographic basis of the ideal itself.

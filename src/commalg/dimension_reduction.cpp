@@ -52,14 +52,17 @@ std::vector<PolyQ> original_basis(const ParametricIdeal& I) {
     // From the generators the block basis came from where they are known and
     // smaller: a change of lexicographic order from a basis with large
     // coefficients is slow, and one from a small basis (a prime such as
-    // (x, z, w)) far quicker than from large generators.
+    // (x, z, w)) far quicker than from large generators. Through the graded
+    // basis: the lexicographic one of a prime is often small where the block
+    // basis has large coefficients, and when the modular method gives up on
+    // the change of order directly, the exact one takes minutes.
     const auto terms = [](const std::vector<PolyQ>& B) {
         std::size_t count = 0;
         for (const PolyQ& g : B) count += g.size();
         return count;
     };
     const bool from_source = !I.source.empty() && terms(I.source) < terms(I.basis);
-    return lex_basis(to_original(from_source ? I.source : I.basis, I), "dimension_reduction");
+    return lex_basis_through_graded(to_original(from_source ? I.source : I.basis, I), "dimension_reduction");
 }
 
 // A linear form that separates the points of rad over the parameters, with a
@@ -402,6 +405,17 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
 
 // ---- minimal primes -------------------------------------------------------
 
+// The contraction of a piece's extension, a prime, as its reduced
+// lexicographic basis over the original list: saturations under the graded
+// order from the piece's generators, then the lexicographic basis of the
+// graded one. Its block lexicographic basis has coefficients of hundreds of
+// digits, and a change of order from it can take minutes where the prime's
+// own lexicographic basis is small.
+std::vector<PolyQ> contracted_prime(const ParametricIdeal& piece) {
+    const std::vector<PolyQ> gens = to_original(piece.source.empty() ? piece.basis : piece.source, piece);
+    return lex_radical(saturated_by_each(gens, parameter_denominators(piece), piece.original), piece.original);
+}
+
 // The primes of a radical that is zero-dimensional over the parameters.
 std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, const char* routine) {
     if (rad.dimension == 1) return {original_basis(rad.radical)};
@@ -412,8 +426,8 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
         // K[Y]/rad is K[t]/(m) through λ, m square free: the piece has the
         // dimension deg p.
         const PolyQ g = reduced_form_value(f.factor, rad.radical, sep.form);
-        out.push_back(original_basis(contraction(parametric_like_of_dimension(
-            rad.radical, with(extension_generators(rad.radical), g), f.factor.degree_in(0)))));
+        out.push_back(contracted_prime(parametric_like_of_dimension(
+            rad.radical, with(extension_generators(rad.radical), g), f.factor.degree_in(0))));
     }
     return out;
 }

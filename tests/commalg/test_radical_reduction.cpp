@@ -13,6 +13,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/parametric_ideal.h"
+#include "commalg/prime_components.h"
 #include "groebner/fglm.h"
 #include "commalg/radical.h"
 #include "commalg/radical_jacobian.h"
@@ -266,6 +267,36 @@ TEST(RadicalByReduction, FormerStallsOfLargeDenominators) {
     for (const PolyQ& g : R) own.push_back(g.monic());
     sort_basis_lex(own);
     EXPECT_EQ(own, lex_basis_through_graded(peer, "test")) << text(R);
+    ASSERT_EQ(primes.size(), peer_primes.size());
+    for (const std::vector<PolyQ>& P : peer_primes)
+        EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const IdealGenerators& Q) {
+            return basis_contains(graded_basis(Q, "test"), P) && basis_contains(graded_basis(P, "test"), Q);
+        })) << text(P);
+}
+
+// A curve of a fresh set with three components, whose radical took 0.4 s and
+// whose minimal primes ran past a minute: each prime's lexicographic basis
+// over the original list was converted from the block lexicographic basis of
+// a contraction, with large coefficients, by the exact method once the
+// modular one gave up. The primes are Singular's minAssGTZ.
+TEST(RadicalByReduction, FormerStallOfPrimesThroughABlockBasis) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const std::vector<PolyQ> I = ideal_of({"-5*x*y + 2*y*z - 4*z^2 + 4*z*w", "-4*y^2 - 2*z^2 - 5*x - 3*y - 2*z",
+                                           "2*y^3*z + 3*y^2*z^2 + 4*z^3 - 4*x^2 + 3*y*z"},
+                                          vars);
+    const std::vector<std::vector<PolyQ>> peer_primes{
+        ideal_of({"64y4-50y3z-11y2z2+16z4+96y3+64y2z+48yz2-68z3+36y2-27yz+16z2", "4y3+2yz2+3y2+4wz+4yz-4z2",
+                  "86y2z-50yz2-32z3+128wy-75y2-100wz-276yz+236z2+96w+150y-128z", "4/5y2+2/5z2+x+3/5y+2/5z"},
+                 vars),
+        ideal_of({"z", "y", "4/5y2+2/5z2+x+3/5y+2/5z"}, vars), ideal_of({"z", "4y+3", "4/5y2+2/5z2+x+3/5y+2/5z"}, vars)};
+    std::vector<IdealGenerators> primes;
+    {
+        ScopedWallClockLimit limit(60000);
+        ASSERT_NO_THROW(primes = minimal_primes(I, vars.size()));
+    }
     ASSERT_EQ(primes.size(), peer_primes.size());
     for (const std::vector<PolyQ>& P : peer_primes)
         EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const IdealGenerators& Q) {

@@ -408,9 +408,9 @@ std::vector<PolyQ> radical_level(const std::vector<PolyQ>& J, const std::vector<
 // The contraction of a piece's extension, a prime, as its reduced
 // lexicographic basis over the original list: saturations under the graded
 // order from the piece's generators, then the lexicographic basis of the
-// graded one. Its block lexicographic basis has coefficients of hundreds of
-// digits, and a change of order from it can take minutes where the prime's
-// own lexicographic basis is small.
+// graded one. The lexicographic contraction in the block order has
+// coefficients of hundreds of digits, and a change of order from it can take
+// minutes where the prime's own lexicographic basis is small.
 std::vector<PolyQ> contracted_prime(const ParametricIdeal& piece) {
     const std::vector<PolyQ> gens = to_original(piece.source.empty() ? piece.basis : piece.source, piece);
     return lex_radical(saturated_by_each(gens, parameter_denominators(piece), piece.original), piece.original);

@@ -126,8 +126,8 @@ std::vector<Rational> random_form(std::size_t ny, std::uint32_t attempt);
 struct ParametricRadical {
     ParametricIdeal radical;                     // contracted, over the same block list
     // The minimal polynomial of each y_k over I·K[Y]; an entry without factors
-    // (degree 0) was not computed: a coordinate found square-free of degree
-    // dim_K K[Y]/I·K[Y] ends the computation early.
+    // (degree 0) was not computed: a coordinate whose minimal polynomial has
+    // degree dim_K K[Y]/I·K[Y] ends the computation early.
     std::vector<MinimalPolynomial> coordinates;
     std::uint64_t dimension = 0;                 // dim over K of K[Y]/rad
     bool split = false;                          // stopped at a coordinate with two factors

@@ -304,5 +304,33 @@ TEST(RadicalByReduction, FormerStallOfPrimesThroughABlockBasis) {
         })) << text(P);
 }
 
+// A curve of a fresh set whose quotient over the field K = Q(w) is generated
+// by z alone, with a minimal polynomial that is not square-free: the minimal
+// polynomials of the other coordinates, each an elimination over K, ran past
+// a minute, where the square-free part of the first already gives the radical
+// over K. Over K it agrees with Singular's radical.
+TEST(RadicalByReduction, FormerStallOfAGeneratingCoordinate) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const std::vector<std::vector<std::string>> rows = catest::data_rows("curvilinear_radical.txt");
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::string> vars = catest::split(rows[0][1], ',');
+    const IdealGenerators I = catest::ideal(rows[0][2], vars);
+    const std::vector<PolyQ> peer = graded_basis(catest::ideal(rows[0][3], vars), "test");
+    const ParametricIdeal view = parametric_ideal(graded_basis(I, "test"), vars, {0});
+    std::optional<ParametricIdeal> radical;
+    {
+        ScopedWallClockLimit limit(60000);
+        ASSERT_NO_THROW(radical = extension_radical(view));
+    }
+    // Over K the radical and the peer's have one dimension, and so has their sum.
+    const std::uint64_t dimension = parametric_dimension(parametric_ideal(peer, vars, {0}));
+    std::vector<PolyQ> sum = extension_generators(*radical);
+    for (const PolyQ& g : to_block(peer, *radical)) sum.push_back(g);
+    EXPECT_EQ(parametric_dimension(*radical), dimension);
+    EXPECT_EQ(parametric_dimension(parametric_like(*radical, sum)), dimension);
+}
+
 }  // namespace
 }  // namespace orvanel

@@ -218,7 +218,9 @@ std::size_t coefficient_bits(const std::vector<PolyQ>& basis) {
 // few times the cost of the cheapest view so far; of the views found the one
 // with the fewest coefficient bits is taken. The choice rests on sizes, so it
 // stays the same on a busy machine unless a probe's cost sits near a budget
-// several times the winner's. Past them all the first set without a budget.
+// several times the winner's. When no view comes within its probe, each set
+// is probed again with each other variable of Y last; past them all the first
+// set without a budget.
 ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std::string>& vars) {
     const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
     std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), first.size());
@@ -229,15 +231,15 @@ ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std
     std::optional<ParametricIdeal> best;
     std::size_t best_bits = 0;
     std::uint64_t budget = kViewProbeMaxMs;
-    for (const std::vector<std::size_t>& U : sets) {
+    const auto probe = [&](const std::vector<std::size_t>& U, std::size_t last) {
         std::optional<ParametricIdeal> view;
         std::int64_t spent_ns = 0;
         if (!attempt_within_budget(budget, [&] {
-                view = parametric_ideal(G, vars, U);
+                view = parametric_ideal(G, vars, U, last);
                 spent_ns = method_work_ns();
             }) ||
             !parameters_independent(*view))
-            continue;
+            return;
         const std::uint64_t spent_ms = static_cast<std::uint64_t>(spent_ns / 1000000);
         budget = std::min(budget, std::max(kViewProbeRatio * spent_ms, kViewProbeMinMs));
         const std::size_t bits = coefficient_bits(view->basis);
@@ -245,6 +247,18 @@ ParametricIdeal cheapest_view(const std::vector<PolyQ>& G, const std::vector<std
             best = std::move(view);
             best_bits = bits;
         }
+    };
+    constexpr std::size_t kListOrder = static_cast<std::size_t>(-1);
+    for (const std::vector<std::size_t>& U : sets) probe(U, kListOrder);
+    // The variable last in Y is the one a lexicographic basis eliminates down
+    // to: where no set's view came within its probe, each other one in turn.
+    const bool found = best.has_value();
+    for (const std::vector<std::size_t>& U : sets) {
+        if (found) break;
+        std::vector<std::size_t> ys;
+        for (std::size_t i = 0; i < vars.size(); ++i)
+            if (std::find(U.begin(), U.end(), i) == U.end()) ys.push_back(i);
+        for (std::size_t k = 0; k + 1 < ys.size(); ++k) probe(U, ys[k]);
     }
     return best ? std::move(*best) : parametric_ideal(G, vars, first);
 }

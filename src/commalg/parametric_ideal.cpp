@@ -100,13 +100,14 @@ std::vector<std::size_t> maximal_independent_set(const std::vector<PolyQ>& basis
 }
 
 ParametricIdeal parametric_ideal(const IdealGenerators& gens, const std::vector<std::string>& original,
-                                 const std::vector<std::size_t>& parameters) {
+                                 const std::vector<std::size_t>& parameters, std::size_t last) {
     ParametricIdeal out;
     out.original = original;
     std::vector<bool> is_param(original.size(), false);
     for (std::size_t u : parameters) is_param.at(u) = true;
     for (std::size_t i = 0; i < original.size(); ++i)
-        if (!is_param[i]) out.vars.push_back(original[i]);
+        if (!is_param[i] && i != last) out.vars.push_back(original[i]);
+    if (last < original.size() && !is_param[last]) out.vars.push_back(original[last]);
     out.ny = out.vars.size();
     for (std::size_t i = 0; i < original.size(); ++i)
         if (is_param[i]) out.vars.push_back(original[i]);

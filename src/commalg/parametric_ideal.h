@@ -54,9 +54,12 @@ struct ParametricIdeal {
 const std::vector<PolyQ>& extension_generators(const ParametricIdeal& I);
 
 /// The view of the ideal of `gens` (over `original`) with U = the positions
-/// `parameters` of `original`. Errors those of lex_basis.
+/// `parameters` of `original`, Y in the order of `original` but for the
+/// position `last` (when it is not a parameter), which comes last in Y. Errors
+/// those of lex_basis.
 ParametricIdeal parametric_ideal(const IdealGenerators& gens, const std::vector<std::string>& original,
-                                 const std::vector<std::size_t>& parameters);
+                                 const std::vector<std::size_t>& parameters,
+                                 std::size_t last = static_cast<std::size_t>(-1));
 /// The same ideal view for generators already over `like`'s block list.
 ParametricIdeal parametric_like(const ParametricIdeal& like, std::vector<PolyQ> gens_over_block);
 /// The same for a view without parameters whose ideal is known to have a

@@ -297,11 +297,7 @@ TEST(RadicalByReduction, FormerStallOfPrimesThroughABlockBasis) {
         ScopedWallClockLimit limit(60000);
         ASSERT_NO_THROW(primes = minimal_primes(I, vars.size()));
     }
-    ASSERT_EQ(primes.size(), peer_primes.size());
-    for (const std::vector<PolyQ>& P : peer_primes)
-        EXPECT_TRUE(std::any_of(primes.begin(), primes.end(), [&](const IdealGenerators& Q) {
-            return basis_contains(graded_basis(Q, "test"), P) && basis_contains(graded_basis(P, "test"), Q);
-        })) << text(P);
+    EXPECT_TRUE(catest::same_ideal_sets(primes, peer_primes)) << text(primes);
 }
 
 // A curve of a fresh set whose quotient over the field K = Q(w) is generated

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "commalg/decomposition_util.h"
+#include "commalg/ideal_ops.h"
+#include "groebner/fglm.h"
 #include "groebner/groebner_result.h"
 #include "groebner/reduction.h"
 #include "kernel/wall_clock.h"
@@ -55,16 +57,9 @@ std::vector<std::string> without(const std::vector<std::string>& vars, std::size
 // last, r always is of that kind; its basis over Q, with coefficients of
 // dozens of digits, is a slow start for a new one. Nothing when r holds an
 // earlier variable.
-std::optional<std::vector<PolyQ>> restored_by_normal_form(const IdealGenerators& J, const LinearVariable& fixed,
+std::optional<std::vector<PolyQ>> restored_by_normal_form(const std::vector<PolyQ>& B, const LinearVariable& fixed,
                                                           const std::vector<std::string>& vars) {
-    std::vector<PolyQ> sub;
-    for (const PolyQ& p : J)
-        if (!p.is_zero()) sub.push_back(with_order(p, MonomialOrder::lex));
-    if (sub.empty()) return std::nullopt;
-    const std::vector<std::string>& fewer = sub.front().variables();
-    if (fewer != without(vars, fixed.index)) return std::nullopt;
-    const std::vector<PolyQ> B = lex_basis(sub, "primary_decomposition");
-    if (B.empty() || has_unit(B)) return std::nullopt;
+    const std::vector<std::string>& fewer = B.front().variables();
     PolyQ value = with_order(fixed.value.with_variables(fewer), MonomialOrder::lex);
     const PolyQ r = with_order(normal_form(value, B).with_variables(vars), MonomialOrder::lex);
     if (!only_later_variables(r, fixed.index)) return std::nullopt;
@@ -73,6 +68,37 @@ std::optional<std::vector<PolyQ>> restored_by_normal_form(const IdealGenerators&
     out.push_back(with_order(PolyQ::from_variable(vars, fixed.index) - r, MonomialOrder::lex));
     sort_basis_lex(out);
     return out;
+}
+
+// The same when r holds an earlier variable and J is zero-dimensional: the
+// two quotient rings are one, so J + (x - value) has the dimension D of J's.
+// A lift of modular images is the basis of an ideal containing it, of
+// dimension at most D: the two are equal when the lift's dimension is D. The
+// images are bases modulo primes, never one over Q, whose start, B with its
+// coefficients of dozens of digits and an element that mixes the variables
+// again, is where the plain computation stalls. Nothing when J is not
+// zero-dimensional or no lift passes the count.
+std::optional<std::vector<PolyQ>> restored_by_images(const std::vector<PolyQ>& B, const PolyQ& fixing,
+                                                     const std::vector<std::string>& vars) {
+    const std::optional<std::size_t> D = gb::quotient_dimension(B);
+    if (!D) return std::nullopt;
+    std::vector<PolyQ> gens;
+    for (const PolyQ& b : B) gens.push_back(with_order(b.with_variables(vars), MonomialOrder::lex));
+    gens.push_back(fixing);
+    std::optional<gb::LexLift> lift = gb::lex_basis_of_larger_ideal(gens);
+    if (!lift || lift->dimension != *D) return std::nullopt;
+    return std::move(lift->basis);
+}
+
+// The same in positive dimension: converted from the graded basis of J's
+// graded basis, whose coefficients are small, with x - value.
+std::vector<PolyQ> restored_through_graded(const std::vector<PolyQ>& B, const PolyQ& fixing,
+                                           const std::vector<std::string>& vars) {
+    std::vector<PolyQ> graded;
+    for (const PolyQ& g : graded_basis(B, "primary_decomposition"))
+        graded.push_back(with_order(g.with_variables(vars), MonomialOrder::graded_reverse_lex));
+    graded.push_back(with_order(fixing, MonomialOrder::graded_reverse_lex));
+    return lex_basis_through_graded(graded, "primary_decomposition");
 }
 
 }  // namespace
@@ -149,11 +175,21 @@ std::optional<IdealGenerators> substitute_linear_variable(const std::vector<Poly
 
 std::vector<PolyQ> restore_linear_variable(const IdealGenerators& J, const LinearVariable& fixed,
                                            const std::vector<std::string>& vars) {
-    if (std::optional<std::vector<PolyQ>> basis = restored_by_normal_form(J, fixed, vars)) return std::move(*basis);
-    std::vector<PolyQ> gens;
+    std::vector<PolyQ> sub;
     for (const PolyQ& p : J)
-        if (!p.is_zero()) gens.push_back(with_order(p.with_variables(vars), MonomialOrder::lex));
-    gens.push_back(with_order(PolyQ::from_variable(vars, fixed.index) - fixed.value, MonomialOrder::lex));
+        if (!p.is_zero()) sub.push_back(with_order(p, MonomialOrder::lex));
+    const PolyQ fixing = with_order(PolyQ::from_variable(vars, fixed.index) - fixed.value, MonomialOrder::lex);
+    if (!sub.empty() && sub.front().variables() == without(vars, fixed.index)) {
+        const std::vector<PolyQ> B = lex_basis(sub, "primary_decomposition");
+        if (!B.empty() && !has_unit(B)) {
+            if (auto basis = restored_by_normal_form(B, fixed, vars)) return std::move(*basis);
+            if (auto basis = restored_by_images(B, fixing, vars)) return std::move(*basis);
+            return restored_through_graded(B, fixing, vars);
+        }
+    }
+    std::vector<PolyQ> gens;
+    for (const PolyQ& p : sub) gens.push_back(with_order(p.with_variables(vars), MonomialOrder::lex));
+    gens.push_back(fixing);
     return lex_basis(gens, "primary_decomposition");
 }
 

@@ -42,7 +42,10 @@ std::optional<IdealGenerators> substitute_linear_variable(const std::vector<Poly
 /// the list without x (the inverse of the substitution on ideals). When the
 /// normal form r of the value by J's basis holds only variables after x (as
 /// for J in shape position) that basis with x - r added is the answer, with
-/// no new Gröbner basis.
+/// no new Gröbner basis. Otherwise it is lifted from images modulo primes
+/// when J is zero-dimensional, and else converted from the graded basis of
+/// J's graded basis with x - value: J's lex basis, whose coefficients run to
+/// dozens of digits, is never the start of a basis over Q.
 std::vector<PolyQ> restore_linear_variable(const IdealGenerators& J, const LinearVariable& fixed,
                                            const std::vector<std::string>& vars);
 

@@ -728,8 +728,12 @@ std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variab
         parts = primary_decomposition_with_primes(*rest, m);
     }
     std::vector<PrimaryComponent> out;
-    for (const PrimaryComponent& c : parts)
-        out.push_back({restore_linear_variable(c.primary, *fixed, vars), restore_linear_variable(c.prime, *fixed, vars)});
+    for (const PrimaryComponent& c : parts) {
+        std::vector<PolyQ> primary = restore_linear_variable(c.primary, *fixed, vars);
+        // A prime component is its own prime: one basis serves both.
+        std::vector<PolyQ> prime = c.prime == c.primary ? primary : restore_linear_variable(c.prime, *fixed, vars);
+        out.push_back({std::move(primary), std::move(prime)});
+    }
     return out;
 }
 

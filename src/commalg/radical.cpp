@@ -30,6 +30,8 @@ constexpr std::uint64_t kReductionFirstMs = 4000;
 constexpr std::uint64_t kFactorsFirstMs = 700;
 // The budget of the lexicographic basis of the ideal itself.
 constexpr std::uint64_t kLexFirstMs = 500;
+// The quotient step that takes a complete intersection to its radical.
+constexpr std::uint64_t kQuotientStepMs = 3000;
 // The budget of the minimal primes before the reduction runs to the end.
 constexpr std::uint64_t kPrimesBudgetMs = 2 * kMethodBudgetMs;
 
@@ -182,6 +184,11 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
         R = basis_contains(B, meet) ? lex_of_ideal() : lex_basis_through_graded(meet, "radical");
     };
     if (splits && attempt_within_budget(kFactorsFirstMs, by_factors)) return R;
+    // A complete intersection: one quotient by the Jacobian minors, proven
+    // radical, is the radical; its lexicographic basis without a budget.
+    std::optional<std::vector<PolyQ>> step;
+    if (run_within_budget(kQuotientStepMs, [&] { step = complete_intersection_radical(gens, B); }) && step)
+        return lex_basis_through_graded(*step, "radical");
     // Once the reduction has found the radical its lexicographic basis, the
     // answer whatever the route, is formed without a budget.
     std::optional<std::vector<PolyQ>> graded;

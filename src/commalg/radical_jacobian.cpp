@@ -9,6 +9,7 @@
 #include "groebner/gb_ring.h"
 #include "groebner/multimodular.h"
 #include "groebner/seq_ops.h"
+#include "poly/poly_div.h"
 #include "kernel/resource_limits.h"
 #include "kernel/wall_clock.h"
 
@@ -53,18 +54,19 @@ std::optional<std::int64_t> dimension_modp(const std::vector<PolyQ>& polys, std:
     return monomial_ideal_dimension(leads, n);
 }
 
-}  // namespace
-
-bool proves_complete_intersection_radical(const std::vector<PolyQ>& generators, const std::vector<PolyQ>& graded) {
-    const std::vector<PolyQ> F = nonzero_generators(generators);
-    if (F.empty() || graded.empty()) return false;
+// True when the image modulo a prime of the homogenized graded basis of an
+// unmixed ideal K of dimension d, with the c × c minors of the Jacobian matrix
+// of F (c elements of K) added, shows dim V(K + minors) < d: at each minimal
+// prime P of K the matrix of F, hence that of K's generators, has rank c
+// modulo P, so the local ring of K at P is regular and K is radical there;
+// with no embedded prime K is radical. The argument of the header, with F for
+// the generators; the budget and the limits are those of the minors.
+bool minors_prove_radical(const std::vector<PolyQ>& graded, const std::vector<PolyQ>& F, std::int64_t d) {
     const std::vector<std::string>& vars = graded.front().variables();
     const auto n = static_cast<std::uint32_t>(vars.size());
-    const std::int64_t d = ideal_dimension(graded, n);
     const std::uint64_t c = F.size();
-    if (d < 0 || c != n - static_cast<std::uint64_t>(d)) return false;
     if (c > kMaxMinorSize || minor_selections(n, c, kMaxSelections) > kMaxSelections) return false;
-    // The homogenizations of the graded basis, which generate that of I, and
+    // The homogenizations of the graded basis, which generate that of K, and
     // of the minors, in one more variable.
     std::vector<std::string> hvars = vars;
     hvars.push_back(fresh_name(vars, "h"));
@@ -78,6 +80,68 @@ bool proves_complete_intersection_radical(const std::vector<PolyQ>& generators, 
         for (int k = 0; k < kDenominatorPrimes && !dimension; ++k) dimension = dimension_modp(cone, primes.next());
     });
     return done && dimension && *dimension <= d;
+}
+
+// The codimension c of a complete intersection I of the nonzero generators
+// F, with its dimension d = n - c; nothing when I is not one.
+std::optional<std::int64_t> complete_intersection_dimension(const std::vector<PolyQ>& F,
+                                                            const std::vector<PolyQ>& graded) {
+    if (F.empty() || graded.empty()) return std::nullopt;
+    const auto n = static_cast<std::uint32_t>(graded.front().variables().size());
+    const std::int64_t d = ideal_dimension(graded, n);
+    if (d < 0 || F.size() != n - static_cast<std::uint64_t>(d)) return std::nullopt;
+    return d;
+}
+
+// c elements of K's graded basis G, each a combination of all with small
+// fixed coefficients, as the rows of a Jacobian matrix whose c × c minors
+// stand for those of all of K's generators.
+std::vector<PolyQ> combinations(const std::vector<PolyQ>& G, std::uint64_t c) {
+    std::vector<PolyQ> out;
+    for (std::uint64_t i = 0; i < c; ++i) {
+        PolyQ f = G.front() * Rational(0);
+        for (std::size_t j = 0; j < G.size(); ++j)
+            f = f + G[j] * Rational(static_cast<std::int32_t>(1 + (7 * (i + 1) * (j + 3) + 5 * i * i) % 19));
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool proves_complete_intersection_radical(const std::vector<PolyQ>& generators, const std::vector<PolyQ>& graded) {
+    const std::vector<PolyQ> F = nonzero_generators(generators);
+    const std::optional<std::int64_t> d = complete_intersection_dimension(F, graded);
+    return d && minors_prove_radical(graded, F, *d);
+}
+
+std::optional<std::vector<PolyQ>> complete_intersection_radical(const std::vector<PolyQ>& generators,
+                                                                const std::vector<PolyQ>& graded) {
+    const std::vector<PolyQ> F = nonzero_generators(generators);
+    const std::optional<std::int64_t> d = complete_intersection_dimension(F, graded);
+    if (!d) return std::nullopt;
+    const std::vector<std::string>& vars = graded.front().variables();
+    const auto n = static_cast<std::uint32_t>(vars.size());
+    const std::uint64_t c = F.size();
+    if (c > kMaxMinorSize || minor_selections(n, c, kMaxSelections) > kMaxSelections) return std::nullopt;
+    // K = I : M = the meet over the minors m of (I ∩ (m)) / m, each a graded
+    // basis (the leading monomial of h·m is that of h times that of m).
+    std::vector<PolyQ> K;
+    for (const PolyQ& minor : jacobian_minors(F, c, n)) {
+        const PolyQ m = with_order(minor.with_variables(vars), MonomialOrder::graded_reverse_lex);
+        if (m.is_zero()) continue;
+        std::vector<PolyQ> quotient;
+        for (const PolyQ& g : graded_intersection(graded, {m})) {
+            PolyQ q = exact_divide_multivariate(with_order(g.with_variables(vars), MonomialOrder::graded_reverse_lex), m);
+            q.set_order_code(MonomialOrder::graded_reverse_lex);
+            quotient.push_back(std::move(q));
+        }
+        K = K.empty() ? graded_basis(quotient, "radical") : graded_intersection(K, quotient);
+    }
+    if (K.empty() || has_unit(K)) return std::nullopt;
+    K = graded_basis(K, "radical");
+    if (!minors_prove_radical(K, combinations(K, c), *d)) return std::nullopt;
+    return K;
 }
 
 }  // namespace orvanel

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -102,6 +104,73 @@ TEST(RadicalByJacobian, ProvesRadicalCompleteIntersectionsOnly) {
     IdealGenerators R;
     ASSERT_NO_THROW(R = ideal_radical(line, many.size()));
     EXPECT_EQ(R, lex_basis_through_graded(line, "test"));
+}
+
+// One quotient by the Jacobian minors takes a complete intersection to its
+// radical, proven: a doubled point and a doubled circle, each beside nothing
+// or beside a reduced piece, are met in the step. Ideals that are no complete
+// intersections give nothing.
+TEST(RadicalByJacobian, QuotientStepTakesCompleteIntersectionsToTheirRadical) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> gens, radical;  // no radical: nothing
+    };
+    const std::vector<Case> cases = {
+        {{"x^2", "y^2", "z"}, {"x", "y", "z"}},
+        {{"x^4 + 2*x^2*y^2 + y^4 - 2*x^2 - 2*y^2 + 1", "z"}, {"x^2 + y^2 - 1", "z"}},
+        // (x^2 + y^2 - 1)^2 (x - 3), z
+        {{"x^5 + 2*x^3*y^2 + x*y^4 - 2*x^3 - 2*x*y^2 + x - 3*x^4 - 6*x^2*y^2 - 3*y^4 + 6*x^2 + 6*y^2 - 3", "z"},
+         {"x^3 + x*y^2 - x - 3*x^2 - 3*y^2 + 3", "z"}},
+        {{"x^3 - x^2", "y - x*z", "z^2 - z"}, {"x^2 - x", "y - x*z", "z^2 - z"}},
+        {{"x*y", "y*z", "x*z"}, {}},
+        {{"x^2", "x*y"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gens.front() + ", " + c.gens.back());
+        const std::vector<PolyQ> I = ideal_of(c.gens, vars);
+        std::optional<std::vector<PolyQ>> K;
+        ASSERT_NO_THROW(K = complete_intersection_radical(I, graded_basis(I, "test")));
+        if (c.radical.empty()) {
+            EXPECT_FALSE(K);
+            continue;
+        }
+        ASSERT_TRUE(K);
+        EXPECT_EQ(*K, graded_basis(ideal_of(c.radical, vars), "test"));
+    }
+}
+
+// Complete intersections of fresh sets, of dimension 1 and multiplicity 17 to
+//30, whose radicals missed the limit: every other route ran out its budget,
+// the reduction to dimension zero finished past ten seconds or not at all.
+// The step's radical is the peer's, and so is the command's.
+TEST(RadicalByJacobian, FormerStallsOfFreshSets) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/commalg/data/ci_radicals.txt");
+    ASSERT_TRUE(in);
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        const std::vector<std::string> f = catest::split(line, '|');
+        ASSERT_EQ(f.size(), 4u);
+        SCOPED_TRACE(f[0]);
+        ++rows;
+        const std::vector<std::string> vars = catest::split(f[1], ',');
+        const IdealGenerators I = catest::ideal(f[2], vars), peer = catest::ideal(f[3], vars);
+        std::optional<std::vector<PolyQ>> K;
+        IdealGenerators R;
+        {
+            ScopedWallClockLimit limit(60000);
+            ASSERT_NO_THROW(K = complete_intersection_radical(I, graded_basis(I, "test")));
+            ASSERT_NO_THROW(R = ideal_radical(I, vars.size()));
+        }
+        ASSERT_TRUE(K);
+        EXPECT_EQ(*K, graded_basis(peer, "test"));
+        EXPECT_EQ(R, lex_basis_through_graded(peer, "test"));
+    }
+    EXPECT_EQ(rows, 3);
 }
 
 // The saturation under the graded order is the lexicographic one.

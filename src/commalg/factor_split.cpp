@@ -8,10 +8,7 @@
 #include "commalg/parametric_ideal.h"
 #include "groebner/reduction.h"
 #include "groebner/row_reduction.h"
-#include "kernel/error.h"
 #include "kernel/wall_clock.h"
-#include "poly/multivariate_gcd.h"
-#include "poly/poly_div.h"
 
 namespace orvanel {
 
@@ -99,26 +96,6 @@ std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, co
         k = e;
     }
     return k;
-}
-
-PolyQ without_factor(PolyQ f, const PolyQ& p) {
-    f = with_order(std::move(f), MonomialOrder::lex);
-    if (p.is_constant()) return f;
-    // p is irreducible: it shares a factor with f exactly when it divides f.
-    // A trial division costs about f's size; a gcd with a large f costs many
-    // times that (its content and primitive part alone). Images at random
-    // points rule out most divisions that fail, before a quotient that may
-    // run through all of f.
-    const auto may_divide = [&] { return f.num_variables() < 2 || divides_at_random_points(f.num_variables(), f, p); };
-    while (!f.is_constant() && may_divide()) {
-        try {
-            f = with_order(exact_divide_multivariate(f, p), MonomialOrder::lex);
-        } catch (const Error& e) {
-            if (e.code() != kErrDomain) throw;
-            break;
-        }
-    }
-    return f;
 }
 
 bool is_complete_intersection(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {

@@ -576,7 +576,8 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
             if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
             tried.push_back(p);
             if (basis_contains(G, {p})) continue;
-            const std::vector<PolyQ> S = lex(ideal_saturation(gens, p));
+            const std::vector<PolyQ> Sg = graded_saturation(gens, p);
+            const std::vector<PolyQ> S = lex(Sg);
             if (S.empty() || has_unit(S) || basis_contains(G, S)) continue;
             const std::optional<std::uint32_t> k = saturation_exponent(G, S, p);
             if (!k) continue;
@@ -588,10 +589,12 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
             std::size_t from_S = 0;
             ++factor_split_nesting;
             try {
-                // Generators of I : p^∞: those of I with p divided out, then S.
+                // Generators of I : p^∞: its graded basis. The methods below
+                // start from the generators, and S (or I's generators with p
+                // divided out beside it) can carry coefficients of dozens of
+                // digits where the graded basis keeps a few.
                 std::vector<PolyQ> gens_S;
-                for (const PolyQ& f : gens) gens_S.push_back(without_factor(f, p));
-                gens_S.insert(gens_S.end(), S.begin(), S.end());
+                for (const PolyQ& f : Sg) gens_S.push_back(with_order(f, MonomialOrder::lex));
                 // I : p^∞ keeps the components of I whose primes miss p, so it
                 // is unmixed when I is; so is a complete intersection.
                 found = decompose(gens_S, S, n, unmixed || is_complete_intersection(gens, G));

@@ -175,7 +175,7 @@ TEST(RandomPeerDecompositions, FormerCliffs) {
 // associated and the minimal primes are the peer's.
 TEST(RandomPeerDecompositions, FactorSplits) {
     const std::vector<PeerCase> cases = peer_cases("factor_split_decompositions.txt");
-    ASSERT_EQ(cases.size(), 7u);
+    ASSERT_EQ(cases.size(), 8u);
     for (const PeerCase& c : cases) {
         SCOPED_TRACE(c.name);
         expect_peer_answers(c);

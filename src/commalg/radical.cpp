@@ -8,6 +8,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/factor_primes.h"
+#include "commalg/factor_split.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/primary_decomposition.h"
 #include "commalg/radical_jacobian.h"
@@ -32,6 +33,9 @@ constexpr std::uint64_t kFactorsFirstMs = 700;
 constexpr std::uint64_t kLexFirstMs = 500;
 // The quotient step that takes a complete intersection to its radical.
 constexpr std::uint64_t kQuotientStepMs = 3000;
+// The split into I : p^∞ and I + p, p a factor of an element.
+constexpr std::uint64_t kRadicalSplitMs = 3000;
+constexpr int kMaxRadicalSplitNesting = 2;
 // The budget of the minimal primes before the reduction runs to the end.
 constexpr std::uint64_t kPrimesBudgetMs = 2 * kMethodBudgetMs;
 
@@ -123,7 +127,48 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
     return lex_basis_through_graded(graded_intersection_of_primes(primes), "radical");
 }
 
+// How deep radical_by_factor_split is nested on this thread.
+thread_local int radical_split_nesting = 0;
+
+std::vector<PolyQ> lex_ordered(const std::vector<PolyQ>& gens) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : gens) out.push_back(with_order(g, MonomialOrder::lex));
+    return out;
+}
+
 }  // namespace
+
+// rad(I) = rad(I : p^∞) ∩ rad(I + p) for every p. At a zero divisor p both
+// pieces are larger than I, and their radicals often come far sooner than
+// that of I, where the primes of the pieces would take a decomposition.
+std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<PolyQ>& gens,
+                                                          const std::vector<PolyQ>& B) {
+    if (radical_split_nesting >= kMaxRadicalSplitNesting) return std::nullopt;
+    struct Nesting {
+        Nesting() { ++radical_split_nesting; }
+        ~Nesting() { --radical_split_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    } nesting;
+    std::vector<PolyQ> tried;
+    for (const FactoredElement& element : factored_elements(gens, {}))
+        for (const PolyQ& p : element.factors) {
+            if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
+            tried.push_back(p);
+            if (basis_contains(B, {p})) continue;
+            const std::vector<PolyQ> S = graded_saturation(B, p);
+            if (basis_contains(B, S)) continue;
+            std::vector<PolyQ> T = lex_ordered(gens);
+            T.push_back(with_order(p, MonomialOrder::lex));
+            const std::uint64_t n = gens.front().num_variables();
+            // p nilpotent modulo I: the radical is that of I + p alone.
+            if (has_unit(S)) return graded_basis(ideal_radical(T, n), "radical");
+            const std::vector<PolyQ> RS = graded_basis(ideal_radical(lex_ordered(S), n), "radical");
+            const std::vector<PolyQ> RT = graded_basis(ideal_radical(T, n), "radical");
+            return graded_intersection(RS, RT);
+        }
+    return std::nullopt;
+}
 
 PolyQ monomial_radical(const PolyQ& p) {
     if (p.size() != 1) return p;
@@ -183,12 +228,18 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
         // A radical inside the ideal is the ideal itself.
         R = basis_contains(B, meet) ? lex_of_ideal() : lex_basis_through_graded(meet, "radical");
     };
-    if (splits && attempt_within_budget(kFactorsFirstMs, by_factors)) return R;
+    // A piece of a split (below) has had its primes tried within those of the
+    // whole ideal.
+    if (splits && radical_split_nesting == 0 && attempt_within_budget(kFactorsFirstMs, by_factors)) return R;
     // A complete intersection: one quotient by the Jacobian minors, proven
     // radical, is the radical; its lexicographic basis without a budget.
     std::optional<std::vector<PolyQ>> step;
     if (run_within_budget(kQuotientStepMs, [&] { step = complete_intersection_radical(gens, B); }) && step)
         return lex_basis_through_graded(*step, "radical");
+    // A factor that is a zero divisor: the radicals of the two pieces.
+    std::optional<std::vector<PolyQ>> split;
+    if (splits && attempt_within_budget(kRadicalSplitMs, [&] { split = radical_by_factor_split(gens, B); }) && split)
+        return lex_basis_through_graded(*split, "radical");
     // Once the reduction has found the radical its lexicographic basis, the
     // answer whatever the route, is formed without a budget.
     std::optional<std::vector<PolyQ>> graded;

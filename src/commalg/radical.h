@@ -4,6 +4,7 @@
 // the singular locus use.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "commalg/ideal.h"
@@ -19,7 +20,9 @@ namespace orvanel {
 /// when an element factors,
 /// first to the intersection of its minimal primes by the split along the
 /// factors (factor_primes.h; the ideal's own basis when that intersection
-/// lies in it), then to the reduction to dimension zero
+/// lies in it), then, for a complete intersection, to its quotient by its
+/// Jacobian minors when that is proven radical (radical_jacobian.h), then to
+/// radical_by_factor_split, then to the reduction to dimension zero
 /// (dimension_reduction.h) of the generators, each under a short budget of
 /// processor time (the reduction's lexicographic basis of its answer, once
 /// found, without one), then the split under a longer one; past them a
@@ -32,6 +35,16 @@ namespace orvanel {
 /// read its graded basis. `n` is the caller's variable count.
 /// Errors of the bases and the factorization (300, 304, 400) pass through.
 IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n);
+
+/// rad(I) = rad(I : p^∞) ∩ rad(I + p) at the first irreducible factor p of an
+/// element of `gens` (in factored_elements order, factor_split.h) that is a
+/// zero divisor modulo I, or rad(I + p) alone when p is nilpotent; B is a
+/// graded basis of I. The pieces' radicals come from ideal_radical, which
+/// skips its first split along the factors for them and splits them again at
+/// most once. The radical's graded basis; nothing when no factor of an element
+/// is a zero divisor, or nested two deep.
+std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<PolyQ>& gens,
+                                                          const std::vector<PolyQ>& B);
 
 /// P saturated by the ideal of its c × c Jacobian minors, c = n - dim P (the
 /// Jacobian criterion). This is the radical when P is unmixed and reduced at

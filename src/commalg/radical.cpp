@@ -34,7 +34,7 @@ constexpr std::uint64_t kLexFirstMs = 500;
 // The quotient step that takes a complete intersection to its radical.
 constexpr std::uint64_t kQuotientStepMs = 3000;
 // The split into I : p^∞ and I + p, p a factor of an element.
-constexpr std::uint64_t kRadicalSplitMs = 3000;
+constexpr std::uint64_t kRadicalSplitMs = 6000;
 constexpr int kMaxRadicalSplitNesting = 2;
 // The budget of the minimal primes before the reduction runs to the end.
 constexpr std::uint64_t kPrimesBudgetMs = 2 * kMethodBudgetMs;
@@ -127,6 +127,16 @@ std::optional<IdealGenerators> radical_from_minimal_primes(const IdealGenerators
     return lex_basis_through_graded(graded_intersection_of_primes(primes), "radical");
 }
 
+// The radical's basis: graded where the route found it so, lexicographic
+// otherwise. Its lexicographic basis can take far longer than the radical
+// itself, and the split below meets the radicals of its pieces graded.
+struct RadicalBasis {
+    std::vector<PolyQ> basis;
+    bool graded = false;
+};
+
+RadicalBasis radical_basis(const IdealGenerators& I, std::uint64_t n);
+
 // How deep radical_by_factor_split is nested on this thread.
 thread_local int radical_split_nesting = 0;
 
@@ -151,7 +161,7 @@ std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<Poly
         Nesting& operator=(const Nesting&) = delete;
     } nesting;
     std::vector<PolyQ> tried;
-    for (const FactoredElement& element : factored_elements(gens, {}))
+    for (const FactoredElement& element : factored_elements(gens, B))
         for (const PolyQ& p : element.factors) {
             if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
             tried.push_back(p);
@@ -161,11 +171,13 @@ std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<Poly
             std::vector<PolyQ> T = lex_ordered(gens);
             T.push_back(with_order(p, MonomialOrder::lex));
             const std::uint64_t n = gens.front().num_variables();
+            const auto graded_radical = [&](const std::vector<PolyQ>& J) {
+                RadicalBasis r = radical_basis(J, n);
+                return r.graded ? std::move(r.basis) : graded_basis(r.basis, "radical");
+            };
             // p nilpotent modulo I: the radical is that of I + p alone.
-            if (has_unit(S)) return graded_basis(ideal_radical(T, n), "radical");
-            const std::vector<PolyQ> RS = graded_basis(ideal_radical(lex_ordered(S), n), "radical");
-            const std::vector<PolyQ> RT = graded_basis(ideal_radical(T, n), "radical");
-            return graded_intersection(RS, RT);
+            if (has_unit(S)) return graded_radical(T);
+            return graded_intersection(graded_radical(lex_ordered(S)), graded_radical(T));
         }
     return std::nullopt;
 }
@@ -180,7 +192,9 @@ PolyQ monomial_radical(const PolyQ& p) {
     return out;
 }
 
-IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
+namespace {
+
+RadicalBasis radical_basis(const IdealGenerators& I, std::uint64_t n) {
     (void)n;
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> gens = nonzero_generators(I);
@@ -188,17 +202,17 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // (an answer itself, and richer in elements that factor) is waited for
     // only a while: under some orders of the variables it runs to megabytes.
     const std::vector<PolyQ> B = gens.empty() ? std::vector<PolyQ>{} : graded_basis(gens, "radical");
-    if (B.empty()) return zero_ideal_over(vars);
-    if (has_unit(B)) return unit_ideal_over(vars);
+    if (B.empty()) return {zero_ideal_over(vars)};
+    if (has_unit(B)) return {unit_ideal_over(vars)};
     const std::vector<std::size_t> used = used_positions(B, vars.size());
     if (used.size() < vars.size())
-        return over_used_variables(B, used, [](const std::vector<PolyQ>& J, std::uint64_t m) { return ideal_radical(J, m); });
+        return {over_used_variables(B, used, [](const std::vector<PolyQ>& J, std::uint64_t m) { return ideal_radical(J, m); })};
     if (is_monomial_ideal(B)) {
         std::vector<PolyQ> monomials;
         for (const PolyQ& g : B) monomials.push_back(monomial_radical(g));
-        return lex_basis(monomials, "radical");
+        return {lex_basis(monomials, "radical")};
     }
-    if (B.size() == 1) return lex_basis({product_of(distinct_factors(factor_dispatch(B.front())), vars)}, "radical");
+    if (B.size() == 1) return {lex_basis({product_of(distinct_factors(factor_dispatch(B.front())), vars)}, "radical")};
     std::vector<PolyQ> G;
     run_within_budget(kLexFirstMs, [&] { G = reduced_basis(I, "radical"); });
     const std::vector<PolyQ>& basis = G.empty() ? B : G;
@@ -206,7 +220,7 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     // A complete intersection reduced at its generic points is radical. The
     // reduction below keeps its steps and this proof's outcome in `progress`.
     ReductionProgress progress;
-    if (proves_complete_intersection_radical(gens, B)) return lex_of_ideal();
+    if (proves_complete_intersection_radical(gens, B)) return G.empty() ? RadicalBasis{B, true} : RadicalBasis{G};
     progress.keep(ReductionProgress::Step::jacobian, gens, {});
     // All are exact. The reduction to dimension zero finds the eliminants of a
     // zero-dimensional ideal by linear algebra on normal forms, where the
@@ -230,34 +244,41 @@ IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
     };
     // A piece of a split (below) has had its primes tried within those of the
     // whole ideal.
-    if (splits && radical_split_nesting == 0 && attempt_within_budget(kFactorsFirstMs, by_factors)) return R;
+    if (splits && radical_split_nesting == 0 && attempt_within_budget(kFactorsFirstMs, by_factors)) return {R};
     // A complete intersection: one quotient by the Jacobian minors, proven
     // radical, is the radical; its lexicographic basis without a budget.
     std::optional<std::vector<PolyQ>> step;
     if (run_within_budget(kQuotientStepMs, [&] { step = complete_intersection_radical(gens, B); }) && step)
-        return lex_basis_through_graded(*step, "radical");
+        return {*step, true};
     // A factor that is a zero divisor: the radicals of the two pieces.
     std::optional<std::vector<PolyQ>> split;
     if (splits && attempt_within_budget(kRadicalSplitMs, [&] { split = radical_by_factor_split(gens, B); }) && split)
-        return lex_basis_through_graded(*split, "radical");
+        return {*split, true};
     // Once the reduction has found the radical its lexicographic basis, the
     // answer whatever the route, is formed without a budget.
     std::optional<std::vector<PolyQ>> graded;
     if (run_within_budget(kReductionFirstMs, [&] { graded = graded_radical_by_reduction(gens, &progress); }))
-        return lex_radical(*graded, vars);
-    if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return R;
-    if (is_zero_dimensional(B)) return lex_basis(radical_zero_dimensional(basis, vars.size(), 0), "radical");
+        return {*graded, true};
+    if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return {R};
+    if (is_zero_dimensional(B)) return {lex_basis(radical_zero_dimensional(basis, vars.size(), 0), "radical")};
     // The primes of a small ideal come soon or not at all, where the
     // reduction's cost grows steadily with the ideal: the primes under a
     // budget, then the reduction to the end.
     std::optional<IdealGenerators> P;
-    if (run_within_budget(kPrimesBudgetMs, [&] { P = radical_from_minimal_primes(gens, n); }) && P) return *P;
+    if (run_within_budget(kPrimesBudgetMs, [&] { P = radical_from_minimal_primes(gens, n); }) && P) return {*P};
     try {
-        return radical_by_reduction(gens, &progress);
+        return {radical_by_reduction(gens, &progress)};
     } catch (const Error& e) {
         if (e.code() == kErrWallClock) throw;
     }
-    return lex_basis(radical_by_splitting(basis, vars.size(), 0), "radical");
+    return {lex_basis(radical_by_splitting(basis, vars.size(), 0), "radical")};
+}
+
+}  // namespace
+
+IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n) {
+    RadicalBasis r = radical_basis(I, n);
+    return r.graded ? lex_radical(r.basis, ideal_variables(I)) : std::move(r.basis);
 }
 
 IdealGenerators radical_equidimensional(const IdealGenerators& P, std::uint64_t n) {

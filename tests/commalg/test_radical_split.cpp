@@ -36,9 +36,15 @@ std::vector<Row> split_rows() {
 
 // The small rows: a line beside a plane, a nilpotent factor (the radical is
 // that of I + p alone), a doubled circle on a cylinder, points beside a curve.
+// The last: inputs of fresh sets, 13 of seed 8072 (dimension 1, multiplicity
+// 13, its radical 9) and 10 of seed 8092 (dimension 2, a lexicographic
+// radical of megabytes), where every other route ran out its budget and the
+// reduction ended past the limit.
 TEST(RadicalByFactorSplit, MeetOfThePiecesIsThePeersRadical) {
     for (const Row& r : split_rows()) {
-        if (r.name.rfind("random", 0) == 0) continue;
+#if defined(__SANITIZE_ADDRESS__)
+        if (r.name.rfind("random", 0) == 0) continue;  // run in the optimised build
+#endif
         SCOPED_TRACE(r.name);
         std::optional<std::vector<PolyQ>> R;
         {
@@ -58,28 +64,6 @@ TEST(RadicalByFactorSplit, NothingWithoutAZeroDivisor) {
         const IdealGenerators I = catest::ideal(gens, vars);
         EXPECT_FALSE(radical_by_factor_split(I, graded_basis(I, "test")));
     }
-}
-
-// Input 13 of the fresh set of seed 8072 (dimension 1, multiplicity 13, its
-// radical 9): every other route ran out its budget and the reduction ended
-// past the limit; the split at y answers through the pieces' radicals.
-TEST(RadicalByFactorSplit, FormerStallOfAFreshSet) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "time-limited rows run in the optimised build";
-#endif
-    int rows = 0;
-    for (const Row& r : split_rows()) {
-        if (r.name.rfind("random", 0) != 0) continue;
-        SCOPED_TRACE(r.name);
-        ++rows;
-        IdealGenerators R;
-        {
-            ScopedWallClockLimit limit(60000);
-            ASSERT_NO_THROW(R = ideal_radical(r.gens, r.vars.size()));
-        }
-        EXPECT_EQ(R, lex_basis_through_graded(r.peer, "test"));
-    }
-    EXPECT_EQ(rows, 1);
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ namespace orvanel {
 IdealGenerators ideal_radical(const IdealGenerators& I, std::uint64_t n);
 
 /// rad(I) = rad(I : p^∞) ∩ rad(I + p) at the first irreducible factor p of an
-/// element of `gens` (in factored_elements order, factor_split.h) that is a
-/// zero divisor modulo I, or rad(I + p) alone when p is nilpotent; B is a
-/// graded basis of I. The pieces' radicals come from ideal_radical, which
-/// skips its first split along the factors for them and splits them again at
-/// most once. The radical's graded basis; nothing when no factor of an element
-/// is a zero divisor, or nested two deep.
+/// element of `gens` or of B, a graded basis of I (in factored_elements order,
+/// factor_split.h), that is a zero divisor modulo I, or rad(I + p) alone when
+/// p is nilpotent. The pieces' radicals come from the routes of ideal_radical,
+/// kept graded, without its first split along the factors and split again at
+/// most once. The radical's graded basis; nothing when no such factor is a
+/// zero divisor, or nested two deep.
 std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<PolyQ>& gens,
                                                           const std::vector<PolyQ>& B);
 

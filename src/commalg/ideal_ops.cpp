@@ -423,6 +423,18 @@ std::optional<IdealGenerators> saturation(const IdealGenerators& I, const PolyQ&
                      by_primes_only);
 }
 
+// The elements of a graded basis of I ∩ (f) divided by f: a graded basis
+// of I : f.
+std::vector<PolyQ> divided_by(const std::vector<PolyQ>& meet, const PolyQ& fv, const std::vector<std::string>& vars) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : meet) {
+        PolyQ q = over(exact_divide_multivariate(over(g, vars), fv), vars);
+        q.set_order_code(MonomialOrder::graded_reverse_lex);
+        out.push_back(std::move(q));
+    }
+    return out;
+}
+
 // I : f by the modular method: the graded basis of I ∩ (f) from the
 // elimination of t from t·I + (1 - t)·f, divided by f, is a graded basis of
 // I : f (the leading monomial of h·f is that of h times that of f); its lex
@@ -434,12 +446,7 @@ std::optional<IdealGenerators> quotient_by_elimination(const std::vector<PolyQ>&
     const auto in_both = [&](const PolyQ& h) { return in_f.contains(h) && in_a.contains(h); };
     const auto meet = graded_elimination(system, vars, in_both);
     if (!meet) return std::nullopt;
-    std::vector<PolyQ> quotients;
-    for (const PolyQ& g : *meet) {
-        PolyQ q = over(exact_divide_multivariate(over(g, vars), fv), vars);
-        q.set_order_code(MonomialOrder::graded_reverse_lex);
-        quotients.push_back(std::move(q));
-    }
+    const std::vector<PolyQ> quotients = divided_by(*meet, fv, vars);
     if (auto lex = lex_from_graded(quotients, vars)) return lex;
     return lex_basis(quotients, "ideal_quotient");
 }
@@ -506,6 +513,11 @@ std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::
     };
     if (auto part = graded_elimination(system, vars, in_both, true)) return reduced_from_minimal(std::move(*part));
     return graded_basis(*intersection(ga, gb, false), "ideal_intersection");
+}
+
+std::vector<PolyQ> graded_quotient(const std::vector<PolyQ>& GI, const PolyQ& f) {
+    const std::vector<std::string>& vars = GI.front().variables();
+    return divided_by(graded_intersection(GI, {graded_over(f, vars)}), over(f, vars), vars);
 }
 
 IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {

@@ -58,6 +58,12 @@ std::optional<IdealGenerators> ideal_intersection_by_primes(const IdealGenerator
 /// unit ideal the other comes back as given. Errors as ideal_intersection.
 std::vector<PolyQ> graded_intersection(const std::vector<PolyQ>& GI, const std::vector<PolyQ>& GJ);
 
+/// I : f under graded reverse lex, GI a graded reverse lex basis of I and f
+/// nonzero over GI's variables: the graded basis of I ∩ (f) (by
+/// graded_intersection) divided by f, a graded basis of I : f since the
+/// leading monomial of h·f is that of h times that of f. Not reduced.
+std::vector<PolyQ> graded_quotient(const std::vector<PolyQ>& GI, const PolyQ& f);
+
 /// I : f = { g : g·f ∈ I }, as a reduced lexicographic Gröbner basis over I's
 /// variable list (merged with f's): (I ∩ (f)) / f. Past a short budget over
 /// Q, one elimination basis of t·I + (1 - t)·f under the elimination order

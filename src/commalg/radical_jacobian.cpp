@@ -9,7 +9,6 @@
 #include "groebner/gb_ring.h"
 #include "groebner/multimodular.h"
 #include "groebner/seq_ops.h"
-#include "poly/poly_div.h"
 #include "kernel/resource_limits.h"
 #include "kernel/wall_clock.h"
 
@@ -124,18 +123,11 @@ std::optional<std::vector<PolyQ>> complete_intersection_radical(const std::vecto
     const auto n = static_cast<std::uint32_t>(vars.size());
     const std::uint64_t c = F.size();
     if (c > kMaxMinorSize || minor_selections(n, c, kMaxSelections) > kMaxSelections) return std::nullopt;
-    // K = I : M = the meet over the minors m of (I ∩ (m)) / m, each a graded
-    // basis (the leading monomial of h·m is that of h times that of m).
+    // K = I : M, the meet over the minors m of I : m.
     std::vector<PolyQ> K;
     for (const PolyQ& minor : jacobian_minors(F, c, n)) {
-        const PolyQ m = with_order(minor.with_variables(vars), MonomialOrder::graded_reverse_lex);
-        if (m.is_zero()) continue;
-        std::vector<PolyQ> quotient;
-        for (const PolyQ& g : graded_intersection(graded, {m})) {
-            PolyQ q = exact_divide_multivariate(with_order(g.with_variables(vars), MonomialOrder::graded_reverse_lex), m);
-            q.set_order_code(MonomialOrder::graded_reverse_lex);
-            quotient.push_back(std::move(q));
-        }
+        if (minor.is_zero()) continue;
+        const std::vector<PolyQ> quotient = graded_quotient(graded, minor);
         K = K.empty() ? graded_basis(quotient, "radical") : graded_intersection(K, quotient);
     }
     if (K.empty() || has_unit(K)) return std::nullopt;

@@ -122,7 +122,7 @@ std::optional<std::string> equation_failure(Context& ctx, const std::string& tex
 
 bool is_integer_literal(std::string_view t) {
     mpz_class ignored;
-    return read_integer_literal(t, ignored);
+    return read_list_integer(t, ignored);
 }
 
 /// The parts of a decimal literal: an optional sign, digits with at most one
@@ -165,7 +165,7 @@ DecimalParts decimal_parts(std::string_view t) {
 /// the text is neither.
 std::optional<std::string> canonical_decimal(std::string_view t) {
     mpz_class z;
-    if (read_integer_literal(t, z)) return z.get_str();
+    if (read_integer_numeral(t, z)) return z.get_str();
     std::string joined;
     if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
         joined.push_back(t.front());
@@ -324,7 +324,7 @@ std::optional<std::string> infinity_or_nan_name(const std::string& text) {
 BigFloat decimal_argument(const std::string& text, std::uint64_t precision, const char* who, std::int32_t index) {
     const std::string_view t = trimmed(text);
     mpz_class z;
-    if (read_integer_literal(t, z)) {
+    if (read_integer_numeral(t, z)) {
         // Exact: an integer takes the bits it has.
         const std::size_t bits = mpz_sizeinbase(z.get_mpz_t(), 2);
         BigFloat v(static_cast<std::size_t>(std::max<std::uint64_t>(precision, bits)));
@@ -406,7 +406,7 @@ std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::in
     } else {
         const std::string text(trimmed(text_from_host_value(v)));
         // An integer literal as every command reads one (010 is 8, 0x1F is 31).
-        if (mpz_class z; read_integer_literal(text, z)) {
+        if (mpz_class z; read_integer_numeral(text, z)) {
             if (z < lowest || z > highest) return std::nullopt;
             return static_cast<std::int32_t>(z.get_si());
         }

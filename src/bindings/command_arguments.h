@@ -50,8 +50,8 @@ bool is_oversized_value_text(const std::string& text);
 CommandArgument read_point_argument(HostValue v);
 
 /// A count, order or precision: a numeric host value or a text that is a whole
-/// number in [lowest, highest]: an integer literal (read_integer_literal: 010 is
-/// 8) or a decimal one (3.0, 1e2). Empty for NaN, infinities, fractions, values
+/// number in [lowest, highest]: an integer numeral (read_integer_numeral: 010 is
+/// 8, "1 000" is 1000) or a decimal one (3.0, 1e2). Empty for NaN, infinities, fractions, values
 /// out of range and anything that is not a number.
 std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::int32_t highest);
 

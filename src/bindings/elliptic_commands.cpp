@@ -10,12 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "bindings/entry_frame.h"
 #include "bindings/unit2_commands.h"
 #include "elliptic/analytic.h"
 #include "elliptic/descent.h"
 #include "elliptic/height.h"
 #include "elliptic/modular_symbols.h"
 #include "elliptic/reduction.h"
+#include "host/integer_text.h"
 #include "kernel/error.h"
 #include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
@@ -28,17 +30,13 @@ namespace {
 /// Coefficients and coordinates beyond this many bits are refused (bounded work).
 constexpr std::size_t kMaxCoefficientBits = 256;
 
-/// The integer of a text: a literal (C base prefixes allowed), else the text
-/// simplified in the unit's context when that prints as an integer.
-bool read_integer(const Unit2Call& call, const std::string& text, mpz_class& out) {
-    const std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return false;
-    const std::string t = text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-    if (read_integer_literal(t, out)) return true;
+/// The integer of a text, as every command reads one (integer_from_text);
+/// false when the text is none. Size limits met while reading pass on.
+bool read_integer(const Unit2Call&, const std::string& text, mpz_class& out) {
     try {
-        return read_integer_literal(to_string(parse_simplify_cached(call.context(), t)), out);
+        return integer_from_text(text, out);
     } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
+        if (keeps_its_reason(e)) throw;
         return false;
     }
 }

@@ -22,11 +22,11 @@ namespace orvanel {
 
 namespace {
 
-/// Reads one non-negative integer literal of at most 64 bits (read_integer_literal:
-/// blanks around it, 010 is 8, 0x10 is 16); false for anything else.
+/// Reads one non-negative integer numeral of at most 64 bits (read_integer_numeral:
+/// blanks skipped, 010 is 8, 0x10 is 16); false for anything else.
 bool read_u64(const std::string& s, uint64_t& out) {
     mpz_class v;
-    if (!read_integer_literal(s, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 64) return false;
+    if (!read_integer_numeral(s, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 64) return false;
     out = static_cast<uint64_t>(std::stoull(v.get_str()));
     return true;
 }
@@ -166,7 +166,7 @@ std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::
     }
 }
 
-bool read_gmp_integer(const std::string& text, mpz_class& out) { return read_integer_literal(text, out); }
+bool read_gmp_integer(const std::string& text, mpz_class& out) { return read_integer_numeral(text, out); }
 
 ORVANEL_UNIT2_ENTRY(FiniteField, finite_field_text)
 ORVANEL_UNIT2_ENTRY(FieldCharacteristic, field_characteristic_text)

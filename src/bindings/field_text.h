@@ -21,7 +21,7 @@ struct FiniteFieldText {
 };
 
 /// "GF(" p "," k ")" exactly (no blanks outside); p and k integer literals
-/// (read_integer_literal: blanks around them, 010 is 8) of at most 64 bits.
+/// (read_integer_numeral: blanks skipped, 010 is 8) of at most 64 bits.
 /// Valid when p is a prime and k >= 1.
 FiniteFieldText parse_finite_field_text(const std::string& text);
 
@@ -40,8 +40,8 @@ nt::NumberField integral_generator_field(const nt::NumberField& K);
 /// other text.
 std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text);
 
-/// An integer literal as read_integer_literal reads it (prefixes 0x, 0b, 0;
-/// blanks around it).
+/// An integer as read_integer_numeral reads it (GMP's base detection: prefixes
+/// 0x, 0b, 0; blanks anywhere skipped).
 bool read_gmp_integer(const std::string& text, mpz_class& out);
 
 }  // namespace orvanel

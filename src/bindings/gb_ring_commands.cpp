@@ -46,11 +46,11 @@ std::string basis_text(const std::vector<Poly<C>>& basis, Coefficient&& coeffici
     return out + "]";
 }
 
-/// The modulus, an integer literal (read_integer_literal); 0 when it does not
+/// The modulus, an integer numeral (read_integer_numeral); 0 when it does not
 /// read, is negative or leaves 63 bits.
 std::int64_t read_modulus(const std::string& text) {
     mpz_class v;
-    if (!read_integer_literal(text, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 63) return 0;
+    if (!read_integer_numeral(text, v) || sgn(v) < 0 || mpz_sizeinbase(v.get_mpz_t(), 2) > 63) return 0;
     return std::stoll(v.get_str());
 }
 

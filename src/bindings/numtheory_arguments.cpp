@@ -94,7 +94,7 @@ std::vector<mpz_class> nt_integer_list(const std::string& text, const char* who)
         start = comma + 1;
         if (piece.empty()) continue;
         mpz_class v;
-        if (!read_integer_literal(piece, v))
+        if (!read_list_integer(piece, v))
             throw Error(kErrInvalidArgument, std::string(who) + ": " + piece + " is not an integer");
         out.push_back(v);
     }

@@ -34,8 +34,8 @@ std::string nt_list_text(const std::vector<mpz_class>& values);
 
 /// The integers of a comma-separated list with optional brackets ("[1, 2]",
 /// " 1,2 "); empty pieces are skipped, each other piece read by
-/// read_integer_literal (0x1F is 31, 010 is 8). Error 100 "<who>: <piece> is
-/// not an integer" for a piece that is not an integer literal.
+/// read_list_integer (0x1F is 31, 010 is 8, 08 is 8; "1 2" is no one number).
+/// Error 100 "<who>: <piece> is not an integer" for a piece that is none.
 std::vector<mpz_class> nt_integer_list(const std::string& text, const char* who);
 /// The same, each piece within [least, most] as bounded_integer reads it.
 std::vector<std::int64_t> bounded_integer_list(const std::string& text, std::int64_t least, std::int64_t most,

@@ -8,11 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include <gmpxx.h>
+
 #include "bindings/unit2_commands.h"
 #include "hov.h"
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/integer_literal.h"
 #include "solve/numeric_ode.h"
 
 namespace orvanel {
@@ -51,9 +54,14 @@ std::uint64_t input_steps(const Unit2Call& call, std::int32_t i, std::int32_t fa
         x = std::trunc(data[0]);
     } else {
         const std::string text = call.optional_text(i, "");
-        char* end = nullptr;
-        const long long n = std::strtoll(text.c_str(), &end, 10);
-        if (end != text.c_str()) x = static_cast<double>(n);
+        if (mpz_class z; read_integer_numeral(text, z)) {
+            // Past the bound either way: its size is all that counts.
+            x = z.fits_slong_p() ? static_cast<double>(z.get_si()) : (sgn(z) < 0 ? -HUGE_VAL : HUGE_VAL);
+        } else {
+            char* end = nullptr;
+            const long long n = std::strtoll(text.c_str(), &end, 10);
+            if (end != text.c_str()) x = static_cast<double>(n);
+        }
     }
     if (!(x >= 1)) return static_cast<std::uint64_t>(fallback);
     if (x > static_cast<double>(kMaxOdeSteps))

@@ -70,7 +70,7 @@ PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
 std::string print_poly(Context& ctx, const PolyQ& p) { return to_string(poly_to_expr(ctx, p)); }
 
 /// Integer value of a text, when it is an integer literal.
-bool integer_literal(const std::string& s, mpz_class& out) { return read_integer_literal(s, out); }
+bool integer_literal(const std::string& s, mpz_class& out) { return read_integer_numeral(s, out); }
 
 /// Product of polynomials in x and s, with s^2 replaced by d: arithmetic in Q(sqrt d)[x].
 PolyQ reduce_by_square_root(const PolyQ& p, const Rational& d) {

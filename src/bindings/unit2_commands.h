@@ -249,7 +249,7 @@ std::size_t unit2_command_count();
 
 /// What each input of a command must be, one letter per input, the optional
 /// ones after "[": i integer, n integer >= 1, c integer >= 0, p prime, d
-/// finite decimal number, e expression, l
+/// finite decimal number, e expression, z integer (passed on in decimal) or else expression, l
 /// expression list (not empty: an empty text names no ideal), v integer list, x variable name, t any text, g group text
 /// ('S4'), f finite-field text ('GF(5,2)'), k number-field text ('NF(x^2-5)'),
 /// m polynomial in x that makes a number field, y Lie type ('E8'). An input past the last letter

@@ -76,6 +76,11 @@ ArgumentKind kind_of(char letter) {
 /// Input i read for the signature letter; the refusal's reason when it is not of its kind.
 CheckedArgument check_input(const Unit2Command& command, HostValue v, char letter) {
     Context* ctx = command.unit == BindingUnit::Group ? &numtheory::unit_context() : &unit_context(command.unit);
+    // An integer however written ("12 345", "08", "10!") is that integer; any other text an expression.
+    if (letter == 'z') {
+        CheckedArgument n = check_argument(v, ArgumentKind::Integer, *ctx);
+        return n.ok ? n : check_argument(v, ArgumentKind::Expression, *ctx);
+    }
     CheckedArgument a = check_argument(v, kind_of(letter), *ctx);
     if (!a.ok) return a;
     switch (letter) {

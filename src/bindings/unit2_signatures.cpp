@@ -19,7 +19,7 @@ struct Signature {
 constexpr Signature kSignatures[] = {
     {Unit2::Binomial, "ii"}, {Unit2::CyclotomicPolynomial, "i"}, {Unit2::DiscreteLog, "iin"},
     {Unit2::DivisorSum, "ii"}, {Unit2::EisensteinE4, "i"}, {Unit2::EisensteinE6, "i"}, {Unit2::EulerPhi, "i"},
-    {Unit2::Factorization, "e"}, {Unit2::IsPrime, "i"}, {Unit2::KroneckerSymbol, "ii"}, {Unit2::MobiusMu, "i"},
+    {Unit2::Factorization, "z"}, {Unit2::IsPrime, "i"}, {Unit2::KroneckerSymbol, "ii"}, {Unit2::MobiusMu, "i"},
     {Unit2::ModularDiscriminant, "i"}, {Unit2::PartitionNumber, "i"}, {Unit2::RamanujanTau, "i"},
     {Unit2::RamanujanTauSeries, "i"}, {Unit2::RiemannZeta, "d"}, {Unit2::isprime, "i"}, {Unit2::nchoosek, "ii"},
 

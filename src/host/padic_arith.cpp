@@ -3,6 +3,7 @@
 #include <cctype>
 #include <exception>
 
+#include "host/integer_text.h"
 #include "host/padic_text.h"
 #include "host/unit_context.h"
 #include "kernel/integer_literal.h"
@@ -69,7 +70,7 @@ std::string padic_div_text(const std::string& a, const std::string& b) {
 
 PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
     mpz_class v;
-    if (!read_integer_literal(text, v)) {
+    if (!read_integer_numeral(text, v)) {
         // Digits, or a sign with a digit behind it, that do not make a literal are refused.
         std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
         if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) ++i;
@@ -84,17 +85,16 @@ PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
 std::string padic_from_parts(const std::string& prime_text, const std::string& precision_text,
                              const std::string& value_text) {
     mpz_class prime;
-    if (!read_integer_literal(prime_text, prime)) return value_text;
+    if (!read_integer_numeral(prime_text, prime)) return value_text;
     uint64_t precision = 0;
     if (read_padic_precision(precision_text, precision) != PrecisionReading::Ok) return value_text;
-    std::string simplified = value_text;
-    try {
-        simplified = to_string(parse_simplify_cached(unit_context(), value_text));
-    } catch (const std::exception&) {
-        simplified = value_text;
-    }
+    // The value is an integer argument like any other: "1 000", "08" and "10!" read.
     mpz_class value;
-    if (!read_integer_literal(simplified, value)) return value_text;
+    try {
+        (void)integer_from_text(value_text, value);
+    } catch (const std::exception&) {
+        return value_text;
+    }
     try {
         return make_padic(prime, precision, value).to_string();
     } catch (const std::exception&) {

@@ -53,7 +53,7 @@ std::string prime_digits(const std::string& text) {
     // Primes past kPAdicMaxModulusBits leave no digit to work with anyway.
     if (text.size() > 4096) return std::string();
     mpz_class p;
-    if (!read_integer_literal(text, p) || p < 2 || !is_probable_prime(p)) return std::string();
+    if (!read_integer_numeral(text, p) || p < 2 || !is_probable_prime(p)) return std::string();
     return p.get_str();
 }
 

@@ -31,8 +31,8 @@ bool is_padic_literal(const std::string& text);
 /// kPAdicMaxModulusBits.
 inline constexpr uint64_t kMaxPAdicPrecision = kPAdicMaxModulusBits;
 
-/// How a precision text reads: an integer literal (read_integer_literal: 010 is
-/// 8, 0x10 is 16), blanks allowed before and after. Refused for a value below 1
+/// How a precision text reads: an integer numeral (read_integer_numeral: 010 is
+/// 8, 0x10 is 16, 08 is 8, "1 0" is 10). Refused for a value below 1
 /// or above kMaxPAdicPrecision, or digits followed by anything else ("2.5",
 /// "1e+20", "3abc": a precision is never cut short to the digits in front);
 /// NoDigits when no digit or sign follows the leading blanks.

@@ -66,6 +66,49 @@ bool read_integer_literal(std::string_view text, mpz_class& out) {
     return true;
 }
 
+bool read_integer_numeral(std::string_view text, mpz_class& out) {
+    if (read_integer_literal(text, out)) return true;
+    std::string_view t = literal_trim(text);
+    std::string compact;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        compact.push_back(t.front());
+        t.remove_prefix(1);
+        while (!t.empty() && literal_blank(t.front())) t.remove_prefix(1);
+    }
+    if (t.empty() || t.front() < '0' || t.front() > '9') return false;
+    // The prefix is taken as written ("0 x1F" is no hexadecimal numeral); blanks
+    // after it are skipped with the others.
+    const bool prefixed = t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X' || t[1] == 'b' || t[1] == 'B');
+    if (prefixed) {
+        compact.append(t.substr(0, 2));
+        t.remove_prefix(2);
+    }
+    const std::size_t digits_at = compact.size();
+    for (const char c : t)
+        if (!literal_blank(c)) compact.push_back(c);
+    // "0 x1F": the blank removed must not make a prefix.
+    if (!prefixed && compact.size() > digits_at + 1 && compact[digits_at] == '0' &&
+        (literal_lower(compact[digits_at + 1]) == 'x' || literal_lower(compact[digits_at + 1]) == 'b'))
+        return false;
+    if (read_integer_literal(compact, out)) return true;
+    // 08, 0129: decimal digits behind a leading 0 that no octal reading takes.
+    if (prefixed || compact.size() <= digits_at || compact[digits_at] != '0') return false;
+    for (std::size_t i = digits_at; i < compact.size(); ++i)
+        if (compact[i] < '0' || compact[i] > '9') return false;
+    const std::string decimal = compact.substr(0, digits_at) == "-" ? "-" + compact.substr(digits_at)
+                                                                     : compact.substr(digits_at);
+    return mpz_set_str(out.get_mpz_t(), decimal.c_str(), 10) == 0;
+}
+
+bool read_list_integer(std::string_view text, mpz_class& out) {
+    std::string_view t = literal_trim(text);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    while (!t.empty() && literal_blank(t.front())) t.remove_prefix(1);
+    for (const char c : t)
+        if (literal_blank(c)) return false;
+    return read_integer_numeral(text, out);
+}
+
 bool is_infinity_or_nan_word(std::string_view word) {
     for (const std::string_view w : {"inf", "infinity", "infty", "nan"})
         if (literal_same_word(word, w)) return true;

@@ -157,6 +157,57 @@ TEST(IntegerTexts, InfinityAndNaNAreRefused) {
     EXPECT_EQ(answer_with({"vpa", "@", "5"}, "Nan"), "error: vpa: Nan is not a number");
 }
 
+// An integer argument is read as GMP reads a numeral (blanks inside skipped), else as the
+// exact integer value of an expression (factorials included): each text is the number
+// on its right in every command that takes an integer. The blank-separated texts were
+// read as products (1 000 003 as 0), 10! and 5! were refused, 08 refused here but read
+// as 8 by RiemannZeta.
+TEST(IntegerTexts, NumeralsAndIntegerExpressions) {
+    const std::vector<std::vector<std::string>> natural = {
+        {"IsPrime", "@"},          {"Factorization", "@"},  {"EulerPhi", "@"},        {"MobiusMu", "@"},
+        {"X0Genus", "@"},          {"DivisorSum", "1", "@"}, {"KroneckerSymbol", "@", "7"},
+        {"padic", "5", "3", "@"}, {"LineBundleCohomology", "1", "@"}, {"TwoSquaresRepresentations", "@"},
+        {"CyclicGroup", "@"},
+    };
+    const std::pair<const char*, const char*> texts[] = {
+        {"1 000 003", "1000003"}, {"12 345", "12345"}, {" 1\t000 ", "1000"}, {"10!", "3628800"},
+        {"10!+1", "3628801"},     {"5!", "120"},       {"10!/3!", "604800"}, {"2^10", "1024"},
+        {"08", "8"},              {"0 10", "8"},       {"0x 1F", "31"},      {"0b 1 0 1", "5"},
+    };
+    for (const std::vector<std::string>& c : natural) {
+        for (const auto& [text, value] : texts) {
+            SCOPED_TRACE(c[0] + " of '" + text + "'");
+            const std::string plain = answer_with(c, value);
+            ASSERT_EQ(plain.rfind("error", 0), std::string::npos) << plain;
+            EXPECT_EQ(answer_with(c, text), plain);
+        }
+    }
+    // Slots for a prime, with primes written those ways.
+    const std::vector<std::vector<std::string>> prime = {
+        {"EllipticAp", "1", "1", "@"}, {"PrimeIdealDecomposition", "NF(x^2 + 1)", "@"}, {"pAdicField", "@", "5"},
+        {"FiniteField", "@", "2"},     {"ClassNumber", "-@"},
+    };
+    const std::pair<const char*, const char*> primes[] = {
+        {"1 000 003", "1000003"}, {"0 37", "31"}, {"0x 1F", "31"}, {"(5!-1)", "119"}, {"019", "19"}};
+    for (const std::vector<std::string>& c : prime) {
+        for (const auto& [text, value] : primes) {
+            if (std::string(value) == "119" && c[0] != "ClassNumber") continue;  // 7 * 17
+            SCOPED_TRACE(c[0] + " of '" + text + "'");
+            const std::string plain = answer_with(c, value);
+            ASSERT_EQ(plain.rfind("error", 0), std::string::npos) << plain;
+            EXPECT_EQ(answer_with(c, text), plain);
+        }
+    }
+    // Known values, against the factorizations and totients PARI/GP gives.
+    EXPECT_EQ(answer_with({"Factorization", "@"}, "12 345"), "3 * 5 * 823");
+    EXPECT_EQ(answer_with({"Factorization", "@"}, "10!"), "2^8 * 3^4 * 5^2 * 7");
+    EXPECT_EQ(answer_with({"IsPrime", "@"}, "1 000 003"), "1");
+    EXPECT_EQ(answer_with({"EulerPhi", "@"}, "5!"), "32");
+    // In a list a blank separates numbers, as in the host's [1 1]: no one number.
+    EXPECT_EQ(answer_with({"LieRepresentationDimension", "A2", "@"}, "1 1"),
+              "error: LieRepresentationDimension: argument 2 must be a list of integers");
+}
+
 }  // namespace
 
 namespace {
@@ -195,7 +246,7 @@ TEST(DecimalTexts, EveryDigitCounts) {
                   c.answer);
     }
     // The same decimal text in any form: an integer in any base, blanks and a sign apart.
-    const std::pair<const char*, const char*> same[] = {{"010", "8"}, {"0x10", "16"}, {" - 2.5 ", "-2.5"},
+    const std::pair<const char*, const char*> same[] = {{"010", "8"}, {"0x10", "16"}, {" - 2.5 ", "-2.5"}, {"08", "8"}, {"1 0", "10"},
                                                         {"+.5e1", "5"}, {"1.", "1.0"}};
     for (const auto& [a, b] : same) EXPECT_EQ(answer_with({"RiemannZeta", "@"}, a), answer_with({"RiemannZeta", "@"}, b)) << a;
 }

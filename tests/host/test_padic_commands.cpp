@@ -81,7 +81,7 @@ TEST(PAdicText, FieldsAndPrecisions) {
                           {"+2", PrecisionReading::Ok, 2},
                           {"010", PrecisionReading::Ok, 8},  // one integer reading: a leading 0 is octal
                           {"0x10", PrecisionReading::Ok, 16},
-                          {"08", PrecisionReading::Refused, 0},
+                          {"08", PrecisionReading::Ok, 8},  // no octal digits: read in decimal, as everywhere
                           {"", PrecisionReading::NoDigits, 0},
                           {"x", PrecisionReading::NoDigits, 0},
                           {"-", PrecisionReading::NoDigits, 0}};

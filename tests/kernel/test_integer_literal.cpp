@@ -1,4 +1,5 @@
-// The one reading of integer text: C base prefixes, blanks around only, any length.
+// The one reading of integer text: C base prefixes, blanks around only, any length;
+// argument numerals as GMP reads them, blanks inside skipped.
 #include <gtest/gtest.h>
 
 #include <gmpxx.h>
@@ -65,6 +66,57 @@ TEST(IntegerLiteral, EveryBaseAtEveryLength) {
                 EXPECT_EQ(read, v);
             }
         }
+    }
+}
+
+// Argument numerals read as GMP's base-detecting conversion reads them, blanks inside
+// included: GMP itself is the oracle for every text it takes or refuses alike.
+TEST(IntegerNumeral, AgreesWithGmpBaseDetection) {
+    const char* const texts[] = {
+        "1 000 003", " 12 345 ", "1\t2", "-1 000",     "0x 1F",   "0x1 f",  "0b 1 0 1", "0 10",  "0 7 7",
+        "010",       "0x1F",     "42",   "-0x10",      "0 x1F",   "1 e3",   "1.0",      "1,000", "x",
+        "0x1G",      "0b12",     "2^10", "10!",        "",        "1 0x5",  "07 7",     "0b",    "- 5",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(std::string("'") + text + "'");
+        mpz_class gmp;
+        std::string trimmed(text);
+        trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+        const bool gmp_ok = !trimmed.empty() && mpz_set_str(gmp.get_mpz_t(), trimmed.c_str(), 0) == 0;
+        mpz_class ours = 777;
+        const bool ours_ok = read_integer_numeral(text, ours);
+        // GMP reads a bare prefix "0b" as 0, and no blank between a sign and the digits:
+        // both are refused, resp. read, on purpose (no digits; "- 5" is -5 in every reader).
+        if (std::string(text) == "0b" || std::string(text) == "- 5") continue;
+        EXPECT_EQ(ours_ok, gmp_ok);
+        if (gmp_ok && ours_ok) EXPECT_EQ(ours, gmp);
+        if (!ours_ok) EXPECT_EQ(ours, 777);  // unchanged
+    }
+}
+
+// Where the reading departs from GMP's: decimal digits behind a leading 0 that are no
+// octal numeral read in decimal, as every decimal reader of the engine reads them; a
+// list's numbers keep their blanks as separators.
+TEST(IntegerNumeral, LeadingZeroDecimalsAndListNumbers) {
+    struct Case {
+        const char* text;
+        const char* numeral;  // decimal; null: refused
+        const char* list_number;
+    };
+    const Case cases[] = {
+        {"08", "8", "8"},          {"-09", "-9", "-9"},       {"+0 8", "8", nullptr},   {"0129", "129", "129"},
+        {"0 8", "8", nullptr},     {"08.5", nullptr, nullptr}, {"0x", nullptr, nullptr}, {"0b", nullptr, nullptr},
+        {"- 5", "-5", "-5"},       {"1 2", "12", nullptr},     {"010", "8", "8"},        {"0x 1F", "31", nullptr},
+        {"08x", nullptr, nullptr}, {"0 x1F", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        mpz_class v = 777;
+        EXPECT_EQ(read_integer_numeral(c.text, v), c.numeral != nullptr);
+        EXPECT_EQ(v, mpz_class(c.numeral ? c.numeral : "777"));
+        mpz_class w = 777;
+        EXPECT_EQ(read_list_integer(c.text, w), c.list_number != nullptr);
+        EXPECT_EQ(w, mpz_class(c.list_number ? c.list_number : "777"));
     }
 }
 

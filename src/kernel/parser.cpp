@@ -24,6 +24,16 @@ namespace {
 
 constexpr std::uint64_t kMaxExponentMagnitude = 100000;
 constexpr std::size_t kMaxDecimalDigits = 10000;
+
+/// What is wrong with an integer lexeme that no base reads, in a user's words.
+std::string unreadable_integer_reason(std::string_view lexeme) {
+    const std::string text(lexeme);
+    if (lexeme.size() > 1 && (lexeme[1] == 'x' || lexeme[1] == 'X'))
+        return "invalid hexadecimal number " + text + ": after 0x the digits must be 0 to 9 and a to f";
+    if (lexeme.size() > 1 && (lexeme[1] == 'b' || lexeme[1] == 'B'))
+        return "invalid binary number " + text + ": after 0b the digits must be 0 or 1";
+    return "invalid octal number " + text + ": a leading 0 means base 8, whose digits are 0 to 7";
+}
 constexpr std::int64_t kMaxDecimalShift = 100000;
 
 mpz_class power_of_ten(std::uint64_t e) {
@@ -360,7 +370,7 @@ Expr ExpressionParser::parse_number() {
             value = context_.make_integer(mpz_class(static_cast<long>(v)), t.span);
         } else {
             mpz_class v;
-            if (!read_integer_literal(lexeme, v)) throw std::invalid_argument("mpz_set_str");
+            if (!read_integer_literal(lexeme, v)) throw std::invalid_argument(unreadable_integer_reason(lexeme));
             value = context_.make_integer(std::move(v), t.span);
         }
     } else {

@@ -208,6 +208,32 @@ TEST(IntegerTexts, NumeralsAndIntegerExpressions) {
               "error: LieRepresentationDimension: argument 2 must be a list of integers");
 }
 
+// A text that is no integer is refused in words in every integer slot; a factorial or
+// power past the size bound is refused with the bound.
+TEST(IntegerTexts, RefusalsInWords) {
+    for (const Slot& s : integer_slots()) {
+        const std::string& name = s.command[0];
+        // Slots of expressions keep the expression grammar (7/2 is a number there).
+        if (name == "factor" || name == "expand" || name == "vpa" || name == "RiemannZeta" || name == "DirichletL")
+            continue;
+        for (const char* text : {"08+1", "0x1G", "7/2", "3!/4"}) {
+            SCOPED_TRACE(name + " " + s.command.back() + " with " + text);
+            const std::string a = answer_with(s.command, text);
+            EXPECT_EQ(a.rfind("error: ", 0), 0u) << a;
+            EXPECT_EQ(a.find("mpz_set_str"), std::string::npos) << a;
+        }
+    }
+    EXPECT_EQ(answer_with({"IsPrime", "@"}, "1000000!"), "error: IsPrime: the integer would have more than 1 million bits");
+    EXPECT_EQ(answer_with({"EulerPhi", "@"}, "10!-10!"), "error: EulerPhi: n must be at least 1");
+    // The expression grammar keeps 08 an invalid octal number, now said so.
+    for (const auto& [command, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"diff", {"08*x", "x"}}, {"vpa", {"08", "5"}}, {"expand", {"09*x"}}}) {
+        const std::string a = outcome(call_named(command, args));
+        EXPECT_NE(a.find("invalid octal number 0"), std::string::npos) << a;
+        EXPECT_EQ(a.find("mpz_set_str"), std::string::npos) << a;
+    }
+}
+
 }  // namespace
 
 namespace {

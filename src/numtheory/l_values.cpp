@@ -391,6 +391,11 @@ BigFloat dirichlet_l_by_route(const BigFloat& s_in, std::uint32_t q, const std::
 
 std::uint64_t integer_part_bits(const BigFloat& v, std::uint64_t precision, const char* who) {
     const mpfr_srcptr x = v.mpfr_value();
+    // The values printed here are finite: an infinity is one that overflowed the
+    // exponent range, far more digits than the bound.
+    if (mpfr_inf_p(x))
+        throw Error(kErrLimit, std::string(who) + ": value has more than " +
+                                   std::to_string(kMaxPrintedIntegerDigits) + " integer digits");
     if (!mpfr_number_p(x) || mpfr_zero_p(x)) return 0;
     const mpfr_exp_t e = mpfr_get_exp(x);  // 2^(e-1) <= |v| < 2^e
     const double most = std::floor(static_cast<double>(precision) * 0.30102999566398120) - 1;

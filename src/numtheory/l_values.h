@@ -61,7 +61,8 @@ std::string correct_digits_text(std::uint64_t precision, const char* who, Eval&&
 
 /// The bits to add to `precision` so that positional text of `v` holds only
 /// correct digits: 0 when the integer part of v fits in the digits printed,
-/// else the bit length of the integer part. Error 300 as correct_digits_text.
+/// else the bit length of the integer part. Error 300 as correct_digits_text,
+/// also for an infinite v (a finite value that overflowed the exponent range).
 std::uint64_t integer_part_bits(const BigFloat& v, std::uint64_t precision, const char* who);
 
 /// Implementation of correct_digits_text on two evaluations.

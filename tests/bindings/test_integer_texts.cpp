@@ -264,6 +264,11 @@ TEST(DecimalTexts, EveryDigitCounts) {
         {{"RiemannZeta", "-" + one_and_zeros(445)}, "0"},
         {{"RiemannZeta", "1e99999999999"}, "error: RiemannZeta: argument 1 lies beyond the exponent range of the arithmetic"},
         {{"RiemannZeta", "1e"}, "error: RiemannZeta: argument 1 must be a finite decimal number"},
+        // Finite values past the printing bound, which overflowed to infinities.
+        {{"RiemannZeta", "-50000001"}, "error: RiemannZeta: value has more than 20000 integer digits"},
+        {{"RiemannZeta", "-99999999"}, "error: RiemannZeta: value has more than 20000 integer digits"},
+        {{"RiemannZeta", "-2147483649"}, "error: RiemannZeta: value has more than 20000 integer digits"},
+        {{"RiemannZeta", "-99999998"}, "0"},  // a trivial zero
         {{"RiemannZeta", "Inf"}, "error: RiemannZeta: argument 1 must be a finite decimal number"},
     };
     for (const Case& c : cases) {

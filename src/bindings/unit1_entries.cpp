@@ -202,6 +202,14 @@ void pair_entry(const char* command, const char* usage, Routine2 routine, HostVa
         if (!p.ok || !q.ok) return EntryAnswer::decline();
         if (auto r = refuse_unless(command, in, 0, ArgumentKind::Expression)) return *r;
         if (auto r = refuse_unless(command, in, 1, ArgumentKind::Expression)) return *r;
+        // An infinity or NaN is no number and no variable: it has no gcd and no lcm.
+        for (std::int32_t i = 0; i < 2; ++i) {
+            if (auto word = infinity_or_nan_name(i == 0 ? p.text : q.text)) {
+                return EntryAnswer::error(refusal_text(
+                    command, i, "holds " + *word + ", which is no finite number: " + command +
+                                    " takes integers and polynomials with rational coefficients"));
+            }
+        }
         return EntryAnswer::sym(routine(p.text, q.text));
     });
 }

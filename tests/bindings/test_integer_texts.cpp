@@ -234,6 +234,29 @@ TEST(IntegerTexts, RefusalsInWords) {
     }
 }
 
+// An infinity or NaN has no gcd and no lcm: refused with the argument that holds it.
+TEST(IntegerTexts, GcdAndLcmRefuseInfinityAndNaN) {
+    struct Case {
+        std::vector<std::string> call;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{"gcd", "Inf", "6"}, "error: gcd: argument 1 holds Inf"},
+        {{"gcd", "6", "-Inf"}, "error: gcd: argument 2 holds Inf"},
+        {{"lcm", "NaN", "6"}, "error: lcm: argument 1 holds NaN"},
+        {{"lcm", "Inf", "Inf"}, "error: lcm: argument 1 holds Inf"},
+        {{"gcd", "NaN", "NaN"}, "error: gcd: argument 1 holds NaN"},
+        {{"Gcd", "x*infinity", "x"}, "error: Gcd: argument 1 holds infinity"},
+        {{"Lcm", "x^2 - 1", "x + nan"}, "error: Lcm: argument 2 holds nan"},
+    };
+    for (const Case& c : cases) {
+        const std::string a = outcome(call_named(c.call[0], {c.call[1], c.call[2]}));
+        EXPECT_EQ(a.rfind(c.answer, 0), 0u) << a;
+    }
+    EXPECT_EQ(outcome(call_named("gcd", {"12", "18"})), "6");
+    EXPECT_EQ(outcome(call_named("Lcm", {"x^2 - 1", "x + 1"})), outcome(call_named("Lcm", {"x + 1", "x^2 - 1"})));
+}
+
 }  // namespace
 
 namespace {

@@ -142,8 +142,9 @@ std::vector<PolyQ> unify_repeated_factors(std::vector<PolyQ> factors) {
         if (!differs) continue;
         for (std::size_t j = i; j < factors.size(); ++j) {
             if (factors[j].is_constant() || !(reps[j] == reps[i]) || factors[j] == reps[i]) continue;
-            // factors[j] = c * reps[i], c read off the leading terms.
-            carried *= factors[j].leading_coefficient() / reps[i].leading_coefficient();
+            // factors[j] = c * reps[j], reps[j] equal to reps[i]; c is read off the
+            // leading terms of factors[j] and its own multiple, ordered alike.
+            carried *= factors[j].leading_coefficient() / reps[j].leading_coefficient();
             factors[j] = reps[i];
         }
     }

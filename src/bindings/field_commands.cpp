@@ -156,12 +156,14 @@ nt::NumberField integral_generator_field(const nt::NumberField& K) {
     return K.integral() ? K : nt::integral_model(K).field;
 }
 
-std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text) {
+std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text, std::string* bound) {
     if (text.size() < 3 || text.compare(0, 3, "NF(") != 0 || text.back() != ')') return std::nullopt;
     try {
         return read_number_field(ctx, text.substr(3, text.size() - 4), "x");
     } catch (const std::exception& e) {
         if (ends_command(e)) throw;
+        const auto* error = dynamic_cast<const Error*>(&e);
+        if (bound != nullptr && error != nullptr && error->code() == kErrLimit) *bound = error->what();
         return std::nullopt;
     }
 }

@@ -37,8 +37,10 @@ nt::NumberField read_number_field(Context& ctx, const std::string& f, const std:
 nt::NumberField integral_generator_field(const nt::NumberField& K);
 
 /// "NF(" f ")" with f as read_number_field reads it in x; nothing for any
-/// other text.
-std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text);
+/// other text. Where a size bound refused f ("degree above 24", "coefficient
+/// above 512 bits"), that reason goes to *bound when given.
+std::optional<nt::NumberField> parse_number_field_text(Context& ctx, const std::string& text,
+                                                       std::string* bound = nullptr);
 
 /// An integer as read_integer_numeral reads it (GMP's base detection: prefixes
 /// 0x, 0b, 0; blanks anywhere skipped).

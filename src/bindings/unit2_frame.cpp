@@ -90,11 +90,14 @@ CheckedArgument check_input(const Unit2Command& command, HostValue v, char lette
         case 'f':
             if (!parse_finite_field_text(a.text).valid) return {false, "", "must be a finite field such as 'GF(5,2)'"};
             break;
-        case 'k':
-            if (!parse_number_field_text(*ctx, a.text)) {
+        case 'k': {
+            std::string bound;
+            if (!parse_number_field_text(*ctx, a.text, &bound)) {
+                if (!bound.empty()) return {false, "", "names a field past the number fields' bound: " + bound};
                 return {false, "", "must be a number field such as 'NF(x^2 - 5)'"};
             }
             break;
+        }
         case 'l':
             // An empty text names no ideal and no system: it is refused, never
             // read as the zero ideal ('0' names that).
@@ -103,11 +106,14 @@ CheckedArgument check_input(const Unit2Command& command, HostValue v, char lette
         case 'y':
             if (!read_lie_type(std::string(trim_whitespace(a.text)))) return {false, "", "must be a Lie type such as 'E8', 'B4' or 'G2'"};
             break;
-        case 'm':
-            if (!parse_number_field_text(*ctx, "NF(" + a.text + ")")) {
+        case 'm': {
+            std::string bound;
+            if (!parse_number_field_text(*ctx, "NF(" + a.text + ")", &bound)) {
+                if (!bound.empty()) return {false, "", "is past the number fields' bound: " + bound};
                 return {false, "", "must be a monic irreducible polynomial in x"};
             }
             break;
+        }
         default:
             break;
     }

@@ -7,6 +7,7 @@
 #include "factor/evaluation_search.h"
 #include "factor/factor_poly.h"
 #include "factor/multivariate_hensel.h"
+#include "factor/multivariate_util.h"
 #include "kernel/error.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
@@ -115,13 +116,64 @@ std::optional<std::vector<PolyQ>> factor_homogeneous_many(const PolyQ& f) {
     return accept_up_to_constant(std::move(lifted), f);
 }
 
+// p up to a constant: its primitive part with a positive leading coefficient.
+PolyQ associate_representative(const PolyQ& p) {
+    PolyQ r = p.primitive_part();
+    if (r.leading_coefficient() < Rational::zero()) r = r * Rational(-1);
+    return r;
+}
+
+// The copies of a repeated factor as one polynomial. Strategies fold a constant
+// into their first factor; where that factor recurs, its copies differ by a
+// constant (2x + 2y and x + y). Each such group is replaced by its
+// representative, repeated, and the constants it carried go to the constant
+// entry (the last one, or a new one at the end). Lists without such a group
+// are returned unchanged.
+std::vector<PolyQ> unify_repeated_factors(std::vector<PolyQ> factors) {
+    std::vector<PolyQ> reps;
+    reps.reserve(factors.size());
+    for (const PolyQ& p : factors) reps.push_back(p.is_constant() ? p : associate_representative(p));
+    Rational carried = Rational::one();
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        if (factors[i].is_constant()) continue;
+        bool differs = false;
+        for (std::size_t j = i + 1; j < factors.size() && !differs; ++j)
+            differs = !factors[j].is_constant() && reps[j] == reps[i] && !(factors[j] == factors[i]);
+        if (!differs) continue;
+        for (std::size_t j = i; j < factors.size(); ++j) {
+            if (factors[j].is_constant() || !(reps[j] == reps[i]) || factors[j] == reps[i]) continue;
+            // factors[j] = c * reps[j], reps[j] equal to reps[i]; c is read off the
+            // leading terms of factors[j] and its own multiple, ordered alike.
+            carried *= factors[j].leading_coefficient() / reps[j].leading_coefficient();
+            factors[j] = reps[i];
+        }
+    }
+    if (carried.is_one()) return factors;
+    for (std::size_t k = factors.size(); k-- > 0;)
+        if (factors[k].is_constant() && !factors[k].is_zero()) {
+            factors[k] = factors[k] * carried;
+            if (factors[k].constant_term().is_one() && factors.size() > 1) factors.erase(factors.begin() + k);
+            return factors;
+        }
+    factors.push_back(factor_detail::constant_poly(factors.front(), carried));
+    return factors;
+}
+
+std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f);
+
 }  // namespace
 
 std::vector<PolyQ> factor_dispatch(const PolyQ& f) {
-    return occurring_variables(f) >= 2 ? factor_multivariate(f) : factor_poly(f);
+    return occurring_variables(f) >= 2 ? factor_multivariate(f) : unify_repeated_factors(factor_poly(f));
 }
 
 std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
+    return unify_repeated_factors(factor_multivariate_strategies(f));
+}
+
+namespace {
+
+std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f) {
     if (f.is_zero() || f.is_constant() || f.total_degree() < 2) return {f};
     const std::size_t occurring = occurring_variables(f);
     // One occurring variable: the univariate driver splits it completely.
@@ -170,5 +222,7 @@ std::vector<PolyQ> factor_multivariate(const PolyQ& f) {
     // stands.
     throw *refused;
 }
+
+}  // namespace
 
 }  // namespace orvanel

@@ -8,11 +8,14 @@
 namespace orvanel {
 
 /// Factor list of f: factor_multivariate(f) when two or more variables occur in
-/// f (some term has a positive exponent there), else factor_poly(f).
+/// f (some term has a positive exponent there), else factor_poly(f). The copies
+/// of a repeated factor are equal entries, as in factor_multivariate.
 std::vector<PolyQ> factor_dispatch(const PolyQ& f);
 
 /// Factor list of f: entries whose product equals f exactly, constants
-/// included; a factor of multiplicity k stands k times; a constant entry may
+/// included; a factor of multiplicity k stands k times as one polynomial
+/// (equal entries; a constant that a strategy folded into one copy moves to the
+/// constant entry, the last one or a new one at the end); a constant entry may
 /// carry a constant factor. [f] (a copy) when nothing splits. Strategies in
 /// order: bivariate quadratic (two names, degree 2), separated variables,
 /// quadric (degree 2), the homogeneous two-variable case through f(t, 1), the

@@ -28,6 +28,81 @@ bool named_by(std::string_view text, const char* name) noexcept {
     return !n.empty() && text.size() > n.size() + 1 && text.starts_with(n) && text.compare(n.size(), 2, ": ") == 0;
 }
 
+// A quoted argument (a run without blanks, or a text in single quotes) longer
+// than kLongQuote bytes is shown by its first kQuoteShown bytes and "…", so that
+// the reason after it is never cut off with the message.
+constexpr std::size_t kLongQuote = 256;
+constexpr std::size_t kQuoteShown = 240;
+constexpr std::string_view kEllipsis = "…";
+
+bool message_blank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/// The first kQuoteShown bytes of run, not ending inside a UTF-8 sequence.
+std::string_view quote_shown_part(std::string_view run) noexcept {
+    std::size_t n = kQuoteShown;
+    while (n > 0 && (static_cast<unsigned char>(run[n]) & 0xC0) == 0x80) --n;
+    return run.substr(0, n);
+}
+
+/// Appends text to out (capacity cap, used so far: used), as much as fits.
+void append_within(char* out, std::size_t cap, std::size_t& used, std::string_view text) noexcept {
+    const std::size_t n = std::min(text.size(), cap - 1 - used);
+    std::memcpy(out + used, text.data(), n);
+    used += n;
+}
+
+/// End of the text in single quotes that opens at m[i] (a quote at the start or
+/// after a blank, '(' or ','; its closing quote followed by the end, a blank or
+/// punctuation), else npos. An apostrophe inside a word opens nothing.
+std::size_t quote_end_at(std::string_view m, std::size_t i) noexcept {
+    if (m[i] != '\'' || (i > 0 && !message_blank(m[i - 1]) && m[i - 1] != '(' && m[i - 1] != ',')) return std::string_view::npos;
+    for (std::size_t j = i + 1; j < m.size(); ++j) {
+        if (m[j] != '\'') continue;
+        if (j + 1 == m.size() || message_blank(m[j + 1]) || std::strchr(",.;:)", m[j + 1]) != nullptr) return j;
+    }
+    return std::string_view::npos;
+}
+
+/// m copied to out (NUL-terminated, at most cap - 1 bytes) with each long
+/// quoted argument cut.
+void copy_with_long_quotes_cut(std::string_view m, char* out, std::size_t cap, std::size_t used) noexcept {
+    for (std::size_t i = 0; i < m.size() && used + 1 < cap;) {
+        if (const std::size_t close = quote_end_at(m, i); close != std::string_view::npos) {
+            const std::string_view inner = m.substr(i + 1, close - i - 1);
+            if (inner.size() > kLongQuote) {
+                append_within(out, cap, used, "'");
+                append_within(out, cap, used, quote_shown_part(inner));
+                append_within(out, cap, used, kEllipsis);
+                append_within(out, cap, used, "'");
+                i = close + 1;
+                continue;
+            }
+        }
+        if (message_blank(m[i])) {
+            append_within(out, cap, used, m.substr(i, 1));
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < m.size() && !message_blank(m[end])) ++end;
+        // The run's opening quotes and brackets and its closing punctuation stay.
+        const std::string_view run = m.substr(i, end - i);
+        std::size_t first = 0, last = run.size();
+        while (first < last && std::strchr("'\"([", run[first]) != nullptr) ++first;
+        while (last > first && std::strchr("'\")],.;:", run[last - 1]) != nullptr) --last;
+        if (last - first > kLongQuote) {
+            append_within(out, cap, used, run.substr(0, first));
+            append_within(out, cap, used, quote_shown_part(run.substr(first, last - first)));
+            append_within(out, cap, used, kEllipsis);
+            append_within(out, cap, used, run.substr(last));
+        } else {
+            append_within(out, cap, used, run);
+        }
+        i = end;
+    }
+    out[used] = '\0';
+}
+
 }  // namespace
 
 CommandNameScope::CommandNameScope(const char* name, const char* entry) noexcept
@@ -55,8 +130,10 @@ const char* command_failure_text(const char* message) noexcept {
             }
         }
     }
-    std::snprintf(t_failure, sizeof t_failure, "%s%s%.*s", command, *command != '\0' ? ": " : "",
-                  static_cast<int>(std::min<std::size_t>(m.size(), sizeof t_failure)), m.data());
+    std::size_t used = 0;
+    append_within(t_failure, sizeof t_failure, used, command);
+    if (*command != '\0') append_within(t_failure, sizeof t_failure, used, ": ");
+    copy_with_long_quotes_cut(m, t_failure, sizeof t_failure, used);
     return t_failure;
 }
 

@@ -36,8 +36,11 @@ const char* current_command_name() noexcept;
 /// "error: " before it), for a message of the calling thread's command: a
 /// leading "error: " is dropped, a leading "<name>: " that names the command or
 /// the entry it runs is replaced by the name the caller typed, and a message
-/// without one gets it. Outside a command the message stays as it is. Kept in
-/// a per-thread buffer (cut at 4095 bytes); message must not point into it.
+/// without one gets it. Outside a command the message keeps its own name. An
+/// argument the message quotes (a run without blanks, or a text in single
+/// quotes) of more than 256 bytes shows its first 240 and "…", so that the
+/// reason around it always shows. Kept in a per-thread buffer (cut at 4095
+/// bytes); message must not point into it.
 const char* command_failure_text(const char* message) noexcept;
 
 /// command_failure_text of an exception that left a command: the wall-clock

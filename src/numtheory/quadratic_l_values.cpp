@@ -77,8 +77,14 @@ void real_l1(mpfr_ptr out, const mpz_class& D, mpfr_prec_t prec) {
 }  // namespace
 
 mpz_class analytic_class_number(const mpz_class& D) {
+    // The sign and the size first: the split of D factors it, which for a large D
+    // runs until the factoring gives up.
+    if (is_quadratic_discriminant(D)) {
+        if (sgn(D) > 0) throw Error(kErrUnsupported, "analytic_class_number: negative discriminant required");
+        if (cmp(D, -kMaxFormsDiscriminant) < 0)
+            throw Error(kErrLimit, "analytic_class_number: |D| above " + std::to_string(kMaxFormsDiscriminant));
+    }
     const DiscriminantSplit s = fundamental_discriminant(D);
-    if (sgn(D) > 0) throw Error(kErrUnsupported, "analytic_class_number: negative discriminant required");
     const mpz_class h0 = mpz_class(std::to_string(class_number_imag(QuadraticField(s.fundamental))));
     mpz_class num, den;
     euler_factor(s.fundamental, s.conductor, num, den);

@@ -31,6 +31,13 @@ using bindings_test::sym;
 using orvanel::EntryAnswer;
 using orvanel::EntryInputs;
 
+// 10,000 bytes of short words: no argument to cut, only the length.
+std::string long_message() {
+    std::string m;
+    while (m.size() < 10000) m += "mmm ";
+    return m;
+}
+
 // An entry that answers whatever the test put in g_answer (or throws).
 int g_mode = 0;
 EntryAnswer g_answer;
@@ -41,7 +48,7 @@ void scripted_entry(int32_t, HostValue* outputs, int32_t, const HostValue*) {
             case 1: orvanel::not_available("frobnicate");
             case 2: throw std::runtime_error("boom");
             case 3: throw 42;
-            case 4: throw std::runtime_error(std::string(10000, 'm'));
+            case 4: throw std::runtime_error(long_message());
             case 5: throw std::bad_alloc();
             default: return g_answer;
         }
@@ -73,7 +80,7 @@ TEST(EntryFrame, AnswersReachTheHostAfterTheEntryReleasedItsValues) {
     g_mode = 4;  // a long message is cut, never overruns
     hov::CallResult r = call(scripted_entry, {});
     EXPECT_EQ(r.message.size(), 4095u);
-    EXPECT_EQ(r.message, std::string(4095, 'm'));
+    EXPECT_EQ(r.message, long_message().substr(0, 4095));
     g_mode = 0;
 }
 

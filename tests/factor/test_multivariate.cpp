@@ -63,6 +63,18 @@ std::size_t non_constant(const std::vector<PolyQ>& factors) {
     return k;
 }
 
+// Entries that are constant multiples of each other are one polynomial: the
+// copies of a repeated factor are equal, the constant stands elsewhere.
+void expect_copies_identical(const std::vector<PolyQ>& factors) {
+    for (std::size_t i = 0; i < factors.size(); ++i)
+        for (std::size_t j = i + 1; j < factors.size(); ++j) {
+            if (factors[i].is_constant() || factors[j].is_constant()) continue;
+            if (factors[i].monic() == factors[j].monic())
+                EXPECT_EQ(factors[i], factors[j]) << "entries " << i << " and " << j << ":" << poly_text(factors[i])
+                                                  << " vs" << poly_text(factors[j]);
+        }
+}
+
 using Strategy = std::vector<PolyQ> (*)(const PolyQ&);
 
 struct ListCase {
@@ -256,6 +268,55 @@ TEST(FactorMultivariate, RandomProductsFactorBack) {
         }
         // Every planted factor (repeated ones too) is found, or split further.
         EXPECT_GE(non_constant(got), planted.size()) << poly_text(f);
+        expect_copies_identical(got);
+    }
+}
+
+// A repeated factor comes back as one polynomial however its copies were found
+// (bivariate quadratic, quadric, homogeneous cases, lifting, one variable), the
+// content in a constant entry, never folded into one copy.
+TEST(FactorMultivariate, RepeatedFactorIsOnePolynomial) {
+    struct Case {
+        const char* in;
+        std::vector<std::size_t> multiplicities;  // of the distinct non-constant factors, sorted
+        Vars vars = kXY;
+    };
+    const Case cases[] = {
+        {"-5*x*(2*x - y + 3)^2", {1, 2}},
+        {"-5*(2*x - y + 3)^2", {2}},
+        {"1/3*(2*x - y + 3)^2", {2}},
+        {"-5*x*z*(2*x - y + 3)^2", {1, 1, 2}, kXYZ},
+        {"-2/7*(x + 2*y - z)^2", {2}, kXYZ},
+        {"-5*(x + 2*y)^3", {3}},
+        {"32/3*(2*x - y)*(x + 2*y)^2*(x - y)^3", {1, 2, 3}},
+        {"-3/4*(x + y + z)^2*(x - z)", {1, 2}, kXYZ},
+        {"7*(x - y)*(2*x + 3*y - 1)^2", {1, 2}},
+        {"-1/3*(2*x + y)^2*(x - 1)", {1, 2}},
+        {"-6*(x*y + 1)^2*(x - y)^2", {2, 2}},
+        {"-(x^2 + y)^3*(y + 1)", {1, 3}},
+        {"-5/2*(2*x + 3)^2*(x - 1)", {1, 2}, Vars{"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const PolyQ f = Q(c.in, c.vars);
+        const auto got = factor_dispatch(f);
+        EXPECT_EQ(product(got, c.vars), f);
+        expect_copies_identical(got);
+        std::vector<std::size_t> multiplicities;
+        std::vector<PolyQ> seen;
+        std::size_t constants = 0;
+        for (const PolyQ& g : got) {
+            if (g.is_constant()) {
+                ++constants;
+                continue;
+            }
+            if (std::find(seen.begin(), seen.end(), g) != seen.end()) continue;
+            seen.push_back(g);
+            multiplicities.push_back(std::count(got.begin(), got.end(), g));
+        }
+        std::sort(multiplicities.begin(), multiplicities.end());
+        EXPECT_EQ(multiplicities, c.multiplicities);
+        EXPECT_LE(constants, 1u);
     }
 }
 
@@ -302,6 +363,7 @@ TEST(FactorMultivariate, AgainstStoredPeer) {
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.degrees);
         EXPECT_EQ(product(L, vars), f);
+        expect_copies_identical(L);
     }
 }
 

@@ -307,3 +307,82 @@ TEST(PluginEntry, TimeLimitErrorNamesTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quoted argument of more than 256 bytes is cut to its first 240 and "…", so
+// that the words around it, the reason above all, always reach the caller; short
+// quotes, apostrophes and blanks pass unchanged.
+TEST(PluginEntry, LongQuotedArgumentsAreCutBeforeTheirReason) {
+    const std::string digits = "1" + std::string(9999, '7');
+    const std::string sum = [] {
+        std::string s = "x";
+        for (int i = 2; i < 1500; ++i) s += " + x^" + std::to_string(i);
+        return s;
+    }();
+    // 100 three-byte characters: a cut at 240 bytes falls on a character's end.
+    std::string wide;
+    for (int i = 0; i < 100; ++i) wide += "…";
+    struct Case {
+        std::string message;
+        std::string shown;  // the message as the caller gets it, after "ClassNumber: "
+    };
+    const std::string kept = digits.substr(0, 240) + "…";
+    const Case cases[] = {
+        {"class_number: " + digits + " is not a negative discriminant",
+         "class_number: " + kept + " is not a negative discriminant"},
+        {"'" + digits + "' is not a p-adic number", "'" + kept + "' is not a p-adic number"},
+        {"'" + sum + "' is not a p-adic number", "'" + sum.substr(0, 240) + "…' is not a p-adic number"},
+        {"n " + digits + ", q " + digits + " too large", "n " + kept + ", q " + kept + " too large"},
+        {wide + "x is too long", wide.substr(0, 240) + "… is too long"},
+        {"the field's degree can't be 0: '" + std::string(256, '7') + "'",
+         "the field's degree can't be 0: '" + std::string(256, '7') + "'"},
+        {"usage: ClassNumber(D)", "usage: ClassNumber(D)"},
+    };
+    const orvanel::CommandNameScope scope("ClassNumber");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 60));
+        EXPECT_EQ(std::string(orvanel::command_failure_text(c.message.c_str())), "ClassNumber: " + c.shown);
+    }
+}
+
+// The commands whose refusals quote a 10,000-digit argument: the reason follows
+// the cut argument.
+TEST(PluginEntry, RefusalsOfLongArgumentsKeepTheirReason) {
+    orvanel_test::plugin_init_once();
+    const auto table = table_by_bare_name();
+    const std::string n = "1" + std::string(9999, '7');
+    const std::string big_discriminant = "-4" + std::string(9998, '0') + "3";
+    struct Case {
+        const char* command;
+        std::vector<std::string> texts;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ClassNumber", {n}, " is not a negative discriminant"},
+        {"ClassNumber", {"-" + n}, " is not a negative discriminant"},
+        {"HilbertClassPolynomial", {"-" + n}, " is not a negative discriminant"},
+        {"QuadraticL1", {"-" + n}, " is not a discriminant"},
+        {"AnalyticClassNumber", {"-" + n}, " is not a discriminant"},
+        // Refused by its sign and size before the discriminant is factored.
+        {"AnalyticClassNumber", {n}, "AnalyticClassNumber: negative discriminant required"},
+        {"AnalyticClassNumber", {big_discriminant}, "AnalyticClassNumber: |D| above 10000000000"},
+        {"SUnits", {"2", n}, " is not a prime"},
+        {"GLOrder", {n, "2"}, " is too large"},
+        {"Log", {n}, "' is not a p-adic number such as 7 mod 5^3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::vector<hov::Value> values;
+        std::vector<HostValue> inputs;
+        for (const std::string& t : c.texts) values.push_back(hov::make_char(t));
+        for (const hov::Value& v : values) inputs.push_back(v.get());
+        const hov::CallResult r = hov::call(table.at(c.command), 1, inputs);
+        ASSERT_EQ(r.outcome, hov::Outcome::Error);
+        EXPECT_LT(r.message.size(), 400u) << r.message.substr(0, 200);
+        const std::string reason = c.reason;
+        EXPECT_TRUE(r.message.ends_with(reason)) << r.message.substr(r.message.size() - std::min<std::size_t>(200, r.message.size()));
+    }
+}
+
+}  // namespace

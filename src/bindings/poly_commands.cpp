@@ -30,6 +30,7 @@
 #include "kernel/expr_symbols.h"
 #include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
+#include "kernel/resource_limits.h"
 #include "poly/root_inclusion.h"
 #include "poly/expr_to_poly.h"
 #include "poly/modular_gcd.h"
@@ -45,8 +46,9 @@ namespace orvanel {
 
 namespace {
 
-/// Terms expand_text lets the expansion reach.
-constexpr std::uint64_t kExpandTermLimit = 10000;
+/// Terms expand lets an expansion reach: the process-wide expansion bound
+/// (ORVANEL_MAX_EXPAND_TERMS), which the polynomial reader applies too.
+std::uint64_t expand_term_limit() { return resource_limits().max_expand_terms; }
 
 /// "name(a, b, ...)": the answer of a command that cannot compute its result.
 std::string unevaluated(const char* name, std::initializer_list<const std::string*> args) {
@@ -144,15 +146,15 @@ std::string expand_text(const std::string& expr) {
         } catch (const std::exception& e) {
             if (ends_command(e)) throw;  // past the polynomial reader's own term limit: the general way
         }
-        if (p && p->terms().size() <= kExpandTermLimit / 4) return to_string(poly_to_expr(ctx, *p));
-        return to_string(expand_merging_and_collect(ctx, parsed, kExpandTermLimit));
+        if (p) return to_string(poly_to_expr(ctx, *p));
+        return to_string(expand_merging_and_collect(ctx, parsed, expand_term_limit()));
     });
 }
 
 std::string expand_text_general(const std::string& expr) {
     return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
-        return to_string(expand_merging_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
+        return to_string(expand_merging_and_collect(ctx, ctx.parse(expr), expand_term_limit()));
     });
 }
 
@@ -305,7 +307,13 @@ std::string gcd_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("gcd", {&p, &q});
     return text_or(fallback, [&] {
         Context& ctx = unit_context();
-        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
+            mpz_class g;
+            mpz_gcd(g.get_mpz_t(), a.integer_value().get_mpz_t(), b.integer_value().get_mpz_t());
+            return g.get_str();
+        }
+        auto pq = common_polynomials(ctx, a, b);
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         // The gcd must divide both operands (an inexact division raises).
@@ -321,7 +329,18 @@ std::string lcm_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("lcm", {&p, &q});
     return text_or(fallback, [&] {
         Context& ctx = unit_context();
-        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
+            // a * b / gcd(a, b), the sign of the product as for polynomials; 0 when either is 0.
+            const mpz_class& x = a.integer_value();
+            const mpz_class& y = b.integer_value();
+            if (sgn(x) == 0 || sgn(y) == 0) return std::string("0");
+            mpz_class l;
+            mpz_lcm(l.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+            if (sgn(x) * sgn(y) < 0) l = -l;
+            return l.get_str();
+        }
+        auto pq = common_polynomials(ctx, a, b);
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         if (g.is_zero()) return std::string("0");

@@ -1,6 +1,7 @@
 // The polynomial commands: known answers (peer values from PARI/GP stored as
 // data), and checks by a second computation: factors multiply back, a gcd
 // divides both operands and is divisible by every planted common factor.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +197,67 @@ TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
             EXPECT_NO_THROW(orvanel::exact_divide_multivariate(gp, poly(common)));
         }
     }
+}
+
+// Powers of sums expand up to the expansion bound: the result has every monomial of the
+// multinomial count (not the box of degrees) and its coefficients sum to k^n.
+TEST(PolyCommands, ExpandsPowersUpToTheTermBound) {
+    struct Case { const char* text; std::vector<std::string> vars; unsigned terms; unsigned long k, n; };
+    const Case cases[] = {
+        {"(x+y+z)^140", {"x", "y", "z"}, 10011, 3, 140},         // C(142, 2)
+        {"(x+y+z+w)^40", {"w", "x", "y", "z"}, 12341, 4, 40},    // C(43, 3)
+        {"(x+2*y)^2000", {"x", "y"}, 2001, 3, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string out = orvanel::expand_text(c.text);
+        ASSERT_NE(out.rfind("expand(", 0), 0u);
+        const auto p = orvanel::expr_to_poly(ctx(), ctx().parse(out), c.vars);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->size(), c.terms);
+        orvanel::Rational sum(0);
+        for (const auto& t : p->terms()) sum = sum + t.coefficient;
+        mpz_class want;
+        mpz_ui_pow_ui(want.get_mpz_t(), c.k, c.n);
+        EXPECT_EQ(sum, orvanel::Rational(want, mpz_class(1)));
+    }
+    // Past the bound (300001 terms, the default bound being 100000) the call stays unevaluated.
+    EXPECT_EQ(orvanel::expand_text("(x+1)^300000"), "expand((x+1)^300000)");
+}
+
+// Integers of any length: gcd divides both, gcd * lcm = a * b, and a planted common
+// factor divides the gcd (inputs well past the coefficient bounds of polynomial division).
+TEST(PolyCommands, IntegerGcdAndLcmOfAnyLength) {
+    gmp_randclass rng(gmp_randinit_default);
+    rng.seed(94);
+    auto digits = [&](unsigned long n) {
+        mpz_class lo, r;
+        mpz_ui_pow_ui(lo.get_mpz_t(), 10, n - 1);
+        return mpz_class(lo + rng.get_z_range(9 * lo));
+    };
+    struct Case { mpz_class a, b, common; };
+    const mpz_class g = digits(5000);
+    const Case cases[] = {
+        {digits(2500), digits(2500), 1},
+        {digits(2600), -digits(2600), 1},
+        {g * digits(5000), g * digits(5000), g},
+        {digits(3000), 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string gt = orvanel::gcd_text(c.a.get_str(), c.b.get_str());
+        const std::string lt = orvanel::lcm_text(c.a.get_str(), c.b.get_str());
+        SCOPED_TRACE(gt.substr(0, 40) + " / " + lt.substr(0, 40));
+        mpz_class gv, lv;
+        ASSERT_EQ(gv.set_str(gt, 10), 0);
+        ASSERT_EQ(lv.set_str(lt, 10), 0);
+        EXPECT_TRUE(mpz_divisible_p(c.a.get_mpz_t(), gv.get_mpz_t()));
+        EXPECT_TRUE(mpz_divisible_p(c.b.get_mpz_t(), gv.get_mpz_t()));
+        EXPECT_TRUE(mpz_divisible_p(gv.get_mpz_t(), c.common.get_mpz_t()));
+        EXPECT_EQ(gv * lv, c.a * c.b);
+        EXPECT_GE(gv, 0);
+    }
+    EXPECT_EQ(orvanel::gcd_text("-6", "0"), "6");  // every integer divides 0
+    EXPECT_EQ(orvanel::lcm_text("-6", "4"), "-12");
 }
 
 TEST(PolyCommands, GeneratorsAreNeverDropped) {

@@ -50,19 +50,6 @@ namespace {
 /// ones would not be worked through within any time limit.
 constexpr std::uint64_t kResultantCommandDegreeSum = 100000;
 
-/// body(), or fallback when it raises, except that the failures that end a command pass
-/// on, and a size limit (Error 300) is the command's refusal with that limit as reason.
-template <class Body>
-std::string text_or_reason(const char* command, const std::string& fallback, Body&& body) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
-        if (keeps_its_reason(e)) throw Error(kErrLimit, command_reason(command, e.what()));
-        return fallback;
-    }
-}
-
 /// Terms expand lets an expansion reach: the process-wide expansion bound
 /// (ORVANEL_MAX_EXPAND_TERMS), which the polynomial reader applies too.
 std::uint64_t expand_term_limit() { return resource_limits().max_expand_terms; }
@@ -369,7 +356,7 @@ std::string resultant_text(const std::string& p, const std::string& q, const std
     const std::string fallback = unevaluated("resultant", {&p, &q, &var});
     // A size bound met (the degree sum, the polynomial reader's terms) is the reason given,
     // not the unevaluated call.
-    return text_or_reason("resultant", fallback, [&] {
+    return text_or_limit("resultant", fallback, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> a = expr_to_univariate_poly(ctx, ctx.parse(p), var);
         std::optional<PolyQ> b = expr_to_univariate_poly(ctx, ctx.parse(q), var);

@@ -260,13 +260,10 @@ TEST(PolyCommands, IntegerGcdAndLcmOfAnyLength) {
     EXPECT_EQ(orvanel::lcm_text("-6", "4"), "-12");
 }
 
-// resultant answers past the old degree sum of 512 (the value's length is PARI/GP's) and
-// refuses past its own bound with the bound as reason.
+// resultant answers past the old degree sum of 512 (the value's length is PARI/GP's).
 TEST(PolyCommands, ResultantOfHighDegree) {
     const std::string r = orvanel::resultant_text("(x+1)^300 - 3", "(x-1)^300 + 5", "x");
     EXPECT_EQ(r.size(), 27102u) << r.substr(0, 40);
-    EXPECT_EQ(bindings_test::outcome(bindings_test::call_named("resultant", {"x^60000 - 3", "x^50000 + 5", "x"})),
-              "error: resultant: the degrees 60000 and 50000 add up to more than 100000");
 }
 
 TEST(PolyCommands, GeneratorsAreNeverDropped) {

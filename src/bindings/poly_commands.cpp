@@ -46,8 +46,9 @@ namespace orvanel {
 
 namespace {
 
-/// Largest degree sum of the resultant command's operands: the dense images of larger
-/// ones would not be worked through within any time limit.
+/// Largest degree sum of the operands of the resultant command (and of f and f' for
+/// symdisc): the dense images of larger ones would not be worked through within any
+/// time limit.
 constexpr std::uint64_t kResultantCommandDegreeSum = 100000;
 
 /// Terms expand lets an expansion reach: the process-wide expansion bound
@@ -130,11 +131,11 @@ std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::
 
 std::string symdisc_text(const std::string& f, const std::string& var) {
     const std::string failure = unevaluated("symdisc", {&f, &var});
-    return text_or(failure, [&] {
+    return text_or_limit("symdisc", failure, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
         if (!p) return failure;
-        return discriminant(*p).to_string();
+        return discriminant(*p, kResultantCommandDegreeSum).to_string();
     });
 }
 

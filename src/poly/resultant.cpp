@@ -84,7 +84,7 @@ Rational poly_resultant(const PolyQ& f, const PolyQ& g, std::uint64_t max_degree
     return Rational(integer_resultant(F, G), std::move(den));
 }
 
-Rational discriminant(const PolyQ& f) {
+Rational discriminant(const PolyQ& f, std::uint64_t max_degree_sum) {
     if (f.num_variables() != 1)
         throw Error(kErrUnsupported, "discriminant requires univariate polynomial", Span{});
     std::uint32_t n = 0;
@@ -102,7 +102,7 @@ Rational discriminant(const PolyQ& f) {
                Rational(18) * a * b * c * d;
     }
     const std::uint64_t pairs = std::uint64_t{n} * (n - 1) / 2;
-    Rational r = poly_resultant(f, f.derivative()) / f.leading_coefficient();
+    Rational r = poly_resultant(f, f.derivative(), max_degree_sum) / f.leading_coefficient();
     return pairs % 2 == 1 ? -r : r;
 }
 

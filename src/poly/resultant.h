@@ -23,7 +23,7 @@ Rational poly_resultant(const PolyQ& f, const PolyQ& g, std::uint64_t max_degree
 /// Discriminant: 0 below degree 2, closed forms for degrees 2 and 3, else
 /// (-1)^(n(n-1)/2) res(f, f') / lc(f). Error 400 "discriminant requires
 /// univariate polynomial" unless f has one variable; Error 300 from
-/// poly_resultant above degree 256.
-Rational discriminant(const PolyQ& f);
+/// poly_resultant when 2n - 1 exceeds max_degree_sum (above degree 256 by default).
+Rational discriminant(const PolyQ& f, std::uint64_t max_degree_sum = kResultantDegreeSum);
 
 }  // namespace orvanel

@@ -260,10 +260,17 @@ TEST(PolyCommands, IntegerGcdAndLcmOfAnyLength) {
     EXPECT_EQ(orvanel::lcm_text("-6", "4"), "-12");
 }
 
-// resultant answers past the old degree sum of 512 (the value's length is PARI/GP's).
+// resultant and symdisc answer past the old degree sums of 512 and 256 (the lengths and
+// the residue are PARI/GP's).
 TEST(PolyCommands, ResultantOfHighDegree) {
     const std::string r = orvanel::resultant_text("(x+1)^300 - 3", "(x-1)^300 + 5", "x");
     EXPECT_EQ(r.size(), 27102u) << r.substr(0, 40);
+    const std::string d = orvanel::symdisc_text("(x+1)^300 - 3*x", "x");
+    mpz_class value, residue;
+    ASSERT_EQ(value.set_str(d, 10), 0) << d.substr(0, 40);
+    EXPECT_EQ(d.size(), 886u);
+    mpz_fdiv_r(residue.get_mpz_t(), value.get_mpz_t(), mpz_class("2305843009213693951").get_mpz_t());
+    EXPECT_EQ(residue.get_str(), "747730026181055953");
 }
 
 TEST(PolyCommands, GeneratorsAreNeverDropped) {

@@ -141,6 +141,11 @@ TEST(Resultant, LargeDegreesAgreeWithPeer) {
     mpz_class residue;
     mpz_fdiv_r(residue.get_mpz_t(), r.num().get_mpz_t(), mpz_class("2305843009213693951").get_mpz_t());
     EXPECT_EQ(residue.get_str(), "522417472645037286");
+    // Discriminants past degree 256: x^n + a gives (-1)^(n(n-1)/2) n^n a^(n-1).
+    mpz_class n_n, a_n;
+    mpz_ui_pow_ui(n_n.get_mpz_t(), 300, 300);
+    mpz_ui_pow_ui(a_n.get_mpz_t(), 3, 299);
+    EXPECT_EQ(discriminant(P("x^300 - 3", X), 100000), Rational(mpz_class(-n_n * a_n), mpz_class(1)));
 }
 
 // The degree sum bound names both degrees and the bound; within it, the time limit ends

@@ -68,6 +68,17 @@ std::string unevaluated(const char* name, std::initializer_list<const std::strin
     return out + ")";
 }
 
+/// The process-wide limits with no bound on the length of a quotient's coefficients:
+/// for exact divisions whose quotient is a factor of an operand.
+const ResourceLimits& limits_for_any_coefficient() {
+    static const ResourceLimits limits = [] {
+        ResourceLimits l = resource_limits();
+        l.coefficient_limit_level = 0;
+        return l;
+    }();
+    return limits;
+}
+
 /// gcd over a common variable list: the univariate routine for one variable.
 PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
     if (a.num_variables() <= 1) return poly_gcd_auto(a, b);
@@ -321,10 +332,12 @@ std::string gcd_text(const std::string& p, const std::string& q) {
         auto pq = common_polynomials(ctx, a, b);
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
-        // The gcd must divide both operands (an inexact division raises).
+        // The gcd must divide both operands (an inexact division raises); the quotients may
+        // have coefficients of any length, as the operands do.
         if (!g.is_zero()) {
-            (void)exact_divide_multivariate(pq->first, g);
-            (void)exact_divide_multivariate(pq->second, g);
+            const ResourceLimits& any_length = limits_for_any_coefficient();
+            (void)exact_divide_multivariate(pq->first, g, any_length);
+            (void)exact_divide_multivariate(pq->second, g, any_length);
         }
         return print_poly(ctx, g);
     });
@@ -349,7 +362,7 @@ std::string lcm_text(const std::string& p, const std::string& q) {
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         if (g.is_zero()) return std::string("0");
-        return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g));
+        return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g, limits_for_any_coefficient()));
     });
 }
 

@@ -256,6 +256,13 @@ TEST(PolyCommands, IntegerGcdAndLcmOfAnyLength) {
         EXPECT_EQ(gv * lv, c.a * c.b);
         EXPECT_GE(gv, 0);
     }
+    // Polynomials whose coefficients are past the bits at which a division's quotient counts
+    // as an explosion: the quotients by their gcd have such coefficients too.
+    const std::string c1 = digits(3000).get_str(), c2 = digits(2900).get_str();
+    const std::string a = c1 + "*(x + 1)*(x - 2)", b = c2 + "*(x + 1)*(x + 5)";
+    const std::string pg = orvanel::gcd_text(a, b), pl = orvanel::lcm_text(a, b);
+    EXPECT_EQ(expanded(pg + " - (x + 1)*(" + orvanel::gcd_text(c1, c2) + ")"), "0") << pg.substr(0, 60);
+    EXPECT_EQ(expanded("(" + pg + ")*(" + pl + ") - (" + a + ")*(" + b + ")"), "0") << pl.substr(0, 60);
     EXPECT_EQ(orvanel::gcd_text("-6", "0"), "6");  // every integer divides 0
     EXPECT_EQ(orvanel::lcm_text("-6", "4"), "-12");
 }

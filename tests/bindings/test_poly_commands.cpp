@@ -199,14 +199,16 @@ TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
     }
 }
 
-// Powers of sums expand up to the expansion bound: the result has every monomial of the
-// multinomial count (not the box of degrees) and its coefficients sum to k^n.
+// Powers and products of sums expand up to the expansion bound: the result has every
+// monomial of the multinomial count (not the box of degrees) and its coefficients sum to
+// the value at 1, k^n.
 TEST(PolyCommands, ExpandsPowersUpToTheTermBound) {
     struct Case { const char* text; std::vector<std::string> vars; unsigned terms; unsigned long k, n; };
     const Case cases[] = {
         {"(x+y+z)^140", {"x", "y", "z"}, 10011, 3, 140},         // C(142, 2)
         {"(x+y+z+w)^40", {"w", "x", "y", "z"}, 12341, 4, 40},    // C(43, 3)
         {"(x+2*y)^2000", {"x", "y"}, 2001, 3, 2000},
+        {"(x+y+z)^70*(x+y+2*z)^70", {"x", "y", "z"}, 10011, 12, 70},  // 141^3 in the box of degrees
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -149,8 +149,8 @@ TEST(Resultant, LargeDegreesAgreeWithPeer) {
 }
 
 // The degree sum bound names both degrees and the bound; within it, the time limit ends
-// work that would not finish (one image of degree 2000 takes milliseconds, the answer
-// thousands of images).
+// work that would not finish (one image of degree 1000 takes milliseconds, the answer
+// about 32000 images).
 TEST(Resultant, BoundsAndTimeLimit) {
     try {
         poly_resultant(P("x^300 + 1", X), P("x^301 - 1", X), 600);
@@ -159,7 +159,7 @@ TEST(Resultant, BoundsAndTimeLimit) {
         EXPECT_EQ(e.code(), kErrLimit);
         EXPECT_STREQ(e.what(), "resultant: the degrees 300 and 301 add up to more than 600");
     }
-    const PolyQ f = shifted_power(1, 2000, -3), g = shifted_power(-1, 2000, 5);
+    const PolyQ f = shifted_power(1, 1000, -3), g = shifted_power(-1, 1000, 5);
     ScopedWallClockLimit limit(300);
     try {
         poly_resultant(f, g, 100000);

@@ -127,7 +127,9 @@ bool is_infinite_point_text(Context& ctx, const std::string& text) {
 std::string diff_vars_text(const std::string& f, const std::vector<std::string>& names) {
     std::string unevaluated = "diff(" + f;
     for (const std::string& name : names) unevaluated.append(", ").append(name);
-    return text_or(unevaluated + ")", [&] {
+    // A size limit met (a coefficient past its bits, a literal past its digits) is the
+    // reason given, not the unevaluated call.
+    return text_or_limit("diff", unevaluated + ")", [&] {
         Context& ctx = unit_context();
         Expr g = ctx.parse(f);
         // A run of one name is one repeated derivative (like terms collected between steps).
@@ -144,7 +146,7 @@ std::string diff_vars_text(const std::string& f, const std::vector<std::string>&
 std::string diff_repeat_text(const std::string& f, const std::string& name, std::int32_t count) {
     const std::string unevaluated =
         "diff(" + f + ", " + name + (count == 1 ? std::string() : ", " + std::to_string(count)) + ")";
-    return text_or(unevaluated, [&] {
+    return text_or_limit("diff", unevaluated, [&] {
         Context& ctx = unit_context();
         const Expr g = ctx.parse(f);
         return to_string(count <= 0 ? g : differentiate_repeatedly(ctx, g, name, static_cast<std::uint64_t>(count)));

@@ -106,7 +106,8 @@ std::optional<std::string> parse_failure(Context& ctx, const std::string& text) 
         (void)ctx.parse(text);
         return std::nullopt;
     } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
+        // A size limit met while reading (a power past its bits) is the reason, not the text.
+        if (keeps_its_reason(e)) throw;
         return std::string(e.what());
     }
 }

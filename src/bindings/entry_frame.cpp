@@ -76,6 +76,10 @@ std::string command_reason(const char* command, std::string message) {
     return own + message;
 }
 
+void refuse_past_limit(const char* command, const char* message) {
+    throw Error(kErrLimit, command_reason(command, message));
+}
+
 EntryAnswer EntryAnswer::sym(std::string text) {
     EntryAnswer a;
     a.kind = Kind::Sym;

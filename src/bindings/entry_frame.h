@@ -50,6 +50,24 @@ std::string text_or(const std::string& fallback, Body&& body) {
 /// that leads the message ("class_number: ...") dropped.
 std::string command_reason(const char* command, std::string message);
 
+/// Raises Error 300 with command_reason(command, message): a size limit met by a
+/// text routine, which the command gives as its refusal.
+[[noreturn]] void refuse_past_limit(const char* command, const char* message);
+
+/// body() of a text routine, or fallback when it raises a standard exception,
+/// except that a size limit (Error 300) is the command's refusal with that limit
+/// as its reason (refuse_past_limit), and the exceptions of ends_command pass on.
+template <class Body>
+std::string text_or_limit(const char* command, const std::string& fallback, Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        if (ends_command(e)) throw;
+        if (keeps_its_reason(e)) refuse_past_limit(command, e.what());
+        return fallback;
+    }
+}
+
 /// What an entry hands back to the host.
 struct EntryAnswer {
     enum class Kind : std::uint8_t { Sym, HostString, DoubleScalar, DoubleMatrix, Message, Decline };

@@ -410,8 +410,12 @@ std::string vpa_text(const Unit2Call& call) {
         v = evaluate_enclosure(e, bits);
         const bool out_of_range = mpfr_overflow_p() || mpfr_underflow_p();
         if (!v) return agreeing_digits(ctx, e, digits, base, ceiling);
-        if (mpfr_nan_p(v->lo.mpfr_value()) || mpfr_nan_p(v->hi.mpfr_value()))
-            throw Error(kErrDomain, "vpa: the value is not a number");
+        if (mpfr_nan_p(v->lo.mpfr_value()) || mpfr_nan_p(v->hi.mpfr_value())) {
+            // An argument rounded onto a pole (-10^100 + 1/2 needs 333 bits) can clear at a
+            // higher precision.
+            if (bits >= ceiling) throw Error(kErrDomain, "vpa: the value is not a number");
+            continue;
+        }
         if (const std::optional<std::string> text = enclosed_digits(*v, digits)) return *text;
         if (out_of_range) return beyond_range_digits(ctx, e, digits, base, ceiling);
         if (bits >= ceiling) break;

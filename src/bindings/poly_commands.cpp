@@ -30,6 +30,7 @@
 #include "kernel/expr_symbols.h"
 #include "kernel/integer_literal.h"
 #include "kernel/printer_infix.h"
+#include "kernel/resource_limits.h"
 #include "poly/root_inclusion.h"
 #include "poly/expr_to_poly.h"
 #include "poly/modular_gcd.h"
@@ -45,8 +46,14 @@ namespace orvanel {
 
 namespace {
 
-/// Terms expand_text lets the expansion reach.
-constexpr std::uint64_t kExpandTermLimit = 10000;
+/// Largest degree sum of the operands of the resultant command (and of f and f' for
+/// symdisc): the dense images of larger ones would not be worked through within any
+/// time limit.
+constexpr std::uint64_t kResultantCommandDegreeSum = 100000;
+
+/// Terms expand lets an expansion reach: the process-wide expansion bound
+/// (ORVANEL_MAX_EXPAND_TERMS), which the polynomial reader applies too.
+std::uint64_t expand_term_limit() { return resource_limits().max_expand_terms; }
 
 /// "name(a, b, ...)": the answer of a command that cannot compute its result.
 std::string unevaluated(const char* name, std::initializer_list<const std::string*> args) {
@@ -59,6 +66,17 @@ std::string unevaluated(const char* name, std::initializer_list<const std::strin
         first = false;
     }
     return out + ")";
+}
+
+/// The process-wide limits with no bound on the length of a quotient's coefficients:
+/// for exact divisions whose quotient is a factor of an operand.
+const ResourceLimits& limits_for_any_coefficient() {
+    static const ResourceLimits limits = [] {
+        ResourceLimits l = resource_limits();
+        l.coefficient_limit_level = 0;
+        return l;
+    }();
+    return limits;
 }
 
 /// gcd over a common variable list: the univariate routine for one variable.
@@ -124,11 +142,11 @@ std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::
 
 std::string symdisc_text(const std::string& f, const std::string& var) {
     const std::string failure = unevaluated("symdisc", {&f, &var});
-    return text_or(failure, [&] {
+    return text_or_limit("symdisc", failure, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
         if (!p) return failure;
-        return discriminant(*p).to_string();
+        return discriminant(*p, kResultantCommandDegreeSum).to_string();
     });
 }
 
@@ -144,15 +162,15 @@ std::string expand_text(const std::string& expr) {
         } catch (const std::exception& e) {
             if (ends_command(e)) throw;  // past the polynomial reader's own term limit: the general way
         }
-        if (p && p->terms().size() <= kExpandTermLimit / 4) return to_string(poly_to_expr(ctx, *p));
-        return to_string(expand_merging_and_collect(ctx, parsed, kExpandTermLimit));
+        if (p) return to_string(poly_to_expr(ctx, *p));
+        return to_string(expand_merging_and_collect(ctx, parsed, expand_term_limit()));
     });
 }
 
 std::string expand_text_general(const std::string& expr) {
     return text_or(unevaluated("expand", {&expr}), [&] {
         Context& ctx = unit_context();
-        return to_string(expand_merging_and_collect(ctx, ctx.parse(expr), kExpandTermLimit));
+        return to_string(expand_merging_and_collect(ctx, ctx.parse(expr), expand_term_limit()));
     });
 }
 
@@ -305,13 +323,21 @@ std::string gcd_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("gcd", {&p, &q});
     return text_or(fallback, [&] {
         Context& ctx = unit_context();
-        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
+            mpz_class g;
+            mpz_gcd(g.get_mpz_t(), a.integer_value().get_mpz_t(), b.integer_value().get_mpz_t());
+            return g.get_str();
+        }
+        auto pq = common_polynomials(ctx, a, b);
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
-        // The gcd must divide both operands (an inexact division raises).
+        // The gcd must divide both operands (an inexact division raises); the quotients may
+        // have coefficients of any length, as the operands do.
         if (!g.is_zero()) {
-            (void)exact_divide_multivariate(pq->first, g);
-            (void)exact_divide_multivariate(pq->second, g);
+            const ResourceLimits& any_length = limits_for_any_coefficient();
+            (void)exact_divide_multivariate(pq->first, g, any_length);
+            (void)exact_divide_multivariate(pq->second, g, any_length);
         }
         return print_poly(ctx, g);
     });
@@ -321,22 +347,35 @@ std::string lcm_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("lcm", {&p, &q});
     return text_or(fallback, [&] {
         Context& ctx = unit_context();
-        auto pq = common_polynomials(ctx, ctx.parse(p), ctx.parse(q));
+        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
+            // a * b / gcd(a, b), the sign of the product as for polynomials; 0 when either is 0.
+            const mpz_class& x = a.integer_value();
+            const mpz_class& y = b.integer_value();
+            if (sgn(x) == 0 || sgn(y) == 0) return std::string("0");
+            mpz_class l;
+            mpz_lcm(l.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+            if (sgn(x) * sgn(y) < 0) l = -l;
+            return l.get_str();
+        }
+        auto pq = common_polynomials(ctx, a, b);
         if (!pq) return fallback;
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         if (g.is_zero()) return std::string("0");
-        return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g));
+        return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g, limits_for_any_coefficient()));
     });
 }
 
 std::string resultant_text(const std::string& p, const std::string& q, const std::string& var) {
     const std::string fallback = unevaluated("resultant", {&p, &q, &var});
-    return text_or(fallback, [&] {
+    // A size bound met (the degree sum, the polynomial reader's terms) is the reason given,
+    // not the unevaluated call.
+    return text_or_limit("resultant", fallback, [&] {
         Context& ctx = unit_context();
         std::optional<PolyQ> a = expr_to_univariate_poly(ctx, ctx.parse(p), var);
         std::optional<PolyQ> b = expr_to_univariate_poly(ctx, ctx.parse(q), var);
         if (!a || !b) return fallback;
-        return poly_resultant(*a, *b).to_string();
+        return poly_resultant(*a, *b, kResultantCommandDegreeSum).to_string();
     });
 }
 

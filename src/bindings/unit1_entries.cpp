@@ -65,7 +65,8 @@ std::optional<EntryAnswer> refuse_unless_matrix(const char* command, const Entry
         (void)parse_expr_matrix(unit_context(), a.text, ok);
         if (ok) return std::nullopt;
     } catch (const std::exception& e) {
-        if (ends_command(e)) throw;
+        // An entry past a size limit is refused with that limit, not read as one expression.
+        if (keeps_its_reason(e)) throw;
     }
     return refuse_unless(command, in, 0, ArgumentKind::Expression);
 }

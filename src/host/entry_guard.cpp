@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "host/padic_text.h"
@@ -103,6 +104,33 @@ void copy_with_long_quotes_cut(std::string_view m, char* out, std::size_t cap, s
     out[used] = '\0';
 }
 
+/// The messages of the exact-power limits in the caller's words (the engine's
+/// name the routine that met them), wherever they stand in m; m itself when it
+/// holds neither or the new text cannot be built.
+std::string_view in_user_words(std::string_view m, std::string& buffer) noexcept {
+    constexpr std::string_view bits = "rational_pow would produce result exceeding 1 million bits";
+    constexpr std::string_view exponent = "rational_pow exponent ";
+    constexpr std::string_view maximum = " exceeds maximum ";
+    try {
+        if (const std::size_t at = m.find(bits); at != std::string_view::npos) {
+            buffer.assign(m.substr(0, at));
+            buffer.append("an exact power would exceed the limit of 1 million bits").append(m.substr(at + bits.size()));
+            return buffer;
+        }
+        const std::size_t at = m.find(exponent);
+        if (at == std::string_view::npos) return m;
+        const std::size_t digits = at + exponent.size();
+        const std::size_t end = m.find(' ', digits);
+        if (end == std::string_view::npos || m.compare(end, maximum.size(), maximum) != 0) return m;
+        buffer.assign(m.substr(0, at));
+        buffer.append("the exponent ").append(m.substr(digits, end - digits));
+        buffer.append(" of an exact power exceeds the limit of ").append(m.substr(end + maximum.size()));
+        return buffer;
+    } catch (...) {
+        return m;
+    }
+}
+
 }  // namespace
 
 CommandNameScope::CommandNameScope(const char* name, const char* entry) noexcept
@@ -119,7 +147,8 @@ CommandNameScope::~CommandNameScope() {
 const char* current_command_name() noexcept { return t_command != nullptr ? t_command : ""; }
 
 const char* command_failure_text(const char* message) noexcept {
-    std::string_view m = message != nullptr ? message : "";
+    std::string words;
+    std::string_view m = in_user_words(message != nullptr ? message : "", words);
     const char* command = current_command_name();
     if (*command != '\0') {
         if (m.starts_with("error: ")) m.remove_prefix(7);

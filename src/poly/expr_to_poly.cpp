@@ -66,8 +66,28 @@ Error product_too_large(std::uint64_t limit) {
     return Error(kErrLimit, "expr_to_poly: expanded product may exceed " + std::to_string(limit) + " terms");
 }
 
+// C(n + k, k), the monomials of total degree at most n in k variables, or cap when it is
+// larger. Each partial product C(n + i, i) is an integer.
+std::uint64_t monomials_up_to_degree(std::uint64_t n, std::uint64_t k, std::uint64_t cap) {
+    unsigned __int128 c = 1;
+    for (std::uint64_t i = 1; i <= k; ++i) {
+        c = c * (n + i) / i;
+        if (c >= cap) return cap;
+    }
+    return static_cast<std::uint64_t>(c);
+}
+
+// Lowest total degree of a term of p (p not zero).
+std::uint64_t lowest_total_degree(const PolyQ& p) {
+    std::uint64_t low = p.total_degree();
+    for (const auto& t : p.terms()) low = std::min<std::uint64_t>(low, t.exponents.total_degree());
+    return low;
+}
+
 // Most terms a * b can have: no more than the pairs of their terms, nor than the exponent
-// vectors of the box that the sums of their degrees span.
+// vectors of the box that the sums of their degrees span, nor than the monomials whose
+// total degree lies between the sums of the lowest and of the highest total degrees (of a
+// product of two forms, the forms of its one degree).
 std::uint64_t product_term_bound(const PolyQ& a, const PolyQ& b) {
     const std::uint64_t pairs = std::uint64_t{a.size()} * std::uint64_t{b.size()};
     std::uint64_t box = 1;
@@ -75,7 +95,14 @@ std::uint64_t product_term_bound(const PolyQ& a, const PolyQ& b) {
         const std::uint64_t side = std::uint64_t{a.degree_in(i)} + b.degree_in(i) + 1;
         box = box > pairs / side ? pairs : box * side;
     }
-    return std::min(pairs, box);
+    std::uint64_t bound = std::min(pairs, box);
+    if (a.is_zero() || b.is_zero()) return bound;
+    const std::uint64_t k = a.num_variables();
+    const std::uint64_t high = std::uint64_t{a.total_degree()} + b.total_degree();
+    const std::uint64_t low = lowest_total_degree(a) + lowest_total_degree(b);
+    const std::uint64_t up_to_high = monomials_up_to_degree(high, k, bound);
+    if (up_to_high < bound) bound = up_to_high - (low == 0 ? 0 : monomials_up_to_degree(low - 1, k, bound));
+    return bound;
 }
 
 // Repetition count of a non-negative integer exponent node, or nullopt when the

@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/word_mod.h"
 
 namespace orvanel {
 
 namespace {
-
-// Largest degree sum accepted (the order of the Sylvester matrix).
-constexpr std::uint64_t kMaxSylvesterOrder = 512;
 
 Rational coefficient_at(const PolyQ& f, int k) {
     for (const auto& t : f.terms())
@@ -55,6 +53,7 @@ mpz_class integer_resultant(const std::vector<mpz_class>& F, const std::vector<m
     lift.reset(1);
     wordmod::Coeffs a(F.size()), b(G.size());
     for (std::size_t k = 0; lift.modulus_bits() <= bound; ++k) {
+        check_wall_clock();
         const wordmod::Field P(wordmod::word_prime(k));
         for (std::size_t i = 0; i < F.size(); ++i) a[i] = P.reduce(F[i].get_mpz_t());
         for (std::size_t i = 0; i < G.size(); ++i) b[i] = P.reduce(G[i].get_mpz_t());
@@ -66,14 +65,15 @@ mpz_class integer_resultant(const std::vector<mpz_class>& F, const std::vector<m
 
 }  // namespace
 
-Rational poly_resultant(const PolyQ& f, const PolyQ& g) {
+Rational poly_resultant(const PolyQ& f, const PolyQ& g, std::uint64_t max_degree_sum) {
     if (f.num_variables() != 1 || g.num_variables() != 1)
         throw Error(kErrUnsupported, "resultant requires univariate polynomials", Span{});
     if (f.is_zero() || g.is_zero()) return Rational(0);
     const std::uint32_t n = f.total_degree();
     const std::uint32_t m = g.total_degree();
-    if (std::uint64_t{n} + m > kMaxSylvesterOrder)
-        throw Error(kErrLimit, "resultant: degree sum exceeds " + std::to_string(kMaxSylvesterOrder), Span{});
+    if (std::uint64_t{n} + m > max_degree_sum)
+        throw Error(kErrLimit, "resultant: the degrees " + std::to_string(n) + " and " + std::to_string(m) +
+                                   " add up to more than " + std::to_string(max_degree_sum), Span{});
     mpz_class Lf, Lg;
     const std::vector<mpz_class> F = integer_coefficients(f, n, Lf), G = integer_coefficients(g, m, Lg);
     // res(F / Lf, G / Lg) = res(F, G) / (Lf^m Lg^n).
@@ -84,7 +84,7 @@ Rational poly_resultant(const PolyQ& f, const PolyQ& g) {
     return Rational(integer_resultant(F, G), std::move(den));
 }
 
-Rational discriminant(const PolyQ& f) {
+Rational discriminant(const PolyQ& f, std::uint64_t max_degree_sum) {
     if (f.num_variables() != 1)
         throw Error(kErrUnsupported, "discriminant requires univariate polynomial", Span{});
     std::uint32_t n = 0;
@@ -102,7 +102,7 @@ Rational discriminant(const PolyQ& f) {
                Rational(18) * a * b * c * d;
     }
     const std::uint64_t pairs = std::uint64_t{n} * (n - 1) / 2;
-    Rational r = poly_resultant(f, f.derivative()) / f.leading_coefficient();
+    Rational r = poly_resultant(f, f.derivative(), max_degree_sum) / f.leading_coefficient();
     return pairs % 2 == 1 ? -r : r;
 }
 

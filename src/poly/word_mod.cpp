@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "kernel/wall_clock.h"
 #include "poly/primes.h"
 
 namespace orvanel::wordmod {
@@ -92,6 +93,7 @@ std::uint64_t resultant(const Field& F, Coeffs a, Coeffs b) {
     trim(b);
     std::uint64_t result = 1;
     for (;;) {
+        check_wall_clock();  // one remainder costs up to deg a * deg b products
         const std::size_t n = a.size() - 1, m = b.size() - 1;
         if (m == 0) return F.mul(result, F.pow(b[0], n));
         if (n < m) {

@@ -69,7 +69,7 @@ private:
 /// The index-th prime below 2^62, counting down from the largest (index 0).
 /// The list is extended on demand and shared by all threads. Pre: index < 4096.
 std::uint64_t word_prime(std::size_t index);
-/// Largest index word_prime accepts, plus one.
+/// Primes the modular gcd tries at most (word_prime takes any index).
 inline constexpr std::size_t kWordPrimeCount = 4096;
 
 /// Residues lowest degree first, without leading zeros; the zero polynomial is empty.
@@ -84,7 +84,8 @@ void rem_in_place(const Field& F, Coeffs& a, const Coeffs& b);
 /// Monic gcd by Euclid; gcd(0, 0) = 0.
 Coeffs gcd(const Field& F, Coeffs a, Coeffs b);
 /// The resultant (the determinant of the Sylvester matrix of a and b, a's rows
-/// first). Pre: a and b non-zero. Two constants give 1.
+/// first). Pre: a and b non-zero. Two constants give 1. Polls the clock
+/// between remainders (Error 304).
 std::uint64_t resultant(const Field& F, Coeffs a, Coeffs b);
 /// a * b, schoolbook with 128-bit sums reduced once per coefficient.
 Coeffs mul(const Field& F, const Coeffs& a, const Coeffs& b);

@@ -44,7 +44,6 @@ TEST(CalculusCommands, Routines) {
         {orvanel::diff_repeat_text("x^3 + 1", "x", 4000), "0"},       // stops once the derivative is 0
         {orvanel::diff_repeat_text("exp(x) + x^2", "x", 4000), printed("exp(x)")},  // a fixed point
         {orvanel::diff_repeat_text("sin(x)", "x", 1000000002), printed("-sin(x)")},  // a cycle of four
-        {orvanel::diff_repeat_text("exp(3*x)", "x", 5000), "diff(exp(3*x), x, 5000)"},  // too many: unevaluated
         {orvanel::diff_repeat_text("x^2", "x", 0), printed("x^2")},
         {orvanel::diff_repeat_text("floor(x)", "x", 1), "diff(floor(x), x)"},  // no rule: unevaluated
         {orvanel::diff_repeat_text("x +", "x", 1), "diff(x +, x)"},
@@ -81,15 +80,23 @@ TEST(CalculusCommands, Routines) {
         {"gradient", "sign(x)", "derivative rule not implemented for sign"},
         {"jacobian", "atan2(y, x), x*y", "derivative rule not implemented for atan2"},
         {"jacobian", "sin(x, y)", "unknown function or invalid arity: sin"},
+        // Past a size bound diff names the bound: the count, a coefficient's bits
+        // (10^(2*10^6) in the 20th derivative).
+        {"diff 5000", "exp(3*x)", "more than 4096 derivatives"},
+        {"diff 20", "exp(10^(10^5)*x)", "product coefficient exceeds 4000000 bits"},
+        {"diff x y", "x^2*exp(10^(10^5)*y)", "product coefficient exceeds 4000000 bits"},
     };
     for (const Refusal& r : refused) {
         try {
             const std::string got = r.command == "hessian"    ? orvanel::hessian_text(r.f, "x, y")
                                     : r.command == "gradient" ? orvanel::gradient_text(r.f, "x, y")
-                                                              : orvanel::jacobian_text(r.f, "x");
+                                    : r.command == "diff 5000" ? orvanel::diff_repeat_text(r.f, "x", 5000)
+                                    : r.command == "diff 20"   ? orvanel::diff_repeat_text(r.f, "x", 20)
+                                    : r.command == "diff x y"  ? orvanel::diff_vars_text(r.f, {"x", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y", "y"})
+                                                               : orvanel::jacobian_text(r.f, "x");
             ADD_FAILURE() << r.command << " of " << r.f << " answered " << got;
         } catch (const orvanel::Error& e) {
-            EXPECT_EQ(std::string(e.what()), r.command + ": " + r.reason);
+            EXPECT_EQ(std::string(e.what()), r.command.substr(0, r.command.find(' ')) + ": " + r.reason);
         }
     }
     // An expansion point at infinity has no Taylor series.

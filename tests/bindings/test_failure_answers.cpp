@@ -82,9 +82,24 @@ TEST(FailureAnswers, IdealsWithoutARingOrNotPolynomial) {
 // reading into "must be an integer" or "is not a polynomial".
 TEST(FailureAnswers, ArgumentsPastASizeLimitGiveThatLimitAsTheReason) {
     check({
-        {"IsPrime", {"2^(10^9)"}, "error: IsPrime: rational_pow would produce result exceeding 1 million bits", true},
-        {"EulerPhi", {"2^(10^6)"}, "error: EulerPhi: rational_pow would produce result exceeding 1 million bits",
+        {"IsPrime", {"2^(10^9)"}, "error: IsPrime: an exact power would exceed the limit of 1 million bits", true},
+        {"EulerPhi", {"2^(10^6)"}, "error: EulerPhi: an exact power would exceed the limit of 1 million bits",
          true},
+        // In the caller's words wherever the limit is met: in a matrix entry (once read as one
+        // expression, "unexpected character ';'"), in the exponent of an exponent.
+        {"det", {"[10^(10^6), 1; 1, 1]"}, "error: det: an exact power would exceed the limit of 1 million bits", true},
+        {"trace", {"[10^(10^6), 1; 1, 1]"}, "error: trace: an exact power would exceed the limit of 1 million bits",
+         true},
+        {"inv", {"[1, 1; 1, 10^(10^6)]"}, "error: inv: an exact power would exceed the limit of 1 million bits", true},
+        {"vpa", {"10^10^10", "20"},
+         "error: vpa: the exponent 10000000000 of an exact power exceeds the limit of 2147483647", true},
+        {"vpa", {"cosh(3^3^3^3)", "20"},
+         "error: vpa: the exponent 7625597484987 of an exact power exceeds the limit of 2147483647", true},
+        {"resultant", {"x^60000 - 3", "x^50000 + 5", "x"},
+         "error: resultant: the degrees 60000 and 50000 add up to more than 100000", true},
+        {"diff", {"exp(10^(10^5)*x)", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x", "x",
+                  "x", "x", "x", "x"},
+         "error: diff: product coefficient exceeds 4000000 bits", true},
         {"radical", {"(x + y + z + 1)^3000"}, "error: radical: expansion term limit exceeded", true},
         {"IdealIntersection", {"(x + y + z + 1)^3000", "x"}, "error: IdealIntersection: expansion term limit exceeded",
          true},

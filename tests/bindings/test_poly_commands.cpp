@@ -1,6 +1,7 @@
 // The polynomial commands: known answers (peer values from PARI/GP stored as
 // data), and checks by a second computation: factors multiply back, a gcd
 // divides both operands and is divisible by every planted common factor.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +197,89 @@ TEST(PolyCommands, GcdDividesBothAndKeepsCommonFactors) {
             EXPECT_NO_THROW(orvanel::exact_divide_multivariate(gp, poly(common)));
         }
     }
+}
+
+// Powers and products of sums expand up to the expansion bound: the result has every
+// monomial of the multinomial count (not the box of degrees) and its coefficients sum to
+// the value at 1, k^n.
+TEST(PolyCommands, ExpandsPowersUpToTheTermBound) {
+    struct Case { const char* text; std::vector<std::string> vars; unsigned terms; unsigned long k, n; };
+    const Case cases[] = {
+        {"(x+y+z)^140", {"x", "y", "z"}, 10011, 3, 140},         // C(142, 2)
+        {"(x+y+z+w)^40", {"w", "x", "y", "z"}, 12341, 4, 40},    // C(43, 3)
+        {"(x+2*y)^2000", {"x", "y"}, 2001, 3, 2000},
+        {"(x+y+z)^70*(x+y+2*z)^70", {"x", "y", "z"}, 10011, 12, 70},  // 141^3 in the box of degrees
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string out = orvanel::expand_text(c.text);
+        ASSERT_NE(out.rfind("expand(", 0), 0u);
+        const auto p = orvanel::expr_to_poly(ctx(), ctx().parse(out), c.vars);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->size(), c.terms);
+        orvanel::Rational sum(0);
+        for (const auto& t : p->terms()) sum = sum + t.coefficient;
+        mpz_class want;
+        mpz_ui_pow_ui(want.get_mpz_t(), c.k, c.n);
+        EXPECT_EQ(sum, orvanel::Rational(want, mpz_class(1)));
+    }
+    // Past the bound (300001 terms, the default bound being 100000) the call stays unevaluated.
+    EXPECT_EQ(orvanel::expand_text("(x+1)^300000"), "expand((x+1)^300000)");
+}
+
+// Integers of any length: gcd divides both, gcd * lcm = a * b, and a planted common
+// factor divides the gcd (inputs well past the coefficient bounds of polynomial division).
+TEST(PolyCommands, IntegerGcdAndLcmOfAnyLength) {
+    gmp_randclass rng(gmp_randinit_default);
+    rng.seed(94);
+    auto digits = [&](unsigned long n) {
+        mpz_class lo, r;
+        mpz_ui_pow_ui(lo.get_mpz_t(), 10, n - 1);
+        return mpz_class(lo + rng.get_z_range(9 * lo));
+    };
+    struct Case { mpz_class a, b, common; };
+    const mpz_class g = digits(5000);
+    const Case cases[] = {
+        {digits(2500), digits(2500), 1},
+        {digits(2600), -digits(2600), 1},
+        {g * digits(5000), g * digits(5000), g},
+        {digits(3000), 0, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string gt = orvanel::gcd_text(c.a.get_str(), c.b.get_str());
+        const std::string lt = orvanel::lcm_text(c.a.get_str(), c.b.get_str());
+        SCOPED_TRACE(gt.substr(0, 40) + " / " + lt.substr(0, 40));
+        mpz_class gv, lv;
+        ASSERT_EQ(gv.set_str(gt, 10), 0);
+        ASSERT_EQ(lv.set_str(lt, 10), 0);
+        EXPECT_TRUE(mpz_divisible_p(c.a.get_mpz_t(), gv.get_mpz_t()));
+        EXPECT_TRUE(mpz_divisible_p(c.b.get_mpz_t(), gv.get_mpz_t()));
+        EXPECT_TRUE(mpz_divisible_p(gv.get_mpz_t(), c.common.get_mpz_t()));
+        EXPECT_EQ(gv * lv, c.a * c.b);
+        EXPECT_GE(gv, 0);
+    }
+    // Polynomials whose coefficients are past the bits at which a division's quotient counts
+    // as an explosion: the quotients by their gcd have such coefficients too.
+    const std::string c1 = digits(3000).get_str(), c2 = digits(2900).get_str();
+    const std::string a = c1 + "*(x + 1)*(x - 2)", b = c2 + "*(x + 1)*(x + 5)";
+    const std::string pg = orvanel::gcd_text(a, b), pl = orvanel::lcm_text(a, b);
+    EXPECT_EQ(expanded(pg + " - (x + 1)*(" + orvanel::gcd_text(c1, c2) + ")"), "0") << pg.substr(0, 60);
+    EXPECT_EQ(expanded("(" + pg + ")*(" + pl + ") - (" + a + ")*(" + b + ")"), "0") << pl.substr(0, 60);
+    EXPECT_EQ(orvanel::gcd_text("-6", "0"), "6");  // every integer divides 0
+    EXPECT_EQ(orvanel::lcm_text("-6", "4"), "-12");
+}
+
+// resultant and symdisc answer past the old degree sums of 512 and 256 (the lengths and
+// the residue are PARI/GP's).
+TEST(PolyCommands, ResultantOfHighDegree) {
+    const std::string r = orvanel::resultant_text("(x+1)^300 - 3", "(x-1)^300 + 5", "x");
+    EXPECT_EQ(r.size(), 27102u) << r.substr(0, 40);
+    const std::string d = orvanel::symdisc_text("(x+1)^300 - 3*x", "x");
+    mpz_class value, residue;
+    ASSERT_EQ(value.set_str(d, 10), 0) << d.substr(0, 40);
+    EXPECT_EQ(d.size(), 886u);
+    mpz_fdiv_r(residue.get_mpz_t(), value.get_mpz_t(), mpz_class("2305843009213693951").get_mpz_t());
+    EXPECT_EQ(residue.get_str(), "747730026181055953");
 }
 
 TEST(PolyCommands, GeneratorsAreNeverDropped) {

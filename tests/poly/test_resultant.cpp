@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/resultant.h"
 #include "poly_test_util.h"
 
@@ -117,6 +118,55 @@ TEST(Resultant, AgreesWithPeer) {
     std::getline(in, g);
     std::getline(in, res);
     EXPECT_EQ(poly_resultant(P(f, X), P(g, X)), parse_rational_literal(res));
+}
+
+// Dense operands past the default degree sum, against PARI/GP's value (stored as its length,
+// its leading and trailing 30 digits and its residue modulo 2^61 - 1).
+// (x + a)^n + c.
+PolyQ shifted_power(int a, unsigned n, int c) {
+    const PolyQ base = P("x", X) + PolyQ(X, Rational(a));
+    PolyQ out(X, Rational(1));
+    for (unsigned k = 0; k < n; ++k) out = out * base;
+    return out + PolyQ(X, Rational(c));
+}
+
+TEST(Resultant, LargeDegreesAgreeWithPeer) {
+    const PolyQ f = shifted_power(1, 300, -3), g = shifted_power(-1, 300, 5);
+    const Rational r = poly_resultant(f, g, 100000);
+    ASSERT_TRUE(r.is_integer());
+    const std::string digits = r.num().get_str();
+    ASSERT_EQ(digits.size(), 27102u);
+    EXPECT_EQ(digits.substr(0, 30), "126197223643735536119656271107");
+    EXPECT_EQ(digits.substr(digits.size() - 30), "862857810179193501938536677376");
+    mpz_class residue;
+    mpz_fdiv_r(residue.get_mpz_t(), r.num().get_mpz_t(), mpz_class("2305843009213693951").get_mpz_t());
+    EXPECT_EQ(residue.get_str(), "522417472645037286");
+    // Discriminants past degree 256: x^n + a gives (-1)^(n(n-1)/2) n^n a^(n-1).
+    mpz_class n_n, a_n;
+    mpz_ui_pow_ui(n_n.get_mpz_t(), 300, 300);
+    mpz_ui_pow_ui(a_n.get_mpz_t(), 3, 299);
+    EXPECT_EQ(discriminant(P("x^300 - 3", X), 100000), Rational(mpz_class(-n_n * a_n), mpz_class(1)));
+}
+
+// The degree sum bound names both degrees and the bound; within it, the time limit ends
+// work that would not finish (one image of degree 1000 takes milliseconds, the answer
+// about 32000 images).
+TEST(Resultant, BoundsAndTimeLimit) {
+    try {
+        poly_resultant(P("x^300 + 1", X), P("x^301 - 1", X), 600);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+        EXPECT_STREQ(e.what(), "resultant: the degrees 300 and 301 add up to more than 600");
+    }
+    const PolyQ f = shifted_power(1, 1000, -3), g = shifted_power(-1, 1000, 5);
+    ScopedWallClockLimit limit(300);
+    try {
+        poly_resultant(f, g, 100000);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrWallClock);
+    }
 }
 
 }  // namespace

@@ -179,9 +179,9 @@ bool is_zero_divisor(const ParametricIdeal& I, const PolyQ& h) {
     return false;
 }
 
-std::vector<PolyQ> parameter_denominators(const ParametricIdeal& I) {
+std::vector<PolyQ> parameter_leading_coefficients(const ParametricIdeal& I) {
     if (!has_parameters(I)) return {};
-    std::vector<PolyFactor> found;
+    std::vector<PolyQ> out;
     for (const PolyQ& g : I.basis) {
         if (g.is_zero()) continue;
         // Terms are stored in ascending lex order over (Y, U): the last term has
@@ -196,8 +196,14 @@ std::vector<PolyQ> parameter_denominators(const ParametricIdeal& I) {
             for (std::size_t i = 0; i < I.ny; ++i) m.set(i, 0);
             lc.add_term(std::move(m), t.coefficient);
         }
-        if (!lc.is_constant()) collect_factors(lc, std::string::npos, found);
+        if (!lc.is_constant()) out.push_back(std::move(lc));
     }
+    return out;
+}
+
+std::vector<PolyQ> parameter_denominators(const ParametricIdeal& I) {
+    std::vector<PolyFactor> found;
+    for (const PolyQ& lc : parameter_leading_coefficients(I)) collect_factors(lc, std::string::npos, found);
     std::vector<PolyQ> out;
     for (PolyFactor& f : found) out.push_back(std::move(f.factor));
     return out;

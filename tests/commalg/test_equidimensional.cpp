@@ -75,31 +75,39 @@ TEST(EquidimensionalDecomposition, Hypersurfaces) {
         for (const auto& p : c.parts) expected.push_back({product(p, v).monic()});
         const std::vector<IdealGenerators> parts = equidimensional_decomposition(I, v.size());
         ASSERT_EQ(parts.size(), expected.size()) << catest::text(parts);
-        for (std::size_t k = 0; k < parts.size(); ++k) EXPECT_TRUE(same_ideal(parts[k], expected[k])) << k;
+        for (std::size_t k = 0; k < parts.size(); ++k) EXPECT_EQ(parts[k], expected[k]) << k;
         EXPECT_TRUE(intersection_equals(I, parts));
     }
 }
 
-// x1 + ... + xN + x1*...*xN is its own only part. Certifying that once took
-// an intersection in N + 1 variables (seconds and most of a gigabyte at
-// N = 120); the hypersurface's zero-divisor test is a gcd.
-TEST(EquidimensionalDecomposition, HypersurfaceInManyVariablesWithinBudget) {
+// x1 + ... + xN + x1*...*xN is its own only part, and so is x1 times the same
+// sum over x2, ..., xN, whose splitting is not certified (x1 divides a
+// denominator). Certifying took an intersection in N + 1 variables (seconds
+// and most of a gigabyte at N = 120), the fallback a primary decomposition,
+// and the denominators a factorization in N - 1 variables; a hypersurface
+// needs a gcd.
+TEST(EquidimensionalDecomposition, HypersurfacesInManyVariablesWithinBudget) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
     constexpr int N = 120;
     std::vector<std::string> v;
     for (int k = 1; k <= N; ++k) v.push_back("x" + std::to_string(k));
-    PolyQ sum = poly(v[0], v), prod = poly(v[0], v);
-    for (int k = 1; k < N; ++k) {
-        sum = sum + poly(v[k], v);
-        prod = prod * poly(v[k], v);
+    const auto sum_and_product = [&](int from) {
+        PolyQ sum = poly(v[from], v), prod = poly(v[from], v);
+        for (int k = from + 1; k < N; ++k) {
+            sum = sum + poly(v[k], v);
+            prod = prod * poly(v[k], v);
+        }
+        return sum + prod;
+    };
+    for (const PolyQ& f : {sum_and_product(0), poly("x1", v) * sum_and_product(1)}) {
+        const IdealGenerators I{f};
+        std::vector<IdealGenerators> parts;
+        ASSERT_TRUE(run_within_budget(3000, [&] { parts = equidimensional_decomposition(I, N); }));
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0], IdealGenerators{f.monic()});
     }
-    const IdealGenerators I{sum + prod};
-    std::vector<IdealGenerators> parts;
-    ASSERT_TRUE(run_within_budget(3000, [&] { parts = equidimensional_decomposition(I, N); }));
-    ASSERT_EQ(parts.size(), 1u);
-    EXPECT_EQ(parts[0], reduced_basis(I, "test"));
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ std::string join_row(const ExprRow& row) {
     std::string out = "[";
     for (std::size_t i = 0; i < row.size(); ++i) {
         if (i > 0) out += ", ";
-        out += to_string(row[i]);
+        append_infix(out, row[i]);
     }
-    return out + "]";
+    out += ']';
+    return out;
 }
 
 std::string join_matrix(const ExprMatrix& m) {
@@ -35,10 +36,11 @@ std::string join_matrix(const ExprMatrix& m) {
         if (i > 0) out += "; ";
         for (std::size_t j = 0; j < m[i].size(); ++j) {
             if (j > 0) out += ", ";
-            out += to_string(m[i][j]);
+            append_infix(out, m[i][j]);
         }
     }
-    return out + "]";
+    out += ']';
+    return out;
 }
 
 /// body() of taylor; when it finds no value, the unevaluated call, except that a size limit

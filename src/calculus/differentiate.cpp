@@ -68,6 +68,7 @@ public:
             case ExprKind::Pow:
             case ExprKind::Function: break;
         }
+        check_wall_clock();
         if (std::optional<Expr> hit = ctx_.find_derivative(e, var_)) return *hit;
         bool cacheable = true;
         Expr d;

@@ -12,6 +12,7 @@ std::uint64_t dag_size(const Expr& e, std::uint64_t limit);
 
 /// Number of nodes of e written out as a tree (a shared subexpression counted at every use),
 /// counted up to `limit` as above. This is what rebuilding or flattening e costs.
+/// Both raise Error 304 past the thread's wall-clock limit.
 std::uint64_t tree_size(const Expr& e, std::uint64_t limit);
 
 }  // namespace orvanel

@@ -77,6 +77,10 @@ bool is_zero_divisor(const ParametricIdeal& I, const PolyQ& h);
 /// True when the basis holds a nonzero constant.
 bool is_unit(const ParametricIdeal& I);
 
+/// The leading coefficients in Q[U] of the basis elements (over the block
+/// list), the constant ones left out.
+std::vector<PolyQ> parameter_leading_coefficients(const ParametricIdeal& I);
+
 /// The distinct irreducible factors (monic, positive degree) of the leading
 /// coefficients in Q[U] of the basis elements: I : h^∞ is I·K[Y] ∩ Q[X] for
 /// their product h. Empty when every leading coefficient is constant.

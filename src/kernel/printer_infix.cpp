@@ -5,6 +5,7 @@
 
 #include "kernel/expr.h"
 #include "kernel/stack_guard.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 
@@ -91,8 +92,14 @@ void write_sum(std::string& out, const ExprChildren& terms) {
     }
 }
 
+// Nodes written on this thread; the clock is read every kInfixNodesPerClockCheck of
+// them, so that printing a large result stays within the command's limit.
+thread_local std::uint32_t infix_nodes_written = 0;
+constexpr std::uint32_t kInfixNodesPerClockCheck = 256;
+
 void write_infix(std::string& out, const Expr& e, std::int32_t parent) {
     check_stack_depth();
+    if (++infix_nodes_written % kInfixNodesPerClockCheck == 0) check_wall_clock();
     const ExprKind k = e.kind();
     const bool wrap = print_precedence(k) < parent;
     if (wrap) out += '(';
@@ -179,5 +186,7 @@ std::string to_infix(const Expr& e, std::int32_t parent_precedence) {
 }
 
 std::string to_string(const Expr& e) { return to_infix(e, 0); }
+
+void append_infix(std::string& out, const Expr& e) { write_infix(out, e, 0); }
 
 }  // namespace orvanel

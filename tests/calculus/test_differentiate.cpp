@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calculus/differentiate.h"
@@ -13,6 +16,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 
 namespace orvanel {
@@ -222,6 +226,39 @@ TEST(Differentiate, DagSizeCountsSharedNodesOnce) {
         }
         EXPECT_EQ(dag_size(e, 1u << 20), nodes.size());
         EXPECT_GT(dag_size(e, nodes.size() - 1), nodes.size() - 1);
+    }
+}
+
+// The derivative of a long product is a sum of as many long products: building it, measuring it
+// and printing it each read the clock, so that past the limit every one of them ends with
+// Error 304 rather than running to its end.
+TEST(Differentiate, LongProductStepsEndAtTheWallClockLimit) {
+    Context ctx;
+    std::string text = "(x - 1)";
+    for (int k = 2; k <= 300; ++k) text += "*(x - " + std::to_string(k) + ")";
+    const Expr f = parse_text(ctx, text);
+    const Expr d = differentiate(ctx, f, "x");
+    const Expr g = parse_text(ctx, text + "*(x + 1)");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"differentiate", [&] { (void)differentiate(ctx, g, "x"); }},
+        {"dag_size", [&] { (void)dag_size(d, 1u << 30); }},
+        {"tree_size", [&] { (void)tree_size(d, 1u << 30); }},
+        {"to_string", [&] { (void)to_string(d); }},
+        {"append_infix", [&] {
+             std::string out = "[";
+             append_infix(out, d);
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        try {
+            const ScopedWallClockLimit limit(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            step();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrWallClock) << e.what();
+        }
     }
 }
 

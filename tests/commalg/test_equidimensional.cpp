@@ -1,0 +1,114 @@
+// Equidimensional decomposition of hypersurfaces, and the zero-divisor test it
+// certifies its parts with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commalg/decomposition_tests.h"
+#include "commalg/decomposition_util.h"
+#include "commalg/equidimensional.h"
+#include "commalg/ideal_ops.h"
+#include "commalg/parametric_ideal.h"
+#include "decomposition_test_util.h"
+#include "kernel/wall_clock.h"
+
+namespace orvanel {
+namespace {
+
+using catest::poly;
+
+PolyQ product(const std::vector<std::string>& factors, const std::vector<std::string>& vars) {
+    PolyQ p = poly("1", vars);
+    for (const std::string& f : factors) p = p * poly(f, vars);
+    return p;
+}
+
+// Modulo a principal ideal (g), h is a zero divisor exactly when (g) : h is
+// larger than (g); the quotient is computed by elimination as the oracle.
+TEST(ZeroDivisor, ModuloPrincipalIdealsAgreesWithTheQuotient) {
+    const std::vector<std::string> v{"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> g;
+        const char* h;
+    };
+    const Case cases[] = {
+        {{"x2", "y3", "z+1"}, "z+1"},  {{"x2", "y3", "z+1"}, "y2"},  {{"x2+y", "x2+y", "z"}, "y"},
+        {{"xy-1"}, "y"},               {{"xz-y", "xz-y", "x+1"}, "z"}, {{"y", "x+y"}, "y"},
+        {{"y", "x+y"}, "x+y2"},        {{"x2-2yx+y2"}, "x-y"},
+    };
+    for (const Case& c : cases) {
+        const IdealGenerators G{product(c.g, v)};
+        const PolyQ h = poly(c.h, v);
+        SCOPED_TRACE(catest::text(G) + " by " + catest::text(h));
+        const bool larger = !same_ideal(ideal_quotient(G, h), G);
+        for (const std::vector<std::size_t>& U : {std::vector<std::size_t>{1, 2}, std::vector<std::size_t>{0, 2}})
+            EXPECT_EQ(is_zero_divisor(parametric_ideal(G, v, U), h), larger);
+    }
+}
+
+// A hypersurface splits into the hypersurfaces of coprime factors where the
+// splitting is certified (each part is unmixed, the parts meet in (f)), and
+// stays whole where a part's certificate fails: x^2*z + x^2 seen over Q(y, z)
+// has the denominator z + 1, a factor of it.
+TEST(EquidimensionalDecomposition, Hypersurfaces) {
+    const std::vector<std::string> v{"x", "y", "z"};
+    struct Case {
+        std::vector<std::string> f;
+        std::vector<std::vector<std::string>> parts;  // each the factors of one generator
+    };
+    const Case cases[] = {
+        {{"x", "y"}, {{"x"}, {"y"}}},
+        {{"x2+y", "x2+y", "z"}, {{"x2+y", "x2+y"}, {"z"}}},
+        {{"x2", "y3", "z+1"}, {{"x2", "y3", "z+1"}}},
+        {{"xy-1", "z", "z"}, {{"xy-1"}, {"z2"}}},
+        {{"x", "y", "z"}, {{"x"}, {"y"}, {"z"}}},
+        {{"x3"}, {{"x3"}}},
+        {{"3", "x", "x-2y", "y"}, {{"x-2y", "x"}, {"y"}}},
+        {{"x5+y5+z5-1"}, {{"x5+y5+z5-1"}}},
+    };
+    for (const Case& c : cases) {
+        const IdealGenerators I{product(c.f, v)};
+        SCOPED_TRACE(catest::text(I));
+        std::vector<IdealGenerators> expected;
+        for (const auto& p : c.parts) expected.push_back({product(p, v).monic()});
+        const std::vector<IdealGenerators> parts = equidimensional_decomposition(I, v.size());
+        ASSERT_EQ(parts.size(), expected.size()) << catest::text(parts);
+        for (std::size_t k = 0; k < parts.size(); ++k) EXPECT_EQ(parts[k], expected[k]) << k;
+        EXPECT_TRUE(intersection_equals(I, parts));
+    }
+}
+
+// x1 + ... + xN + x1*...*xN is its own only part, and so is x1 times the same
+// sum over x2, ..., xN, whose splitting is not certified (x1 divides a
+// denominator). Certifying took an intersection in N + 1 variables (seconds
+// and most of a gigabyte at N = 120), the fallback a primary decomposition,
+// and the denominators a factorization in N - 1 variables; a hypersurface
+// needs a gcd.
+TEST(EquidimensionalDecomposition, HypersurfacesInManyVariablesWithinBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    constexpr int N = 120;
+    std::vector<std::string> v;
+    for (int k = 1; k <= N; ++k) v.push_back("x" + std::to_string(k));
+    const auto sum_and_product = [&](int from) {
+        PolyQ sum = poly(v[from], v), prod = poly(v[from], v);
+        for (int k = from + 1; k < N; ++k) {
+            sum = sum + poly(v[k], v);
+            prod = prod * poly(v[k], v);
+        }
+        return sum + prod;
+    };
+    for (const PolyQ& f : {sum_and_product(0), poly("x1", v) * sum_and_product(1)}) {
+        const IdealGenerators I{f};
+        std::vector<IdealGenerators> parts;
+        ASSERT_TRUE(run_within_budget(3000, [&] { parts = equidimensional_decomposition(I, N); }));
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0], IdealGenerators{f.monic()});
+    }
+}
+
+}  // namespace
+}  // namespace orvanel

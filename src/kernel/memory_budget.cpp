@@ -114,7 +114,6 @@ void MemoryCharge::release() noexcept {
 }
 
 void MemoryCharge::set(std::uint64_t bytes, const char* what) {
-    check_memory_account();
     if (account_ == nullptr) {
         account_ = &current_memory_account();
         if (account_->limit == 0) account_->limit = command_memory_limit();
@@ -124,6 +123,9 @@ void MemoryCharge::set(std::uint64_t bytes, const char* what) {
         bytes_ = bytes;
         return;
     }
+    // A growth is where a command whose integers have passed the limit ends
+    // (a shrink never raises).
+    check_memory_account();
     const std::uint64_t growth = bytes - bytes_;
     const std::uint64_t after = account_->used.fetch_add(growth, std::memory_order_relaxed) + growth;
     if (after > account_->limit) {

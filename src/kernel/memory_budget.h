@@ -5,11 +5,11 @@
 // the bytes they hold to the account of the command that runs them, and a
 // charge that takes the account past its limit raises Error 300. The
 // estimate is the structures' own arithmetic (elements times their size), not
-// a count of the allocator, so the plug-in never touches the host's
-// allocation. GMP's and MPFR's blocks are counted apart, exactly, by the
-// engine's allocation functions (kernel/gmp_memory.h): past the limit, or
-// when an allocation fails, they mark the account, and the command ends with
-// Error 300 at its next check. The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB
+// a count of malloc, which belongs to the host. GMP's and MPFR's blocks are
+// counted apart, exactly, by the engine's allocation functions
+// (kernel/gmp_memory.h): past the limit, or when an allocation fails, they
+// mark the account, and the command ends with Error 300 at its next check.
+// The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB
 // (default 800 MB, so that with the rest of the process a command stays under
 // 1 GB; lower where the process has a smaller address-space limit).
 #include <atomic>
@@ -70,7 +70,8 @@ public:
 
     /// The charge becomes `bytes`; raises Error 300 "memory limit of <N> MB
     /// reached (<what>)" when a growth takes the account past its limit (the
-    /// charge then stays as it was).
+    /// charge then stays as it was); a growth also raises the Error 300 of a
+    /// marked account (check_memory_account). A shrink never raises.
     void set(std::uint64_t bytes, const char* what);
     std::uint64_t bytes() const noexcept { return bytes_; }
 

@@ -52,13 +52,15 @@ std::uint64_t gbz_monomial_bytes(const Monomial& m) {
 // coefficients' limbs.
 std::uint64_t gbz_terms_bytes(const Terms& f) {
     std::uint64_t bytes = sizeof(Terms) + sizeof(Term) * (f.capacity() - f.size());
-    for (const Term& t : f) bytes += gbz_monomial_bytes(t.m) - sizeof(Monomial) + sizeof(Term) + gb::limb_bytes(t.c.get_mpz_t());
+    for (const Term& t : f)
+        bytes += gbz_monomial_bytes(t.m) - sizeof(Monomial) + sizeof(Term) + gb::limb_bytes(t.c.get_mpz_t());
     return bytes;
 }
 
 std::uint64_t gbz_pairs_bytes(const std::vector<Pair>& pairs) {
     std::uint64_t bytes = sizeof(Pair) * pairs.capacity();
-    for (const Pair& p : pairs) bytes += gbz_monomial_bytes(p.lcm) - sizeof(Monomial) + gb::limb_bytes(p.coefficient.get_mpz_t());
+    for (const Pair& p : pairs)
+        bytes += gbz_monomial_bytes(p.lcm) - sizeof(Monomial) + gb::limb_bytes(p.coefficient.get_mpz_t());
     return bytes;
 }
 
@@ -303,7 +305,8 @@ private:
             }
         for (std::size_t a = 0; a < fresh.size(); ++a)
             if (keep[a] && !fresh[a].product) pairs_.push_back(std::move(fresh[a]));
-        pairs_charge_.set(gbz_pairs_bytes(pairs_) + gbz_pairs_bytes(gcd_pairs_), "pairs of a Gröbner basis over the integers");
+        pairs_charge_.set(gbz_pairs_bytes(pairs_) + gbz_pairs_bytes(gcd_pairs_),
+                          "pairs of a Gröbner basis over the integers");
         // Older elements whose leading term the new one divides leave the basis.
         for (std::size_t i = 0; i < n; ++i)
             if (elements_[i].active && term_divides(hm, hc, elements_[i].lm(), elements_[i].lc()))

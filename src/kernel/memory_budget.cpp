@@ -34,7 +34,8 @@ std::uint64_t free_address_space() noexcept {
     ::close(fd);
     if (n <= 0) return none;
     text[n] = '\0';
-    const std::uint64_t mapped = std::strtoull(text, nullptr, 10) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t pages = std::strtoull(text, nullptr, 10);
+    const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
     return cap > mapped ? cap - mapped : 0;
 }
@@ -59,13 +60,11 @@ MemoryAccount*& armed_memory_account() noexcept {
     thread_local MemoryAccount* armed = nullptr;
     return armed;
 }
-}  // namespace detail
 
-namespace detail {
 void raise_memory_shortage(const MemoryAccount& account) {
     const bool failed = account.shortage.load(std::memory_order_relaxed) == kAllocationFailed;
-    throw Error(kErrLimit, "memory limit of " + std::to_string(account.limit >> 20) + " MB reached (" +
-                               (failed ? "the address space of the process is exhausted" : "integers and floats") + ")");
+    const char* what = failed ? "the address space of the process is exhausted" : "integers and floats";
+    throw Error(kErrLimit, "memory limit of " + std::to_string(account.limit >> 20) + " MB reached (" + what + ")");
 }
 }  // namespace detail
 

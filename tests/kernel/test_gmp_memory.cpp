@@ -80,20 +80,20 @@ std::uint64_t mapped_bytes() {
     return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// In a child under an address-space limit 256 MB above what it maps, integers
-// of 4 MB each are made until malloc fails: GMP still gets its block (out of
-// the reserve) and the next check ends the command with Error 300. With GMP's
-// own functions the child would end on SIGABRT. The blocks are never written,
-// so the child holds address space, not memory.
-TEST(GmpMemory, AFailedAllocationEndsTheCommandNotTheProcess) {
+// Made in a child under an address-space limit 256 MB above what it maps:
+// integers of 4 MB each until malloc fails. The blocks are never written, so
+// the child holds address space, not memory. Returns the child's exit status
+// (0: the failure ended the command as `expect` says), -signal when a signal
+// ended it: with GMP's own functions, SIGABRT.
+int run_until_the_address_space_is_exhausted(bool with_reserve) {
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return 100;
     if (pid == 0) {
         const GmpMemoryFunctions installed;
         struct rlimit limit {};
         limit.rlim_cur = limit.rlim_max = mapped_bytes() + 256 * kMb;
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
-        renew_memory_reserve();
+        if (with_reserve) renew_memory_reserve();
         MemoryAccount account;
         account.limit = std::uint64_t{1} << 50;  // only the address space can run out
         const MemoryAccountAdoption armed(&account);
@@ -107,16 +107,23 @@ TEST(GmpMemory, AFailedAllocationEndsTheCommandNotTheProcess) {
             }
             ::_exit(11);
         } catch (const Error& e) {
-            const bool right = e.code() == kErrLimit && std::strstr(e.what(), "address space") != nullptr;
+            const bool right = with_reserve && e.code() == kErrLimit && std::strstr(e.what(), "address space");
             ::_exit(right ? 0 : 12);
         } catch (const std::bad_alloc&) {
-            ::_exit(13);
+            ::_exit(with_reserve ? 13 : 0);
         }
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (::waitpid(pid, &status, 0) != pid) return 101;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// With the reserve, GMP gets its block and the next check ends the command
+// with Error 300; without one (taken already by an earlier failure of the same
+// command), std::bad_alloc unwinds through GMP's frames and the process lives.
+TEST(GmpMemory, AFailedAllocationEndsTheCommandNotTheProcess) {
+    EXPECT_EQ(run_until_the_address_space_is_exhausted(true), 0);
+    EXPECT_EQ(run_until_the_address_space_is_exhausted(false), 0);
 }
 #endif
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "groebner/basis_charge.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel::gbz {
@@ -39,6 +41,28 @@ struct Pair {
     std::uint32_t sugar;
     bool product = false;
 };
+
+// The bytes a monomial holds: its exponents live inline up to kInline
+// variables, past that in a vector of their own.
+std::uint64_t gbz_monomial_bytes(const Monomial& m) {
+    return sizeof(Monomial) + (m.size() > Monomial::kInline ? 40 + 4 * static_cast<std::uint64_t>(m.size()) : 0);
+}
+
+// The bytes of a polynomial: its terms' room, their monomials and their
+// coefficients' limbs.
+std::uint64_t gbz_terms_bytes(const Terms& f) {
+    std::uint64_t bytes = sizeof(Terms) + sizeof(Term) * (f.capacity() - f.size());
+    for (const Term& t : f)
+        bytes += gbz_monomial_bytes(t.m) - sizeof(Monomial) + sizeof(Term) + gb::limb_bytes(t.c.get_mpz_t());
+    return bytes;
+}
+
+std::uint64_t gbz_pairs_bytes(const std::vector<Pair>& pairs) {
+    std::uint64_t bytes = sizeof(Pair) * pairs.capacity();
+    for (const Pair& p : pairs)
+        bytes += gbz_monomial_bytes(p.lcm) - sizeof(Monomial) + gb::limb_bytes(p.coefficient.get_mpz_t());
+    return bytes;
+}
 
 bool divides(const mpz_class& a, const mpz_class& b) { return mpz_divisible_p(b.get_mpz_t(), a.get_mpz_t()) != 0; }
 
@@ -138,8 +162,12 @@ private:
         std::size_t pos = 0;
         bool remaindered = false;
         std::uint32_t steps = 0;
+        MemoryCharge working;  // the coefficients of f and of the remainder swell
         while (pos < f.size()) {
-            if ((++steps & 63) == 0) check_wall_clock();
+            if ((++steps & 63) == 0) {
+                check_wall_clock();
+                working.set(gbz_terms_bytes(f) + gbz_terms_bytes(out), "Gröbner reduction over the integers");
+            }
             const Term& t = f[pos];
             const Element* exact = nullptr;
             const Element* euclid = nullptr;
@@ -228,6 +256,8 @@ private:
     /// Enters h (nonzero) with the pair update of the chain and product criteria.
     void add(Terms h, std::uint32_t sugar) {
         const std::size_t n = elements_.size();
+        basis_bytes_ += gbz_terms_bytes(h);
+        basis_charge_.set(basis_bytes_ + sizeof(Element) * elements_.capacity(), "Gröbner basis over the integers");
         elements_.push_back(Element{std::move(h), sugar, true});
         const Element& e = elements_.back();
         const Monomial hm = e.lm();
@@ -275,6 +305,8 @@ private:
             }
         for (std::size_t a = 0; a < fresh.size(); ++a)
             if (keep[a] && !fresh[a].product) pairs_.push_back(std::move(fresh[a]));
+        pairs_charge_.set(gbz_pairs_bytes(pairs_) + gbz_pairs_bytes(gcd_pairs_),
+                          "pairs of a Gröbner basis over the integers");
         // Older elements whose leading term the new one divides leave the basis.
         for (std::size_t i = 0; i < n; ++i)
             if (elements_[i].active && term_divides(hm, hc, elements_[i].lm(), elements_[i].lc()))
@@ -371,6 +403,10 @@ private:
     std::vector<Pair> pairs_;
     std::vector<Pair> gcd_pairs_;
     std::uint64_t treated_ = 0;
+    // What the basis and the pairs hold, in the command's memory budget.
+    std::uint64_t basis_bytes_ = 0;
+    MemoryCharge basis_charge_;
+    MemoryCharge pairs_charge_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "host/host_value.h"
 #include "host/overloads.h"
 #include "kernel/export.h"
+#include "kernel/gmp_memory.h"
 
 namespace orvanel {
 namespace {
@@ -47,6 +48,13 @@ const Overload kOverloads[] = {
 };
 
 static_assert(sizeof kOverloads / sizeof kOverloads[0] == 95);
+
+// GMP's and MPFR's memory goes through the engine's functions while the
+// plug-in is loaded: counted in the commands' budgets, and never the end of
+// the host's process when an allocation fails. Under an address-space limit
+// the allocator's arenas are kept few first, before the workers start.
+const bool malloc_arenas_fitted = (fit_malloc_arenas_to_address_space(), true);
+const GmpMemoryFunctions gmp_memory_functions;
 
 }  // namespace
 }  // namespace orvanel

@@ -1,26 +1,70 @@
 #include "kernel/memory_budget.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/gmp_memory.h"
 #include "kernel/resource_limits.h"
 
 namespace orvanel {
 
 namespace {
 constexpr std::uint64_t kDefaultCommandMemoryMb = 800;
+constexpr std::uint64_t kLeastDefaultMemoryMb = 16;
+
+// The address space the process may still map under its limit (RLIMIT_AS),
+// UINT64_MAX without one.
+std::uint64_t free_address_space() noexcept {
+    constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return none;
+    // The first field of statm is the size of every mapping, in pages.
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return none;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return none;
+    text[n] = '\0';
+    const std::uint64_t pages = std::strtoull(text, nullptr, 10);
+    const std::uint64_t mapped = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const auto cap = static_cast<std::uint64_t>(limit.rlim_cur);
+    return cap > mapped ? cap - mapped : 0;
+}
 }  // namespace
+
+std::uint64_t default_command_memory_limit(std::uint64_t free_bytes) noexcept {
+    // The allocators' arenas, the threads' stacks and the memory no estimate
+    // counts take address space beside what the budget counts: half of what
+    // is free is left to them.
+    const std::uint64_t half = free_bytes / 2;
+    return std::clamp(half, kLeastDefaultMemoryMb << 20, kDefaultCommandMemoryMb << 20);
+}
 
 std::uint64_t command_memory_limit() {
     const std::uint64_t mb = resource_limits().max_virtual_memory_mb;
-    return (mb == 0 ? kDefaultCommandMemoryMb : mb) << 20;
+    if (mb != 0) return mb << 20;
+    return default_command_memory_limit(free_address_space());
 }
 
 namespace detail {
 MemoryAccount*& armed_memory_account() noexcept {
     thread_local MemoryAccount* armed = nullptr;
     return armed;
+}
+
+void raise_memory_shortage(const MemoryAccount& account) {
+    const bool failed = account.shortage.load(std::memory_order_relaxed) == kAllocationFailed;
+    const char* what = failed ? "the address space of the process is exhausted" : "integers and floats";
+    throw Error(kErrLimit, "memory limit of " + std::to_string(account.limit >> 20) + " MB reached (" + what + ")");
 }
 }  // namespace detail
 
@@ -78,6 +122,9 @@ void MemoryCharge::set(std::uint64_t bytes, const char* what) {
         bytes_ = bytes;
         return;
     }
+    // A growth is where a command whose integers have passed the limit ends
+    // (a shrink never raises).
+    check_memory_account();
     const std::uint64_t growth = bytes - bytes_;
     const std::uint64_t after = account_->used.fetch_add(growth, std::memory_order_relaxed) + growth;
     if (after > account_->limit) {
@@ -89,9 +136,13 @@ void MemoryCharge::set(std::uint64_t bytes, const char* what) {
 }
 
 CommandMemoryBudget::CommandMemoryBudget() : saved_(detail::armed_memory_account()) {
-    account_.limit = command_memory_limit();
     // A command run inside another (a nested entry) charges the outer one.
-    if (saved_ == nullptr) detail::armed_memory_account() = &account_;
+    if (saved_ != nullptr) return;
+    // The reserve a failed allocation gave back is taken again first, so
+    // that the limit reckons with it.
+    renew_memory_reserve();
+    account_.limit = command_memory_limit();
+    detail::armed_memory_account() = &account_;
 }
 
 CommandMemoryBudget::~CommandMemoryBudget() { detail::armed_memory_account() = saved_; }

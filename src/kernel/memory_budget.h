@@ -5,9 +5,13 @@
 // the bytes they hold to the account of the command that runs them, and a
 // charge that takes the account past its limit raises Error 300. The
 // estimate is the structures' own arithmetic (elements times their size), not
-// a count of the allocator, so the plug-in never touches the host's
-// allocation. The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB (default 800 MB, so
-// that with the rest of the process a command stays under 1 GB).
+// a count of malloc, which belongs to the host. GMP's and MPFR's blocks are
+// counted apart, exactly, by the engine's allocation functions
+// (kernel/gmp_memory.h): past the limit, or when an allocation fails, they
+// mark the account, and the command ends with Error 300 at its next check.
+// The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB
+// (default 800 MB, so that with the rest of the process a command stays under
+// 1 GB; lower where the process has a smaller address-space limit).
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -18,11 +22,28 @@ namespace orvanel {
 struct MemoryAccount {
     std::atomic<std::uint64_t> used{0};
     std::uint64_t limit = 0;  // bytes
+    // GMP's and MPFR's bytes allocated less those freed while the account was
+    // armed (negative when the command frees integers made before it).
+    std::atomic<std::int64_t> library{0};
+    // Why the command must end (MemoryShortage), set by the allocation
+    // functions, which cannot raise, and read by check_memory_account.
+    std::atomic<int> shortage{0};
 };
 
+/// What marked an account: its GMP and MPFR blocks passed its limit, or an
+/// allocation failed (the process's address space is exhausted).
+enum MemoryShortage : int { kNoShortage = 0, kLibraryPastLimit = 1, kAllocationFailed = 2 };
+
 /// The limit of a command's account in bytes: max_virtual_memory_mb of
-/// resource_limits(), 800 MB when it is 0 (the default).
+/// resource_limits(); when it is 0 (the default), 800 MB, or where the
+/// process has an address-space limit (RLIMIT_AS) that leaves less, half of
+/// the address space still free when the command starts (at least 16 MB).
 std::uint64_t command_memory_limit();
+
+/// The default limit for a process whose address-space limit leaves
+/// `free_bytes` (UINT64_MAX: no limit).
+std::uint64_t default_command_memory_limit(std::uint64_t free_bytes) noexcept;
+
 
 /// The account the calling thread charges: the one armed by the command it
 /// runs (or adopted from it), else one per thread with the same limit.
@@ -49,7 +70,8 @@ public:
 
     /// The charge becomes `bytes`; raises Error 300 "memory limit of <N> MB
     /// reached (<what>)" when a growth takes the account past its limit (the
-    /// charge then stays as it was).
+    /// charge then stays as it was); a growth also raises the Error 300 of a
+    /// marked account (check_memory_account). A shrink never raises.
     void set(std::uint64_t bytes, const char* what);
     std::uint64_t bytes() const noexcept { return bytes_; }
 
@@ -91,6 +113,17 @@ private:
 namespace detail {
 /// The account armed on the calling thread, null when none is.
 MemoryAccount*& armed_memory_account() noexcept;
+/// The Error 300 of a marked account.
+[[noreturn]] void raise_memory_shortage(const MemoryAccount& account);
 }  // namespace detail
+
+/// Raises Error 300 "memory limit of <N> MB reached (...)" when the account
+/// armed on the calling thread has been marked; the entry frames and
+/// check_wall_clock call it, so every loop that polls the clock ends there.
+inline void check_memory_account() {
+    const MemoryAccount* account = detail::armed_memory_account();
+    if (account != nullptr && account->shortage.load(std::memory_order_relaxed) != kNoShortage)
+        detail::raise_memory_shortage(*account);
+}
 
 }  // namespace orvanel

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/resource_limits.h"
 
 namespace orvanel {
@@ -147,6 +148,7 @@ namespace {
 }  // namespace
 
 void check_wall_clock() {
+    check_memory_account();
     WallClockBudget& b = detail::wall_clock_budget();
     if (b.limit_seconds != 0) {
         const int64_t now = coarse_now_ns();
@@ -155,6 +157,7 @@ void check_wall_clock() {
 }
 
 void check_wall_clock_now() {
+    check_memory_account();
     WallClockBudget& b = detail::wall_clock_budget();
     if (b.limit_seconds != 0) {
         const int64_t now = steady_now_ns();

@@ -29,7 +29,9 @@ struct WallClockBudget {
 /// resolution of a few milliseconds) on every call, so that the cost of a
 /// check stays in proportion to the step it guards however long that step is,
 /// and raises Error 304 "computation exceeded wall-clock limit of <limit>
-/// seconds" once the deadline has passed.
+/// seconds" once the deadline has passed. It first checks the memory account
+/// of the thread's command (check_memory_account, Error 300), which GMP's
+/// allocations mark and cannot raise on their own.
 void check_wall_clock();
 
 /// The same check against the precise clock: for the last check of a command

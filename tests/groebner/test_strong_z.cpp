@@ -3,6 +3,9 @@
 #include "gb_test_util.h"
 #include "groebner/strong_gb_z.h"
 #include "groebner/strong_gb_z_engine.h"
+#include "kernel/error.h"
+#include "kernel/memory_budget.h"
+#include "kernel/wall_clock.h"
 
 namespace orvanel {
 namespace {
@@ -124,6 +127,40 @@ TEST(StrongGroebnerZ, RandomSystemsAgreeWithSingular) {
         for (const auto& w : want) EXPECT_TRUE(normal_form_z(w, got).is_zero());
         for (const auto& g : got) EXPECT_TRUE(gbz::remainder(g, want).is_zero());
     }
+}
+
+// The basis, its pairs and the polynomials of a reduction count in the
+// command's memory budget: katsura-5, whose coefficients swell past a
+// gigabyte, ends with Error 300 under a 16 MB limit instead of running to the
+// clock, small systems answer under 1 MB, the least limit the setting takes,
+// and every charge is given back.
+TEST(StrongGroebnerZ, WorkIsChargedToTheMemoryBudget) {
+    MemoryAccount smallest;
+    smallest.limit = std::uint64_t{1} << 20;
+    {
+        const MemoryAccountAdoption armed(&smallest);
+        const std::vector<std::string> x{"x"}, xy{"x", "y"};
+        EXPECT_TRUE(same_list(groebner_basis_z(Zs({{"2*x*y", xy}, {"3*x*y^2", xy}})),
+                              Zs({{"2*x*y", xy}, {"x*y^2", xy}})));
+        EXPECT_TRUE(same_list(groebner_basis_z(Zs({{"2*x + 1", x}, {"4*x + 3", x}})), Zs({{"1", x}})));
+    }
+    EXPECT_EQ(smallest.used.load(), 0u);
+
+    const std::vector<std::string> vars = gbtest::katsura_vars(5);
+    std::vector<PolyZ> katsura5;
+    for (const auto& t : gbtest::katsura_texts(5)) katsura5.push_back(Z(t, vars));
+    MemoryAccount small;
+    small.limit = std::uint64_t{16} << 20;
+    try {
+        const MemoryAccountAdoption armed(&small);
+        const ScopedWallClockLimit bound(60000);  // uncharged, the run would hold gigabytes for minutes
+        (void)groebner_basis_z(katsura5);
+        ADD_FAILURE() << "no error past a 16 MB budget";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+        EXPECT_EQ(std::string(e.what()).rfind("memory limit of 16 MB reached (", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(small.used.load(), 0u);
 }
 
 }  // namespace

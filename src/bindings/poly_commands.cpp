@@ -24,6 +24,7 @@
 #include "factor/factor_poly.h"
 #include "factor/galois.h"
 #include "factor/square_free.h"
+#include "host/integer_text.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -256,8 +257,9 @@ std::string factor_over_text(const std::string& f, const std::string& var, const
     const std::string failure = unevaluated("factor_over", {&f, &var, &d_text});
     return text_or(failure, [&] {
         const Expr e = ctx.parse(f);
+        // d is an integer argument like any other: "08", "1 000" and "2^3" read.
         mpz_class d_int;
-        if (!integer_literal(d_text, d_int)) return failure;
+        (void)integer_from_text(d_text, d_int);
         const Rational d(d_int, mpz_class(1));
         if (p->is_zero()) return f;
         const std::vector<Expr> factors = factor_over_sqrt(ctx, e, var, d);

@@ -199,6 +199,8 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
     if (!p) {
         mpz_class n;
         if (integer_literal(to_string(r), n)) return factor_integer_text(n, failure);
+        // A fraction is a constant polynomial: it is its own factorization.
+        if (r.kind() == ExprKind::Rational) return to_string(r);
         p = expr_to_poly_auto(ctx, r);
         if (!p) return failure;
     }
@@ -220,7 +222,8 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
 
 std::string factor_text(const std::string& expr) {
     const std::string failure = unevaluated("factor", {&expr});
-    return text_or(failure, [&] {
+    // A size limit met (a degree past the factoring bound) is the reason given.
+    return text_or_limit("factor", failure, [&] {
         Context& ctx = unit_context();
         // An infinity or NaN is neither a number nor a polynomial's variable.
         if (infinity_or_nan_name(expr)) return failure;

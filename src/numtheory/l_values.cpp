@@ -110,6 +110,10 @@ bool short_l_sum(mpfr_ptr out, mpfr_srcptr s, std::uint32_t q, const std::vector
     while (first < chi.size() && l_coefficient_zero(chi[first])) ++first;
     if (first == chi.size()) return false;
     ++first;
+    // first^-s below the least positive number of the arithmetic would print as 0.
+    if (sd * std::log2(static_cast<double>(first)) > -static_cast<double>(mpfr_get_emin()) - 64.0)
+        throw Error(kErrLimit, "dirichlet_l: the value " + std::to_string(first) + "^-s is below 2^" +
+                                   std::to_string(mpfr_get_emin()) + ", the least positive number of the arithmetic");
     const double goal = -static_cast<double>(prec) - 8.0 - std::log2(most) - sd * std::log2(static_cast<double>(first));
     const std::uint64_t cap = std::min<std::uint64_t>(
         kMaxShortSumTerms, static_cast<std::uint64_t>(kMaxShortSumBits / static_cast<double>(prec)));

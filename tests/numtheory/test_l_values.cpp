@@ -228,6 +228,8 @@ TEST(LValues, ExtremeArgumentsAnswerAtOnceOrAreRefused) {
     EXPECT_EQ(text("1000", 3, {0, 1, -1}),
               "9.332636185032188789900895447238171696170914463717080246217143397959669109758e-302");
     EXPECT_EQ(text("300", 3, {0, 0, 0}), "0");
+    // 2^-s past the least positive number is refused, not printed as 0.
+    EXPECT_EQ(error_code([&] { text("1e20", 3, {0, 1, -1}); }), kErrLimit);
     // Trivial zeros are exact; elsewhere far left the value has too many digits.
     EXPECT_EQ(text("-99999", 4, chi4), "0");
     EXPECT_EQ(text("-100000", 12, {1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0}), "0");  // principal modulo 12: zeta's zeros

@@ -182,11 +182,13 @@ TEST(IntegerTexts, NumeralsAndIntegerExpressions) {
             EXPECT_EQ(answer_with(c, text), plain);
         }
     }
-    // Small slots: a p-adic precision (up to 2^20) and d of factor_over, where a
-    // perfect square or 8 = 2 * 2^2 tells a misread value. These texts were refused
-    // ("r a whole number of digits") or answered as the call.
+    // Small slots: a p-adic precision (up to 2^20), d of factor_over, where a perfect
+    // square or 8 = 2 * 2^2 tells a misread value, and a count of derivatives. These
+    // texts were refused ("r a whole number of digits", diff's usage) or answered as
+    // the call.
     const std::vector<std::vector<std::string>> small = {
-        {"padic", "5", "@", "7"}, {"pAdicField", "5", "@"}, {"factor_over", "x^2 - 2", "x", "@"}};
+        {"padic", "5", "@", "7"}, {"pAdicField", "5", "@"}, {"factor_over", "x^2 - 2", "x", "@"},
+        {"diff", "x^2000", "x", "@"}};
     const std::pair<const char*, const char*> small_texts[] = {
         {"2^10", "1024"}, {"3!", "6"}, {"5!+1", "121"}, {"2^3", "8"}, {"1 6", "16"}, {"08", "8"}, {"1e3", "1000"}};
     for (const std::vector<std::string>& c : small) {

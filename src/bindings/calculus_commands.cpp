@@ -124,6 +124,14 @@ bool is_infinite_point_text(Context& ctx, const std::string& text) {
            (p.name() == "inf" || p.name() == "Inf" || p.name() == "infinity" || p.name() == "Infinity");
 }
 
+/// True for a point written as NaN (in any case, signed or not): no point at all.
+bool is_nan_point_text(const std::string& text) {
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    return t.size() == 3 && (t[0] == 'n' || t[0] == 'N') && (t[1] == 'a' || t[1] == 'A') && (t[2] == 'n' || t[2] == 'N');
+}
+
 }  // namespace
 
 std::string diff_vars_text(const std::string& f, const std::vector<std::string>& names) {
@@ -200,6 +208,7 @@ std::string limit_point_text(const std::string& f, const std::string& x, const s
     // value or a point too large to build (Error 300 of a power past the size of exact numbers)
     // is a limit the engine cannot give, not an input the command refuses.
     const std::string unevaluated = "limit(" + f + ", " + x + ", " + a + ")";
+    if (is_nan_point_text(a)) throw Error(kErrInvalidArgument, "limit: the point must be a number or an infinity, not NaN");
     try {
         return to_string(limit_text(unit_context(), f, x, a));
     } catch (const std::exception& e) {
@@ -217,6 +226,7 @@ std::string taylor_series_text(const std::string& f, const std::string& x, const
     // A series about an infinite point is no Taylor series: refused with its reason.
     if (is_infinite_point_text(unit_context(), point))
         throw Error(kErrInvalidArgument, "taylor: the expansion point must be finite");
+    if (is_nan_point_text(point)) throw Error(kErrInvalidArgument, "taylor: the expansion point must be a number, not NaN");
     return value_or_unevaluated("taylor(" + f + ", " + x + ", " + point + ", " + std::to_string(order) + ")",
                                 [&] { return to_string(taylor_text(unit_context(), f, x, point, order)); });
 }

@@ -415,7 +415,16 @@ std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::in
         if (text.empty() || text.size() > 32) return std::nullopt;
         for (char c : text) {
             if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) {
-                return std::nullopt;
+                // Or a text whose value is an integer, as every integer argument reads (2^3, 3!).
+                mpz_class z;
+                try {
+                    (void)integer_from_text(text, z);
+                } catch (const std::exception& e) {
+                    if (keeps_its_reason(e)) throw;
+                    return std::nullopt;
+                }
+                if (z < lowest || z > highest) return std::nullopt;
+                return static_cast<std::int32_t>(z.get_si());
             }
         }
         char* end = nullptr;

@@ -366,7 +366,7 @@ std::string agreeing_digits(Context& ctx, const Expr& e, std::uint64_t digits, s
         steps.next();
         mpfr_clear_flags();
         const BigFloat v = evaluate_bigfloat(e, {}, bits);
-        if (mpfr_nan_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is not a number");
+        if (mpfr_nan_p(v.mpfr_value())) throw Error(kErrDomain, "vpa: the value is not a real number");
         // A value beyond the exponent range comes out as an infinity or a zero
         // that it is not.
         if (!mpfr_regular_p(v.mpfr_value()) && (mpfr_overflow_p() || mpfr_underflow_p()))
@@ -413,7 +413,7 @@ std::string vpa_text(const Unit2Call& call) {
         if (mpfr_nan_p(v->lo.mpfr_value()) || mpfr_nan_p(v->hi.mpfr_value())) {
             // An argument rounded onto a pole (-10^100 + 1/2 needs 333 bits) can clear at a
             // higher precision.
-            if (bits >= ceiling) throw Error(kErrDomain, "vpa: the value is not a number");
+            if (bits >= ceiling) throw Error(kErrDomain, "vpa: the value is not a real number");
             continue;
         }
         if (const std::optional<std::string> text = enclosed_digits(*v, digits)) return *text;

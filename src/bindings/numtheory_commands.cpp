@@ -83,7 +83,22 @@ std::string factorization_text(const Unit2Call& c) {
     // An infinity or NaN is neither an integer nor a polynomial's variable.
     if (infinity_or_nan_name(c.text(0)))
         throw Error(kErrInvalidArgument, "argument 1 must be an integer or a polynomial with rational coefficients");
-    std::string answer = factor_text(c.text(0));
+    std::string answer;
+    try {
+        answer = factor_text(c.text(0));
+    } catch (const Error& e) {
+        // factor's refusal past a size limit, given as this command's.
+        static const std::string factor_prefix = "factor: ";
+        const std::string message = e.what();
+        if (e.code() == kErrLimit && message.rfind(factor_prefix, 0) == 0)
+            throw Error(kErrLimit, message.substr(factor_prefix.size()));
+        throw;
+    }
+    // factor gives a fraction back as itself; this command factors integers and
+    // polynomials only.
+    if (answer.find('/') != std::string::npos &&
+        answer.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos)
+        throw Error(kErrInvalidArgument, "argument 1 must be an integer or a polynomial with rational coefficients");
     if (answer.rfind("factor(", 0) != 0) return answer;
     mpz_class n;
     bool integer = false;

@@ -3,6 +3,7 @@
 // matrix of the grid points and the solution values.
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -79,8 +80,15 @@ std::vector<std::pair<double, double>> points_of(const NumericOdeResult& r) {
     if (!r.ok) throw Error(kErrDomain, r.message);
     std::vector<std::pair<double, double>> out;
     out.reserve(r.x_values.size());
-    for (std::size_t k = 0; k < r.x_values.size() && k < r.y_values.size(); ++k)
+    for (std::size_t k = 0; k < r.x_values.size() && k < r.y_values.size(); ++k) {
         out.emplace_back(r.x_values[k].to_double(), r.y_values[k].at(0).to_double());
+        // The answer is a matrix of doubles: a value past their range would show as Inf.
+        if (!std::isfinite(out.back().second)) {
+            char at[32];
+            std::snprintf(at, sizeof at, "%.15g", out.back().first);
+            throw Error(kErrLimit, std::string("the solution passes the largest double (about 1.8e308) at x = ") + at);
+        }
+    }
     return out;
 }
 

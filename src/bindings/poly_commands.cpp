@@ -24,6 +24,7 @@
 #include "factor/factor_poly.h"
 #include "factor/galois.h"
 #include "factor/square_free.h"
+#include "host/integer_text.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -198,6 +199,8 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
     if (!p) {
         mpz_class n;
         if (integer_literal(to_string(r), n)) return factor_integer_text(n, failure);
+        // A fraction is a constant polynomial: it is its own factorization.
+        if (r.kind() == ExprKind::Rational) return to_string(r);
         p = expr_to_poly_auto(ctx, r);
         if (!p) return failure;
     }
@@ -219,7 +222,8 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
 
 std::string factor_text(const std::string& expr) {
     const std::string failure = unevaluated("factor", {&expr});
-    return text_or(failure, [&] {
+    // A size limit met (a degree past the factoring bound) is the reason given.
+    return text_or_limit("factor", failure, [&] {
         Context& ctx = unit_context();
         // An infinity or NaN is neither a number nor a polynomial's variable.
         if (infinity_or_nan_name(expr)) return failure;
@@ -256,8 +260,9 @@ std::string factor_over_text(const std::string& f, const std::string& var, const
     const std::string failure = unevaluated("factor_over", {&f, &var, &d_text});
     return text_or(failure, [&] {
         const Expr e = ctx.parse(f);
+        // d is an integer argument like any other: "08", "1 000" and "2^3" read.
         mpz_class d_int;
-        if (!integer_literal(d_text, d_int)) return failure;
+        (void)integer_from_text(d_text, d_int);
         const Rational d(d_int, mpz_class(1));
         if (p->is_zero()) return f;
         const std::vector<Expr> factors = factor_over_sqrt(ctx, e, var, d);

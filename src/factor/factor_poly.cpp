@@ -289,8 +289,8 @@ std::vector<PolyQ> factor_poly_unsettled(const PolyQ& f) {
         return out;
     }
     if (f.total_degree() > kMaxModularDegree)
-        throw Error(kErrLimit, "factor_poly: degree " + std::to_string(f.total_degree()) + " exceeds limit " +
-                                   std::to_string(kMaxModularDegree));
+        throw Error(kErrLimit, "factor_poly: the degree " + std::to_string(f.total_degree()) +
+                                   " is above the limit of " + std::to_string(kMaxModularDegree) + " for factoring");
     return factor_univariate(f);
 }
 

@@ -68,9 +68,18 @@ std::string padic_div_text(const std::string& a, const std::string& b) {
     return padic_binary_op(a, b, [](const PAdicNumber& x, const PAdicNumber& y) { return x / y; });
 }
 
+bool read_padic_integer(const std::string& text, mpz_class& out) {
+    if (read_integer_numeral(text, out)) return true;
+    try {
+        return integer_from_text(text, out);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 PrecisionReading read_padic_precision(const std::string& text, uint64_t& out) {
     mpz_class v;
-    if (!read_integer_numeral(text, v)) {
+    if (!read_padic_integer(text, v)) {
         // Digits, or a sign with a digit behind it, that do not make a literal are refused.
         std::size_t i = text.find_first_not_of(" \t\n\v\f\r");
         if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) ++i;

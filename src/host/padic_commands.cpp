@@ -47,13 +47,13 @@ const char kValueMessage[] = "padic: x must be an integer";
 const char kPrimeMessage[] = "padic: p must be a prime";
 const char kFieldPrimeMessage[] = "pAdicField: p must be a prime and r a whole number of digits";
 
-/// The prime an integer literal writes (blanks around allowed; 0x11 is 17, 013
-/// is 11), in decimal digits; empty for any other text and for a non-prime.
+/// The prime an integer argument writes (as every command reads one: 0x11 is
+/// 17, 013 is 11, 2^5-1 is 31), in decimal digits; empty for any other text and for a non-prime.
 std::string prime_digits(const std::string& text) {
     // Primes past kPAdicMaxModulusBits leave no digit to work with anyway.
     if (text.size() > 4096) return std::string();
     mpz_class p;
-    if (!read_integer_numeral(text, p) || p < 2 || !is_probable_prime(p)) return std::string();
+    if (!read_padic_integer(text, p) || p < 2 || !is_probable_prime(p)) return std::string();
     return p.get_str();
 }
 

@@ -31,8 +31,14 @@ bool is_padic_literal(const std::string& text);
 /// kPAdicMaxModulusBits.
 inline constexpr uint64_t kMaxPAdicPrecision = kPAdicMaxModulusBits;
 
-/// How a precision text reads: an integer numeral (read_integer_numeral: 010 is
-/// 8, 0x10 is 16, 08 is 8, "1 0" is 10). Refused for a value below 1
+/// An integer argument of padic or pAdicField (a prime or a precision), read
+/// as every command reads one: a numeral (read_integer_numeral), else a text
+/// whose value is an integer (integer_from_text: "2^10", "5!+1"). False for any
+/// other text and for one whose reading fails.
+bool read_padic_integer(const std::string& text, mpz_class& out);
+
+/// How a precision text reads: an integer argument (read_padic_integer: 010 is
+/// 8, 0x10 is 16, 08 is 8, "1 0" is 10, 2^10 is 1024). Refused for a value below 1
 /// or above kMaxPAdicPrecision, or digits followed by anything else ("2.5",
 /// "1e+20", "3abc": a precision is never cut short to the digits in front);
 /// NoDigits when no digit or sign follows the leading blanks.

@@ -59,7 +59,8 @@ int mobius_mu(const mpz_class& n) {
 mpz_class divisor_sigma(std::uint32_t k, const mpz_class& n) {
     require_positive(n, "divisor_sigma");
     if (static_cast<std::uint64_t>(k) * mpz_sizeinbase(n.get_mpz_t(), 2) > kMaxSigmaBits)
-        throw Error(kErrLimit, "divisor_sigma: result too large");
+        throw Error(kErrLimit, "divisor_sigma: the result may pass the limit of " + std::to_string(kMaxSigmaBits) +
+                                   " bits (k times the bits of n)");
     mpz_class sigma = 1;
     for (const IntegerFactor& f : factor_integer(n)) {
         const auto e = static_cast<std::uint64_t>(f.exponent);
@@ -142,17 +143,23 @@ mpz_class mod_inverse(const mpz_class& a, const mpz_class& m) {
     return r;
 }
 
+namespace {
+std::string binomial_limit_message() {
+    return "binomial_coefficient: the result may pass the limit of " + std::to_string(kMaxBinomialBits) + " bits";
+}
+}  // namespace
+
 mpz_class binomial_coefficient(const mpz_class& n, const mpz_class& k) {
     if (sgn(n) < 0 || sgn(k) < 0) throw Error(kErrInvalidArgument, "binomial: n and k must be non-negative");
     if (k > n) return 0;
     const mpz_class nk = n - k;
     const mpz_class& m = nk < k ? nk : k;
-    if (cmp(m, kMaxBinomialBits) > 0) throw Error(kErrLimit, "binomial: result too large");
+    if (cmp(m, kMaxBinomialBits) > 0) throw Error(kErrLimit, binomial_limit_message());
     const std::uint64_t mm = m.get_ui();
     // log2 C(n, m) <= m * log2(e * n / m)
     const double n_bits = static_cast<double>(mpz_sizeinbase(n.get_mpz_t(), 2));
     const double bits = mm == 0 ? 0.0 : static_cast<double>(mm) * (n_bits - std::log2(static_cast<double>(mm)) + 1.5);
-    if (bits > static_cast<double>(kMaxBinomialBits)) throw Error(kErrLimit, "binomial: result too large");
+    if (bits > static_cast<double>(kMaxBinomialBits)) throw Error(kErrLimit, binomial_limit_message());
     mpz_class r;
     mpz_bin_ui(r.get_mpz_t(), n.get_mpz_t(), static_cast<unsigned long>(mm));
     return r;

@@ -94,7 +94,7 @@ double periodic_series_cost(double s, double q, double weight, double prec) {
 
 // out = sum_{n <= N} chi(n) n^-s at `prec` bits for the least N for which the
 // rest, at most M (N+1)^-s (1 + (N+1)/(s-1)) with M = max |chi|, is below
-// 2^-(prec+8); false (out untouched) when s < 2, N would pass
+// 2^-(prec+8) times n0^-s, n0 the first n with chi(n) != 0; false (out untouched) when s < 2, N would pass
 // kMaxShortSumTerms, or the series would be cheaper. At large s this is the
 // whole series: L = chi(1) to every printed digit once 2^-s is below 2^-prec.
 template <class Coef>
@@ -103,11 +103,22 @@ bool short_l_sum(mpfr_ptr out, mpfr_srcptr s, std::uint32_t q, const std::vector
     const double sd = mpfr_get_d(s, MPFR_RNDD);
     double most = 1.0;
     for (const Coef& v : chi) most = std::max(most, l_coefficient_abs(v));
-    const double goal = -static_cast<double>(prec) - 8.0 - std::log2(most);
+    // The sum is about chi(first) first^-s for the first n with chi(n) != 0:
+    // the rest is bounded relative to that term, not to 1, or a series that
+    // starts at n = 2 would be cut before its first term at large s.
+    std::uint64_t first = 0;
+    while (first < chi.size() && l_coefficient_zero(chi[first])) ++first;
+    if (first == chi.size()) return false;
+    ++first;
+    // first^-s below the least positive number of the arithmetic would print as 0.
+    if (sd * std::log2(static_cast<double>(first)) > -static_cast<double>(mpfr_get_emin()) - 64.0)
+        throw Error(kErrLimit, "dirichlet_l: the value " + std::to_string(first) + "^-s is below 2^" +
+                                   std::to_string(mpfr_get_emin()) + ", the least positive number of the arithmetic");
+    const double goal = -static_cast<double>(prec) - 8.0 - std::log2(most) - sd * std::log2(static_cast<double>(first));
     const std::uint64_t cap = std::min<std::uint64_t>(
         kMaxShortSumTerms, static_cast<std::uint64_t>(kMaxShortSumBits / static_cast<double>(prec)));
     std::uint64_t terms = 0;
-    for (std::uint64_t n = 1; n <= cap && terms == 0; ++n) {
+    for (std::uint64_t n = first; n <= cap && terms == 0; ++n) {
         const double next = static_cast<double>(n + 1);
         if (std::log2(1.0 + next / (sd - 1.0)) - sd * std::log2(next) < goal) terms = n;
     }
@@ -411,19 +422,24 @@ std::uint64_t integer_part_bits(const BigFloat& v, std::uint64_t precision, cons
 std::string agreeing_digits_text(const BigFloat& a, const BigFloat& b, std::uint64_t precision, const char* who) {
     const auto most = static_cast<std::size_t>(std::floor(static_cast<double>(precision) * 0.30102999566398120)) - 1;
     // Both below 2^-precision: zero to the printed precision (the trivial
-    // zeros of L-series come out as rounding noise of that size).
+    // zeros of L-series come out as rounding noise of that size), unless the
+    // two evaluations agree on at least half the digits: noise of the two
+    // precisions does not, a small value such as L(300) = 2^-300 + ... does.
     const auto tiny = [&](const BigFloat& v) {
         return v.is_zero() || mpfr_get_exp(v.mpfr_value()) < -static_cast<mpfr_exp_t>(precision);
     };
-    if (tiny(a) && tiny(b)) return "0";
-    for (std::size_t d = most; d >= 1; --d) {
+    const bool both_tiny = tiny(a) && tiny(b);
+    if (both_tiny && (a.is_zero() || b.is_zero())) return "0";
+    const std::size_t fewest = both_tiny ? std::max<std::size_t>(1, most / 2) : 1;
+    for (std::size_t d = most; d >= fewest; --d) {
         const std::string ta = a.to_string(d);
         // Fewer digits than the integer part has would pad it with zeros.
         const std::size_t shown = ta.size() - (ta[0] == '-' ? 1 : 0);
         if (ta.find('.') == std::string::npos && shown > d) break;
         if (ta == b.to_string(d)) return ta;
-        if (d <= 1) break;
+        if (d <= fewest) break;
     }
+    if (both_tiny) return "0";
     throw Error(kErrDomain, std::string(who) + ": no correct digits");
 }
 

@@ -352,7 +352,7 @@ mpz_class counted_class_number(const mpz_class& D) { return mpz_class(std::to_st
 mpz_class class_number_bsgs(const mpz_class& D) {
     if (sgn(D) >= 0 || !is_quadratic_discriminant(D)) throw Error(kErrInvalidArgument, "class_number: " + D.get_str() + " is not a negative discriminant");
     if (cmp(D, -kMaxBsgsDiscriminant) < 0)
-        throw Error(kErrLimit, "class number: |D| above " + std::to_string(kMaxBsgsDiscriminant));
+        throw Error(kErrLimit, "class_number: |D| above " + std::to_string(kMaxBsgsDiscriminant));
     if (cmp(D, -kCountingLimit) > 0) return counted_class_number(D);
     const DiscriminantSplit split = fundamental_discriminant(D);
     const mpz_class& D0 = split.fundamental;

@@ -167,7 +167,7 @@ TEST(IntegerTexts, NumeralsAndIntegerExpressions) {
         {"IsPrime", "@"},          {"Factorization", "@"},  {"EulerPhi", "@"},        {"MobiusMu", "@"},
         {"X0Genus", "@"},          {"DivisorSum", "1", "@"}, {"KroneckerSymbol", "@", "7"},
         {"padic", "5", "3", "@"}, {"LineBundleCohomology", "1", "@"}, {"TwoSquaresRepresentations", "@"},
-        {"CyclicGroup", "@"},
+        {"CyclicGroup", "@"},      {"factor_over", "x^2 - 3", "x", "@"},
     };
     const std::pair<const char*, const char*> texts[] = {
         {"1 000 003", "1000003"}, {"12 345", "12345"}, {" 1\t000 ", "1000"}, {"10!", "3628800"},
@@ -182,13 +182,31 @@ TEST(IntegerTexts, NumeralsAndIntegerExpressions) {
             EXPECT_EQ(answer_with(c, text), plain);
         }
     }
+    // Small slots: a p-adic precision (up to 2^20), d of factor_over, where a perfect
+    // square or 8 = 2 * 2^2 tells a misread value, and a count of derivatives. These
+    // texts were refused ("r a whole number of digits", diff's usage) or answered as
+    // the call.
+    const std::vector<std::vector<std::string>> small = {
+        {"padic", "5", "@", "7"}, {"pAdicField", "5", "@"}, {"factor_over", "x^2 - 2", "x", "@"},
+        {"diff", "x^2000", "x", "@"}};
+    const std::pair<const char*, const char*> small_texts[] = {
+        {"2^10", "1024"}, {"3!", "6"}, {"5!+1", "121"}, {"2^3", "8"}, {"1 6", "16"}, {"08", "8"}, {"1e3", "1000"}};
+    for (const std::vector<std::string>& c : small) {
+        for (const auto& [text, value] : small_texts) {
+            SCOPED_TRACE(c[0] + " of '" + text + "'");
+            const std::string plain = answer_with(c, value);
+            ASSERT_EQ(plain.rfind("error", 0), std::string::npos) << plain;
+            EXPECT_EQ(answer_with(c, text), plain);
+        }
+    }
+    EXPECT_EQ(answer_with({"factor_over", "x^2 - 2", "x", "@"}, "2^3"), "(x - 1/2*sqrt(8))*(x + 1/2*sqrt(8))");
     // Slots for a prime, with primes written those ways.
     const std::vector<std::vector<std::string>> prime = {
         {"EllipticAp", "1", "1", "@"}, {"PrimeIdealDecomposition", "NF(x^2 + 1)", "@"}, {"pAdicField", "@", "5"},
-        {"FiniteField", "@", "2"},     {"ClassNumber", "-@"},
+        {"FiniteField", "@", "2"},     {"ClassNumber", "-@"},  {"padic", "@", "3", "7"},
     };
     const std::pair<const char*, const char*> primes[] = {
-        {"1 000 003", "1000003"}, {"0 37", "31"}, {"0x 1F", "31"}, {"(5!-1)", "119"}, {"019", "19"}};
+        {"1 000 003", "1000003"}, {"0 37", "31"}, {"0x 1F", "31"}, {"(5!-1)", "119"}, {"019", "19"}, {"(2^5-1)", "31"}};
     for (const std::vector<std::string>& c : prime) {
         for (const auto& [text, value] : primes) {
             if (std::string(value) == "119" && c[0] != "ClassNumber") continue;  // 7 * 17

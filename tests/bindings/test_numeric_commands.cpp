@@ -191,8 +191,8 @@ TEST(Vpa, ValuesThatCancelExactlyOrCannotBeSettled) {
         {"Zeta(1 + 10^-30)", "20", "1.0000000000000000000e+30"},
         {"exp(10^-100000) - 1", "10", "error: vpa: the digits did not settle below 66592 bits of precision"},
         {"tan(pi/2)", "10", "error: vpa: the digits did not settle below 66592 bits of precision"},
-        {"log(-1)", "10", "error: vpa: the value is not a number"},
-        {"(-8)^(1/3)", "10", "error: vpa: the value is not a number"},
+        {"log(-1)", "10", "error: vpa: the value is not a real number"},
+        {"(-8)^(1/3)", "10", "error: vpa: the value is not a real number"},
     };
     for (const Case& c : cases) EXPECT_EQ(vpa(c.expr, c.digits), c.want) << c.expr;
 }

@@ -217,7 +217,19 @@ TEST(LValues, ExtremeArgumentsAnswerAtOnceOrAreRefused) {
     EXPECT_EQ(text("1000000000000", 4, chi4), one);
     EXPECT_EQ(text("100000000", 4, chi4), one);
     EXPECT_EQ(text("1e30", 1, {1}), one);
-    EXPECT_EQ(text("100000000", 2, {0, 3}), "0");  // 3 2^-s
+    // A series whose first term is 2^-s or 3^-s is that small, not 0
+    // (mpmath: 3 2^-s, 2^-s zeta(s), 3^-s zeta(s), 2^-s - 4^-s ...).
+    EXPECT_EQ(text("100000000", 2, {0, 3}),
+              "8.141850716753078023412762027748649688016614988452293139110965083061122121520e-30103000");
+    EXPECT_EQ(text("300", 2, {0, 1}),
+              "4.909093465297726553095771954986275642975215512499449565111549117187105254722e-91");
+    EXPECT_EQ(text("300", 3, {0, 0, 1}),
+              "7.305056581147820007013006781860915202713019553998748842701684817258754560917e-144");
+    EXPECT_EQ(text("1000", 3, {0, 1, -1}),
+              "9.332636185032188789900895447238171696170914463717080246217143397959669109758e-302");
+    EXPECT_EQ(text("300", 3, {0, 0, 0}), "0");
+    // 2^-s past the least positive number is refused, not printed as 0.
+    EXPECT_EQ(error_code([&] { text("1e20", 3, {0, 1, -1}); }), kErrLimit);
     // Trivial zeros are exact; elsewhere far left the value has too many digits.
     EXPECT_EQ(text("-99999", 4, chi4), "0");
     EXPECT_EQ(text("-100000", 12, {1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0}), "0");  // principal modulo 12: zeta's zeros

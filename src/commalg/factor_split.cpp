@@ -130,12 +130,15 @@ std::vector<PrimaryComponent> without_redundant_embedded(std::vector<PrimaryComp
             continue;
         }
         // Smallest first: an intersection with a component with large
-        // coefficients is cheap when the other side is small.
+        // coefficients is cheap when the other side is small. Met under the
+        // graded order: only containment in the component is asked, and the
+        // lexicographic bases of the meets cost far more.
         std::stable_sort(below.begin(), below.end(), [&](std::size_t a, std::size_t b) {
             return basis_term_count(found[a].primary) < basis_term_count(found[b].primary);
         });
-        std::vector<PolyQ> J = found[below.front()].primary;
-        for (std::size_t b = 1; b < below.size(); ++b) J = ideal_intersection(J, found[below[b]].primary);
+        std::vector<PolyQ> J = graded_basis(found[below.front()].primary, "primary_decomposition");
+        for (std::size_t b = 1; b < below.size(); ++b)
+            J = graded_intersection(J, graded_basis(found[below[b]].primary, "primary_decomposition"));
         if (basis_contains(found[i].primary, J)) kept[i] = false;
     }
     std::vector<PrimaryComponent> out;

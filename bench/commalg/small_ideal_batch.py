@@ -5,14 +5,16 @@ against one Singular process running primdecGTZ (minAssGTZ for minprimes, radica
 for radical) on every ideal, by processor time (user+sys of the whole process,
 all its threads). Usage:
 
-    small_ideal_batch.py HOST PLUGIN COMMANDS INPUTS [--check JOBS]
+    small_ideal_batch.py HOST PLUGIN COMMANDS INPUTS [--check JOBS] [--peer-seconds S]
 
 COMMANDS is a comma list of primdec, assprimes, minprimes, radical. INPUTS is
 either a file of ideals, one a line (for example small_ideals_20.txt beside this
 script), or SHAPE:SEED:COUNT to draw COUNT ideals with small_ideal_inputs.py
 (SHAPE products or random; products is that script's default). One line per
 command: the engine's and Singular's processor time, their ratio and how many
-ideals the engine answered; with --check, every answer of the engine is checked
+ideals the engine answered (Singular's batch is stopped after S seconds, 600
+by default, and its time then reads as "past S s": random ideals of the
+random shape can hold it for hours); with --check, every answer of the engine is checked
 by Singular as small_ideal_run.py checks it (JOBS checks at once), and the
 verdicts are counted (a WRONG one is listed with its ideal).
 """
@@ -59,16 +61,16 @@ def engine_batch(host, plugin, command, ideals):
     return seconds, answers[:len(ideals)]
 
 
-def peer_batch(command, ideals):
+def peer_batch(command, ideals, seconds):
     s = 'LIB "primdec.lib";\n'
     for k, g in enumerate(ideals):
         s += "ring r%d = 0, (%s), dp;\nideal I = %s;\n%s\n" % (k, ", ".join(engine_variables(g)), g, PEER[command])
     s += "quit;\n"
     with tempfile.NamedTemporaryFile("w", suffix=".sing", delete=False) as f:
         f.write(s)
-    _, seconds = processor_time(["Singular", "-q", f.name])
+    out, spent = processor_time(["timeout", str(seconds), "Singular", "-q", f.name])
     os.unlink(f.name)
-    return seconds
+    return None if out.returncode == 124 else spent
 
 
 def check(command, gens, answer):
@@ -84,6 +86,11 @@ def check(command, gens, answer):
 def main():
     args = sys.argv[1:]
     jobs = 0
+    peer_seconds = 600
+    if "--peer-seconds" in args:
+        i = args.index("--peer-seconds")
+        peer_seconds = int(args[i + 1])
+        del args[i:i + 2]
     if "--check" in args:
         i = args.index("--check")
         jobs = int(args[i + 1])
@@ -95,10 +102,11 @@ def main():
     ideals = read_inputs(spec)
     for command in commands.split(","):
         engine, answers = engine_batch(host, plugin, command, ideals)
-        peer = peer_batch(command, ideals)
+        peer = peer_batch(command, ideals, peer_seconds)
         answered = [i for i, a in enumerate(answers) if a.startswith("[")]
-        line = "%s\t%s\t%d ideals\tengine %.2f s\tSingular %.2f s\tratio %.2f\tanswered %d" % (
-            command, spec, len(ideals), engine, peer, engine / peer, len(answered))
+        peer_text = "past %d s" % peer_seconds if peer is None else "%.2f s\tratio %.2f" % (peer, engine / peer)
+        line = "%s\t%s\t%d ideals\tengine %.2f s\tSingular %s\tanswered %d" % (
+            command, spec, len(ideals), engine, peer_text, len(answered))
         if jobs:
             with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
                 verdicts = list(pool.map(lambda i: check(command, ideals[i], answers[i]), answered))

@@ -135,8 +135,9 @@ std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std:
     const auto find = [&] {
         const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
         // An element whose square-free part lies outside tells at once, before
-        // the primes are sought, that the ideal is not radical.
-        if (square_free_part_outside(gens, G0) || square_free_part_outside(G, G0)) return;
+        // the primes are sought, that the ideal is not radical (without a
+        // basis G, the graded one's elements are looked at).
+        if (square_free_part_outside(gens, G0) || square_free_part_outside(G.empty() ? G0 : G, G0)) return;
         primes = minimal_primes_by_factors(gens);
         if (primes.empty()) return;
         // One prime is the radical as it stands (a graded basis of it, from

@@ -700,6 +700,14 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
         if (occurs != pure) return {Verdict::no, {}};
         return {Verdict::yes, variable_ideal(vars, occurs)};
     }
+    // When nothing was added Q is its own radical, whose lexicographic basis
+    // comes far sooner from Q's generators than from the view's basis under
+    // the block order (large coefficients).
+    const auto yes = [&](const ParametricRadical& rad) {
+        if (!rad.unchanged) return PrimaryVerdict{Verdict::yes, original_basis(rad.radical)};
+        return PrimaryVerdict{Verdict::yes,
+                              lex_basis_of_Q ? *lex_basis_of_Q : lex_basis_through_graded(Q, "primary_verdict")};
+    };
     // The verdict read off one view: no when a denominator divides zero or a
     // coordinate's minimal polynomial has two factors; yes when D = 1 or a
     // coordinate generates K[Y] modulo the radical; unknown otherwise.
@@ -709,15 +717,9 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
             if (denominator_divides_zero(view, G, h, ci)) return {Verdict::no, {}};
         ParametricRadical rad = parametric_radical(view, true, true);
         if (rad.split) return {Verdict::no, {}};
-        bool generated = rad.dimension == 1;
-        for (const MinimalPolynomial& m : rad.coordinates) generated = generated || square_free_degree(m) == rad.dimension;
+        const bool generated = coordinate_generates(rad);
         kept = std::move(rad);
-        if (!generated) return {Verdict::unknown, {}};
-        // When nothing was added Q is its own radical, whose lexicographic
-        // basis comes far sooner from Q's generators than from the view's
-        // basis under the block order (large coefficients).
-        if (!kept->unchanged) return {Verdict::yes, original_basis(kept->radical)};
-        return {Verdict::yes, lex_basis_of_Q ? *lex_basis_of_Q : lex_basis_through_graded(Q, "primary_verdict")};
+        return generated ? yes(*kept) : PrimaryVerdict{Verdict::unknown, {}};
     };
     const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
     std::optional<ParametricRadical> rad;
@@ -744,10 +746,7 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
         const MinimalPolynomial m = minimal_polynomial(rad->radical, random_form(rad->radical.ny, attempt));
         if (m.factors.size() >= 2) return {Verdict::no, {}};
-        if (m.degree == D) {
-            if (!rad->unchanged) return {Verdict::yes, original_basis(rad->radical)};
-            return {Verdict::yes, lex_basis_of_Q ? *lex_basis_of_Q : lex_basis_through_graded(Q, "primary_verdict")};
-        }
+        if (m.degree == D) return yes(*rad);
     }
     return {Verdict::unknown, {}};
 }

@@ -5,7 +5,8 @@
 // most 3, small integer coefficients; the same as in
 // tests/commalg/data/make_random_decompositions.sing) are timed as one batch,
 // primary decomposition and associated primes of each; so are eighteen
-// further random ideals with larger coefficients.
+// further random ideals with larger coefficients, and the twenty small ideals
+// of small_ideals_20.txt.
 // Each benchmark reports the number of components and the total number of
 // basis elements over them, so that a fast wrong answer shows.
 #include <benchmark/benchmark.h>
@@ -81,6 +82,37 @@ const char* const kFresh[] = {
     "4*x*z*w-6*x*z-3+4*z^2*w, -4*w^2+2+3*z*w, 6*z^2-7*y+2*w-2",
 };
 
+// The twenty small ideals of small_ideals_20.txt (three generators in four
+// variables, many of them products that split into many components), as
+// small_ideal_batch.py times them against Singular by processor time.
+const char* const kSmall[] = {
+    "y*w - 15*x*w, -8*z^2*w - 6*x*w^2, -3*y*z*w + x^2*w + x^2*y",
+    "7*x*z + 6*x*y + 4, -2*w - x, 8*y*z*w + 1",
+    "6*z*w - 2*y*w - 7*y^2, 5*y*w^2 + 7*x^2*z, -x*y*z + 5*x^2*w",
+    "9*y*z*w - x*z - 8*y, 2*z^2 - 9*x*y + 7, -2*x*y*z - 9*x^2*z - 5",
+    "-2*w^2 + 4*z*w, 8*y*z*w - 5*y^2*z - 3*x*y*z, 3*z*w + 7*y*w + y*z",
+    "9*x^2 + 7*y - 5, 5*y^2*z + 3*z*w, -3*y^2 + 8*x^2 + 8*x",
+    "-6*y*w^2 - 12*y*z*w + 18*y*z^2 + 2*y^2*w - 18*y^2*z + 4*y^3 - 10*x*y*w + 18*x*y*z - 10*x*y^2 + "
+    "4*x^2*y, 4*w^2 - 2*y*w + 2*x*w, 6*z*w^2 - 9*z^2*w - 6*y*w^2 + 6*y*z*w + 3*y^2*w + 18*x*w^2 - "
+    "23*x*z*w + 3*x*z^2 - 13*x*y*w - 2*x*y*z - x*y^2 + 12*x^2*w + 7*x^2*z + 5*x^2*y - 6*x^3",
+    "2*y*w - 4*w, -8*x*y^2 - 9*y, -5*y*z + 18*w",
+    "-x*w^2 + x^2*z, x*z*w - x^2*z, -x^2*z + x^2*y",
+    "6*z*w^2 + 3*x^2*w, -z*w + y, 9*x*z*w + 2*x*z",
+    "-6*x*y*w + 9*x*y*z - 6*x*y^2, -2*w^3 + 4*z*w^2 + 10*z^2*w - 12*z^3 + 3*y*w^2 + 5*y*z*w - 2*y*z^2 + "
+    "2*y^2*w + 4*y^2*z + 2*x*w^2 + 6*x*z*w + 4*x*z^2 + 6*x*y*w + 12*x*y*z + 4*x^2*w + 8*x^2*z, z*w - "
+    "2*y*z - 2*x*z",
+    "2*w - 6*z + 6, x*y - 9*w, 7*y^2 - 7*x*w + 6*z",
+    "5*z*w - 7*x*z, 3*w^2 - 5*x*y, 9*x*w - 5*x*y",
+    "6*z^3 - 26*y*z^2 + 26*y^2*z - 6*y^3 - 20*x*z^2 + 32*x*y*z - 12*x*y^2 + 6*x^2*z - 6*x^2*y, -2*w + y + "
+    "x, -3*w + 3*y",
+    "z - y, y^2*z - x^2*y, z*w - y^2",
+    "4*z*w + 5*x*y, -2*y*z*w - 3*x^2*w, 12*y*z",
+    "-4*w + 4*y - 2*x, 2*x*y*w + x*w, 7*x*z + 7*y",
+    "-y^2*z + x*y*z, -x*w^2 + x*z^2, -x*z*w + x^2*w",
+    "16*x*w^2, -4*y^2 + 3*w, 9*z^2 + 6",
+    "8*z*w^2 + 4*y*z*w + x^2*w, -7*z^2 - 7*y*z + y^2, 7*y^3 + 4*x^2*z + 7*x^2*y",
+};
+
 void BM_PrimaryDecomposition(benchmark::State& state) {
     const Input& in = kInputs[state.range(0)];
     const auto vars = catest::split(in.vars, ',');
@@ -125,6 +157,10 @@ BENCHMARK(BM_RandomIdeals)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 
 // As above over the eighteen further ideals (index 18 for the whole batch).
 void BM_FreshIdeals(benchmark::State& state) { time_batch(state, kFresh); }
 BENCHMARK(BM_FreshIdeals)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 18, 1)})->Unit(benchmark::kMillisecond);
+
+// As above over the twenty small ideals (index 20 for the whole batch).
+void BM_SmallIdeals(benchmark::State& state) { time_batch(state, kSmall); }
+BENCHMARK(BM_SmallIdeals)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 20, 1)})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

@@ -1,6 +1,7 @@
 #include "commalg/decomposition_util.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "commalg/ideal_ops.h"
 #include "factor/factor_multivariate.h"
@@ -55,13 +56,41 @@ bool is_monomial_ideal(const std::vector<PolyQ>& G) {
     return std::all_of(G.begin(), G.end(), [](const PolyQ& g) { return g.size() == 1; });
 }
 
+namespace {
+
+// The last factorizations on this thread: the splitting methods of one
+// decomposition factor the same generators and basis elements again and again
+// (each piece and each nesting level looks at them), and a factorization can
+// cost far more than the step that asks for it.
+struct FactorMemo {
+    static constexpr std::size_t kEntries = 64;
+    struct Entry {
+        PolyQ f;
+        std::vector<PolyQ> factors;
+    };
+    std::deque<Entry> entries;
+    const std::vector<PolyQ>* find(const PolyQ& f) const {
+        for (const Entry& e : entries)
+            if (e.f.variables() == f.variables() && e.f == f) return &e.factors;
+        return nullptr;
+    }
+};
+
+thread_local FactorMemo factor_memo;
+
+}  // namespace
+
 std::vector<PolyQ> distinct_monic_factors(const PolyQ& f) {
+    const PolyQ key = with_order(f, MonomialOrder::lex);
+    if (const std::vector<PolyQ>* known = factor_memo.find(key)) return *known;
     std::vector<PolyQ> out;
     for (const PolyQ& g : factor_dispatch(f)) {
         if (g.is_constant()) continue;
         PolyQ m = with_order(g, MonomialOrder::lex).monic();
         if (std::find(out.begin(), out.end(), m) == out.end()) out.push_back(std::move(m));
     }
+    factor_memo.entries.push_front({key, out});
+    if (factor_memo.entries.size() > FactorMemo::kEntries) factor_memo.entries.pop_back();
     return out;
 }
 

@@ -446,6 +446,37 @@ std::vector<std::vector<PolyQ>> split_radical(const ParametricRadical& rad, cons
     return out;
 }
 
+// True when the radical over K is K itself or a coordinate generates K[Y]
+// modulo it: its primes then split along that coordinate's factors.
+bool coordinate_generates(const ParametricRadical& rad) {
+    if (rad.dimension == 1) return true;
+    return std::any_of(rad.coordinates.begin(), rad.coordinates.end(),
+                       [&](const MinimalPolynomial& m) { return square_free_degree(m) == rad.dimension; });
+}
+
+// Where no coordinate generates over the first independent set, the minimal
+// polynomials of random forms split the radical, and their bases over K carry
+// large coefficients; over another set of that size a coordinate often
+// generates. The first such view and its radical replace the given ones; the
+// sets are tried within a short budget in all, and nothing changes past it.
+void generating_view(const std::vector<PolyQ>& G, const std::vector<std::string>& vars, ParametricIdeal& view,
+                     ParametricRadical& rad) {
+    const std::size_t d = view.vars.size() - view.ny;
+    const std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), d);
+    if (sets.size() > kMaxIndependentSets) return;
+    attempt_within_budget(kViewProbeMaxMs, [&] {
+        for (const std::vector<std::size_t>& U : sets) {
+            ParametricIdeal other = parametric_ideal(G, vars, U);
+            if (other.vars == view.vars || !parameters_independent(other)) continue;
+            ParametricRadical other_rad = parametric_radical(other, false);
+            if (!coordinate_generates(other_rad)) continue;
+            view = std::move(other);
+            rad = std::move(other_rad);
+            return;
+        }
+    });
+}
+
 void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
                           std::vector<std::vector<PolyQ>>& out, const std::vector<PolyQ>* basis = nullptr) {
     require_levels(depth, "minimal_primes");
@@ -455,8 +486,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         return;
     }
     if (has_unit(G)) return;
-    const ParametricIdeal view = view_of(G, vars);
-    const ParametricRadical rad = parametric_radical(view, false);
+    ParametricIdeal view = view_of(G, vars);
+    ParametricRadical rad = parametric_radical(view, false);
+    if (!coordinate_generates(rad)) generating_view(G, vars, view, rad);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
     // V(I) is V(R), R = rad(I : h^∞), with the closure of the rest, the union
     // of the V(I : f^∞) over R's elements, met in one ideal: where R has few,
@@ -668,28 +700,53 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
         if (occurs != pure) return {Verdict::no, {}};
         return {Verdict::yes, variable_ideal(vars, occurs)};
     }
-    const ParametricIdeal view = view_of(G, vars);
-    const bool ci = unmixed || generated_by_codim_elements(Q, view);
-    for (const PolyQ& h : parameter_denominators(view))
-        if (denominator_divides_zero(view, G, h, ci)) return {Verdict::no, {}};
-    const ParametricRadical rad = parametric_radical(view, true, true);
-    if (rad.split) return {Verdict::no, {}};
-    const std::uint64_t D = rad.dimension;
     // When nothing was added Q is its own radical, whose lexicographic basis
     // comes far sooner from Q's generators than from the view's basis under
     // the block order (large coefficients).
-    const auto yes = [&] {
+    const auto yes = [&](const ParametricRadical& rad) {
         if (!rad.unchanged) return PrimaryVerdict{Verdict::yes, original_basis(rad.radical)};
         return PrimaryVerdict{Verdict::yes,
                               lex_basis_of_Q ? *lex_basis_of_Q : lex_basis_through_graded(Q, "primary_verdict")};
     };
-    if (D == 1) return yes();
-    for (const MinimalPolynomial& m : rad.coordinates)
-        if (square_free_degree(m) == D) return yes();
+    // The verdict read off one view: no when a denominator divides zero or a
+    // coordinate's minimal polynomial has two factors; yes when D = 1 or a
+    // coordinate generates K[Y] modulo the radical; unknown otherwise.
+    const auto read_off = [&](const ParametricIdeal& view, std::optional<ParametricRadical>& kept) -> PrimaryVerdict {
+        const bool ci = unmixed || generated_by_codim_elements(Q, view);
+        for (const PolyQ& h : parameter_denominators(view))
+            if (denominator_divides_zero(view, G, h, ci)) return {Verdict::no, {}};
+        ParametricRadical rad = parametric_radical(view, true, true);
+        if (rad.split) return {Verdict::no, {}};
+        const bool generated = coordinate_generates(rad);
+        kept = std::move(rad);
+        return generated ? yes(*kept) : PrimaryVerdict{Verdict::unknown, {}};
+    };
+    const std::vector<std::size_t> first = maximal_independent_set(G, vars.size());
+    std::optional<ParametricRadical> rad;
+    if (PrimaryVerdict v = read_off(parametric_ideal(G, vars, first), rad); v.verdict != Verdict::unknown) return v;
+    // No coordinate generates over these parameters: the views over the other
+    // independent sets of that size, each under a short budget, before the
+    // minimal polynomials of random forms (whose lexicographic bases over K
+    // carry large coefficients): over another set a coordinate often does.
+    const std::vector<std::vector<std::size_t>> sets = position_sets(vars.size(), first.size());
+    PrimaryVerdict other_view;
+    if (sets.size() <= kMaxIndependentSets)
+        attempt_within_budget(kViewProbeMaxMs, [&] {
+            for (const std::vector<std::size_t>& U : sets) {
+                if (U == first) continue;
+                const ParametricIdeal view = parametric_ideal(G, vars, U);
+                if (!parameters_independent(view)) continue;
+                std::optional<ParametricRadical> unused;
+                other_view = read_off(view, unused);
+                if (other_view.verdict != Verdict::unknown) return;
+            }
+        });
+    if (other_view.verdict != Verdict::unknown) return other_view;
+    const std::uint64_t D = rad->dimension;
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
-        const MinimalPolynomial m = minimal_polynomial(rad.radical, random_form(view.ny, attempt));
+        const MinimalPolynomial m = minimal_polynomial(rad->radical, random_form(rad->radical.ny, attempt));
         if (m.factors.size() >= 2) return {Verdict::no, {}};
-        if (m.degree == D) return yes();
+        if (m.degree == D) return yes(*rad);
     }
     return {Verdict::unknown, {}};
 }

@@ -72,6 +72,22 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
     for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
 }
 
+// True when an element f of the list has a repeated factor and the product
+// s of its distinct factors lies outside the ideal of G (a graded basis):
+// s^e is a multiple of f, so s lies in the radical and the ideal is not its
+// own radical.
+bool square_free_part_outside(const std::vector<PolyQ>& list, const std::vector<PolyQ>& G) {
+    for (const PolyQ& f : list) {
+        const std::vector<PolyQ> factors = splitting_factors(f);
+        if (factors.empty()) continue;
+        PolyQ s(f.variables(), Rational::one());
+        for (const PolyQ& p : factors) s = s * with_order(p, s.order_code());
+        if (s.total_degree() == f.total_degree()) continue;
+        if (!reduces_to_zero(with_order(s, MonomialOrder::graded_reverse_lex), G)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
@@ -117,11 +133,15 @@ std::optional<std::vector<PrimaryComponent>> radical_ideal_components(const std:
     std::vector<IdealGenerators> primes;
     bool radical = false;
     const auto find = [&] {
+        const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
+        // An element whose square-free part lies outside tells at once, before
+        // the primes are sought, that the ideal is not radical (without a
+        // basis G, the graded one's elements are looked at).
+        if (square_free_part_outside(gens, G0) || square_free_part_outside(G.empty() ? G0 : G, G0)) return;
         primes = minimal_primes_by_factors(gens);
         if (primes.empty()) return;
         // One prime is the radical as it stands (a graded basis of it, from
         // its lex basis, can take long).
-        const std::vector<PolyQ> G0 = graded_basis(gens, "primary_decomposition");
         radical = basis_contains(G0, primes.size() == 1 ? primes.front() : graded_intersection_of_primes(primes));
     };
     if (!attempt_within_budget(budget_ms, find) || !radical) return std::nullopt;

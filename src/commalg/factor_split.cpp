@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
@@ -54,24 +55,39 @@ std::size_t basis_term_count(const std::vector<PolyQ>& B) {
 
 }  // namespace
 
-std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
-    std::vector<FactoredElement> out;
-    std::vector<PolyQ> seen;
+bool for_each_factored_element(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G,
+                               const std::function<bool(const FactoredElement&)>& visit) {
+    // The candidates in their final order first, each factored only when
+    // reached: a split found at an early one spares the factorizations of
+    // the later ones (those of lexicographic bases can take tens of
+    // milliseconds each).
+    std::vector<std::pair<PolyQ, const PolyQ*>> candidates;
     for (const std::vector<PolyQ>* list : {&gens, &G})
         for (const PolyQ& f : *list) {
             if (f.is_constant() || f.total_degree() < 2) continue;
-            const PolyQ m = with_order(f, MonomialOrder::lex).monic();
-            if (std::find(seen.begin(), seen.end(), m) != seen.end()) continue;
-            seen.push_back(m);
-            bool rest = false;
-            std::vector<PolyQ> F = small_element(f) ? distinct_monic_factors(f) : variable_factors(f, rest);
-            if (F.size() + (rest ? 1 : 0) < 2) continue;
-            std::stable_sort(F.begin(), F.end(), simpler_factor);
-            out.push_back({m, std::move(F)});
+            PolyQ m = with_order(f, MonomialOrder::lex).monic();
+            const auto same = [&](const auto& c) { return c.first == m; };
+            if (std::any_of(candidates.begin(), candidates.end(), same)) continue;
+            candidates.emplace_back(std::move(m), &f);
         }
     // Low degrees and few terms first: their saturations are the cheapest.
-    std::stable_sort(out.begin(), out.end(), [](const FactoredElement& a, const FactoredElement& b) {
-        return simpler_factor(a.element, b.element);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return simpler_factor(a.first, b.first); });
+    for (auto& [m, f] : candidates) {
+        bool rest = false;
+        std::vector<PolyQ> F = small_element(*f) ? distinct_monic_factors(*f) : variable_factors(*f, rest);
+        if (F.size() + (rest ? 1 : 0) < 2) continue;
+        std::stable_sort(F.begin(), F.end(), simpler_factor);
+        if (visit({std::move(m), std::move(F)})) return true;
+    }
+    return false;
+}
+
+std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    std::vector<FactoredElement> out;
+    for_each_factored_element(gens, G, [&](const FactoredElement& e) {
+        out.push_back(e);
+        return false;
     });
     return out;
 }
@@ -130,12 +146,15 @@ std::vector<PrimaryComponent> without_redundant_embedded(std::vector<PrimaryComp
             continue;
         }
         // Smallest first: an intersection with a component with large
-        // coefficients is cheap when the other side is small.
+        // coefficients is cheap when the other side is small. Met under the
+        // graded order: only containment in the component is asked, and the
+        // lexicographic bases of the meets cost far more.
         std::stable_sort(below.begin(), below.end(), [&](std::size_t a, std::size_t b) {
             return basis_term_count(found[a].primary) < basis_term_count(found[b].primary);
         });
-        std::vector<PolyQ> J = found[below.front()].primary;
-        for (std::size_t b = 1; b < below.size(); ++b) J = ideal_intersection(J, found[below[b]].primary);
+        std::vector<PolyQ> J = graded_basis(found[below.front()].primary, "primary_decomposition");
+        for (std::size_t b = 1; b < below.size(); ++b)
+            J = graded_intersection(J, graded_basis(found[below[b]].primary, "primary_decomposition"));
         if (basis_contains(found[i].primary, J)) kept[i] = false;
     }
     std::vector<PrimaryComponent> out;

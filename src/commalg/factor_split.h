@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct FactoredElement {
 /// the generators). An element of degree above 8 or with more than 32 terms is
 /// not factored in full: of it only the variables that divide it are taken.
 std::vector<FactoredElement> factored_elements(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G);
+
+/// The same elements in the same order, each factored only when reached and
+/// handed to `visit` until it returns true (then true; false past the last).
+bool for_each_factored_element(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G,
+                               const std::function<bool(const FactoredElement&)>& visit);
 
 /// The least k with p^k·S ⊆ I, G a Gröbner basis of I and S one of I : p^∞
 /// (then I : p^k = I : p^∞), shown by reduction modulo G; nothing past 32.

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "groebner/buchberger.h"
+#include "groebner/f4_modp.h"
 #include "groebner/fglm.h"
+#include "groebner/field.h"
+#include "groebner/gb_ring.h"
 #include "groebner/groebner.h"
 #include "groebner/groebner_result.h"
 #include "groebner/multimodular.h"
@@ -135,6 +138,37 @@ std::optional<std::vector<PolyQ>> lifted_graded_basis(const std::vector<PolyQ>& 
     return proven_graded_lift(drl, options);
 }
 
+// False when the images modulo a prime show that L is not a Gröbner basis or
+// that an element of `others` lies outside L's ideal. For a prime that
+// divides no denominator, reducing by the monic elements of L keeps every
+// coefficient integral at p, so a reduction to zero over Q is one modulo p
+// as well: a pair or an element that does not reduce to zero there settles
+// it. True when both hold modulo the prime (or no image could be taken): the
+// exact checks decide then.
+bool lex_run_holds_modulo_prime(const std::vector<PolyQ>& L, const std::vector<PolyQ>& others) {
+    const gb::RingShape shape = gb::ring_shape_of(L.front());
+    gb::PrimeSource primes;
+    const std::uint32_t p = primes.next();
+    gb::MonomialTable table(L.front().num_variables(), gb::engine_order(shape));
+    const gb::PrimeField field{p};
+    std::vector<gb::ModpPoly> basis, members;
+    for (const PolyQ& g : L) {
+        std::optional<gb::ModpPoly> image = gb::to_modp(g, table, p);
+        if (!image || image->empty() || image->mons.front() != table.insert(g.leading_monomial())) return true;
+        gb::normalize_in_place(field, *image);
+        basis.push_back(std::move(*image));
+    }
+    for (const PolyQ& g : others) {
+        if (g.is_zero()) continue;
+        std::optional<gb::ModpPoly> image = gb::to_modp(with_order(g, L.front().order_code()), table, p);
+        if (!image) return true;
+        if (image->empty()) continue;
+        gb::normalize_in_place(field, *image);
+        members.push_back(std::move(*image));
+    }
+    return gb::verify_modp(table, basis, members, p, false);
+}
+
 // The graded basis of an ideal whose generators end in an interreduced lex
 // basis L of it (the generators before L lie in L's ideal, when there are
 // any; else no lift is proven): the one lifted from images, proven, when L
@@ -148,12 +182,16 @@ std::optional<std::vector<PolyQ>> graded_basis_from_lex(const std::vector<PolyQ>
                                                         const std::vector<PolyQ>& graded, const char* routine) {
     const std::size_t start = lex_run_start(given);
     const std::vector<PolyQ> L(given.begin() + static_cast<std::ptrdiff_t>(start), given.end());
-    if (L.size() < 2 || L.front().num_variables() < 2 || !verify_groebner_basis(L)) return std::nullopt;
+    if (L.size() < 2 || L.front().num_variables() < 2) return std::nullopt;
+    // A few milliseconds modulo a prime before the exact test of L and the
+    // lift, each of which can take far longer to find the same failure.
+    const std::vector<PolyQ> others(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(start));
+    if (!lex_run_holds_modulo_prime(L, others) || !verify_groebner_basis(L)) return std::nullopt;
     if (!gb::quotient_dimension(L)) {
         std::vector<PolyQ> out;
         if (run_within_budget(kOverQBeforeLiftMs, [&] { out = computed_basis(graded, routine); })) return out;
     }
-    return lifted_graded_basis(L, std::vector<PolyQ>(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(start)));
+    return lifted_graded_basis(L, others);
 }
 
 std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t order, const char* routine) {

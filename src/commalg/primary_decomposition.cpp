@@ -568,9 +568,9 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
                                                                   const std::vector<PolyQ>& G, std::uint64_t n,
                                                                   bool unmixed) {
     if (factor_split_nesting >= kMaxFactorSplitNesting) return std::nullopt;
-    const std::vector<FactoredElement> elements = factored_elements(gens, G);
     std::vector<PolyQ> tried;
-    for (const FactoredElement& element : elements)
+    std::optional<std::vector<PrimaryComponent>> split;
+    for_each_factored_element(gens, G, [&](const FactoredElement& element) {
         for (const PolyQ& p : element.factors) {
             check_wall_clock();
             if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
@@ -606,10 +606,12 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
                 continue;
             }
             --factor_split_nesting;
-            std::vector<PrimaryComponent> out = without_redundant_embedded(std::move(found), from_S);
-            return out;
+            split = without_redundant_embedded(std::move(found), from_S);
+            return true;
         }
-    return std::nullopt;
+        return false;
+    });
+    return split;
 }
 
 }  // namespace

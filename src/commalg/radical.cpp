@@ -161,7 +161,8 @@ std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<Poly
         Nesting& operator=(const Nesting&) = delete;
     } nesting;
     std::vector<PolyQ> tried;
-    for (const FactoredElement& element : factored_elements(gens, B))
+    std::optional<std::vector<PolyQ>> radical;
+    for_each_factored_element(gens, B, [&](const FactoredElement& element) {
         for (const PolyQ& p : element.factors) {
             if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
             tried.push_back(p);
@@ -176,10 +177,16 @@ std::optional<std::vector<PolyQ>> radical_by_factor_split(const std::vector<Poly
                 return r.graded ? std::move(r.basis) : graded_basis(r.basis, "radical");
             };
             // p nilpotent modulo I: the radical is that of I + p alone.
-            if (has_unit(S)) return graded_radical(T);
-            return graded_intersection(graded_radical(lex_ordered(S)), graded_radical(T));
+            if (has_unit(S)) {
+                radical = graded_radical(T);
+            } else {
+                radical = graded_intersection(graded_radical(lex_ordered(S)), graded_radical(T));
+            }
+            return true;
         }
-    return std::nullopt;
+        return false;
+    });
+    return radical;
 }
 
 PolyQ monomial_radical(const PolyQ& p) {

@@ -182,7 +182,7 @@ ExactReducer::Remainder ExactReducer::normal_form(std::size_t i, Scratch& w) con
 bool ExactReducer::all_reduce_to_zero(bool parallel) const {
     const std::size_t rows = layout_.reducible().size();
     std::atomic<bool> failed{false};
-    run_tasks(parallel ? task_count(rows, 2) : 0, [&](std::size_t t, std::size_t step) {
+    run_tasks(parallel ? task_count(rows, 2, rows * layout_.columns()) : 0, [&](std::size_t t, std::size_t step) {
         Scratch w;
         for (std::size_t i = t; i < rows && !failed.load(std::memory_order_relaxed); i += step)
             if (!reduce(i, nullptr, nullptr, w)) failed.store(true, std::memory_order_relaxed);
@@ -193,7 +193,7 @@ bool ExactReducer::all_reduce_to_zero(bool parallel) const {
 std::vector<ExactReducer::Remainder> ExactReducer::normal_forms(bool parallel) const {
     const std::size_t rows = layout_.reducible().size();
     std::vector<Remainder> out(rows);
-    run_tasks(parallel ? task_count(rows, 2) : 0, [&](std::size_t t, std::size_t step) {
+    run_tasks(parallel ? task_count(rows, 2, rows * layout_.columns()) : 0, [&](std::size_t t, std::size_t step) {
         Scratch w;
         for (std::size_t i = t; i < rows; i += step) out[i] = normal_form(i, w);
     });

@@ -289,7 +289,9 @@ private:
 void BasisCrt::add(const std::vector<ModpPolyWide>& image, std::uint64_t p) {
     if (image.size() != polys_.size()) throw Error(kErrDomain, "groebner: image of another shape");
     const std::size_t earlier = pending_primes_.size();
-    run_tasks(task_count(polys_.size(), 2), [&](std::size_t first, std::size_t step) {
+    std::size_t terms = 0;
+    for (const ModpPolyWide& f : image) terms += f.size();
+    run_tasks(task_count(polys_.size(), 2, terms), [&](std::size_t first, std::size_t step) {
         for (std::size_t k = first; k < polys_.size(); k += step) {
             Position& pos = polys_[k];
             const ModpPolyWide& f = image[k];
@@ -390,7 +392,9 @@ bool BasisCrt::sample_reconstructs() const {
     const std::optional<PendingTree> tree =
         pending_primes_.empty() ? std::nullopt : std::optional<PendingTree>(std::in_place, pending_primes_, combined_);
     std::atomic<bool> failed{false};
-    run_tasks(task_count(polys_.size(), 8), [&](std::size_t first, std::size_t step) {
+    // One residue a polynomial, each of a few limbs per prime.
+    const std::size_t work = polys_.size() * (pending_primes_.size() + mpz_size(modulus_.get_mpz_t())) * 64;
+    run_tasks(task_count(polys_.size(), 8, work), [&](std::size_t first, std::size_t step) {
         std::vector<mpz_class> scratch(tree ? tree->depth() + 1 : 1);
         std::vector<std::uint64_t> words;
         mpz_class r;
@@ -415,7 +419,12 @@ std::vector<BasisCrt::Chunk> BasisCrt::chunks() const {
 void BasisCrt::for_each_chunk(const std::vector<Chunk>& chunks, const std::function<bool(const Chunk&)>& body) const {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    run_tasks(task_count(chunks.size(), 1), [&](std::size_t, std::size_t) {
+    // A term's residue or reconstruction costs about the square of the
+    // modulus' limbs.
+    const std::size_t limbs = mpz_size(modulus_.get_mpz_t()) + pending_primes_.size() + 1;
+    std::size_t terms = 0;
+    for (const Chunk& c : chunks) terms += c.last - c.first;
+    run_tasks(task_count(chunks.size(), 1, terms * limbs * limbs), [&](std::size_t, std::size_t) {
         for (std::size_t c = next++; c < chunks.size() && !stop; c = next++) {
             check_wall_clock();
             if (!body(chunks[c])) stop = true;
@@ -470,7 +479,9 @@ std::optional<std::vector<QPoly>> BasisCrt::reconstruct(const MonomialTable& tab
     charge();
     if (failed) return std::nullopt;
     std::vector<QPoly> out(polys_.size());
-    run_tasks(task_count(out.size(), 2), [&](std::size_t first, std::size_t step) {
+    std::size_t terms = 0;
+    for (const Position& pos : polys_) terms += pos.mons.size();
+    run_tasks(task_count(out.size(), 2, terms), [&](std::size_t first, std::size_t step) {
         for (std::size_t k = first; k < out.size(); k += step) {
             const Position& pos = polys_[k];
             for (std::size_t t = 0; t < pos.mons.size(); ++t) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <type_traits>
@@ -48,7 +49,9 @@ namespace {
 // the conversion polls the clock like any other step.
 std::vector<PolyQ> monic_polys(const std::vector<QPoly>& lift, const MonomialTable& table, const RingShape& shape) {
     std::vector<PolyQ> out(lift.size());
-    run_tasks(task_count(lift.size(), 4), [&](std::size_t t, std::size_t step) {
+    std::size_t terms = 0;
+    for (const QPoly& f : lift) terms += f.mons.size();
+    run_tasks(task_count(lift.size(), 4, terms), [&](std::size_t t, std::size_t step) {
         for (std::size_t k = t; k < lift.size(); k += step) {
             check_wall_clock();
             out[k] = to_poly(lift[k], table, shape).monic();
@@ -305,6 +308,10 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     std::unique_ptr<Recording> recording;
     // A run too large to record once is not recorded again.
     bool recordable = replay;
+    // Images that took a fraction of a millisecond each are made on this
+    // thread from then on: handing them to the pool costs more processor time
+    // than they do (the bases of small ideals need thousands of them).
+    bool small_images = false;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -349,7 +356,8 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         }
         std::atomic<std::size_t> declined{0};
         const std::size_t tasks = count + (test_alongside ? 1 : 0);
-        run_tasks(tasks > 1 ? tasks : 0, [&](std::size_t t, std::size_t step) {
+        const auto round_start = std::chrono::steady_clock::now();
+        run_tasks(tasks > 1 && !small_images ? tasks : 0, [&](std::size_t t, std::size_t step) {
             for (std::size_t i = t; i < tasks; i += step) {
                 // The recorded run and its check by F4 go side by side, each
                 // on the pool as well (their symbolic steps are sequential).
@@ -375,6 +383,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
                                                     options, tasks == 1);
             }
         });
+        if (!small_images) {
+            constexpr double kSmallImageSeconds = 5e-4;
+            const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - round_start;
+            const double side_by_side = tasks > 1 ? static_cast<double>(std::min(tasks, batch)) : 1.0;
+            small_images = spent.count() * side_by_side / static_cast<double>(tasks) < kSmallImageSeconds;
+        }
         if (recorded && count == 2 && same_leads(images[0], images[1]) && recorded->f4.complete &&
             (!options.lift_dehomogenized || recorded->affine.complete))
             recording = std::move(recorded);

@@ -39,6 +39,11 @@ std::size_t task_count(std::size_t items, std::size_t grain) {
     return std::min<std::size_t>(thread_pool().worker_count(), items / std::max<std::size_t>(grain, 1));
 }
 
+std::size_t task_count(std::size_t items, std::size_t grain, std::size_t work) {
+    constexpr std::size_t kMinSharedWork = 4096;
+    return work < kMinSharedWork ? 0 : task_count(items, grain);
+}
+
 void run_tasks(std::size_t tasks, const std::function<void(std::size_t, std::size_t)>& body) {
     if (tasks < 2) {
         body(0, 1);

@@ -199,6 +199,23 @@ TEST(DecompositionProperties, RepeatedAsksAgree) {
     }
 }
 
+// A prime ideal (Singular's minAssGTZ and primdecGTZ give it back as its one
+// prime and component) over whose first independent set, x, no coordinate
+// generates the quotient (degree 12 over Q(x), coordinates of degree 6, 3 and
+// 6), while z does over w: each command answers the ideal itself, and the
+// primality test says prime.
+TEST(DecompositionProperties, PrimeWithoutGeneratingCoordinateOverFirstParameters) {
+    const auto vars = split("x,y,z,w", ',');
+    const IdealGenerators I = ideal("7*x*w^2 + x*y^2 - 4*y, 6*z^2 + 9*y^2, 8*y*z^2 + 3*y + 2", vars);
+    EXPECT_EQ(prime_verdict(I), Verdict::yes);
+    const PrimaryVerdict v = primary_verdict(I);
+    ASSERT_EQ(v.verdict, Verdict::yes);
+    EXPECT_EQ(canonical(v.radical), canonical(I));
+    EXPECT_TRUE(same_ideal_sets(minimal_primes(I, 4), {I}));
+    EXPECT_TRUE(same_ideal_sets(associated_primes(I, 4), {I}));
+    EXPECT_TRUE(same_ideal_sets(primary_decomposition(I, 4), {I}));
+}
+
 // A method's own budget running out is a hand-over (false); the caller's
 // limit running out is Error 304.
 TEST(DecompositionLimits, OwnBudgetHandsOver) {

@@ -47,7 +47,11 @@ Monomial::Monomial(const Monomial& other) : inline_{} {
         length_ = n;
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) push_back(d[i]);
+    // One block of the usual spill size, or of exactly n past it, rather than growth by
+    // appending: a monomial of many variables is copied for every term of a product.
+    spill_to_heap_reserve(std::max<std::size_t>(n, 12));
+    heap_->assign(d, d + n);
+    length_ = heap_->size();
 }
 
 // The inline exponents are copied whole, a fixed size the compiler copies without a call.

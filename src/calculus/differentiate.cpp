@@ -8,6 +8,7 @@
 #include "calculus/expr_size.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/rational.h"
 #include "kernel/wall_clock.h"
 #include "kernel/stack_guard.h"
@@ -134,6 +135,12 @@ private:
         std::vector<Expr> derivs;
         derivs.reserve(k);
         for (const Expr& fi : f) derivs.push_back(run(fi));
+        // The derivative of a product of k factors writes out k products of k factors: for long
+        // products this is what the derivative holds, charged to the command's memory budget.
+        std::uint64_t width = 0;
+        for (const Expr& d : derivs) width += d.is_number() && d.to_rational().is_zero() ? 0 : 1;
+        if (width > 1)
+            built_.set(built_.bytes() + width * (k * sizeof(Expr) + kNodeBytes), "derivative of a product");
         std::vector<Expr> terms;
         terms.reserve(k);
         for (std::size_t i = 0; i < k; ++i) {
@@ -277,8 +284,12 @@ private:
         no_rule(ExprKind::Function);
     }
 
+    // Bytes of a product node besides its factors, with its place in the context's tables.
+    static constexpr std::uint64_t kNodeBytes = 128;
+
     Context& ctx_;
     const std::string& var_;
+    MemoryCharge built_;
 };
 
 }  // namespace

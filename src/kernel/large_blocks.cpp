@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "kernel/memory_budget.h"
+
 namespace orvanel::detail {
 
 namespace {
@@ -61,11 +63,13 @@ void* large_block_allocate(std::size_t bytes) {
         c.bytes -= c.kept[best].bytes;
         for (std::size_t i = best + 1; i < c.count; ++i) c.kept[i - 1] = c.kept[i];
         --c.count;
+        charge_list_bytes(static_cast<std::int64_t>(usable_bytes(block)));
         return static_cast<char*>(block) + kHeader;
     }
     if (bytes > static_cast<std::size_t>(-1) - kHeader) throw std::bad_alloc();
     void* block = ::operator new(bytes + kHeader, kAlign);
     usable_bytes(block) = bytes;
+    charge_list_bytes(static_cast<std::int64_t>(bytes));
     return static_cast<char*>(block) + kHeader;
 }
 
@@ -73,6 +77,7 @@ void large_block_free(void* p) noexcept {
     if (p == nullptr) return;
     void* block = static_cast<char*>(p) - kHeader;
     const std::size_t bytes = usable_bytes(block);
+    charge_list_bytes(-static_cast<std::int64_t>(bytes));
     ThreadCache& c = t_cache;
     if (c.closed || bytes > kLargeBlockCacheBytes) {
         free_block(block);

@@ -61,9 +61,21 @@ MemoryAccount*& armed_memory_account() noexcept {
     return armed;
 }
 
+void charge_list_bytes(std::int64_t delta) noexcept {
+    MemoryAccount* account = armed_memory_account();
+    if (account == nullptr) return;
+    const std::int64_t after = account->lists.fetch_add(delta, std::memory_order_relaxed) + delta;
+    if (delta > 0 && account->limit != 0 &&
+        after + account->library.load(std::memory_order_relaxed) > static_cast<std::int64_t>(account->limit) &&
+        account->shortage.load(std::memory_order_relaxed) == kNoShortage)
+        account->shortage.store(kListsPastLimit, std::memory_order_relaxed);
+}
+
 void raise_memory_shortage(const MemoryAccount& account) {
-    const bool failed = account.shortage.load(std::memory_order_relaxed) == kAllocationFailed;
-    const char* what = failed ? "the address space of the process is exhausted" : "integers and floats";
+    const int shortage = account.shortage.load(std::memory_order_relaxed);
+    const char* what = shortage == kAllocationFailed ? "the address space of the process is exhausted"
+                       : shortage == kListsPastLimit ? "polynomial terms"
+                                                     : "integers and floats";
     throw Error(kErrLimit, "memory limit of " + std::to_string(account.limit >> 20) + " MB reached (" + what + ")");
 }
 }  // namespace detail

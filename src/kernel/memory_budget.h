@@ -25,6 +25,9 @@ struct MemoryAccount {
     // GMP's and MPFR's bytes allocated less those freed while the account was
     // armed (negative when the command frees integers made before it).
     std::atomic<std::int64_t> library{0};
+    // The same for the blocks of the engine's long term lists
+    // (kernel/large_blocks.h), which no structure charges on its own.
+    std::atomic<std::int64_t> lists{0};
     // Why the command must end (MemoryShortage), set by the allocation
     // functions, which cannot raise, and read by check_memory_account.
     std::atomic<int> shortage{0};
@@ -32,7 +35,7 @@ struct MemoryAccount {
 
 /// What marked an account: its GMP and MPFR blocks passed its limit, or an
 /// allocation failed (the process's address space is exhausted).
-enum MemoryShortage : int { kNoShortage = 0, kLibraryPastLimit = 1, kAllocationFailed = 2 };
+enum MemoryShortage : int { kNoShortage = 0, kLibraryPastLimit = 1, kAllocationFailed = 2, kListsPastLimit = 3 };
 
 /// The limit of a command's account in bytes: max_virtual_memory_mb of
 /// resource_limits(); when it is 0 (the default), 800 MB, or where the
@@ -113,6 +116,10 @@ private:
 namespace detail {
 /// The account armed on the calling thread, null when none is.
 MemoryAccount*& armed_memory_account() noexcept;
+/// Charges `delta` bytes of term-list blocks to the armed account (none when
+/// no account is armed); past its limit, with the integers and floats, the
+/// account is marked (kListsPastLimit). Never raises.
+void charge_list_bytes(std::int64_t delta) noexcept;
 /// The Error 300 of a marked account.
 [[noreturn]] void raise_memory_shortage(const MemoryAccount& account);
 }  // namespace detail

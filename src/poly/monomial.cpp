@@ -2,9 +2,34 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdint>
 #include <utility>
 
+#include "kernel/memory_budget.h"
+
 namespace orvanel {
+
+namespace {
+
+// A monomial of more variables than fit in place holds a vector of its own:
+// with the term lists, these blocks are most of what a polynomial of many
+// variables holds, so they go to the command's memory budget too. Each spilled
+// monomial counts a fixed estimate (the vector and a dozen or so exponents,
+// with the allocator's headers), gathered per thread and passed on a quarter
+// of a megabyte at a time.
+constexpr std::int64_t kSpilledMonomialBytes = 112;
+constexpr std::int64_t kSpilledMonomialBatch = std::int64_t{1} << 18;
+
+void count_spilled_monomial(std::int64_t sign) noexcept {
+    thread_local std::int64_t pending = 0;
+    pending += sign * kSpilledMonomialBytes;
+    if (pending >= kSpilledMonomialBatch || pending <= -kSpilledMonomialBatch) {
+        detail::charge_list_bytes(pending);
+        pending = 0;
+    }
+}
+
+}  // namespace
 
 Monomial::Monomial(const std::vector<int>& exponents) : inline_{} {
     for (int e : exponents) push_back(e);
@@ -22,7 +47,11 @@ Monomial::Monomial(const Monomial& other) : inline_{} {
         length_ = n;
         return;
     }
-    for (std::size_t i = 0; i < n; ++i) push_back(d[i]);
+    // One block of the usual spill size, or of exactly n past it, rather than growth by
+    // appending: a monomial of many variables is copied for every term of a product.
+    spill_to_heap_reserve(std::max<std::size_t>(n, 12));
+    heap_->assign(d, d + n);
+    length_ = heap_->size();
 }
 
 // The inline exponents are copied whole, a fixed size the compiler copies without a call.
@@ -48,7 +77,10 @@ Monomial& Monomial::operator=(const Monomial& other) {
 
 Monomial& Monomial::operator=(Monomial&& other) noexcept {
     if (this == &other) return *this;
-    delete heap_;
+    if (heap_) {
+        delete heap_;
+        count_spilled_monomial(-1);
+    }
     heap_ = other.heap_;
     length_ = other.length_;
     if (!heap_) std::memcpy(inline_, other.inline_, sizeof inline_);
@@ -57,7 +89,12 @@ Monomial& Monomial::operator=(Monomial&& other) noexcept {
     return *this;
 }
 
-Monomial::~Monomial() { delete heap_; }
+Monomial::~Monomial() {
+    if (heap_) {
+        delete heap_;
+        count_spilled_monomial(-1);
+    }
+}
 
 void Monomial::push_back(int e) {
     if (heap_) {
@@ -85,6 +122,7 @@ void Monomial::spill_to_heap_reserve(std::size_t k) {
     v->reserve(std::max<std::size_t>(k, static_cast<std::size_t>(length_)));
     v->assign(inline_, inline_ + length_);
     heap_ = v;
+    count_spilled_monomial(1);
     length_ = heap_->size();
 }
 

@@ -15,9 +15,11 @@
 #include "calculus_testing.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
+#include "simplify/substitute.h"
 
 namespace orvanel {
 namespace {
@@ -260,6 +262,38 @@ TEST(Differentiate, LongProductStepsEndAtTheWallClockLimit) {
             EXPECT_EQ(e.code(), kErrWallClock) << e.what();
         }
     }
+}
+
+// The derivative of a long product writes out as many products as it has factors, each as long:
+// a product of 1000 factors gives a million factor places, which count in the command's memory
+// budget (hessian of a product of 1500 factors held a gigabyte under a 200 MB setting). Under a
+// larger limit the same derivative is built, and its value at a point checks it.
+TEST(Differentiate, LongProductsChargeTheirDerivativeToTheMemoryBudget) {
+    Context ctx;
+    std::string text = "(x - 1)";
+    for (int k = 2; k <= 1000; ++k) text += "*(x - " + std::to_string(k) + ")";
+    const Expr f = parse_text(ctx, text);
+    {
+        MemoryAccount account;
+        account.limit = std::uint64_t{4} << 20;
+        const MemoryAccountAdoption armed(&account);
+        try {
+            (void)differentiate(ctx, f, "x");
+            ADD_FAILURE() << "no error past the limit";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrLimit);
+            EXPECT_STREQ(e.what(), "memory limit of 4 MB reached (derivative of a product)");
+        }
+        EXPECT_EQ(account.used.load(), 0u);
+    }
+    MemoryAccount account;
+    account.limit = std::uint64_t{1} << 30;
+    const MemoryAccountAdoption armed(&account);
+    const Expr d = differentiate(ctx, f, "x");
+    // At x = 1 only the term without (x - 1) is left: (1 - 2)*(1 - 3)*...*(1 - 1000) = -999!.
+    Rational at_one = Rational::one();
+    for (int k = 2; k <= 1000; ++k) at_one = at_one * Rational::from_int64(1 - k);
+    EXPECT_EQ(substitute_symbol(ctx, d, "x", ctx.one()), ctx.make_number(at_one));
 }
 
 TEST(Gradient, HessianJacobianShapesAndEntries) {

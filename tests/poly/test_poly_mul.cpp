@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/thread_pool.h"
 #include "kernel/wall_clock.h"
 #include "poly/chunked_product.h"
@@ -429,6 +430,43 @@ TEST(PolyMul, ProductsStoreWhatTheTermByTermProductStores) {
                 }
             }
         }
+    }
+}
+
+// (1 + x1)*(1 + x2)*...*(1 + x16): 65,536 terms of small coefficients in 16
+// variables, so the term lists and the monomials' own exponent vectors hold
+// nearly all of its memory (factoring (1 + x2*...*x16)^2 built such products
+// past 1.6 GB under a limit of 800 MB). They count in the command's account,
+// and a product past the limit ends at its next poll with Error 300.
+TEST(PolyMul, TermListsOfManyVariablesCountInTheCommandsAccount) {
+    std::vector<std::string> xs;
+    for (int i = 1; i <= 16; ++i) xs.push_back("x" + std::to_string(i));
+    const auto build = [&] {
+        PolyQ p(xs, Rational(1));
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            check_wall_clock();
+            p = p * (PolyQ::from_variable(xs, i) + PolyQ(xs, Rational(1)));
+        }
+        return p;
+    };
+    {
+        MemoryAccount account;
+        account.limit = std::uint64_t{1} << 34;
+        const MemoryAccountAdoption armed(&account);
+        const PolyQ p = build();
+        ASSERT_EQ(p.terms().size(), std::size_t{1} << 16);
+        // At least the list itself and one exponent vector of 16 per term.
+        EXPECT_GE(account.lists.load(), static_cast<std::int64_t>(p.terms().size() * (sizeof(p.terms()[0]) + 64)));
+    }
+    MemoryAccount account;
+    account.limit = std::uint64_t{4} << 20;
+    const MemoryAccountAdoption armed(&account);
+    try {
+        build();
+        ADD_FAILURE() << "no error past the limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit);
+        EXPECT_STREQ(e.what(), "memory limit of 4 MB reached (polynomial terms)");
     }
 }
 

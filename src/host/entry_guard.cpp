@@ -1,6 +1,7 @@
 #include "host/entry_guard.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -104,17 +105,29 @@ void copy_with_long_quotes_cut(std::string_view m, char* out, std::size_t cap, s
     out[used] = '\0';
 }
 
-/// The messages of the exact-power limits in the caller's words (the engine's
-/// name the routine that met them), wherever they stand in m; m itself when it
-/// holds neither or the new text cannot be built.
+/// The messages of the exact-power limits and of a vector literal past the
+/// arity bound in the caller's words (the engine's name the routine or the
+/// function that met them), wherever they stand in m; m itself when it holds
+/// none of them or the new text cannot be built.
 std::string_view in_user_words(std::string_view m, std::string& buffer) noexcept {
     constexpr std::string_view bits = "rational_pow would produce result exceeding 1 million bits";
     constexpr std::string_view exponent = "rational_pow exponent ";
     constexpr std::string_view maximum = " exceeds maximum ";
+    // Vector takes any number of elements up to the arity bound, so this is the
+    // only way its arity fails.
+    constexpr std::string_view vector = "unknown function or invalid arity: Vector";
     try {
         if (const std::size_t at = m.find(bits); at != std::string_view::npos) {
             buffer.assign(m.substr(0, at));
             buffer.append("an exact power would exceed the limit of 1 million bits").append(m.substr(at + bits.size()));
+            return buffer;
+        }
+        if (const std::size_t at = m.find(vector);
+            at != std::string_view::npos &&
+            (at + vector.size() == m.size() || !std::isalnum(static_cast<unsigned char>(m[at + vector.size()])))) {
+            buffer.assign(m.substr(0, at));
+            buffer.append("a vector or matrix written as an expression holds at most 64 elements")
+                .append(m.substr(at + vector.size()));
             return buffer;
         }
         const std::size_t at = m.find(exponent);

@@ -188,11 +188,20 @@ std::optional<std::string> exponent_past_bound(Context& ctx, const Expr& e, cons
 std::optional<std::string> exponents_past_bound(Context& ctx, const std::vector<Expr>& operands,
                                                 const std::vector<std::string>& vars) {
     std::optional<std::string> reason;
+    std::vector<const Expr*> others;
     for (const Expr& e : operands) {
-        if (expr_to_poly(ctx, e, vars)) continue;
         std::optional<std::string> why = exponent_past_bound(ctx, e, vars);
-        if (!why) return std::nullopt;
-        if (!reason) reason = std::move(why);
+        if (!why) others.push_back(&e);
+        else if (!reason) reason = std::move(why);
+    }
+    if (!reason) return std::nullopt;
+    // The other operands are read again only when the exponent would be the reason.
+    try {
+        for (const Expr* e : others)
+            if (!expr_to_poly(ctx, *e, vars)) return std::nullopt;
+    } catch (const std::exception& ex) {
+        if (ends_command(ex)) throw;
+        return std::nullopt;
     }
     return reason;
 }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "bindings/entry_frame.h"
+#include "bindings/poly_commands.h"
 #include "bindings/unit1_commands.h"
 #include "groebner/groebner.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
 #include "poly/expr_to_poly.h"
@@ -20,7 +22,8 @@ namespace orvanel {
 
 std::string groebner_text(const std::string& list) {
     const std::string failure = "groebner(" + list + ")";
-    return text_or(failure, [&] {
+    std::optional<std::string> refusal;
+    std::string answer = text_or(failure, [&] {
         Context& ctx = unit_context();
         std::vector<Expr> pieces;
         std::vector<std::string> vars;
@@ -39,7 +42,10 @@ std::string groebner_text(const std::string& list) {
         std::vector<PolyQ> gens;
         for (const Expr& e : pieces) {
             std::optional<PolyQ> p = expr_to_poly(ctx, e, vars);
-            if (!p) return failure;
+            if (!p) {
+                refusal = exponents_past_bound(ctx, pieces, vars);
+                return failure;
+            }
             gens.push_back(std::move(*p));
         }
         const bool zero_ideal = std::all_of(gens.begin(), gens.end(), [](const PolyQ& g) { return g.is_zero(); });
@@ -53,6 +59,8 @@ std::string groebner_text(const std::string& list) {
         }
         return out + "]";
     });
+    if (refusal) throw Error(kErrLimit, *refusal);
+    return answer;
 }
 
 }  // namespace orvanel

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bindings/entry_frame.h"
+#include "bindings/poly_commands.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
@@ -28,6 +29,17 @@ std::optional<PolyQ> read_piece(Context& ctx, const std::string& piece) {
         std::optional<PolyQ> c = expr_to_poly(ctx, e, default_variables());
         if (!c || c->is_zero() || !c->is_constant()) return std::nullopt;
         return PolyQ(std::vector<std::string>{}, c->constant_term());
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
+        return std::nullopt;
+    }
+}
+
+/// Why a piece that is no polynomial is none, where that is an exponent past the polynomials'
+/// bound.
+std::optional<std::string> generator_exponent_past_bound(Context& ctx, const std::string& piece) {
+    try {
+        return exponent_past_bound(ctx, parse_simplify_cached(ctx, piece), {});
     } catch (const std::exception& e) {
         if (keeps_its_reason(e)) throw;
         return std::nullopt;
@@ -83,9 +95,12 @@ IdealGenerators read_ideal_argument(Context& ctx, const std::string& text, bool 
         if (comma == std::string::npos) comma = text.size();
         const std::string piece = text.substr(start, comma - start);
         const bool blank = piece.find_first_not_of(" \t\r\n") == std::string::npos;
-        if (!blank && !read_piece(ctx, piece) && !is_zero_piece(ctx, piece))
+        if (!blank && !read_piece(ctx, piece) && !is_zero_piece(ctx, piece)) {
+            if (std::optional<std::string> why = generator_exponent_past_bound(ctx, piece))
+                throw Error(kErrLimit, "generator " + std::to_string(k) + ": " + *why);
             throw Error(kErrInvalidArgument,
                         "generator " + std::to_string(k) + " is not a polynomial with rational coefficients");
+        }
         start = comma + 1;
     }
     IdealGenerators I = parse_ideal_text(ctx, text);

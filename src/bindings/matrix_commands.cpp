@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "bindings/entry_frame.h"
+#include "bindings/poly_commands.h"
 #include "bindings/matrix_text.h"
 #include "bindings/unit1_commands.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "solve/matrix_eigenvalues.h"
 #include "poly/poly_to_expr.h"
@@ -181,14 +183,24 @@ std::string trace_text(const std::string& a) {
 
 std::string poly_det_text(const std::string& a) {
     const std::string failure = "poly_det(" + a + ")";
-    return text_or(failure, [&] {
+    std::optional<std::string> refusal;
+    std::string answer = text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
-        if (!p) return failure;
+        if (!p) {
+            if (!too_large(m, kMaxPolynomialOrder)) {
+                std::vector<Expr> entries;
+                for (const auto& row : m) entries.insert(entries.end(), row.begin(), row.end());
+                refusal = exponents_past_bound(ctx, entries, polynomial_variables(entries));
+            }
+            return failure;
+        }
         return to_string(poly_to_expr(ctx, poly_determinant(*p)));
     });
+    if (refusal) throw Error(kErrLimit, *refusal);
+    return answer;
 }
 
 std::string eigenvalues_exact(const std::string& a) {

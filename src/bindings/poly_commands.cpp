@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,83 @@ std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, co
     return std::make_pair(std::move(*p), std::move(*q));
 }
 
+namespace {
+
+/// Largest exponent of a variable in a polynomial.
+constexpr std::int32_t kMaxPolynomialExponent = std::numeric_limits<std::int32_t>::max();
+
+/// True for base^n with an integer n past the polynomials' exponent bound and a base that is a
+/// polynomial over vars holding one of them.
+bool power_past_exponent_bound(const Context& ctx, const Expr& e, const std::vector<std::string>& vars) {
+    if (e.kind() != ExprKind::Pow) return false;
+    const Expr& exponent = e.children()[1];
+    if (exponent.kind() != ExprKind::Integer || exponent.integer_value() <= kMaxPolynomialExponent) return false;
+    const std::optional<PolyQ> base = expr_to_poly(ctx, e.children()[0], vars);
+    return base && !base->is_constant();
+}
+
+}  // namespace
+
+std::optional<std::string> exponent_past_bound(Context& ctx, const Expr& e, const std::vector<std::string>& vars) {
+    const std::vector<std::string> names = vars.empty() ? polynomial_variables({e}) : vars;
+    // The outermost such powers: a power inside one is part of its base.
+    std::vector<Expr> powers;
+    std::vector<Expr> pending{e};
+    try {
+        while (!pending.empty()) {
+            const Expr node = pending.back();
+            pending.pop_back();
+            if (power_past_exponent_bound(ctx, node, names)) {
+                if (std::find(powers.begin(), powers.end(), node) == powers.end()) powers.push_back(node);
+                continue;
+            }
+            if (node.kind() == ExprKind::Add || node.kind() == ExprKind::Mul || node.kind() == ExprKind::Pow)
+                for (const Expr& child : node.children()) pending.push_back(child);
+        }
+        if (powers.empty()) return std::nullopt;
+        // Each such power stood for by a new variable, e must be a polynomial: otherwise it is
+        // none for another reason as well, and the command keeps its answer for that.
+        std::vector<std::string> widened = names;
+        Expr rest = e;
+        for (std::size_t i = 0; i < powers.size(); ++i) {
+            widened.push_back("#power" + std::to_string(i));
+            rest = ctx.substitute(rest, powers[i], ctx.make_symbol(widened.back()));
+        }
+        if (!expr_to_poly(ctx, rest, widened)) return std::nullopt;
+    } catch (const std::exception& ex) {
+        if (ends_command(ex)) throw;
+        return std::nullopt;  // a size limit of the polynomial reader: no decision on the exponent
+    }
+    // A base or an exponent of more than a few hundred characters is named by its length.
+    std::string base = to_string(powers.front().children()[0]);
+    if (base.size() > 200) base = base.substr(0, 200) + "…";
+    const std::string exponent = powers.front().children()[1].integer_value().get_str();
+    const std::string limit = " is above the limit of " + std::to_string(kMaxPolynomialExponent) + " for polynomials";
+    if (exponent.size() > 60) return "the exponent of " + base + ", of " + std::to_string(exponent.size()) + " digits," + limit;
+    return "the exponent " + exponent + " of " + base + limit;
+}
+
+std::optional<std::string> exponents_past_bound(Context& ctx, const std::vector<Expr>& operands,
+                                                const std::vector<std::string>& vars) {
+    std::optional<std::string> reason;
+    std::vector<const Expr*> others;
+    for (const Expr& e : operands) {
+        std::optional<std::string> why = exponent_past_bound(ctx, e, vars);
+        if (!why) others.push_back(&e);
+        else if (!reason) reason = std::move(why);
+    }
+    if (!reason) return std::nullopt;
+    // The other operands are read again only when the exponent would be the reason.
+    try {
+        for (const Expr* e : others)
+            if (!expr_to_poly(ctx, *e, vars)) return std::nullopt;
+    } catch (const std::exception& ex) {
+        if (ends_command(ex)) throw;
+        return std::nullopt;
+    }
+    return reason;
+}
+
 std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::string& list) {
     std::vector<Expr> exprs;
     for (const std::string& piece : split_expression_list(list)) exprs.push_back(parse_simplify_cached(ctx, piece));
@@ -145,8 +223,12 @@ std::string symdisc_text(const std::string& f, const std::string& var) {
     const std::string failure = unevaluated("symdisc", {&f, &var});
     return text_or_limit("symdisc", failure, [&] {
         Context& ctx = unit_context();
-        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, ctx.parse(f), var);
-        if (!p) return failure;
+        const Expr e = ctx.parse(f);
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
+        if (!p) {
+            if (auto why = exponent_past_bound(ctx, e, {var})) throw Error(kErrLimit, *why);
+            return failure;
+        }
         return discriminant(*p, kResultantCommandDegreeSum).to_string();
     });
 }
@@ -202,7 +284,10 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
         // A fraction is a constant polynomial: it is its own factorization.
         if (r.kind() == ExprKind::Rational) return to_string(r);
         p = expr_to_poly_auto(ctx, r);
-        if (!p) return failure;
+        if (!p) {
+            if (auto why = exponent_past_bound(ctx, r, {})) throw Error(kErrLimit, *why);
+            return failure;
+        }
     }
     if (p->is_constant()) return to_string(r);
     const std::vector<PolyQ> factors = factor_dispatch(*p);
@@ -256,7 +341,10 @@ std::string factor_over_text(const std::string& f, const std::string& var, const
     } catch (const std::exception& e) {
         if (ends_command(e)) throw;
     }
-    if (!p) throw Error(kErrInvalidArgument, "factor_over: argument 1 must be a polynomial in " + var);
+    if (!p) {
+        if (auto why = exponent_past_bound(ctx, ctx.parse(f), {var})) throw Error(kErrLimit, "factor_over: " + *why);
+        throw Error(kErrInvalidArgument, "factor_over: argument 1 must be a polynomial in " + var);
+    }
     const std::string failure = unevaluated("factor_over", {&f, &var, &d_text});
     return text_or(failure, [&] {
         const Expr e = ctx.parse(f);
@@ -313,7 +401,10 @@ std::string galois_group_failure(const std::string& f, const std::string& var) {
         const Expr e = ctx.parse(f);
         std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
         if (!p) p = expr_to_univariate_poly(ctx, e, "x");
-        if (!p) return "argument 1 must be a polynomial in " + var + " with rational coefficients";
+        if (!p) {
+            if (auto why = exponent_past_bound(ctx, e, {var})) return *why;
+            return "argument 1 must be a polynomial in " + var + " with rational coefficients";
+        }
         if (p->total_degree() > 6) return std::string("Galois groups are computed for degrees up to 6");
         std::size_t factors = 0;
         for (const PolyQ& g : factor_poly(*p)) factors += g.total_degree() > 0;
@@ -326,7 +417,8 @@ std::string galois_group_failure(const std::string& f, const std::string& var) {
 
 std::string gcd_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("gcd", {&p, &q});
-    return text_or(fallback, [&] {
+    std::optional<std::string> refusal;
+    std::string answer = text_or(fallback, [&] {
         Context& ctx = unit_context();
         const Expr a = ctx.parse(p), b = ctx.parse(q);
         if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
@@ -335,7 +427,10 @@ std::string gcd_text(const std::string& p, const std::string& q) {
             return g.get_str();
         }
         auto pq = common_polynomials(ctx, a, b);
-        if (!pq) return fallback;
+        if (!pq) {
+            refusal = exponents_past_bound(ctx, {a, b}, polynomial_variables({a, b}));
+            return fallback;
+        }
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         // The gcd must divide both operands (an inexact division raises); the quotients may
         // have coefficients of any length, as the operands do.
@@ -346,11 +441,14 @@ std::string gcd_text(const std::string& p, const std::string& q) {
         }
         return print_poly(ctx, g);
     });
+    if (refusal) throw Error(kErrLimit, *refusal);
+    return answer;
 }
 
 std::string lcm_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("lcm", {&p, &q});
-    return text_or(fallback, [&] {
+    std::optional<std::string> refusal;
+    std::string answer = text_or(fallback, [&] {
         Context& ctx = unit_context();
         const Expr a = ctx.parse(p), b = ctx.parse(q);
         if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
@@ -364,11 +462,16 @@ std::string lcm_text(const std::string& p, const std::string& q) {
             return l.get_str();
         }
         auto pq = common_polynomials(ctx, a, b);
-        if (!pq) return fallback;
+        if (!pq) {
+            refusal = exponents_past_bound(ctx, {a, b}, polynomial_variables({a, b}));
+            return fallback;
+        }
         const PolyQ g = polynomial_gcd(pq->first, pq->second);
         if (g.is_zero()) return std::string("0");
         return print_poly(ctx, exact_divide_multivariate(pq->first * pq->second, g, limits_for_any_coefficient()));
     });
+    if (refusal) throw Error(kErrLimit, *refusal);
+    return answer;
 }
 
 std::string resultant_text(const std::string& p, const std::string& q, const std::string& var) {
@@ -377,9 +480,13 @@ std::string resultant_text(const std::string& p, const std::string& q, const std
     // not the unevaluated call.
     return text_or_limit("resultant", fallback, [&] {
         Context& ctx = unit_context();
-        std::optional<PolyQ> a = expr_to_univariate_poly(ctx, ctx.parse(p), var);
-        std::optional<PolyQ> b = expr_to_univariate_poly(ctx, ctx.parse(q), var);
-        if (!a || !b) return fallback;
+        const Expr pe = ctx.parse(p), qe = ctx.parse(q);
+        std::optional<PolyQ> a = expr_to_univariate_poly(ctx, pe, var);
+        std::optional<PolyQ> b = expr_to_univariate_poly(ctx, qe, var);
+        if (!a || !b) {
+            if (auto why = exponents_past_bound(ctx, {pe, qe}, {var})) throw Error(kErrLimit, *why);
+            return fallback;
+        }
         return poly_resultant(*a, *b, kResultantCommandDegreeSum).to_string();
     });
 }
@@ -429,9 +536,12 @@ std::optional<std::vector<std::complex<double>>> numeric_root_list(const PolyQ& 
 
 std::string roots_text(const std::string& f, const std::string& var) {
     const std::string failure = unevaluated("roots", {&f, &var});
-    return text_or(failure, [&] {
+    std::optional<std::string> refusal;
+    std::string answer = text_or(failure, [&] {
         Context& ctx = unit_context();
-        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, parse_simplify_cached(ctx, f), var);
+        const Expr e = parse_simplify_cached(ctx, f);
+        std::optional<PolyQ> p = expr_to_univariate_poly(ctx, e, var);
+        if (!p) refusal = exponent_past_bound(ctx, e, {var});
         if (!p || p->is_zero() || p->total_degree() > kMaxRootsDegree) return failure;
         std::string out = "[";
         bool first = true;
@@ -448,6 +558,8 @@ std::string roots_text(const std::string& f, const std::string& var) {
         }
         return out + "]";
     });
+    if (refusal) throw Error(kErrLimit, *refusal);
+    return answer;
 }
 
 }  // namespace orvanel

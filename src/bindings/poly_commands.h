@@ -30,6 +30,19 @@ std::optional<std::vector<PolyQ>> generators_from_text(Context& ctx, const std::
 /// none), or empty when either is not such a polynomial.
 std::optional<std::pair<PolyQ, PolyQ>> common_polynomials(const Context& ctx, const Expr& a, const Expr& b);
 
+/// The reason, naming the exponent bound of polynomials (2^31 - 1), when e would be a
+/// polynomial over vars (over its own symbols when vars is empty) but for a power with an
+/// integer exponent past that bound of a polynomial that holds a variable, such as
+/// x^(10^10) - 1: why a polynomial command has no polynomial to work on, given as its refusal
+/// (Error 300) in place of its unevaluated call. Empty when e is no polynomial for another
+/// reason as well (sin(x), x^n), so that those keep their call.
+std::optional<std::string> exponent_past_bound(Context& ctx, const Expr& e, const std::vector<std::string>& vars);
+
+/// exponent_past_bound of the operands of a command that reads them all over vars: the first
+/// reason, or none when an operand is no polynomial for another reason as well.
+std::optional<std::string> exponents_past_bound(Context& ctx, const std::vector<Expr>& operands,
+                                                const std::vector<std::string>& vars);
+
 /// factor_text's answer with the whole simplifier run on the text first, which factor_text
 /// skips for numbers and polynomials already in expanded form: the reference for that path.
 std::string factor_text_simplified(const std::string& expr);

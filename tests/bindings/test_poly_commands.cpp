@@ -7,8 +7,10 @@
 #include <cmath>
 #include <complex>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bindings/poly_commands.h"
 #include "bindings/unit1_commands.h"
@@ -291,6 +293,31 @@ TEST(PolyCommands, GeneratorsAreNeverDropped) {
     auto in_brackets = orvanel::generators_from_text(ctx(), "x^2 - 1, (x - 1)*(y + 2)");
     ASSERT_TRUE(in_brackets);
     EXPECT_EQ(in_brackets->size(), 2u);
+}
+
+// A text that is a polynomial but for an exponent past 2^31 - 1 names that exponent; every other
+// text that is no polynomial (a function, a symbolic or negative exponent, a variable outside
+// the list) gets no reason, so that its command keeps the unevaluated call.
+TEST(PolyCommands, ExponentPastTheBoundIsTheReason) {
+    const std::string limit = " is above the limit of 2147483647 for polynomials";
+    struct Case { const char* text; std::vector<std::string> vars; std::string want; };
+    const Case cases[] = {
+        {"x^(10^10) - 1", {}, "the exponent 10000000000 of x" + limit},
+        {"x^(2^31-1)*x*y + 1", {}, "the exponent 2147483648 of x" + limit},
+        {"3*(x + 1)^(10^10) - y^2", {}, "the exponent 10000000000 of 1 + x" + limit},
+        {"x^(10^10) - 1", {"x"}, "the exponent 10000000000 of x" + limit},
+        {"x^(10^100)", {"x"}, "the exponent of x, of 101 digits," + limit},
+        {"x^(2^31-1) + 1", {}, ""},
+        {"sin(x) + x^(10^10)", {}, ""},
+        {"x^n - 1", {}, ""},
+        {"x^(-10^10) + 1", {}, ""},
+        {"y^(10^10) - 1", {"x"}, ""},
+        {"x^(10^10) - y", {"x"}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> why = orvanel::exponent_past_bound(ctx(), ctx().parse(c.text), c.vars);
+        EXPECT_EQ(why.value_or(""), c.want) << c.text;
+    }
 }
 
 }  // namespace

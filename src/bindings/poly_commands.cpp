@@ -11,6 +11,8 @@
 #include <complex>
 #include <cstdio>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -415,6 +417,35 @@ std::string galois_group_failure(const std::string& f, const std::string& var) {
     });
 }
 
+namespace {
+
+/// Both operands as integers where neither names a symbol and each has an
+/// integer value the polynomial reader does not see (10!, 10!+1): read as every
+/// integer argument is. Nothing where either is no integer.
+std::optional<std::pair<mpz_class, mpz_class>> integer_valued_operands(const Expr& a, const Expr& b,
+                                                                       const std::string& p, const std::string& q) {
+    if (!symbol_names(a).empty() || !symbol_names(b).empty()) return std::nullopt;
+    std::pair<mpz_class, mpz_class> out;
+    try {
+        (void)integer_from_text(p, out.first);
+        (void)integer_from_text(q, out.second);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+/// x * y / gcd(x, y), the sign of the product as for polynomials; 0 when either is 0.
+std::string integer_lcm(const mpz_class& x, const mpz_class& y) {
+    if (sgn(x) == 0 || sgn(y) == 0) return "0";
+    mpz_class l;
+    mpz_lcm(l.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+    if (sgn(x) * sgn(y) < 0) l = -l;
+    return l.get_str();
+}
+
+}  // namespace
+
 std::string gcd_text(const std::string& p, const std::string& q) {
     const std::string fallback = unevaluated("gcd", {&p, &q});
     std::optional<std::string> refusal;
@@ -428,6 +459,11 @@ std::string gcd_text(const std::string& p, const std::string& q) {
         }
         auto pq = common_polynomials(ctx, a, b);
         if (!pq) {
+            if (auto ints = integer_valued_operands(a, b, p, q)) {
+                mpz_class g;
+                mpz_gcd(g.get_mpz_t(), ints->first.get_mpz_t(), ints->second.get_mpz_t());
+                return g.get_str();
+            }
             refusal = exponents_past_bound(ctx, {a, b}, polynomial_variables({a, b}));
             return fallback;
         }
@@ -451,18 +487,11 @@ std::string lcm_text(const std::string& p, const std::string& q) {
     std::string answer = text_or(fallback, [&] {
         Context& ctx = unit_context();
         const Expr a = ctx.parse(p), b = ctx.parse(q);
-        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
-            // a * b / gcd(a, b), the sign of the product as for polynomials; 0 when either is 0.
-            const mpz_class& x = a.integer_value();
-            const mpz_class& y = b.integer_value();
-            if (sgn(x) == 0 || sgn(y) == 0) return std::string("0");
-            mpz_class l;
-            mpz_lcm(l.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-            if (sgn(x) * sgn(y) < 0) l = -l;
-            return l.get_str();
-        }
+        if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer)
+            return integer_lcm(a.integer_value(), b.integer_value());
         auto pq = common_polynomials(ctx, a, b);
         if (!pq) {
+            if (auto ints = integer_valued_operands(a, b, p, q)) return integer_lcm(ints->first, ints->second);
             refusal = exponents_past_bound(ctx, {a, b}, polynomial_variables({a, b}));
             return fallback;
         }

@@ -46,13 +46,7 @@ bool release_memory_reserve() noexcept {
 }
 
 void charge_library_bytes(std::int64_t delta) noexcept {
-    MemoryAccount* account = detail::armed_memory_account();
-    if (account == nullptr) return;
-    const std::int64_t after = account->library.fetch_add(delta, std::memory_order_relaxed) + delta;
-    if (delta > 0 && account->limit != 0 &&
-        after + account->lists.load(std::memory_order_relaxed) > static_cast<std::int64_t>(account->limit) &&
-        account->shortage.load(std::memory_order_relaxed) == kNoShortage)
-        account->shortage.store(kLibraryPastLimit, std::memory_order_relaxed);
+    detail::charge_counted_bytes(&MemoryAccount::library, delta, kLibraryPastLimit);
 }
 
 void* raw_reallocate(void* old, std::size_t old_size, std::size_t size) noexcept {

@@ -61,15 +61,20 @@ MemoryAccount*& armed_memory_account() noexcept {
     return armed;
 }
 
-void charge_list_bytes(std::int64_t delta) noexcept {
+void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::int64_t delta,
+                          MemoryShortage why) noexcept {
     MemoryAccount* account = armed_memory_account();
     if (account == nullptr) return;
-    const std::int64_t after = account->lists.fetch_add(delta, std::memory_order_relaxed) + delta;
-    if (delta > 0 && account->limit != 0 &&
-        after + account->library.load(std::memory_order_relaxed) > static_cast<std::int64_t>(account->limit) &&
+    (account->*own).fetch_add(delta, std::memory_order_relaxed);
+    if (delta <= 0 || account->limit == 0) return;
+    const std::int64_t counted =
+        account->library.load(std::memory_order_relaxed) + account->lists.load(std::memory_order_relaxed);
+    if (counted > static_cast<std::int64_t>(account->limit) &&
         account->shortage.load(std::memory_order_relaxed) == kNoShortage)
-        account->shortage.store(kListsPastLimit, std::memory_order_relaxed);
+        account->shortage.store(why, std::memory_order_relaxed);
 }
+
+void charge_list_bytes(std::int64_t delta) noexcept { charge_counted_bytes(&MemoryAccount::lists, delta, kListsPastLimit); }
 
 void raise_memory_shortage(const MemoryAccount& account) {
     const int shortage = account.shortage.load(std::memory_order_relaxed);

@@ -116,9 +116,14 @@ private:
 namespace detail {
 /// The account armed on the calling thread, null when none is.
 MemoryAccount*& armed_memory_account() noexcept;
-/// Charges `delta` bytes of term-list blocks to the armed account (none when
-/// no account is armed); past its limit, with the integers and floats, the
-/// account is marked (kListsPastLimit). Never raises.
+/// Charges `delta` bytes to the count `own` of the armed account (none when no
+/// account is armed); when a growth takes the two counts (library and lists)
+/// past its limit, the account is marked with `why` unless it is already.
+/// Never raises.
+void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::int64_t delta,
+                          MemoryShortage why) noexcept;
+/// Charges `delta` bytes of term-list blocks to the armed account: the above,
+/// marked kListsPastLimit.
 void charge_list_bytes(std::int64_t delta) noexcept;
 /// The Error 300 of a marked account.
 [[noreturn]] void raise_memory_shortage(const MemoryAccount& account);

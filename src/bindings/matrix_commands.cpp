@@ -10,11 +10,13 @@
 #include "bindings/entry_frame.h"
 #include "bindings/poly_commands.h"
 #include "bindings/matrix_text.h"
+#include "bindings/numeric_matrix_text.h"
 #include "bindings/unit1_commands.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/printer_infix.h"
+#include "linalg/modular_echelon.h"
 #include "solve/matrix_eigenvalues.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/parse_simplify_cached.h"
@@ -25,10 +27,6 @@ namespace orvanel {
 
 namespace {
 
-/// Largest order of a matrix of numbers the commands take.
-constexpr std::size_t kMaxNumericOrder = 256;
-/// Largest order of a numeric matrix inverted (its text grows with n^3 digits).
-constexpr std::size_t kMaxInverseOrder = 128;
 /// Largest order of a numeric matrix whose eigenvalues are sought.
 constexpr std::size_t kMaxEigenOrder = 64;
 /// Largest order of a polynomial matrix.
@@ -107,7 +105,7 @@ std::string det_text(const std::string& a) {
     return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxNumericOrder)) return failure;
+        if (m.empty()) return failure;
         if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
         if (m.size() <= kMaxCofactorOrder) return to_string(auto_simplify(ctx, expr_determinant(ctx, m)));
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) {
@@ -122,8 +120,8 @@ std::string inv_text(const std::string& a) {
     return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxInverseOrder)) return failure;
-        if (all_numbers(m)) return matrix_to_text(rational_matrix_from_exprs(m).inverse());
+        if (m.empty()) return failure;
+        if (all_numbers(m)) return numeric_matrix_text(rational_matrix_from_exprs(m).inverse());
         if (m.size() > kMaxCofactorOrder) return failure;
         // Adjugate over determinant; a determinant that simplifies to 0 is singular.
         const Expr d = auto_simplify(ctx, expr_determinant(ctx, m));
@@ -144,7 +142,7 @@ std::string rank_text(const std::string& a) {
     return text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = rectangular_matrix(ctx, a);
-        if (m.empty() || too_large(m, kMaxNumericOrder)) return failure;
+        if (m.empty()) return failure;
         if (all_numbers(m)) return std::to_string(rational_matrix_from_exprs(m).rank());
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return std::to_string(p->rank());
         return failure;
@@ -157,6 +155,7 @@ std::string rref_text(const std::string& a) {
         Context& ctx = unit_context();
         const ExprMatrix m = rectangular_matrix(ctx, a);
         if (m.empty()) return failure;
+        if (all_numbers(m)) return numeric_matrix_text(fraction_free_echelon(rational_matrix_from_exprs(m)));
         std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
         if (!p) return failure;
         const PolyMatrix r = poly_rref(*p);
@@ -174,6 +173,7 @@ std::string trace_text(const std::string& a) {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
+        if (all_numbers(m)) return rational_matrix_from_exprs(m).trace().to_string();
         if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
         std::vector<Expr> diagonal;
         for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(m[i][i]);

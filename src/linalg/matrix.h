@@ -51,7 +51,7 @@ public:
     /// the first non-zero entries of their columns; the result is the unique RREF.
     RrefResult rref() const;
     /// Rank (number of pivots of the reduced form). From 8 rows and columns on,
-    /// full rank is first looked for modulo primes.
+    /// from images modulo primes (linalg/modular_echelon.h), exactly.
     std::uint64_t rank() const;
     /// General solution of A x = b. Error 100 "rhs dimension mismatch" unless b has
     /// exactly rows entries. An inconsistent system is a result (status 1). A square

@@ -4,6 +4,7 @@
 
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
+#include "linalg/modular_echelon.h"
 #include "linalg/multimodular.h"
 
 namespace orvanel {
@@ -165,8 +166,7 @@ RrefResult Matrix::rref() const {
 
 std::uint64_t Matrix::rank() const {
     if (cols == 0 || rows == 0) return 0;
-    if (std::min(rows, cols) >= kMultimodularMinDimension)
-        if (const auto full = full_rank_modular(*this)) return *full;
+    if (std::min(rows, cols) >= kMultimodularMinDimension) return rank_multimodular(*this);
     return detail::rank_fraction_free(*this);
 }
 

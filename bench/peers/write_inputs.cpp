@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     for (std::uint64_t n : {100, 200}) write_matrix(dir + "/det" + std::to_string(n) + ".gp", n, n, kTenDigits);
     write_matrix(dir + "/inv50.gp", 50, 7 + 50, 9);
+    write_matrix(dir + "/small500.gp", 500, 500500, 9);  // bench/linalg/bench_large_matrix.cpp
     for (std::uint64_t n : {40, 60}) write_matrix(dir + "/charpoly" + std::to_string(n) + ".gp", n, 7 + n, 99);
     for (unsigned digits : {9u, 15u, 20u}) {
         std::ofstream out(dir + "/semiprimes" + std::to_string(digits) + ".gp");

@@ -8,6 +8,7 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "linalg/determinant_divisor.h"
+#include "linalg/modular_inverse.h"
 #include "linalg/modular_matrix.h"
 
 namespace orvanel {
@@ -131,9 +132,7 @@ Matrix inverse_multimodular(const Matrix& a) {
     const mpz_class det = integer_determinant(s.b);
     if (det == 0) throw Error(kErrDomain, "singular matrix");
     // A^-1 = B^-1 D: column j of adj B times K_j, over det B.
-    IntMatrix identity(n, n);
-    for (std::size_t i = 0; i < n; ++i) mpz_set_ui(identity.at(i, i), 1);
-    IntMatrix adj = adjugate_times(s.b, det, identity, detail::hadamard_log2(s.b, true));
+    IntMatrix adj = detail::adjugate_by_images(s.b, det, detail::hadamard_log2(s.b, true));
     Matrix inv;
     inv.rows = inv.cols = n;
     inv.entries.reserve(n * n);

@@ -142,7 +142,7 @@ TEST(MatrixCommands, SizesAreBounded) {
     // Past the documented orders and work limits the input comes back at once.
     const std::string big = filled_matrix(129, "2");
     EXPECT_EQ(orvanel::inv_text(big), "inv(" + big + ")");
-    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), "det(" + filled_matrix(257, "2") + ")");
+    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), "0");  // numbers: no order bound
     const std::string bivariate = filled_matrix(24, "x^2*y^2 + x*y + 1");
     EXPECT_EQ(orvanel::poly_det_text(bivariate), "poly_det(" + bivariate + ")");
     EXPECT_EQ(orvanel::det_text(bivariate), "det(" + bivariate + ")");

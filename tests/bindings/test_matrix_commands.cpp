@@ -139,10 +139,11 @@ std::string filled_matrix(int n, const std::string& entry) {
 }
 
 TEST(MatrixCommands, SizesAreBounded) {
-    // Past the documented orders and work limits the input comes back at once.
+    // Past the documented work limits the input comes back at once.
     const std::string big = filled_matrix(129, "2");
-    EXPECT_EQ(orvanel::inv_text(big), "inv(" + big + ")");
-    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), "0");  // numbers: no order bound
+    // Numbers have no order bound: I + J of order n has det n + 1 and inverse I - J / (n + 1).
+    EXPECT_EQ(orvanel::inv_text(big).substr(0, 17), "[129/130, -1/130,");
+    EXPECT_EQ(orvanel::det_text(filled_matrix(257, "2")), "258");
     const std::string bivariate = filled_matrix(24, "x^2*y^2 + x*y + 1");
     EXPECT_EQ(orvanel::poly_det_text(bivariate), "poly_det(" + bivariate + ")");
     EXPECT_EQ(orvanel::det_text(bivariate), "det(" + bivariate + ")");

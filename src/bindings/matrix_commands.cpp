@@ -205,14 +205,18 @@ std::string poly_det_text(const std::string& a) {
 
 std::string eigenvalues_exact(const std::string& a) {
     const std::string failure = "eig(" + a + ")";
-    return text_or(failure, [&] {
+    bool past_bound = false;
+    std::string answer = text_or(failure, [&] {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         std::vector<Expr> values;
         bool simplified = false;
         if (all_numbers(m)) {
-            if (too_large(m, kMaxEigenOrder)) return failure;
+            if (too_large(m, kMaxEigenOrder)) {
+                past_bound = true;
+                return failure;
+            }
             EigenvalueResult r = eigenvalues(ctx, rational_matrix_from_exprs(m), "lambda");
             // Only a complete list is an answer: the solver may not reach every degree.
             if (!r.complete || r.eigenvalues.size() != m.size()) return failure;
@@ -232,6 +236,8 @@ std::string eigenvalues_exact(const std::string& a) {
         }
         return out + "]";
     });
+    if (past_bound) throw Error(kErrLimit, "exact eigenvalues of a matrix of numbers are sought up to order 64");
+    return answer;
 }
 
 }  // namespace orvanel

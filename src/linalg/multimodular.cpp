@@ -137,11 +137,16 @@ Matrix inverse_multimodular(const Matrix& a) {
     inv.rows = inv.cols = n;
     inv.entries.reserve(n * n);
     mpz_class num;
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < n; ++i) {
+        check_wall_clock();
         for (std::size_t j = 0; j < n; ++j) {
             mpz_mul(num.get_mpz_t(), adj.at(i, j), s.scales.at(0, j));
             inv.entries.emplace_back(num, det);
+            // The entry's digits now live in the inverse: give back the adjugate's.
+            mpz_clear(adj.at(i, j));
+            mpz_init(adj.at(i, j));
         }
+    }
     return inv;
 }
 

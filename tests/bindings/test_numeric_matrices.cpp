@@ -52,6 +52,7 @@ TEST(NumericMatrices, LargeOrdersAreAnsweredNotEchoed) {
     mpz_ui_pow_ui(three_power.get_mpz_t(), 3, 300);
     EXPECT_EQ(orvanel::det_text(third), orvanel::Rational(d, three_power).to_string());
     EXPECT_EQ(orvanel::rank_text(third), "300");
+#if !defined(__SANITIZE_ADDRESS__)  // seconds at -O2: the slow sanitized build skips these
     // The fraction-free form is upper triangular with the determinant, up to
     // sign, last.
     const std::string r = orvanel::rref_text(a);
@@ -77,6 +78,7 @@ TEST(NumericMatrices, LargeOrdersAreAnsweredNotEchoed) {
             EXPECT_EQ(s, orvanel::Rational(i == j ? 1 : 0)) << i << ", " << j;
         }
     }
+#endif
     EXPECT_EQ(orvanel::trace_text("[1/2, 7, 7; 7, 2, 7; 7, 7, -5/3]"), "5/6");
     EXPECT_NE(orvanel::trace_text(congruential_text(400, 3, 2)).back(), ')');
 }

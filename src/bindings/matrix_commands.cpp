@@ -188,6 +188,7 @@ std::string poly_det_text(const std::string& a) {
         Context& ctx = unit_context();
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
+        if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
         std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
         if (!p) {
             if (!too_large(m, kMaxPolynomialOrder)) {

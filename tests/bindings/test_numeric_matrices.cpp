@@ -45,6 +45,7 @@ TEST(NumericMatrices, LargeOrdersAreAnsweredNotEchoed) {
     const std::string a = congruential_text(300, 1);
     EXPECT_EQ(orvanel::det_text(a), kDeterminant300);
     EXPECT_EQ(orvanel::rank_text(a), "300");
+    EXPECT_EQ(orvanel::poly_det_text(a), kDeterminant300);
     // Each entry over 3: det over 3^300, and the same rank.
     const std::string third = congruential_text(300, 1, 3);
     const mpz_class d(kDeterminant300);
@@ -80,6 +81,7 @@ TEST(NumericMatrices, LargeOrdersAreAnsweredNotEchoed) {
     }
 #endif
     EXPECT_EQ(orvanel::trace_text("[1/2, 7, 7; 7, 2, 7; 7, 7, -5/3]"), "5/6");
+    EXPECT_EQ(orvanel::poly_det_text("[1/2, 0; 0, -3]"), "-3/2");
     EXPECT_NE(orvanel::trace_text(congruential_text(400, 3, 2)).back(), ')');
 }
 

@@ -61,6 +61,21 @@ void BM_LargeRankDeficient(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeRankDeficient)->Unit(benchmark::kMillisecond);
 
+// Rank 499 of 500 (the last row a sum of two others): settled by solving for
+// the non-pivot column.
+void BM_LargeRankOneShort(benchmark::State& state) {
+    const std::uint64_t n = 500;
+    Matrix a = small_entry_matrix(n, kPeerSeed);
+    for (std::uint64_t j = 0; j < n; ++j) a.entries[(n - 1) * n + j] = a.entries[j] + a.entries[n + j];
+    std::uint64_t r = 0;
+    for (auto _ : state) {
+        r = a.rank();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["rank"] = static_cast<double>(r);
+}
+BENCHMARK(BM_LargeRankOneShort)->Unit(benchmark::kMillisecond);
+
 void BM_LargeInverse(benchmark::State& state) {
     const Matrix a = small_entry_matrix(300, 300);
     for (auto _ : state) benchmark::DoNotOptimize(a.inverse());

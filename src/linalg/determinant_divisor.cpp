@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "kernel/wall_clock.h"
@@ -45,9 +46,9 @@ bool reconstruct(const mpz_class& x, const mpz_class& m, const mpz_class& bound,
 
 }  // namespace
 
-std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t seed) {
+std::optional<PadicSolution> solve_padic(const IntMatrix& b, const std::vector<std::int64_t>& c, int c_bits) {
     const std::size_t n = b.rows();
-    if (n == 0 || n >= kMaxOrder) return std::nullopt;
+    if (n == 0 || n >= kMaxOrder || c.size() != n || c_bits > kEntryBits) return std::nullopt;
     std::vector<std::int64_t> a(n * n);
     for (std::size_t e = 0; e < n * n; ++e) {
         mpz_srcptr z = b.at(e / n, e % n);
@@ -69,15 +70,11 @@ std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t s
     if (!lu) return std::nullopt;
     const std::uint32_t p = prime->p;
 
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<std::int64_t> entry(-(std::int64_t{1} << kRhsBits), std::int64_t{1} << kRhsBits);
-    std::vector<std::int64_t> c(n), r(n);
-    for (auto& v : c) v = entry(rng);
-    r = c;
+    std::vector<std::int64_t> r = c;
     // x = N / D with |N| below H ||c|| and D below H (Cramer; H the Hadamard
     // bound); the lifting runs until p^steps exceeds 2 |N| D.
     const double h = hadamard_log2(b, false);
-    const double num_bits = h + kRhsBits + 0.5 * std::log2(static_cast<double>(n)) + 2;
+    const double num_bits = h + c_bits + 0.5 * std::log2(static_cast<double>(n)) + 2;
     const auto steps = static_cast<std::size_t>(std::ceil((num_bits + h + 2) / std::log2(static_cast<double>(p))));
     // digits[s * n + i]: digit s of the p-adic expansion of x_i.
     std::vector<std::uint32_t> digits(steps * n), rhs(n);
@@ -103,8 +100,12 @@ std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t s
     mpz_ui_pow_ui(bound.get_mpz_t(), 2, static_cast<unsigned long>(std::ceil(num_bits)));
     // d x_i for each i, d the common denominator so far: one reconstruction
     // for the first entry, and again only where d x_i is not yet small.
-    mpz_class d = 1, u, v;
-    std::vector<mpz_class> numer(n);
+    PadicSolution out;
+    mpz_class& d = out.denominator;
+    d = 1;
+    mpz_class u, v;
+    std::vector<mpz_class>& numer = out.numerators;
+    numer.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         mpz_class& xi = numer[i];
         for (std::size_t s = steps; s-- > 0;) {
@@ -134,7 +135,18 @@ std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t s
         want = d * static_cast<long>(c[i]);
         if (acc != want) return std::nullopt;
     }
-    return d;
+    return out;
+}
+
+std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t seed) {
+    const std::size_t n = b.rows();
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::int64_t> entry(-(std::int64_t{1} << kRhsBits), std::int64_t{1} << kRhsBits);
+    std::vector<std::int64_t> c(n);
+    for (auto& v : c) v = entry(rng);
+    std::optional<PadicSolution> x = solve_padic(b, c, kRhsBits);
+    if (!x) return std::nullopt;
+    return std::move(x->denominator);
 }
 
 }  // namespace orvanel::detail

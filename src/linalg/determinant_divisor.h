@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "linalg/matrix.h"
 
@@ -24,5 +25,18 @@ inline constexpr std::size_t kDeterminantDivisorMinDimension = 32;
 /// reconstruction does not check; the caller then relies on the Hadamard
 /// bound alone. Pre: B square, at least 1 x 1.
 std::optional<mpz_class> determinant_divisor(const IntMatrix& b, std::uint64_t seed);
+
+/// x = numerators / denominator (lowest terms, denominator > 0).
+struct PadicSolution {
+    std::vector<mpz_class> numerators;
+    mpz_class denominator;
+};
+
+/// The solution of B x = c by p-adic lifting modulo one word prime and rational
+/// reconstruction, proven by checking B numerators = denominator c exactly.
+/// Empty when B is singular modulo the primes tried, an entry of B has 40 bits
+/// or more, |c_i| reaches 2^c_bits or c_bits exceeds 40, or the reconstruction
+/// does not check. Pre: B square.
+std::optional<PadicSolution> solve_padic(const IntMatrix& b, const std::vector<std::int64_t>& c, int c_bits);
 
 }  // namespace orvanel::detail

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
+#include "linalg/determinant_divisor.h"
 #include "linalg/modular_matrix.h"
 
 namespace orvanel {
@@ -125,6 +127,48 @@ EchelonScaled scale_to_integers(const Matrix& a) {
     return s;
 }
 
+// A certificate for rank B <= r, where one image has rank r with the given
+// pattern: every other column is a rational combination of the pivot columns,
+// solved on the pivot rows by p-adic lifting and checked on every row in
+// integers. The pivot block is then invertible, so the rank is r; false when
+// a solve fails or a check does not hold (the image's rank may be too low).
+bool columns_depend_on_pivots(const IntMatrix& b, const EchelonPattern& pattern) {
+    const std::size_t m = b.rows(), n = b.cols(), r = pattern.columns.size();
+    std::vector<std::size_t> perm(m);
+    for (std::size_t i = 0; i < m; ++i) perm[i] = i;
+    for (std::size_t k = 0; k < r; ++k) std::swap(perm[k], perm[pattern.sources[k]]);
+    IntMatrix block(r, r);
+    for (std::size_t k = 0; k < r; ++k)
+        for (std::size_t j = 0; j < r; ++j) mpz_set(block.at(k, j), b.at(perm[k], pattern.columns[j]));
+    std::vector<char> is_pivot(n, 0);
+    for (std::uint32_t c : pattern.columns) is_pivot[c] = 1;
+    std::vector<std::int64_t> rhs(r);
+    mpz_class acc, want;
+    for (std::size_t c = 0; c < n; ++c) {
+        if (is_pivot[c]) continue;
+        for (std::size_t k = 0; k < r; ++k) {
+            mpz_srcptr z = b.at(perm[k], c);
+            if (mpz_sizeinbase(z, 2) >= 40) return false;
+            rhs[k] = mpz_get_si(z);
+        }
+        const std::optional<detail::PadicSolution> x = detail::solve_padic(block, rhs, 40);
+        if (!x) return false;
+        for (std::size_t i = 0; i < m; ++i) {
+            check_wall_clock();
+            acc = 0;
+            for (std::size_t j = 0; j < r; ++j)
+                mpz_addmul(acc.get_mpz_t(), b.at(i, pattern.columns[j]), x->numerators[j].get_mpz_t());
+            mpz_mul(want.get_mpz_t(), x->denominator.get_mpz_t(), b.at(i, c));
+            if (acc != want) return false;
+        }
+    }
+    return true;
+}
+
+// Images whose rank falls short of full by at most this many columns try the
+// certificate before more primes.
+constexpr std::size_t kCertifiedColumns = 8;
+
 }  // namespace
 
 std::uint64_t rank_multimodular(const Matrix& a) {
@@ -145,8 +189,11 @@ std::uint64_t rank_multimodular(const Matrix& a) {
         check_wall_clock_now();
         const SmallPrime prime(detail::small_prime(k));
         source.reduce(prime, table.data());
-        best = std::max(best, eliminate_mod_p(table.data(), m, n, prime, nullptr));
+        EchelonPattern pattern;
+        const std::size_t rank = eliminate_mod_p(table.data(), m, n, prime, k == 0 ? &pattern : nullptr);
+        best = std::max(best, rank);
         if (best == full) return best;
+        if (k == 0 && rank > 0 && n - rank <= kCertifiedColumns && columns_depend_on_pivots(s.b, pattern)) return rank;
         bits += std::log2(static_cast<double>(prime.p));
         if (bits > bound.bits(best + 1)) return best;
     }

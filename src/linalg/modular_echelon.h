@@ -11,9 +11,11 @@
 namespace orvanel {
 
 /// rank A. Rows are scaled to integers; full rank is settled by the first
-/// image that shows it, a smaller rank r when the primes tried (the largest
-/// image rank being r) have a product above the Hadamard bound of the minors
-/// of order r + 1.
+/// image that shows it; a rank r a few columns short of full by solving for
+/// the other columns in terms of the first image's pivot columns and checking
+/// the solutions exactly; otherwise r when the primes tried (the largest image
+/// rank being r) have a product above the Hadamard bound of the minors of
+/// order r + 1.
 std::uint64_t rank_multimodular(const Matrix& a);
 
 /// The fraction-free row echelon form of A, as the fraction-free (Bareiss)

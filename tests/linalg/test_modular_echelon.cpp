@@ -105,6 +105,16 @@ TEST(ModularEchelon, OrderThreeHundredAgreesWithThePeer) {
     if (last[0] == '-') last.erase(0, 1);
     EXPECT_EQ(last, kDeterminant300);
 
+    // The last row the sum of the first two, the last column a copy of the
+    // first (rank 299 both, from the first image with the column certificate).
+    Matrix c = a;
+    for (std::uint64_t j = 0; j < n; ++j) c.at(n - 1, j) = a.at(0, j) + a.at(1, j);
+    EXPECT_EQ(c.rank(), n - 1);
+    EXPECT_EQ(c.determinant().to_string(), "0");
+    c = a;
+    for (std::uint64_t i = 0; i < n; ++i) c.at(i, n - 1) = c.at(i, 0);
+    EXPECT_EQ(c.rank(), n - 1);
+
     Matrix b = a;
     for (std::uint64_t i = 200; i < n; ++i)
         for (std::uint64_t j = 0; j < n; ++j) b.at(i, j) = b.at(i - 200, j) - b.at(i - 199, j);

@@ -1,12 +1,21 @@
 // The commands simplify and subs.
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "bindings/entry_frame.h"
 #include "bindings/text_lists.h"
 #include "bindings/unit1_commands.h"
 #include "host/unit_context.h"
 #include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_compose.h"
+#include "poly/poly_to_expr.h"
+#include "simplify/expand.h"
 #include "simplify/parse_simplify_cached.h"
 #include "simplify/substitute.h"
 
@@ -46,10 +55,43 @@ std::string replace_whole_text(const std::string& expr, const std::string& old_t
     return out;
 }
 
+/// The text of e with the symbol name replaced by value, computed on polynomials when both
+/// are polynomials and e holds the name: collected, and without a product per term of e.
+/// Empty when that route does not apply (a size limit met while reading included: the
+/// expression route then decides).
+std::optional<std::string> polynomial_subs_text(Context& ctx, const Expr& e, const std::string& name, const Expr& value) {
+    const std::set<std::string> names = symbol_names(e);
+    const auto at = names.find(name);
+    if (at == names.end()) return std::nullopt;
+    std::set<std::string> all = names;
+    all.merge(symbol_names(value));
+    const std::vector<std::string> vars(all.begin(), all.end());
+    std::optional<PolyQ> p, v;
+    try {
+        p = expr_to_poly(ctx, e, vars);
+        if (p) v = expr_to_poly(ctx, value, vars);
+    } catch (const Error& err) {
+        if (err.code() != kErrLimit || ends_command(err)) throw;
+        return std::nullopt;
+    }
+    if (!p || !v) return std::nullopt;
+    const auto index = static_cast<std::size_t>(std::distance(all.begin(), all.find(name)));
+    return to_string(poly_to_expr(ctx, substitute_polynomial(*p, index, *v)));
+}
+
 }  // namespace
 
+// A power or product whose expansion passes the term limit is simplified without expanding
+// it; any other failing step of the driver is the command's refusal with its reason (the
+// input text is no answer).
 std::string simplify_text(const std::string& expr) {
-    return text_or(expr, [&] { return to_string(parse_simplify_cached(unit_context(), expr)); });
+    Context& ctx = unit_context();
+    try {
+        return to_string(parse_simplify_cached(ctx, expr));
+    } catch (const Error& e) {
+        if (!is_expansion_limit(e)) throw;
+    }
+    return to_string(simplify_with_passes(ctx, ctx.parse(expr), false));
 }
 
 // The replacement works on the parsed expression, so that a name is found only
@@ -58,16 +100,20 @@ std::string simplify_text(const std::string& expr) {
 // replaced textually instead and returned as it is.
 std::string subs_text(const std::string& expr, const std::string& old_text, const std::string& new_text) {
     const std::string old_name = trim_whitespace(old_text);
-    if (old_name.empty()) return simplify_text(expr);
+    if (old_name.empty()) return text_or(expr, [&] { return simplify_text(expr); });
     const std::string replaced_text = replace_whole_text(expr, old_text, new_text);
     std::string replaced = text_or(replaced_text, [&] {
         Context& ctx = unit_context();
         const Expr e = ctx.parse(expr);
         const Expr value = ctx.parse(new_text);
+        if (is_identifier(old_name)) {
+            if (std::optional<std::string> text = polynomial_subs_text(ctx, e, old_name, value)) return *text;
+        }
         if (is_identifier(old_name)) return to_string(substitute_symbol(ctx, e, old_name, value));
         return to_string(ctx.substitute(e, ctx.parse(old_name), value));
     });
-    return simplify_text(replaced);
+    // The substituted expression is equal to the answer, so it stands when simplifying fails.
+    return text_or(replaced, [&] { return simplify_text(replaced); });
 }
 
 }  // namespace orvanel

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/error.h"
 #include "kernel/printer_infix.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
@@ -71,10 +72,19 @@ Expr recombine_fractions(Context& ctx, const Expr& e) {
     Expr common = collect_terms(ctx, product_of(ctx, denominators, nullptr));
 
     Expr numerator = ctx.zero();
-    for (const auto& [n, d] : fractions) {
-        Expr multiplier = product_of(ctx, denominators, &d);
-        Expr term = expand_expression(ctx, ctx.mul({n, multiplier}), kNumeratorTermLimit);
-        numerator = ctx.add({numerator, term});
+    try {
+        for (const auto& [n, d] : fractions) {
+            Expr multiplier = product_of(ctx, denominators, &d);
+            // Merged as polynomials where the distributed list would pass the limit: the product
+            // of fifteen binomials is 2^14 terms distributed but 15 collected.
+            Expr term = expand_merging_polynomials(ctx, ctx.mul({n, multiplier}), kNumeratorTermLimit);
+            numerator = ctx.add({numerator, term});
+        }
+    } catch (const Error& err) {
+        // A numerator past the term limit even collected: the sum stays as it is, which is
+        // what the choice below takes over any longer form.
+        if (!is_expansion_limit(err)) throw;
+        return e;
     }
     numerator = collect_terms(ctx, numerator);
 

@@ -12,6 +12,7 @@
 #include "kernel/error.h"
 #include "kernel/expr_symbols.h"
 #include "kernel/printer_infix.h"
+#include "kernel/resource_limits.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_compose.h"
 #include "poly/poly_to_expr.h"
@@ -76,6 +77,8 @@ std::optional<std::string> polynomial_subs_text(Context& ctx, const Expr& e, con
     }
     if (!p || !v) return std::nullopt;
     const auto index = static_cast<std::size_t>(std::distance(all.begin(), all.find(name)));
+    // Past the bounds of the expansion the expression route keeps the powers unexpanded.
+    if (substitution_may_exceed(*p, index, *v, resource_limits().max_expand_terms)) return std::nullopt;
     return to_string(poly_to_expr(ctx, substitute_polynomial(*p, index, *v)));
 }
 

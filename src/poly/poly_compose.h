@@ -2,6 +2,7 @@
 // Substitution of a polynomial for one variable of a polynomial.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "kernel/rational.h"
 #include "poly/poly.h"
@@ -16,5 +17,12 @@ namespace orvanel {
 /// clock (Error 304); the products' memory and size bounds pass through. An index beyond the
 /// list returns p over the union.
 PolyQ substitute_polynomial(const PolyQ& p, std::size_t index, const PolyQ& value);
+
+/// True when substitute_polynomial(p, index, value) could have more than term_limit terms or
+/// more than 2^29 coefficient bits in all (the bounds of reading an expression as a
+/// polynomial), judged before anything is formed: terms from the box of the result's degrees
+/// and from the slices' term counts, bits from the sums of the absolute values of the
+/// coefficients and their common denominators.
+bool substitution_may_exceed(const PolyQ& p, std::size_t index, const PolyQ& value, std::uint64_t term_limit);
 
 }  // namespace orvanel

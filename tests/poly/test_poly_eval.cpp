@@ -102,6 +102,16 @@ TEST(PolyCompose, SubstitutePolynomial) {
     EXPECT_EQ(w.variables(), vars({"x", "y", "t"}));
     EXPECT_EQ(w, P("t^2*y - 2*t*y + y", vars({"x", "y", "t"})));
 
+    // Bounds judged before the work: (x+1)^50 put in x^1000 has 50001 terms of up to 50000
+    // bits; x^60 y^60 z^60 + x y + 3 under x -> y + 1 has at most 61 + 2 + 1 terms.
+    Poly<Rational> x1_50(xyz, Rational(1));
+    for (int k = 0; k < 50; ++k) x1_50 = x1_50 * P("x + 1", xyz);
+    EXPECT_TRUE(substitution_may_exceed(P("x^1000", xyz), 0, x1_50, 100000));
+    EXPECT_TRUE(substitution_may_exceed(P("x^100*y^100*z^100", xyz), 0, P("y+z+1", xyz), 1000));
+    EXPECT_FALSE(substitution_may_exceed(P("x^60*y^60*z^60 + x*y + 3", xyz), 0, P("y+1", xyz), 64));
+    EXPECT_TRUE(substitution_may_exceed(P("x^60*y^60*z^60 + x*y + 3", xyz), 0, P("y+1", xyz), 63));
+    EXPECT_FALSE(substitution_may_exceed(P("y^2", xyz), 0, x1_50, 1));  // x absent
+
     std::mt19937_64 rng(test::seed("PolyCompose.SubstitutePolynomial"));
     std::uniform_int_distribution<int> small(-5, 5);
     for (int it = 0; it < 10 * test::iterations(); ++it) {

@@ -1,10 +1,12 @@
 // The commands simplify and subs.
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bindings/entry_frame.h"
+#include "bindings/sparse_poly_text.h"
 #include "bindings/text_lists.h"
 #include "bindings/unit1_commands.h"
 #include "host/unit_context.h"
@@ -56,30 +58,44 @@ std::string replace_whole_text(const std::string& expr, const std::string& old_t
     return out;
 }
 
-/// The text of e with the symbol name replaced by value, computed on polynomials when both
-/// are polynomials and e holds the name: collected, and without a product per term of e.
-/// Empty when that route does not apply (a size limit met while reading included: the
-/// expression route then decides).
-std::optional<std::string> polynomial_subs_text(Context& ctx, const Expr& e, const std::string& name, const Expr& value) {
-    const std::set<std::string> names = symbol_names(e);
-    const auto at = names.find(name);
-    if (at == names.end()) return std::nullopt;
-    std::set<std::string> all = names;
+/// The text of p with the variable name replaced by value, computed on polynomials when the
+/// value is a polynomial too: collected, and without a product per term of p. Empty when that
+/// route does not apply (a size limit met while reading included: the expression route then
+/// decides).
+std::optional<std::string> polynomial_subs_text(Context& ctx, const PolyQ& p, const std::string& name, const Expr& value) {
+    const std::vector<std::string>& own = p.variables();
+    if (std::find(own.begin(), own.end(), name) == own.end()) return std::nullopt;
+    std::set<std::string> all(own.begin(), own.end());
     all.merge(symbol_names(value));
     const std::vector<std::string> vars(all.begin(), all.end());
-    std::optional<PolyQ> p, v;
+    std::optional<PolyQ> v;
     try {
-        p = expr_to_poly(ctx, e, vars);
-        if (p) v = expr_to_poly(ctx, value, vars);
+        v = expr_to_poly(ctx, value, vars);
     } catch (const Error& err) {
         if (err.code() != kErrLimit || ends_command(err)) throw;
         return std::nullopt;
     }
-    if (!p || !v) return std::nullopt;
+    if (!v) return std::nullopt;
+    const PolyQ source = p.with_variables(vars);
     const auto index = static_cast<std::size_t>(std::distance(all.begin(), all.find(name)));
     // Past the bounds of the expansion the expression route keeps the powers unexpanded.
-    if (substitution_may_exceed(*p, index, *v, resource_limits().max_expand_terms)) return std::nullopt;
-    return to_string(poly_to_expr(ctx, substitute_polynomial(*p, index, *v)));
+    if (substitution_may_exceed(source, index, *v, resource_limits().max_expand_terms)) return std::nullopt;
+    return to_string(poly_to_expr(ctx, substitute_polynomial(source, index, *v)));
+}
+
+/// The same for an expression e: when it is a polynomial holding the name.
+std::optional<std::string> polynomial_subs_text(Context& ctx, const Expr& e, const std::string& name, const Expr& value) {
+    const std::set<std::string> names = symbol_names(e);
+    if (names.find(name) == names.end()) return std::nullopt;
+    std::optional<PolyQ> p;
+    try {
+        p = expr_to_poly(ctx, e, std::vector<std::string>(names.begin(), names.end()));
+    } catch (const Error& err) {
+        if (err.code() != kErrLimit || ends_command(err)) throw;
+        return std::nullopt;
+    }
+    if (!p) return std::nullopt;
+    return polynomial_subs_text(ctx, *p, name, value);
 }
 
 }  // namespace
@@ -107,8 +123,14 @@ std::string subs_text(const std::string& expr, const std::string& old_text, cons
     const std::string replaced_text = replace_whole_text(expr, old_text, new_text);
     std::string replaced = text_or(replaced_text, [&] {
         Context& ctx = unit_context();
-        const Expr e = ctx.parse(expr);
         const Expr value = ctx.parse(new_text);
+        // A plain polynomial text is read without building its expression.
+        if (is_identifier(old_name)) {
+            if (std::optional<PolyQ> p = read_sparse_polynomial(ctx, expr)) {
+                if (std::optional<std::string> text = polynomial_subs_text(ctx, *p, old_name, value)) return *text;
+            }
+        }
+        const Expr e = ctx.parse(expr);
         if (is_identifier(old_name)) {
             if (std::optional<std::string> text = polynomial_subs_text(ctx, e, old_name, value)) return *text;
         }

@@ -83,8 +83,30 @@ std::optional<std::string> polynomial_subs_text(Context& ctx, const PolyQ& p, co
     return to_string(poly_to_expr(ctx, substitute_polynomial(source, index, *v)));
 }
 
-/// The same for an expression e: when it is a polynomial holding the name.
+/// True for a sum of monomials: numbers, symbols and their powers, and products of these.
+/// Powers and products of sums are left to the simplifier, which keeps them unexpanded where
+/// their expansion would be large.
+bool is_expanded_polynomial(const Expr& e) {
+    const auto atom = [](const Expr& f) {
+        if (f.is_number() || f.kind() == ExprKind::Symbol) return true;
+        return f.kind() == ExprKind::Pow && f.children()[0].kind() == ExprKind::Symbol &&
+               f.children()[1].kind() == ExprKind::Integer;
+    };
+    const auto monomial = [&](const Expr& t) {
+        if (t.kind() != ExprKind::Mul) return atom(t);
+        for (const Expr& f : t.children())
+            if (!atom(f)) return false;
+        return true;
+    };
+    if (e.kind() != ExprKind::Add) return monomial(e);
+    for (const Expr& t : e.children())
+        if (!monomial(t)) return false;
+    return true;
+}
+
+/// The same for an expression e: when it is an expanded polynomial holding the name.
 std::optional<std::string> polynomial_subs_text(Context& ctx, const Expr& e, const std::string& name, const Expr& value) {
+    if (!is_expanded_polynomial(e)) return std::nullopt;
     const std::set<std::string> names = symbol_names(e);
     if (names.find(name) == names.end()) return std::nullopt;
     std::optional<PolyQ> p;

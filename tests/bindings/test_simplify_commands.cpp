@@ -116,6 +116,9 @@ TEST(SimplifyCommands, SubsIntoALargePolynomial) {
         EXPECT_EQ(orvanel::evaluate_polynomial(*q, {y0, z0}),
                   orvanel::evaluate_polynomial(*p, {y0 + orvanel::Rational(1), y0, z0}));
     }
+    // A power of a sum is no expanded polynomial: the simplifier decides, and keeps this one
+    // in powers of x + 1 (2501 terms of up to 2500 bits expanded).
+    EXPECT_LT(orvanel::subs_text("(x+1)^50", "x", "(x+1)^50").size(), 2000u);
     // In one variable, substituting back is the identity: P(y + 1) with y -> x - 1 is P.
     const std::string there = orvanel::subs_text("x^60 - 7*x^31 + 2*x - 3", "x", "y+1");
     EXPECT_EQ(orvanel::subs_text(there, "y", "x-1"), orvanel::simplify_text("x^60 - 7*x^31 + 2*x - 3"));

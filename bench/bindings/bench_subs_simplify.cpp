@@ -1,6 +1,6 @@
 // subs of a large polynomial (100000 terms in x, y, z, exponents up to 60, x -> y + 1) and its
 // stages, simplify of sums of reciprocals, and int of powers of x^2 + x + 1. Peers on the same
-// inputs: bench/peers/subs_simplify_peers.sh. The checksum is the total length of the answers.
+// inputs: bench/peers/subs_simplify_peers.py. The checksum is the total length of the answers.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -7,6 +7,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/printer_infix.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
@@ -63,7 +64,7 @@ Expr numerator_term(Context& ctx, const Expr& product) {
         try {
             p = expr_to_poly_auto(ctx, product);
         } catch (const Error& err) {
-            if (err.code() != kErrLimit) throw;
+            if (err.code() != kErrLimit || memory_limit_reached(err)) throw;
         }
         if (p && p->size() <= kNumeratorTermLimit) return poly_to_expr(ctx, *p);
     }

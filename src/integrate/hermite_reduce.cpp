@@ -3,6 +3,7 @@
 
 #include "integrate/rational_integration.h"
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 
@@ -33,34 +34,42 @@ HermiteResult hermite_reduce(const PolyQ& A, const PolyQ& D) {
     const std::vector<std::string>& vars = D.variables();
     if (A.is_zero()) return {PolyQ(vars, Rational()), PolyQ(vars, Rational::one()), A, D, true};
 
-    PolyQ P(vars, Rational());
-    PolyQ Q(vars, Rational::one());
+    // The linear form of the reduction: with D- = gcd(D, D') and D* = D / D-, each pass
+    // takes one power off every repeated factor of D- and leaves D* as it is. The rational
+    // part is a sum of B_k / D-_k where each D-_k divides the first, D-_0; it is kept over
+    // D-_0 alone, so its degree stays below deg D whatever the multiplicities.
     PolyQ N = A;
-    PolyQ H = D;
-    for (int pass = 0; pass < kMaxHermitePasses; ++pass) {
-        const PolyQ g = poly_gcd(H, H.derivative());
-        if (g.is_constant()) return {std::move(P), std::move(Q), std::move(N), std::move(H), true};
-        const PolyQ S = poly_div(H, g);                        // square-free part of H
-        const PolyQ gs = poly_div(g, poly_gcd(g, g.derivative()));  // distinct factors of g
-        const PolyQ W = poly_div(S * g.derivative(), g);
-        // B*(-W) = N modulo gs; W and gs are coprime, so the gcd is 1.
-        const ExtendedGcdResult e = poly_extended_gcd(W * Rational(-1), gs);
+    PolyQ Dminus = poly_gcd(D, D.derivative());
+    if (Dminus.is_constant()) return {PolyQ(vars, Rational()), PolyQ(vars, Rational::one()), A, D, true};
+    const PolyQ Dstar = poly_div(D, Dminus);
+    const PolyQ Q = Dminus;
+    PolyQ P(vars, Rational());
+    // Each pass lowers deg D- by at least one, so the loop ends; the bound is a guard only.
+    const std::uint32_t max_passes = D.total_degree();
+    for (std::uint32_t pass = 0; pass < max_passes && !Dminus.is_constant(); ++pass) {
+        check_wall_clock();
+        const PolyQ Dminus_prime = Dminus.derivative();
+        const PolyQ Dminus2 = poly_gcd(Dminus, Dminus_prime);
+        const PolyQ Dminus_star = poly_div(Dminus, Dminus2);
+        // B*(-W) + C*D-* = N with W = D* (D-)'/D-; W and D-* are coprime.
+        const PolyQ W = poly_div(Dstar * Dminus_prime, Dminus);
+        const ExtendedGcdResult e = poly_extended_gcd(W * Rational(-1), Dminus_star);
         if (!e.g.is_constant()) return HermiteResult{};
-        const PolyQ B = poly_divmod(e.s * N, gs).second;
+        const PolyQ B = poly_divmod(e.s * N, Dminus_star).second;
         PolyQ C;
         try {
-            C = poly_div(N + B * W, gs);
+            C = poly_div(N + B * W, Dminus_star);
         } catch (const Error& err) {
             if (err.code() == kErrWallClock) throw;
             return HermiteResult{};
         }
-        // N/H - (B/g)' = (C - B' S/gs) / (H/gs)
-        N = C - B.derivative() * poly_div(S, gs);
-        P = P * g + B * Q;
-        Q = Q * g;
-        H = poly_div(H, gs);
+        // N/(D* D-) - (B/D-)' = (C - B' D*/D-*) / (D* D-2)
+        N = C - B.derivative() * poly_div(Dstar, Dminus_star);
+        P = P + B * poly_div(Q, Dminus);
+        Dminus = Dminus2;
     }
-    return HermiteResult{};
+    if (!Dminus.is_constant()) return HermiteResult{};
+    return {std::move(P), Q, std::move(N), Dstar, true};
 }
 
 }  // namespace orvanel

@@ -51,13 +51,12 @@ struct HermiteResult {
     bool ok = false;
 };
 
-/// Hermite reduction of the proper fraction A/D (deg A < deg D, D not constant): at most
-/// kMaxHermitePasses passes, each lowering the multiplicity of every repeated factor by one
-/// (gcd, square-free part, extended Euclid, exact quotients). Not ok (four empty polynomials)
-/// when a pass needs a non-constant gcd of coprime polynomials, when the exact division of a
-/// pass raises an Error, or when a factor of multiplicity above kMaxHermitePasses needs more
-/// passes. Other Errors of the polynomial layer pass through.
-inline constexpr int kMaxHermitePasses = 30;
+/// Hermite reduction of the proper fraction A/D (deg A < deg D, D not constant), the linear
+/// form: one pass per power of the most repeated factor (gcd, extended Euclid, exact
+/// quotients), each polling the clock. Q is gcd(D, D'), so deg P < deg Q < deg D whatever the
+/// multiplicities. Not ok (four empty polynomials) when a pass needs a non-constant gcd of
+/// coprime polynomials or its exact division raises an Error. Other Errors of the polynomial
+/// layer (the wall-clock limit among them) pass through.
 HermiteResult hermite_reduce(const PolyQ& A, const PolyQ& D);
 
 // ---- closed forms of the logarithmic part ------------------------------------------------

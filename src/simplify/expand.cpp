@@ -292,4 +292,12 @@ Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_t
     }
 }
 
+bool is_expansion_limit(const std::exception& e) noexcept {
+    const auto* error = dynamic_cast<const Error*>(&e);
+    if (error == nullptr || error->code() != kErrLimit) return false;
+    const std::size_t n = sizeof(kExpansionLimitMessage) - 1;
+    const char* what = error->what();
+    return std::strncmp(what, kExpansionLimitMessage, n) == 0 && (what[n] == '\0' || what[n] == '\n');
+}
+
 }  // namespace orvanel

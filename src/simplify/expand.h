@@ -2,6 +2,7 @@
 // Expansion: products of sums and non-negative integer powers of sums multiplied out into a
 // flat sum, under a limit on the number of unmerged terms.
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include "kernel/expr.h"
@@ -34,5 +35,8 @@ Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms);
 /// the result is the canonical sum; the limit then applies to the merged terms. More merged
 /// terms than that keep expand_expression's Error 300 "expansion term limit exceeded".
 Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_terms);
+
+/// True for the Error 300 "expansion term limit exceeded" of the routines above.
+bool is_expansion_limit(const std::exception& e) noexcept;
 
 }  // namespace orvanel

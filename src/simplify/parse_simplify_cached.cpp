@@ -32,9 +32,11 @@ SimplifyOptions cycle_options() {
 
 }  // namespace
 
-Expr simplify_with_passes(Context& context, const Expr& parsed) {
-    Expr current = simplify_with_options(context, parsed, SimplifyOptions{});
+Expr simplify_with_passes(Context& context, const Expr& parsed) { return simplify_with_passes(context, parsed, true); }
+
+Expr simplify_with_passes(Context& context, const Expr& parsed, bool expand) {
     const SimplifyOptions per_cycle = cycle_options();
+    Expr current = simplify_with_options(context, parsed, expand ? SimplifyOptions{} : per_cycle);
     for (int cycle = 0; cycle < kMaxPassCycles; ++cycle) {
         const Expr start = current;
         for (Pass pass : kPasses) current = pass(context, current);

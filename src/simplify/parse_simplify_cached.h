@@ -21,5 +21,8 @@ Expr parse_simplify_cached(Context& context, const std::string& text);
 /// The part of the driver after parsing, without the cache: simplify_with_options, the pass
 /// cycles, the assumption rewrite and the final recombination.
 Expr simplify_with_passes(Context& context, const Expr& parsed);
+/// The same, and with expand false the first simplification leaves products and powers of
+/// sums as they are (as the cycles do).
+Expr simplify_with_passes(Context& context, const Expr& parsed, bool expand);
 
 }  // namespace orvanel

@@ -1,9 +1,16 @@
 #include "simplify/recombine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/printer_infix.h"
+#include "poly/expr_to_poly.h"
+#include "poly/poly_to_expr.h"
 #include "simplify/collect.h"
 #include "simplify/expand.h"
 
@@ -29,6 +36,39 @@ Expr product_of(Context& ctx, const std::vector<Expr>& denominators, const Expr*
         p = ctx.mul({p, ctx.pow(d, ctx.one())});
     }
     return p;
+}
+
+// The terms expand_expression would list for a product before merging any (at most 2^62).
+double distributed_terms(const Expr& e) {
+    const auto terms_of = [](const Expr& f) -> double {
+        if (f.kind() == ExprKind::Add) return static_cast<double>(f.children().size());
+        if (f.kind() == ExprKind::Pow && f.children()[0].kind() == ExprKind::Add &&
+            f.children()[1].kind() == ExprKind::Integer && f.children()[1].integer_value() > 0 &&
+            f.children()[1].integer_value() < 64)
+            return std::pow(static_cast<double>(f.children()[0].children().size()),
+                            static_cast<double>(f.children()[1].integer_value().get_si()));
+        return 1;
+    };
+    if (e.kind() != ExprKind::Mul) return terms_of(e);
+    double n = 1;
+    for (const Expr& f : e.children()) n = std::min(n * terms_of(f), 0x1p62);
+    return n;
+}
+
+// One numerator product expanded. Where distributing it would list more terms than the limit
+// (fifteen binomials give 2^14 before merging, 15 after) it is multiplied out as a polynomial
+// directly; what is no polynomial goes to expand_merging_polynomials, which merges too.
+Expr numerator_term(Context& ctx, const Expr& product) {
+    if (distributed_terms(product) > static_cast<double>(kNumeratorTermLimit)) {
+        std::optional<PolyQ> p;
+        try {
+            p = expr_to_poly_auto(ctx, product);
+        } catch (const Error& err) {
+            if (err.code() != kErrLimit || memory_limit_reached(err)) throw;
+        }
+        if (p && p->size() <= kNumeratorTermLimit) return poly_to_expr(ctx, *p);
+    }
+    return expand_merging_polynomials(ctx, product, kNumeratorTermLimit);
 }
 
 }  // namespace
@@ -71,10 +111,17 @@ Expr recombine_fractions(Context& ctx, const Expr& e) {
     Expr common = collect_terms(ctx, product_of(ctx, denominators, nullptr));
 
     Expr numerator = ctx.zero();
-    for (const auto& [n, d] : fractions) {
-        Expr multiplier = product_of(ctx, denominators, &d);
-        Expr term = expand_expression(ctx, ctx.mul({n, multiplier}), kNumeratorTermLimit);
-        numerator = ctx.add({numerator, term});
+    try {
+        for (const auto& [n, d] : fractions) {
+            Expr multiplier = product_of(ctx, denominators, &d);
+            Expr term = numerator_term(ctx, ctx.mul({n, multiplier}));
+            numerator = ctx.add({numerator, term});
+        }
+    } catch (const Error& err) {
+        // A numerator past the term limit even collected: the sum stays as it is, which is
+        // what the choice below takes over any longer form.
+        if (!is_expansion_limit(err)) throw;
+        return e;
     }
     numerator = collect_terms(ctx, numerator);
 

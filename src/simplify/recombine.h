@@ -19,7 +19,8 @@ std::optional<std::pair<Expr, Expr>> split_reciprocal_factors(Context& ctx, cons
 /// plus the other terms, collected. The candidate is returned when its infix text is shorter
 /// than e's, or when its numerator is a single term and its text is at most 8 bytes longer;
 /// otherwise e itself. Only the top-level sum is examined; anything else is returned as is.
-/// Error 300 "expansion term limit exceeded" when a numerator product passes 10000 terms.
+/// Numerator products are merged as polynomials where distributing them would pass 10000
+/// terms; one that passes 10000 terms even merged leaves e itself (no candidate is formed).
 Expr recombine_fractions(Context& ctx, const Expr& e);
 
 }  // namespace orvanel

@@ -44,6 +44,9 @@ TEST(HermiteReduce, SplitsOffTheRationalPart) {
         {"x + 1", "x^2*(x - 1)", "x*(x - 1)"},
         {"x^4 - 3*x + 7", "(x - 2)^3*(x^2 + x + 1)^2*(x + 5)", "(x - 2)*(x^2 + x + 1)*(x + 5)"},
         {"1", "x^30", "x"},
+        {"1", "x^61", "x"},
+        {"2*x - 5", "(x^2 + x + 1)^60", "x^2 + x + 1"},
+        {"x^3 + 1", "(x - 1)^40*(x^2 + 2)^7*x", "(x - 1)*(x^2 + 2)*x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.D);
@@ -58,13 +61,13 @@ TEST(HermiteReduce, SplitsOffTheRationalPart) {
         const PolyQ& L = h.log_numerator;
         const PolyQ& V = h.log_denominator;
         EXPECT_EQ(A * Q * Q * V, D * ((P.derivative() * Q - P * Q.derivative()) * V + L * Q * Q));
+        // The rational part stays over gcd(D, D'), not a product of the passes' gcds.
+        EXPECT_LT(Q.total_degree(), D.total_degree());
     }
     // 1/(x^2+1)^2: P/Q = (x/2)/(x^2+1), A* = 1/2.
     const HermiteResult h = hermite_reduce(poly(ctx, "1"), poly(ctx, "(x^2+1)^2"));
     EXPECT_EQ(to_string(poly_to_expr(ctx, h.rational_numerator)), "1/2*x");
     EXPECT_EQ(to_string(poly_to_expr(ctx, h.log_numerator)), "1/2");
-    // A multiplicity above the pass limit is refused, not half reduced.
-    EXPECT_FALSE(hermite_reduce(poly(ctx, "1"), poly(ctx, "x^31")).ok);
 }
 
 TEST(ResultantCrt, AgreesWithTheSylvesterDeterminant) {
@@ -210,7 +213,6 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
         // An irreducible quintic: no rational residue, no root written.
         {"1/(x^5 - x - 1)", "rational integration incomplete"},
         {"1/((x - 1)*(x^5 - x - 1))", "rational integration incomplete"},
-        {"1/(x^2 + 1)^31", "rational integration incomplete"},  // beyond the Hermite passes
         {"1/(x^401 + 1)", "rational integration: denominator degree above the limit"},
     };
     for (const Case& c : cases) {
@@ -225,6 +227,22 @@ TEST(IntegrateRational, RefusesWhatItCannotFinish) {
     // Through the whole engine the partial sum (the logarithm at 1) never appears: the
     // integral stays unevaluated.
     EXPECT_TRUE(is_unevaluated(integrate_cached(ctx, "1/((x-1)*(x^5-x-1))", "x")));
+}
+
+// A factor of high multiplicity: one Hermite pass per power, the rational part over
+// gcd(D, D'). Through the whole engine, each answer differentiated back.
+TEST(IntegrateRational, HighPowersOfIrreducibleFactors) {
+    Context ctx;
+    std::mt19937_64 rng(testing::seed("IntegrateRational.HighPowersOfIrreducibleFactors"));
+    const char* const integrands[] = {
+        "1/(x^2+x+1)^31", "1/(x^2+x+1)^35", "1/(x^2+x+1)^60", "(3*x-1)/(x^2+2)^44", "x^5/((x-3)^50*(x^2+1)^3)",
+    };
+    for (const char* text : integrands) {
+        SCOPED_TRACE(text);
+        const Expr F = integrate_cached(ctx, text, "x");
+        ASSERT_FALSE(is_unevaluated(F)) << to_string(F);
+        EXPECT_EQ(exact_derivative_mismatch(ctx, F, parse_text(ctx, text), "x", rng, 2), "");
+    }
 }
 
 // Which oracle fits an answer: the exact one while only square roots of rationals occur, the

@@ -51,6 +51,29 @@ TEST(RecombineFractions, KeepsTheInput) {
     }
 }
 
+// Fifteen or more fractions: each numerator product is merged as a polynomial instead of
+// distributed past the term limit (2^14 terms for fifteen binomials), so the choice is made
+// and no error ends the driver. A numerator past the limit even merged keeps the sum.
+TEST(RecombineFractions, ManyFractions) {
+    Context ctx;
+    const auto reciprocals = [](int n, const char* denominator) {
+        std::string text;
+        for (int k = 1; k <= n; ++k) {
+            if (k > 1) text += " + ";
+            text += "1/(" + std::string(denominator) + std::to_string(k) + ")";
+        }
+        return text;
+    };
+    for (int n : {15, 20, 40}) {
+        SCOPED_TRACE(n);
+        const Expr e = parse_text(ctx, reciprocals(n, "x+").c_str());
+        EXPECT_EQ(recombine_fractions(ctx, e).get(), e.get());  // the numerator is a long sum
+    }
+    // The product of eleven seven-term forms has 12376 terms collected.
+    const Expr wide = parse_text(ctx, reciprocals(12, "a+b+c+d+e+f+").c_str());
+    EXPECT_EQ(recombine_fractions(ctx, wide).get(), wide.get());
+}
+
 TEST(RecombineFractions, SplitReciprocalFactors) {
     Context ctx;
     struct Case {

@@ -545,21 +545,29 @@ std::vector<double> inclusion_radii(const RootProblem& f, const MpTerms& p, MpRo
     return radii;
 }
 
-// Accepted roots, or empty when some disk is too wide or meets another. Real roots proven real
-// lose their imaginary part; for even or odd f, roots proven on the imaginary axis lose their
-// real part; conjugate pairs are made exact.
-std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roots, const std::vector<double>& radii) {
+// Accepted roots, or empty when some disk is too wide or meets another, or when a disk meets
+// the real axis without proving its root real (undecided[i] set: the next precision decides,
+// so that an imaginary part left non-zero always means a root off the axis). Real roots proven
+// real lose their imaginary part; for even or odd f, roots proven on the imaginary axis lose
+// their real part; conjugate pairs are made exact.
+std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roots, const std::vector<double>& radii,
+                                              std::vector<char>& undecided) {
     const std::vector<Cd> zd = roots.doubles();
     const std::size_t m = zd.size();
     std::vector<Cd> out(zd);
     std::vector<char> real(m, 0);
+    undecided.assign(m, 0);
     MpComplex center(roots.bits());
+    bool all = true;
+    for (std::size_t i = 0; i < m && all; ++i) {
+        if (!roots.accepted(i, radii)) all = false;
+    }
+    if (!all) return std::nullopt;
     for (std::size_t i = 0; i < m; ++i) {
-        if (!roots.accepted(i, radii)) return std::nullopt;
         // The conjugate of the root in D_i is a root in the mirrored disk; when a disk around
         // both meets no other disk, the two roots are one: the root is real.
         const double wide = (std::fabs(zd[i].imag()) + radii[i]) * (1.0 + 4.0 * kRoundoff);
-        if (std::fabs(zd[i].imag()) <= radii[i]) {
+        if (std::fabs(zd[i].imag()) <= radii[i] * (1.0 + 4.0 * kRoundoff)) {
             mpfr_set(center.re, roots.at(i).re, MPFR_RNDN);
             mpfr_set_zero(center.im, 1);
             if (roots.apart(center, wide, i, radii)) {
@@ -567,6 +575,9 @@ std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roo
                 real[i] = 1;
                 continue;
             }
+            undecided[i] = 1;
+            all = false;
+            continue;
         }
         // For p(-x) = +-p(x), -conj(root) is a root too: the same argument on the imaginary axis.
         const double tall = (std::fabs(zd[i].real()) + radii[i]) * (1.0 + 4.0 * kRoundoff);
@@ -576,6 +587,7 @@ std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roo
             if (roots.apart(center, tall, i, radii)) out[i] = Cd(0.0, zd[i].imag());
         }
     }
+    if (!all) return std::nullopt;
     // Each root below the real axis takes the conjugate of its partner above it.
     for (std::size_t i = 0; i < m; ++i) {
         if (real[i] || out[i].imag() >= 0.0) continue;
@@ -648,7 +660,7 @@ std::optional<std::vector<std::complex<double>>> isolated_roots(const PolyQ& g) 
             if (!(std::fabs(std::log2(modulus_of(c))) < kRangeLog2)) return false;
         return true;
     };
-    std::vector<char> active(degree, 1);
+    std::vector<char> active(degree, 1), undecided;
     for (mpfr_prec_t bits = kFirstBits; bits <= kMaxBits; bits *= 2) {
         check_wall_clock();
         if (bits != roots.bits()) roots.raise(bits);
@@ -656,13 +668,14 @@ std::optional<std::vector<std::complex<double>>> isolated_roots(const PolyQ& g) 
         aberth_mp(p, dp, roots, active);
         if (!in_range()) return std::nullopt;
         const std::vector<double> radii = inclusion_radii(f, p, roots);
-        std::optional<std::vector<Cd>> accepted = accepted_roots(f, roots, radii);
+        std::optional<std::vector<Cd>> accepted = accepted_roots(f, roots, radii, undecided);
         if (accepted) {
             out.insert(out.end(), accepted->begin(), accepted->end());
             return out;
         }
-        // Iterate again, at the next precision, the roots whose disks are too wide or meet another.
-        for (std::size_t i = 0; i < degree; ++i) active[i] = !roots.accepted(i, radii);
+        // Iterate again, at the next precision, the roots whose disks are too wide, meet another
+        // or meet the real axis undecided.
+        for (std::size_t i = 0; i < degree; ++i) active[i] = undecided[i] || !roots.accepted(i, radii);
     }
     return std::nullopt;
 }

@@ -109,7 +109,7 @@ std::string lcg_monic_polynomial_text(std::uint64_t seed, int n) {
 }
 
 // Every real root of long random polynomials, against PARI/GP's polrootsreal; the first lost
-// its largest root, 8.744..., near the bound of the root moduli.
+// its largest root, 8.744..., near the bound of the root moduli, and the second gave no answer.
 TEST(SolveUnivariate, EveryRealRootOfLongPolynomials) {
     struct Case {
         std::uint64_t seed;
@@ -118,6 +118,9 @@ TEST(SolveUnivariate, EveryRealRootOfLongPolynomials) {
     };
     const Case cases[] = {
         {4, 300, {-0.9861707980626320257, -0.3536213135667894723, 0.9424994324550594647, 8.744216477451409406}},
+        {7002, 300,
+         {-1.115760395526880516, -0.9462164211785523238, -0.5724295991542240371, 0.9232340120308130668,
+          0.9565660749383870294, 9.317777254274864842}},
     };
     Context ctx;
     for (const Case& c : cases) {

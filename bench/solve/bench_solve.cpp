@@ -107,5 +107,34 @@ void BM_NumericDegreeTen(benchmark::State& state) {
 }
 BENCHMARK(BM_NumericDegreeTen)->Unit(benchmark::kMillisecond);
 
+// Arg: degree. Every real root of x^n + c_1 x^(n-1) + ... + c_n, c_k in [-9, 9] from the
+// generator seeded with 7001, taken from the top 31 bits as (x >> 33) % 19 - 9 (the draw of
+// peer_solve.gp's polrootsreal run). Counter: the real roots (a dropped root shows).
+void BM_RealRootsOfLongPolynomials(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::uint64_t x = 7001;
+    PolyQ f({"x"}, 0, PolyQ::kDefaultParameter);
+    for (int e = n; e >= 0; --e) {
+        int c = 1;
+        if (e < n) {
+            x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+            c = static_cast<int>((x >> 33) % 19) - 9;
+        }
+        if (c == 0) continue;
+        Monomial m;
+        m.resize(1, e);
+        f.add_term(std::move(m), Rational(c));
+    }
+    double real = 0;
+    for (auto _ : state) {
+        Context ctx;
+        const auto s = solve_polynomial_equation(ctx, {poly_to_expr(ctx, f), ctx.make_integer(0)}, "x");
+        real = 0;
+        for (const auto& [re, im] : s.numeric_roots) real += im == 0.0;
+    }
+    state.counters["real"] = real;
+}
+BENCHMARK(BM_RealRootsOfLongPolynomials)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orvanel

@@ -45,6 +45,7 @@
 #include "simplify/assumptions.h"
 #include "simplify/collect.h"
 #include "simplify/parse_simplify_cached.h"
+#include "solve/numeric_roots.h"
 
 namespace orvanel {
 
@@ -520,44 +521,10 @@ std::string resultant_text(const std::string& p, const std::string& q, const std
     });
 }
 
-namespace {
-
-// True when gcd(f, f') is 1 modulo a prime that does not divide the leading coefficient, which
-// proves f square-free (reduction can only raise the degree of the gcd). Cheap beside the gcd
-// over the rationals, so square-free input skips the decomposition.
-bool square_free_modulo_primes(const PolyQ& f) {
-    const PolyQ g = f.primitive_part();
-    const PolyQ d = g.derivative();
-    const std::uint32_t n = g.total_degree();
-    for (const std::int64_t p : {2147483647LL, 2147483629LL, 2147483587LL}) {
-        SparseModPoly a, b;
-        if (!reduce_mod_p(g, mpz_class(static_cast<long>(p)), a) || !reduce_mod_p(d, mpz_class(static_cast<long>(p)), b))
-            return false;
-        if (a.empty() || a.front().residue == 0 || static_cast<std::uint32_t>(a.front().degree) != n) continue;
-        const SparseModPoly h = sparse_gcd_mod_p(a, b, p);
-        if (h.size() == 1 && h.front().degree == 0) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::complex<double>>> numeric_root_list(const PolyQ& f) {
-    // The root 0 exactly, as often as x divides f.
-    const auto [h, zeros] = strip_zero_roots(f);
-    std::vector<std::complex<double>> out(zeros, std::complex<double>(0.0, 0.0));
-    std::vector<PolyFactor> parts;
-    if (h.total_degree() > 0 && square_free_modulo_primes(h))
-        parts.push_back({h, 1});
-    else
-        parts = square_free_decomposition(h);
-    for (const PolyFactor& part : parts) {
-        if (part.factor.total_degree() == 0) continue;
-        const std::optional<std::vector<std::complex<double>>> roots = isolated_roots(part.factor);
-        if (!roots) return std::nullopt;
-        for (const std::complex<double>& z : *roots) out.insert(out.end(), static_cast<std::size_t>(part.multiplicity), z);
-    }
-    std::sort(out.begin(), out.end(), [](const std::complex<double>& a, const std::complex<double>& b) {
+    std::optional<std::vector<std::complex<double>>> out = certified_polynomial_roots(f);
+    if (!out) return std::nullopt;
+    std::sort(out->begin(), out->end(), [](const std::complex<double>& a, const std::complex<double>& b) {
         return a.real() != b.real() ? a.real() > b.real() : a.imag() < b.imag();
     });
     return out;

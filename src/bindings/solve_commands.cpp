@@ -14,7 +14,8 @@ namespace orvanel {
 
 std::string solve_text(const std::string& eqn, const std::string& var) {
     const std::string failure = "solve(" + eqn + ", " + var + ")";
-    return text_or(failure, [&] {
+    // A size or precision bound met on the way is the refusal, with its reason.
+    return text_or_limit("solve", failure, [&] {
         Context& ctx = unit_context();
         const SolveResult r = solve_univariate(ctx, eqn, var);
         // Only "no solution" is the empty list; a solver that gave up answers the call, and so

@@ -20,6 +20,7 @@ using Cd = std::complex<double>;
 constexpr double kRoundoff = 0x1p-53;
 constexpr int kDoubleSweeps = 150;
 constexpr int kMpSweeps = 60;
+constexpr int kMaxMpSweeps = 3000;
 constexpr mpfr_prec_t kFirstBits = 128;
 constexpr mpfr_prec_t kMaxBits = 8192;
 // Moduli of roots (log2) that the double copies and the printed answer can carry.
@@ -382,6 +383,8 @@ public:
     mpfr_prec_t bits() const { return bits_; }
     MpComplex& at(std::size_t i) { return *z_[i]; }
     const std::vector<Cd>& doubles() const { return zd_; }
+    // Working number at the roots' precision, free between calls.
+    MpComplex& scratch() { return diff_; }
     void refresh(std::size_t i) { zd_[i] = z_[i]->to_double(); }
 
     // z_i - z_j in double, with a bound eps on its relative error (infinite when the pair
@@ -436,13 +439,17 @@ void aberth_mp(const MpTerms& p, const MpTerms& dp, MpRoots& roots, std::vector<
     MpWork work(bits);
     MpComplex value(bits), slope(bits), ratio(bits), sum(bits), correction(bits);
     const std::size_t m = roots.size();
-    for (int sweep = 0; sweep < kMpSweeps; ++sweep) {
+    // kMpSweeps full sweeps' worth of root updates: a few roots still moving (a tight cluster,
+    // which Aberth's steps approach by a constant factor at a time) get many more sweeps.
+    std::size_t updates = static_cast<std::size_t>(kMpSweeps) * m;
+    for (int sweep = 0; sweep < kMaxMpSweeps && updates > 0; ++sweep) {
         check_wall_clock();
         bool any = false;
         for (std::size_t i = 0; i < m; ++i) {
             if (!active[i]) continue;
             check_wall_clock();
             any = true;
+            if (updates > 0) --updates;
             MpComplex& z = roots.at(i);
             p.evaluate(z, value, work);
             if (value.zero()) {
@@ -545,21 +552,29 @@ std::vector<double> inclusion_radii(const RootProblem& f, const MpTerms& p, MpRo
     return radii;
 }
 
-// Accepted roots, or empty when some disk is too wide or meets another. Real roots proven real
-// lose their imaginary part; for even or odd f, roots proven on the imaginary axis lose their
-// real part; conjugate pairs are made exact.
-std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roots, const std::vector<double>& radii) {
+// Accepted roots, or empty when some disk is too wide or meets another, or when a disk meets
+// the real axis without proving its root real (undecided[i] set: the next precision decides,
+// so that an imaginary part left non-zero always means a root off the axis). Real roots proven
+// real lose their imaginary part; for even or odd f, roots proven on the imaginary axis lose
+// their real part; conjugate pairs are made exact.
+std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roots, const std::vector<double>& radii,
+                                              std::vector<char>& undecided) {
     const std::vector<Cd> zd = roots.doubles();
     const std::size_t m = zd.size();
     std::vector<Cd> out(zd);
     std::vector<char> real(m, 0);
+    undecided.assign(m, 0);
     MpComplex center(roots.bits());
+    bool all = true;
+    for (std::size_t i = 0; i < m && all; ++i) {
+        if (!roots.accepted(i, radii)) all = false;
+    }
+    if (!all) return std::nullopt;
     for (std::size_t i = 0; i < m; ++i) {
-        if (!roots.accepted(i, radii)) return std::nullopt;
         // The conjugate of the root in D_i is a root in the mirrored disk; when a disk around
         // both meets no other disk, the two roots are one: the root is real.
         const double wide = (std::fabs(zd[i].imag()) + radii[i]) * (1.0 + 4.0 * kRoundoff);
-        if (std::fabs(zd[i].imag()) <= radii[i]) {
+        if (std::fabs(zd[i].imag()) <= radii[i] * (1.0 + 4.0 * kRoundoff)) {
             mpfr_set(center.re, roots.at(i).re, MPFR_RNDN);
             mpfr_set_zero(center.im, 1);
             if (roots.apart(center, wide, i, radii)) {
@@ -567,6 +582,9 @@ std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roo
                 real[i] = 1;
                 continue;
             }
+            undecided[i] = 1;
+            all = false;
+            continue;
         }
         // For p(-x) = +-p(x), -conj(root) is a root too: the same argument on the imaginary axis.
         const double tall = (std::fabs(zd[i].real()) + radii[i]) * (1.0 + 4.0 * kRoundoff);
@@ -576,6 +594,7 @@ std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roo
             if (roots.apart(center, tall, i, radii)) out[i] = Cd(0.0, zd[i].imag());
         }
     }
+    if (!all) return std::nullopt;
     // Each root below the real axis takes the conjugate of its partner above it.
     for (std::size_t i = 0; i < m; ++i) {
         if (real[i] || out[i].imag() >= 0.0) continue;
@@ -590,6 +609,49 @@ std::optional<std::vector<Cd>> accepted_roots(const RootProblem& f, MpRoots& roo
         if (best < m && best_distance <= radii[i] + radii[best]) out[i] = std::conj(out[best]);
     }
     return out;
+}
+
+// Aberth's iteration keeps a pair of conjugate approximations conjugate, so a pair that closes
+// in on two real roots nearer than its distance from the axis never reaches them: the pair
+// draws together across the axis, its gap shrinking from one precision to the next, and no
+// disk separates. Each such pair (both still active, one above and one below the axis, close
+// against their size) is turned about its midpoint to a slanted pair,
+// which the next sweeps can take apart.
+void unmirror_close_pairs(MpRoots& roots, const std::vector<char>& active) {
+    const std::vector<Cd> zd = roots.doubles();
+    const std::size_t m = zd.size();
+    MpComplex& mid = roots.scratch();
+    std::vector<char> moved(m, 0);
+    for (std::size_t i = 0; i < m; ++i) {
+        if (!active[i] || moved[i] || !(zd[i].imag() > 0.0)) continue;
+        for (std::size_t j = 0; j < m; ++j) {
+            if (j == i || !active[j] || moved[j] || !(zd[j].imag() < 0.0)) continue;
+            if (zd[i].imag() - zd[j].imag() > 0x1p-30 * modulus_of(zd[i]) ||
+                std::fabs(zd[i].real() - zd[j].real()) > 0x1p-30 * modulus_of(zd[i]))
+                continue;
+            double eps = 0.0;
+            const double h = modulus_of(roots.gap(i, j, eps)) / 2.0;
+            if (!(eps < 0.5) || !(h > 0.0)) continue;
+            // mid = (z_i + z_j) / 2 and half the gap h: z_i = mid + h (0.8 + 0.6 i),
+            // z_j = mid - h (0.8 + 0.6 i)
+            MpComplex& a = roots.at(i);
+            MpComplex& b = roots.at(j);
+            mpfr_add(mid.re, a.re, b.re, MPFR_RNDN);
+            mpfr_div_2ui(mid.re, mid.re, 1, MPFR_RNDN);
+            mpfr_add(mid.im, a.im, b.im, MPFR_RNDN);
+            mpfr_div_2ui(mid.im, mid.im, 1, MPFR_RNDN);
+            mpfr_set_d(a.im, 0.6 * h, MPFR_RNDN);
+            mpfr_set_d(a.re, 0.8 * h, MPFR_RNDN);
+            mpfr_sub(b.re, mid.re, a.re, MPFR_RNDN);
+            mpfr_sub(b.im, mid.im, a.im, MPFR_RNDN);
+            mpfr_add(a.re, mid.re, a.re, MPFR_RNDN);
+            mpfr_add(a.im, mid.im, a.im, MPFR_RNDN);
+            roots.refresh(i);
+            roots.refresh(j);
+            moved[i] = moved[j] = 1;
+            break;
+        }
+    }
 }
 
 RootProblem root_problem(const PolyQ& g, std::uint32_t degree) {
@@ -648,7 +710,7 @@ std::optional<std::vector<std::complex<double>>> isolated_roots(const PolyQ& g) 
             if (!(std::fabs(std::log2(modulus_of(c))) < kRangeLog2)) return false;
         return true;
     };
-    std::vector<char> active(degree, 1);
+    std::vector<char> active(degree, 1), undecided;
     for (mpfr_prec_t bits = kFirstBits; bits <= kMaxBits; bits *= 2) {
         check_wall_clock();
         if (bits != roots.bits()) roots.raise(bits);
@@ -656,13 +718,15 @@ std::optional<std::vector<std::complex<double>>> isolated_roots(const PolyQ& g) 
         aberth_mp(p, dp, roots, active);
         if (!in_range()) return std::nullopt;
         const std::vector<double> radii = inclusion_radii(f, p, roots);
-        std::optional<std::vector<Cd>> accepted = accepted_roots(f, roots, radii);
+        std::optional<std::vector<Cd>> accepted = accepted_roots(f, roots, radii, undecided);
         if (accepted) {
             out.insert(out.end(), accepted->begin(), accepted->end());
             return out;
         }
-        // Iterate again, at the next precision, the roots whose disks are too wide or meet another.
-        for (std::size_t i = 0; i < degree; ++i) active[i] = !roots.accepted(i, radii);
+        // Iterate again, at the next precision, the roots whose disks are too wide, meet another
+        // or meet the real axis undecided.
+        for (std::size_t i = 0; i < degree; ++i) active[i] = undecided[i] || !roots.accepted(i, radii);
+        unmirror_close_pairs(roots, active);
     }
     return std::nullopt;
 }

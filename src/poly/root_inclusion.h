@@ -23,8 +23,9 @@ std::pair<PolyQ, std::uint32_t> strip_zero_roots(const PolyQ& f);
 
 /// The roots of g (in its first variable; square-free, degree at least 1), once each, in no
 /// particular order. Every value lies within 2^-46 of its modulus from its root and the disks
-/// proving it are pairwise disjoint. A real root whose disk proves it real has imaginary part
-/// exactly 0; when g is even or odd, a root proven on the imaginary axis has real part exactly
+/// proving it are pairwise disjoint. A real root has imaginary part exactly 0 (a disk that meets
+/// the real axis is refined until it proves its root real or leaves the axis, so a non-zero
+/// imaginary part means a root off the real axis); when g is even or odd, a root proven on the imaginary axis has real part exactly
 /// 0; the two members of a pair of conjugate roots are exact conjugates. Empty when no proof is
 /// reached within the precision bound (a few thousand bits), when g is not square-free, or when
 /// a root's modulus lies beyond 2^900 or below 2^-900. Error 304 from the wall-clock check.

@@ -1,232 +1,139 @@
 #include "solve/numeric_roots.h"
 
-#include <gmp.h>
-#include <mpfr.h>
+#include <gmpxx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 #include <string>
 
 #include "factor/square_free.h"
 #include "kernel/error.h"
-#include "kernel/wall_clock.h"
-#include "poly/aberth.h"
+#include "poly/modular_gcd.h"
 #include "poly/root_inclusion.h"
-#include "solve/complex_mp.h"
 
 namespace orvanel {
 
 namespace {
 
-// Base working precision of the refinement; the coefficient size is added to it.
-constexpr std::uint64_t kBaseBits = 128;
-constexpr std::uint64_t kMaxBits = 1u << 16;
-// Sweeps of the refinement from double-precision starting values, and from a plain circle
-// when those are unusable; at high degree both are cut to a budget of root-pair updates.
-constexpr int kSweepsFromDoubles = 100;
-constexpr int kSweepsFromCircle = 2000;
-constexpr double kPairUpdateBudget = 1e7;
-
-int sweep_budget(int sweeps, std::uint32_t n) {
-    const double cap = kPairUpdateBudget / (static_cast<double>(n) * static_cast<double>(n));
-    return cap < sweeps ? std::max(10, static_cast<int>(cap)) : sweeps;
-}
-
-class Mp {
-public:
-    explicit Mp(std::uint64_t bits) { mpfr_init2(v_, static_cast<mpfr_prec_t>(bits)); }
-    ~Mp() { mpfr_clear(v_); }
-    Mp(const Mp&) = delete;
-    Mp& operator=(const Mp&) = delete;
-    operator mpfr_ptr() noexcept { return v_; }
-
-private:
-    mpfr_t v_;
-};
-
-std::uint32_t degree_of(const PolyQ& f) {
+std::uint32_t numeric_root_degree(const PolyQ& f) {
     std::uint32_t n = 0;
     for (const auto& t : f.terms()) n = std::max(n, static_cast<std::uint32_t>(t.exponents.get(0)));
     return n;
 }
 
-// Bits of the largest numerator of the integer-primitive form of f.
-std::uint64_t coefficient_bits(const PolyQ& f) {
-    std::uint64_t bits = 0;
-    const PolyQ primitive = f.primitive_part();
-    for (const auto& t : primitive.terms())
-        bits = std::max<std::uint64_t>(bits, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2));
-    return bits;
-}
-
-// Starting values on a circle through Fujiwara's bound 2 max |c_(n-l)/c_n|^(1/l) (which
-// encloses every root), at spread angles.
-std::optional<std::vector<std::complex<double>>> circle_start(const PolyQ& g, std::uint32_t n) {
-    Mp bound(64), ratio(64), lead(64);
-    mpfr_set_zero(bound, 1);
-    mpq_t q;
-    mpq_init(q);
-    auto to_mp = [&](mpfr_ptr out, const Rational& r) {
-        mpq_set_num(q, r.num().get_mpz_t());
-        mpq_set_den(q, r.den().get_mpz_t());
-        mpfr_set_q(out, q, MPFR_RNDN);
-    };
-    Rational leading;
-    for (const auto& t : g.terms())
-        if (static_cast<std::uint32_t>(t.exponents.get(0)) == n) leading = t.coefficient;
-    to_mp(lead, leading);
-    for (const auto& t : g.terms()) {
-        const auto k = static_cast<std::uint32_t>(t.exponents.get(0));
-        if (k == n) continue;
-        to_mp(ratio, t.coefficient);
-        mpfr_div(ratio, ratio, lead, MPFR_RNDN);
-        mpfr_abs(ratio, ratio, MPFR_RNDN);
-        if (k == 0) mpfr_div_2ui(ratio, ratio, 1, MPFR_RNDN);
-        mpfr_rootn_ui(ratio, ratio, n - k, MPFR_RNDN);
-        mpfr_max(bound, bound, ratio, MPFR_RNDN);
-    }
-    mpq_clear(q);
-    const double radius = 2.0 * mpfr_get_d(bound, MPFR_RNDN);
-    if (!std::isfinite(radius) || radius <= 0.0) return std::nullopt;
-    std::vector<std::complex<double>> z(n);
-    for (std::uint32_t k = 0; k < n; ++k) {
-        const double theta = 6.283185307179586 * (static_cast<double>(k) + 0.4) / static_cast<double>(n);
-        z[k] = std::polar(radius, theta);
-    }
-    return z;
-}
-
-// Simultaneous Aberth-Ehrlich sweeps on g (square-free, no root at 0) at `bits`; false when a
-// correction is not finite or the sweeps run out before every correction is small.
-bool refine(const PolyQ& g, std::vector<ComplexMp>& z, std::uint64_t bits, int max_sweeps) {
-    const std::size_t n = z.size();
-    ComplexHorner h(g, bits);
-    ComplexMp value(bits), derivative(bits), r(bits), s(bits), w(bits);
-    Mp a_re(bits), a_im(bits), norm(bits), t(bits), size(bits), limit(bits);
-    for (int sweep = 0; sweep < max_sweeps; ++sweep) {
-        check_wall_clock();
-        bool small = true;
-        for (std::size_t i = 0; i < n; ++i) {
-            h.evaluate(z[i], value, &derivative, nullptr);
-            if (value.is_zero()) continue;
-            r = value / derivative;
-            // s = sum over j != i of 1 / (z_i - z_j) = conj(a) / |a|^2
-            mpfr_set_zero(s.re(), 1);
-            mpfr_set_zero(s.im(), 1);
-            for (std::size_t j = 0; j < n; ++j) {
-                if (j == i) continue;
-                mpfr_sub(a_re, z[i].re(), z[j].re(), MPFR_RNDN);
-                mpfr_sub(a_im, z[i].im(), z[j].im(), MPFR_RNDN);
-                mpfr_sqr(norm, a_re, MPFR_RNDN);
-                mpfr_sqr(t, a_im, MPFR_RNDN);
-                mpfr_add(norm, norm, t, MPFR_RNDN);
-                mpfr_div(a_re, a_re, norm, MPFR_RNDN);
-                mpfr_div(a_im, a_im, norm, MPFR_RNDN);
-                mpfr_add(s.re(), s.re(), a_re, MPFR_RNDN);
-                mpfr_sub(s.im(), s.im(), a_im, MPFR_RNDN);
-            }
-            w = r / (ComplexMp(Rational(1), bits) - r * s);
-            if (!w.is_finite()) return false;
-            z[i] = z[i] - w;
-            if (!z[i].is_finite()) return false;
-            // converged when |w| <= 2^(-bits/2) |z_i|
-            complex_abs(size, w);
-            complex_abs(limit, z[i]);
-            mpfr_mul_2si(limit, limit, -static_cast<long>(bits / 2), MPFR_RNDN);
-            if (mpfr_greater_p(size, limit)) small = false;
-        }
-        if (small) return true;
+// True when gcd(f, f') is 1 modulo a prime that does not divide the leading coefficient, which
+// proves f square-free (reduction can only raise the degree of the gcd). Cheap beside the gcd
+// over the rationals, so square-free input skips the decomposition.
+bool square_free_modulo_primes(const PolyQ& f) {
+    const PolyQ g = f.primitive_part();
+    const PolyQ d = g.derivative();
+    const std::uint32_t n = g.total_degree();
+    for (const std::int64_t p : {2147483647LL, 2147483629LL, 2147483587LL}) {
+        SparseModPoly a, b;
+        if (!reduce_mod_p(g, mpz_class(static_cast<long>(p)), a) || !reduce_mod_p(d, mpz_class(static_cast<long>(p)), b))
+            return false;
+        if (a.empty() || a.front().residue == 0 || static_cast<std::uint32_t>(a.front().degree) != n) continue;
+        const SparseModPoly h = sparse_gcd_mod_p(a, b, p);
+        if (h.size() == 1 && h.front().degree == 0) return true;
     }
     return false;
 }
 
-// True when g changes sign across [x (1 - d), x (1 + d)] with d = 2^(8 - bits/2).
-bool certified_real(ComplexHorner& h, const ComplexMp& z, std::uint64_t bits) {
-    Mp d(bits), lo(bits), hi(bits);
-    mpfr_abs(d, z.re(), MPFR_RNDN);
-    mpfr_mul_2si(d, d, 8 - static_cast<long>(bits / 2), MPFR_RNDN);
-    mpfr_sub(lo, z.re(), d, MPFR_RNDN);
-    mpfr_add(hi, z.re(), d, MPFR_RNDN);
-    const int a = h.sign_at_real(lo), b = h.sign_at_real(hi);
-    return a != 0 && b != 0 && a != b;
+// log2 |q|, within a bit or two (q non-zero).
+double rough_log2(const Rational& q) {
+    return static_cast<double>(mpz_sizeinbase(q.num().get_mpz_t(), 2)) -
+           static_cast<double>(mpz_sizeinbase(q.den().get_mpz_t(), 2));
 }
 
-// The double d read from x keeps its magnitude: no overflow to infinity, no underflow of a
-// non-zero x to 0 or to a subnormal.
-bool representable(mpfr_srcptr x, double d) {
-    if (!std::isfinite(d)) return false;
-    return mpfr_zero_p(x) || std::fabs(d) >= std::numeric_limits<double>::min();
-}
+// Moduli of roots the isolation carries: about 2^-900 .. 2^900. Past them the roots are found
+// for g(2^s y), whose roots are those of g divided by 2^s; the proof carries over unchanged.
+constexpr double kIsolationRangeLog2 = 880.0;
+// Most bits the scaling may add to one coefficient (s times the degree).
+constexpr double kMaxScalingBits = 100000.0;
 
-// Roots of one square-free factor g, once each.
-std::optional<std::vector<std::pair<double, double>>> roots_of_square_free(const PolyQ& g) {
-    std::vector<std::pair<double, double>> out;
-    const auto stripped = strip_zero_roots(g);
-    const PolyQ& h = stripped.first;
-    const std::uint32_t zeros = stripped.second;
-    for (std::uint32_t k = 0; k < zeros; ++k) out.emplace_back(0.0, 0.0);
-    const std::uint32_t n = degree_of(h);
-    if (n == 0) return out;
-    if (n == 1) {
-        // a1 x + a0: the root -a0 / a1 exactly rounded.
-        Rational a0, a1;
-        for (const auto& t : h.terms()) (t.exponents.get(0) == 0 ? a0 : a1) = t.coefficient;
-        ComplexMp root(-a0 / a1, 64);
-        if (!representable(root.re(), root.real_double())) return std::nullopt;
-        out.emplace_back(root.real_double(), 0.0);
-        return out;
+// The roots of g (square-free, g(0) != 0), moved into the range of the isolation first when
+// the bounds of the root moduli leave it.
+std::optional<std::vector<std::complex<double>>> isolated_roots_in_range(const PolyQ& g) {
+    std::optional<std::vector<std::complex<double>>> roots = isolated_roots(g);
+    if (roots) return roots;
+    // Bounds of log2 |root| from the coefficients: below 1 + max (log2|a_k/a_n|)/(n-k) and
+    // above -1 - max (log2|a_k/a_0|)/k.
+    std::uint32_t n = 0;
+    Rational lead, constant;
+    for (const auto& t : g.terms()) {
+        const auto k = static_cast<std::uint32_t>(t.exponents.get(0));
+        if (k >= n) n = k, lead = t.coefficient;
+        if (k == 0) constant = t.coefficient;
     }
-    const std::uint64_t bits = std::min(kMaxBits, kBaseBits + coefficient_bits(h));
-    auto refined_from = [&](const std::vector<std::complex<double>>& start, int sweeps) -> std::optional<std::vector<ComplexMp>> {
-        std::vector<ComplexMp> z;
-        z.reserve(n);
-        for (const auto& c : start) {
-            if (!std::isfinite(c.real()) || !std::isfinite(c.imag())) return std::nullopt;
-            z.emplace_back(c.real(), c.imag(), bits);
-        }
-        if (!refine(h, z, bits, sweeps)) return std::nullopt;
-        return z;
-    };
-    // Double-precision roots first; a plain circle when they are unusable.
-    std::optional<std::vector<ComplexMp>> z;
-    try {
-        z = refined_from(poly_roots_numeric(h), sweep_budget(kSweepsFromDoubles, n));
-    } catch (const Error& e) {
-        if (e.code() != kErrLimit) throw;
+    if (n < 1 || constant.is_zero()) return std::nullopt;
+    const double log_lead = rough_log2(lead), log_constant = rough_log2(constant);
+    double high = -1e9, low = 1e9;
+    for (const auto& t : g.terms()) {
+        const auto k = static_cast<std::uint32_t>(t.exponents.get(0));
+        const double a = rough_log2(t.coefficient);
+        if (k < n) high = std::max(high, (a - log_lead + 2.0) / static_cast<double>(n - k) + 1.0);
+        if (k > 0) low = std::min(low, -(a - log_constant + 2.0) / static_cast<double>(k) - 1.0);
     }
-    if (!z) {
-        const std::optional<std::vector<std::complex<double>>> circle = circle_start(h, n);
-        if (circle) z = refined_from(*circle, sweep_budget(kSweepsFromCircle, n));
+    if (high < kIsolationRangeLog2 && low > -kIsolationRangeLog2) return std::nullopt;
+    if (high - low > 2.0 * kIsolationRangeLog2) return std::nullopt;
+    const double shift = std::floor((high + low) / 2.0);
+    if (std::fabs(shift) * static_cast<double>(n) > kMaxScalingBits) return std::nullopt;
+    const auto s = static_cast<long>(shift);
+    PolyQ scaled(g.variables(), g.order_code(), g.parameter());
+    for (const auto& t : g.terms()) {
+        const long e = s * static_cast<long>(t.exponents.get(0));
+        mpz_class num = t.coefficient.num(), den = t.coefficient.den();
+        if (e >= 0)
+            num <<= static_cast<mp_bitcnt_t>(e);
+        else
+            den <<= static_cast<mp_bitcnt_t>(-e);
+        scaled.add_term(t.exponents, Rational(std::move(num), std::move(den)));
     }
-    if (!z) return std::nullopt;
-    ComplexHorner eval(h, bits);
-    for (const ComplexMp& r : *z) {
-        const bool real = certified_real(eval, r, bits);
-        const double re = r.real_double(), im = real ? 0.0 : r.imag_double();
-        if (!representable(r.re(), re) || (!real && !representable(r.im(), im))) return std::nullopt;
-        out.emplace_back(re, im);
+    roots = isolated_roots(scaled);
+    if (!roots) return std::nullopt;
+    for (std::complex<double>& z : *roots) {
+        const double re = std::ldexp(z.real(), static_cast<int>(s)), im = std::ldexp(z.imag(), static_cast<int>(s));
+        // Beyond the range of doubles, or into their subnormals: no value to give.
+        if (!std::isfinite(re) || !std::isfinite(im) || (re != 0.0 && std::fabs(re) < std::numeric_limits<double>::min()) ||
+            (im != 0.0 && std::fabs(im) < std::numeric_limits<double>::min()))
+            return std::nullopt;
+        z = std::complex<double>(re, im);
     }
-    return out;
+    return roots;
 }
 
 }  // namespace
 
-std::optional<std::vector<std::pair<double, double>>> refined_polynomial_roots(const PolyQ& f) {
-    const std::uint32_t n = degree_of(f);
+std::optional<std::vector<std::complex<double>>> certified_polynomial_roots(const PolyQ& f) {
+    const std::uint32_t n = numeric_root_degree(f);
     if (n > kMaxNumericRootDegree)
-        throw Error(kErrLimit, "refined_polynomial_roots: degree " + std::to_string(n) + " exceeds maximum " +
+        throw Error(kErrLimit, "numeric roots: degree " + std::to_string(n) + " exceeds maximum " +
                                    std::to_string(kMaxNumericRootDegree));
-    std::vector<std::pair<double, double>> roots;
-    if (n == 0) return roots;
-    for (const PolyFactor& part : square_free_decomposition(f)) {
-        if (degree_of(part.factor) == 0) continue;
-        std::optional<std::vector<std::pair<double, double>>> r = roots_of_square_free(part.factor);
-        if (!r) return std::nullopt;
-        for (const auto& z : *r)
-            for (std::int32_t m = 0; m < part.multiplicity; ++m) roots.push_back(z);
+    // The root 0 exactly, as often as x divides f.
+    const auto [h, zeros] = strip_zero_roots(f);
+    std::vector<std::complex<double>> out(zeros, std::complex<double>(0.0, 0.0));
+    std::vector<PolyFactor> parts;
+    if (h.total_degree() > 0 && square_free_modulo_primes(h))
+        parts.push_back({h, 1});
+    else
+        parts = square_free_decomposition(h);
+    for (const PolyFactor& part : parts) {
+        if (part.factor.total_degree() == 0) continue;
+        const std::optional<std::vector<std::complex<double>>> roots = isolated_roots_in_range(part.factor);
+        if (!roots) return std::nullopt;
+        for (const std::complex<double>& z : *roots) out.insert(out.end(), static_cast<std::size_t>(part.multiplicity), z);
     }
+    return out;
+}
+
+std::optional<std::vector<std::pair<double, double>>> refined_polynomial_roots(const PolyQ& f) {
+    std::vector<std::pair<double, double>> roots;
+    if (numeric_root_degree(f) == 0) return roots;
+    const std::optional<std::vector<std::complex<double>>> z = certified_polynomial_roots(f);
+    if (!z) return std::nullopt;
+    roots.reserve(z->size());
+    for (const std::complex<double>& c : *z) roots.emplace_back(c.real(), c.imag());
     std::sort(roots.begin(), roots.end());
     return roots;
 }

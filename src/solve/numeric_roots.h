@@ -1,6 +1,7 @@
 #pragma once
-// All complex roots of a rational univariate polynomial, refined beyond double
-// precision from its exact coefficients.
+// All complex roots of a rational univariate polynomial, each proven by a disk that holds it
+// alone (poly/root_inclusion.h).
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -10,19 +11,20 @@
 
 namespace orvanel {
 
-/// Largest degree refined_polynomial_roots accepts.
-inline constexpr std::uint32_t kMaxNumericRootDegree = 500;
+/// Largest degree the numeric root routines below accept (the work grows with its square).
+inline constexpr std::uint32_t kMaxNumericRootDegree = 2000;
 
-/// Every complex root of f (in its first variable; degree >= 1), once per multiplicity, as
-/// (real part, imaginary part), sorted by real part and then imaginary part. Each square-free
-/// factor of f is solved on its own: Aberth-Ehrlich in double precision for starting values,
-/// then simultaneous Aberth-Ehrlich sweeps on the exact coefficients in MPFR until every
-/// correction is below 2^-(bits/2) relative (bits = 128 plus the coefficient size). A root whose
-/// factor changes sign across a tiny real interval around its real part is real and is given
-/// with imaginary part exactly 0; every other root keeps its computed imaginary part.
-/// Empty when the refinement does not converge within its sweep budget, or when a root lies
-/// beyond the range of doubles (it would read as 0 or infinity). Error 300 above
+/// Every complex root of f (in its first variable), once per multiplicity, in no particular
+/// order: the root 0 exactly, then each square-free part of f (a modular gcd test skips the
+/// decomposition for square-free f) solved by isolated_roots, after a scaling x = 2^s y when the
+/// bounds of its root moduli reach past about 2^880 or below 2^-880. A real root has imaginary part
+/// exactly 0 and every other root a non-zero one. Empty when some part's roots are not proven
+/// (precision bound, or a root beyond the range of doubles). Error 300 above
 /// kMaxNumericRootDegree; Error 304 from the wall-clock check.
+std::optional<std::vector<std::complex<double>>> certified_polynomial_roots(const PolyQ& f);
+
+/// certified_polynomial_roots as (real part, imaginary part), sorted by real part and then
+/// imaginary part; no roots for a constant f.
 std::optional<std::vector<std::pair<double, double>>> refined_polynomial_roots(const PolyQ& f);
 
 }  // namespace orvanel

@@ -57,7 +57,13 @@ PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pa
         return s;
     }
     std::optional<std::vector<std::pair<double, double>>> roots = refined_polynomial_roots(*poly);
-    if (!roots) return outcome(false, "numeric roots not refined (no convergence, or beyond the range of doubles)");
+    if (!roots) {
+        PolynomialEquationSolution s = outcome(false, "the roots of the polynomial of degree " + std::to_string(degree) +
+                                                          " are not proven within the precision bound, or lie beyond "
+                                                          "the range of doubles");
+        s.unproven = true;
+        return s;
+    }
     PolynomialEquationSolution s = outcome(true, "numeric (Aberth), degree > 4");
     s.numeric = true;
     s.numeric_roots = std::move(*roots);

@@ -13,7 +13,7 @@ namespace orvanel {
 class Context;
 
 /// Largest degree solve_polynomial_equation accepts (Error 300 beyond).
-inline constexpr std::uint32_t kMaxEquationDegree = 500;
+inline constexpr std::uint32_t kMaxEquationDegree = 2000;
 
 /// Outcome of solve_polynomial_equation. Failures are reported here, never raised.
 struct PolynomialEquationSolution {
@@ -23,6 +23,7 @@ struct PolynomialEquationSolution {
     std::string method;              // how the equation was treated
     bool numeric = false;            // the roots are in numeric_roots instead
     std::vector<std::pair<double, double>> numeric_roots;  // (re, im), imaginary part exactly 0 for real roots
+    bool unproven = false;           // a polynomial whose roots were not proven: method says why
 };
 
 /// Solves equation.first = equation.second for the named variable. The difference is expanded
@@ -32,9 +33,10 @@ struct PolynomialEquationSolution {
 /// Zero polynomial: "identity equation" (every value solves); degree 0: "constant nonzero
 /// equation" without roots; degrees 1 to 4: closed_form_roots (closed_form_roots.h), whose
 /// roots are each checked by substitution (a failed check leaves solved false); degree 5 to
-/// kMaxEquationDegree: every complex root numerically, once per multiplicity, real roots with
-/// imaginary part exactly 0 ("numeric (Aberth), degree > 4"; solved false with "numeric roots
-/// not refined (no convergence, or beyond the range of doubles)" when the refinement fails). Error 300 above kMaxEquationDegree;
+/// kMaxEquationDegree: every complex root numerically (certified_polynomial_roots), once per
+/// multiplicity, real roots with imaginary part exactly 0 and only they ("numeric (Aberth),
+/// degree > 4"); solved false and unproven set, with the reason in method, when some root is
+/// not proven. Error 300 above kMaxEquationDegree;
 /// other kernel and simplifier errors pass through.
 PolynomialEquationSolution solve_polynomial_equation(Context& ctx, const std::pair<Expr, Expr>& equation,
                                                      const std::string& variable);

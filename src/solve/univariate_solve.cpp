@@ -212,6 +212,8 @@ std::pair<Expr, Expr> split_equation(Context& ctx, const std::string& text) {
 SolveResult solve_univariate(Context& ctx, const std::string& equation, const std::string& variable) {
     const std::pair<Expr, Expr> sides = split_equation(ctx, equation);
     PolynomialEquationSolution p = solve_polynomial_equation(ctx, sides, variable);
+    // A polynomial whose roots were not proven: no scan may stand in for them.
+    if (p.unproven) throw Error(kErrLimit, p.method);
     if (!p.solved) {
         if (std::optional<SolveResult> r = solve_rational_equation(ctx, sides, variable)) return std::move(*r);
         return scan_for_roots(ctx, sides, variable);
@@ -235,6 +237,7 @@ std::optional<SolveResult> solve_rational_equation(Context& ctx, const std::pair
     const Expr num = poly_to_expr(ctx, q->numerator);
     const Expr den = poly_to_expr(ctx, q->denominator());
     PolynomialEquationSolution p = solve_polynomial_equation(ctx, {num, ctx.make_integer(0)}, variable);
+    if (p.unproven) throw Error(kErrLimit, p.method);
     if (!p.solved) return std::nullopt;
     if (p.every_value_solves) return std::nullopt;  // N = 0 identically: not a fraction left to solve
     std::vector<Expr> kept;

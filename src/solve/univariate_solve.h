@@ -22,7 +22,8 @@ std::pair<Expr, Expr> split_equation(Context& ctx, const std::string& text);
 ///    message.
 ///  - Degree 5 and above: kind 1 with the real roots as numeric rows, ascending; message
 ///    "numeric roots (Aberth), degree > 4", or "numeric roots (Aberth); <n> complex root(s)
-///    omitted" when some roots are not real.
+///    omitted" when some roots are not real. Every root is proven (certified_polynomial_roots);
+///    when some root is not, Error 300 with the reason, never a partial list.
 ///  - A nonzero constant equation: kind 3 with "constant nonzero equation"; an identity: kind 2
 ///    with "identity equation" and no rows.
 ///  - Anything else: f = left - right is sampled at -10, -9.5, ..., 10 (64 bits; a sample that

@@ -32,19 +32,29 @@ void expect_included_roots(const std::string& text, std::size_t count) {
     }
 }
 
-// The close pair of real roots 0.01 +- 7e-23 of x^20 - 2 (100 x - 1)^2 (they print alike but
-// are told apart by their disks), real roots of odd and even polynomials, and conjugates.
+// The close pairs of real roots 1/a +- about a^(-n/2) / a of x^n - 2 (a x - 1)^2 (they print
+// alike but are told apart by their disks; at degree 300 the pair, 2^-740 apart, was long
+// approached from both sides of the axis and never separated), real roots of odd and even
+// polynomials, and conjugates.
 TEST(RootInclusion, SquareFreePolynomials) {
-    const PolyQ mignotte = inclusion_poly("x^20 - 20000*x^2 + 400*x - 2");
-    const auto roots = isolated_roots(mignotte);
-    ASSERT_TRUE(roots.has_value());
-    int near = 0;
-    for (const Complex& z : *roots)
-        if (std::abs(z - Complex(0.01, 0)) < 1e-15) {
-            ++near;
-            EXPECT_EQ(z.imag(), 0.0);
+    const struct {
+        const char* text;
+        double centre;
+    } mignotte[] = {{"x^20 - 20000*x^2 + 400*x - 2", 0.01}, {"x^300 - 1800*x^2 + 120*x - 2", 1.0 / 30}};
+    for (const auto& c : mignotte) {
+        const auto roots = isolated_roots(inclusion_poly(c.text));
+        ASSERT_TRUE(roots.has_value()) << c.text;
+        int near = 0, real = 0;
+        for (const Complex& z : *roots) {
+            real += z.imag() == 0.0;
+            if (std::abs(z - Complex(c.centre, 0)) < 1e-15) {
+                ++near;
+                EXPECT_EQ(z.imag(), 0.0);
+            }
         }
-    EXPECT_EQ(near, 2);
+        EXPECT_EQ(near, 2) << c.text;
+        EXPECT_EQ(real, 4) << c.text;  // and one beside -1 and 1
+    }
 
     const auto quartic = isolated_roots(inclusion_poly("x^4 + 1"));  // even: no root on an axis
     ASSERT_TRUE(quartic.has_value());

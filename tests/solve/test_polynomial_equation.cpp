@@ -321,7 +321,7 @@ TEST(PolynomialEquation, HugeCoefficientsKeepEveryRoot) {
 TEST(PolynomialEquation, DegreeBeyondTheLimitIsRefused) {
     Context ctx;
     try {
-        solve_text(ctx, "x^501 - 1");
+        solve_text(ctx, "x^2001 - 1");
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrLimit);

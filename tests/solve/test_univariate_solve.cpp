@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,45 @@ TEST(SolveUnivariate, HighDegreeReportsRealRoots) {
     const SolveResult c = solve_univariate(ctx, "(x^2 + 1/10^30)*(x^3 - 2)", "x");
     ASSERT_EQ(c.numeric_solutions.size(), 1u);
     EXPECT_NEAR(c.numeric_solutions[0][0], std::cbrt(2.0), 1e-15);
+}
+
+// x^n + c_1 x^(n-1) + ... + c_n with c_k in -9 .. 9 drawn from a 64-bit linear congruential
+// generator (so that a peer can rebuild the same polynomial from the seed).
+std::string lcg_monic_polynomial_text(std::uint64_t seed, int n) {
+    std::string text = "x^" + std::to_string(n);
+    for (int e = n - 1; e >= 0; --e) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const int c = static_cast<int>((seed >> 33) % 19) - 9;
+        if (c != 0) text += (c > 0 ? " + " : " - ") + std::to_string(std::abs(c)) + "*x^" + std::to_string(e);
+    }
+    return text;
+}
+
+// Every real root of long random polynomials, against PARI/GP's polrootsreal; the first lost
+// its largest root, 8.744..., near the bound of the root moduli, and the second gave no answer.
+TEST(SolveUnivariate, EveryRealRootOfLongPolynomials) {
+    struct Case {
+        std::uint64_t seed;
+        int degree;
+        std::vector<double> real;
+    };
+    const Case cases[] = {
+        {4, 300, {-0.9861707980626320257, -0.3536213135667894723, 0.9424994324550594647, 8.744216477451409406}},
+        {7002, 300,
+         {-1.115760395526880516, -0.9462164211785523238, -0.5724295991542240371, 0.9232340120308130668,
+          0.9565660749383870294, 9.317777254274864842}},
+    };
+    Context ctx;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const SolveResult r = solve_univariate(ctx, lcg_monic_polynomial_text(c.seed, c.degree) + " = 0", "x");
+        EXPECT_EQ(r.kind, 1);
+        const std::vector<double> got = numeric_rows(r);
+        ASSERT_EQ(got.size(), c.real.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.real[i], 1e-13 * std::fabs(c.real[i]));
+        EXPECT_EQ(r.message, "numeric roots (Aberth); " + std::to_string(c.degree - c.real.size()) +
+                                 " complex root(s) omitted");
+    }
 }
 
 TEST(SolveUnivariate, ScanOfNonPolynomialEquations) {

@@ -81,8 +81,30 @@ std::optional<PolyMatrix> frozen_poly_matrix(Context& ctx, const ExprMatrix& m, 
     return poly_matrix_from_exprs(ctx, frozen);
 }
 
+// True when a and b over two or more variables certainly have a constant gcd:
+// for each variable, with the others at random integers where a keeps its
+// degree in it, the images have a constant gcd (a gcd of positive degree would
+// divide both images with that degree). False when that cannot be told.
+bool certainly_coprime(const PolyQ& a, const PolyQ& b) {
+    const std::size_t k = a.variables().size();
+    for (std::size_t v = 0; v < k; ++v) {
+        PolyQ ua = a, ub = b;
+        for (std::size_t w = k; w-- > 0;) {
+            if (w == v) continue;
+            const Rational value = random_rational(12);
+            ua = specialize_variable(ua, w, value);
+            ub = specialize_variable(ub, w, value);
+        }
+        if (ua.degree_in(0) != a.degree_in(v)) return false;
+        if (!poly_gcd(ua, ub).is_constant()) return false;
+    }
+    return true;
+}
+
 PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
-    return a.variables().size() >= 2 ? poly_gcd_multivariate(a, b) : poly_gcd(a, b);
+    if (a.variables().size() < 2) return poly_gcd(a, b);
+    if (certainly_coprime(a, b)) return PolyQ(a.variables(), Rational(1));
+    return poly_gcd_multivariate(a, b);
 }
 
 PolyQ quotient_by(const PolyQ& a, const PolyQ& g) {

@@ -11,6 +11,7 @@
 #include "kernel/wall_clock.h"
 #include "linalg/poly_adjugate.h"
 #include "poly/multivariate_gcd.h"
+#include "poly/nmod_poly.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
 #include "poly/poly_to_expr.h"
@@ -81,6 +82,26 @@ std::optional<PolyMatrix> frozen_poly_matrix(Context& ctx, const ExprMatrix& m, 
     return poly_matrix_from_exprs(ctx, frozen);
 }
 
+// True when a and b in one variable certainly have a constant gcd: their images
+// modulo a prime that divides no denominator nor a's leading coefficient have a
+// constant gcd (a common factor of positive degree would keep its degree there).
+bool coprime_modulo_prime(const PolyQ& a, const PolyQ& b) {
+    const nmod::Field field(2147483647);
+    const auto image = [&](const PolyQ& p, nmod::Coeffs& out) {
+        out.assign(static_cast<std::size_t>(p.degree_in(0)) + 1, 0);
+        for (const auto& t : p.terms()) {
+            const std::uint64_t den = field.from_mpz(t.coefficient.den());
+            if (den == 0) return false;
+            out[static_cast<std::size_t>(t.exponents.get(0))] = field.mul(field.from_mpz(t.coefficient.num()), field.inv(den));
+        }
+        return true;
+    };
+    nmod::Coeffs ia, ib;
+    if (!image(a, ia) || !image(b, ib) || ia.back() == 0) return false;
+    nmod::trim(ib);
+    return nmod::degree(nmod::gcd(field, ia, ib)) == 0;
+}
+
 // True when a and b over two or more variables certainly have a constant gcd:
 // for each variable, with the others at random integers where a keeps its
 // degree in it, the images have a constant gcd (a gcd of positive degree would
@@ -96,13 +117,13 @@ bool certainly_coprime(const PolyQ& a, const PolyQ& b) {
             ub = specialize_variable(ub, w, value);
         }
         if (ua.degree_in(0) != a.degree_in(v)) return false;
-        if (!poly_gcd(ua, ub).is_constant()) return false;
+        if (!coprime_modulo_prime(ua, ub)) return false;
     }
     return true;
 }
 
 PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
-    if (a.variables().size() < 2) return poly_gcd(a, b);
+    if (a.variables().size() < 2) return coprime_modulo_prime(a, b) ? PolyQ(a.variables(), Rational(1)) : poly_gcd(a, b);
     if (certainly_coprime(a, b)) return PolyQ(a.variables(), Rational(1));
     return poly_gcd_multivariate(a, b);
 }

@@ -211,7 +211,9 @@ std::optional<PolyAdjugate> adjugate_by_elimination(const PolyMatrix& m) {
 std::optional<PolyAdjugate> poly_adjugate(const PolyMatrix& m) {
     if (m.rows != m.cols) throw Error(kErrDomain, "poly_adjugate requires square matrix");
     if (m.rows == 0) return PolyAdjugate{PolyQ(m.variables, Rational(1)), {}};
-    return interpolation_suits(m) ? adjugate_by_evaluation(m) : adjugate_by_elimination(m);
+    // In several variables the n^2 interpolations cost more than the elimination.
+    if (m.variables.size() <= 1 && interpolation_suits(m)) return adjugate_by_evaluation(m);
+    return adjugate_by_elimination(m);
 }
 
 }  // namespace orvanel

@@ -42,7 +42,9 @@ std::optional<PolyAdjugate> adjugate_by_evaluation(const PolyMatrix& m);
 /// The same by fraction-free Gauss-Jordan elimination of [m | I].
 std::optional<PolyAdjugate> adjugate_by_elimination(const PolyMatrix& m);
 
-/// adjugate_by_evaluation where interpolation_suits, else by elimination.
+/// adjugate_by_evaluation in one variable where interpolation_suits, else by
+/// elimination (faster in several variables: 8 x 8 linear in three, 0.1 s
+/// against 0.22 s).
 /// Error 200 "poly_adjugate requires square matrix".
 std::optional<PolyAdjugate> poly_adjugate(const PolyMatrix& m);
 

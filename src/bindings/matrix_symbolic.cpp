@@ -1,6 +1,7 @@
 #include "bindings/matrix_symbolic.h"
 
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -82,50 +83,57 @@ std::optional<PolyMatrix> frozen_poly_matrix(Context& ctx, const ExprMatrix& m, 
     return poly_matrix_from_exprs(ctx, frozen);
 }
 
-// True when a and b in one variable certainly have a constant gcd: their images
-// modulo a prime that divides no denominator nor a's leading coefficient have a
-// constant gcd (a common factor of positive degree would keep its degree there).
-bool coprime_modulo_prime(const PolyQ& a, const PolyQ& b) {
+// True when a and b certainly have a constant gcd: for each variable, with
+// the others at random residues modulo a prime, the images of a and b are
+// coprime while a keeps its degree in that variable (a common factor of
+// positive degree would keep its degree in the image and divide both).
+// False when that cannot be told.
+bool certainly_coprime(const PolyQ& a, const PolyQ& b) {
     const nmod::Field field(2147483647);
-    const auto image = [&](const PolyQ& p, nmod::Coeffs& out) {
-        out.assign(static_cast<std::size_t>(p.degree_in(0)) + 1, 0);
+    thread_local std::mt19937_64 rng{0x6d617472ULL};
+    const std::size_t k = a.variables().size();
+    std::vector<std::uint64_t> point(k);
+    const auto image = [&](const PolyQ& p, std::size_t v, nmod::Coeffs& out) {
+        out.assign(static_cast<std::size_t>(p.degree_in(v)) + 1, 0);
         for (const auto& t : p.terms()) {
             const std::uint64_t den = field.from_mpz(t.coefficient.den());
             if (den == 0) return false;
-            out[static_cast<std::size_t>(t.exponents.get(0))] = field.mul(field.from_mpz(t.coefficient.num()), field.inv(den));
+            std::uint64_t c = field.mul(field.from_mpz(t.coefficient.num()), field.inv(den));
+            for (std::size_t w = 0; w < k; ++w) {
+                if (w == v) continue;
+                std::uint64_t power = 1, square = point[w];
+                for (std::uint64_t e = static_cast<std::uint64_t>(t.exponents.get(w)); e > 0; e >>= 1) {
+                    if (e & 1) power = field.mul(power, square);
+                    square = field.mul(square, square);
+                }
+                c = field.mul(c, power);
+            }
+            const auto at = static_cast<std::size_t>(t.exponents.get(v));
+            out[at] = field.add(out[at], c);
         }
         return true;
     };
     nmod::Coeffs ia, ib;
-    if (!image(a, ia) || !image(b, ib) || ia.back() == 0) return false;
-    nmod::trim(ib);
-    return nmod::degree(nmod::gcd(field, ia, ib)) == 0;
-}
-
-// True when a and b over two or more variables certainly have a constant gcd:
-// for each variable, with the others at random integers where a keeps its
-// degree in it, the images have a constant gcd (a gcd of positive degree would
-// divide both images with that degree). False when that cannot be told.
-bool certainly_coprime(const PolyQ& a, const PolyQ& b) {
-    const std::size_t k = a.variables().size();
     for (std::size_t v = 0; v < k; ++v) {
-        PolyQ ua = a, ub = b;
-        for (std::size_t w = k; w-- > 0;) {
-            if (w == v) continue;
-            const Rational value = random_rational(12);
-            ua = specialize_variable(ua, w, value);
-            ub = specialize_variable(ub, w, value);
-        }
-        if (ua.degree_in(0) != a.degree_in(v)) return false;
-        if (!coprime_modulo_prime(ua, ub)) return false;
+        check_wall_clock();
+        for (std::uint64_t& r : point) r = 2 + rng() % (field.p - 2);
+        if (!image(a, v, ia) || !image(b, v, ib) || ia.back() == 0) return false;
+        nmod::trim(ib);
+        if (nmod::degree(nmod::gcd(field, ia, ib)) != 0) return false;
     }
     return true;
 }
 
+// gcd of a and b; 1 where a size limit stops the gcd (the quotient then stays
+// unreduced, still equal).
 PolyQ polynomial_gcd(const PolyQ& a, const PolyQ& b) {
-    if (a.variables().size() < 2) return coprime_modulo_prime(a, b) ? PolyQ(a.variables(), Rational(1)) : poly_gcd(a, b);
     if (certainly_coprime(a, b)) return PolyQ(a.variables(), Rational(1));
-    return poly_gcd_multivariate(a, b);
+    try {
+        return a.variables().size() < 2 ? poly_gcd(a, b) : poly_gcd_multivariate(a, b);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit || memory_limit_reached(e)) throw;
+        return PolyQ(a.variables(), Rational(1));
+    }
 }
 
 PolyQ quotient_by(const PolyQ& a, const PolyQ& g) {
@@ -134,7 +142,7 @@ PolyQ quotient_by(const PolyQ& a, const PolyQ& g) {
 }
 
 // numerator / denominator with their gcd divided out, the denominator's
-// coefficients integers without a common factor.
+// coefficients integers without a common factor, its leading one positive.
 Expr reduced_quotient(Context& ctx, PolyQ numerator, PolyQ denominator) {
     if (numerator.is_zero()) return ctx.make_integer(0);
     const PolyQ g = polynomial_gcd(numerator, denominator);
@@ -143,7 +151,9 @@ Expr reduced_quotient(Context& ctx, PolyQ numerator, PolyQ denominator) {
         denominator = quotient_by(denominator, g);
     }
     if (denominator.is_constant()) return poly_to_expr(ctx, numerator / denominator.constant_term());
-    const Rational content = denominator.content();
+    // A positive leading coefficient: x^-1, not -(-x)^-1.
+    Rational content = denominator.content();
+    if (sgn(denominator.leading_coefficient().num()) < 0) content = -content;
     numerator = numerator / content;
     denominator = denominator / content;
     return ctx.mul({poly_to_expr(ctx, numerator), ctx.pow(poly_to_expr(ctx, denominator), ctx.make_integer(-1))});

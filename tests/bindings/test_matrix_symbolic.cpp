@@ -197,6 +197,14 @@ TEST(SymbolicMatrices, InversesMultiplyBack) {
     for (std::string* s : {&with_sin, &inverse})
         for (std::size_t at = s->find("sin(x)"); at != std::string::npos; at = s->find("sin(x)")) s->replace(at, 6, "s");
     expect_inverse_multiplies_back(with_sin, inverse, {"s"}, rng);
+    // Reduced quotients print with a positive leading coefficient below.
+    EXPECT_EQ(orvanel::inv_text("[0, x; x, 0]"), "[0, x^-1; x^-1, 0]");
+    EXPECT_EQ(orvanel::inv_text("[-x, 0; 0, -y]"), "[-x^-1, 0; 0, -y^-1]");
+    // Degrees whose values at random points pass a million bits: the coprimality
+    // test works modulo a prime.
+    const std::string high = orvanel::inv_text("[x^100000, 1, 0; 1, x, 1; 0, 1, y]");
+    EXPECT_EQ(high.rfind("[(", 0), 0u) << high.substr(0, 200);
+    EXPECT_NE(high.find("y*x^100001"), std::string::npos) << high.substr(0, 200);
     // Singular matrices, as polynomials and only once the parts are put back.
     EXPECT_EQ(orvanel::inv_text(ones_with_diagonal(8, "1 + 0*x")), "inv(" + ones_with_diagonal(8, "1 + 0*x") + ")");
     const std::string two_rows = "[x, 1, 0, 0, 0, 0, 0; x, 1, 0, 0, 0, 0, 0; 0, 0, 1, 0, 0, 0, 0; 0, 0, 0, 1, 0, 0, 0; "

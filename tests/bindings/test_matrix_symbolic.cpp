@@ -129,10 +129,12 @@ TEST(SymbolicMatrices, LargeOrdersAreAnsweredExactly) {
     const std::string sixty = ones_with_diagonal(60, "x + 2");
     expect_same_polynomial(orvanel::poly_det_text(sixty), "(x + 1)^59*(x + 61)");
     EXPECT_EQ(orvanel::rank_text(sixty), "60");
+#if !defined(__SANITIZE_ADDRESS__)  // a second or more at -Og: run in the optimised build
     const std::string bivariate = ones_with_diagonal(24, "x*y + x + 1");
     expect_same_polynomial(orvanel::det_text(bivariate), "(x*y + x)^23*(x*y + x + 24)");
     const std::string three = ones_with_diagonal(14, "a + b - c");
     expect_same_polynomial(orvanel::det_text(three), "(a + b - c - 1)^13*(a + b - c + 13)");
+#endif
     // A function call stands for a symbol while the matrix is reduced.
     const std::string seven_sin = ones_with_diagonal(7, "sin(x)");
     std::string sin_det = orvanel::det_text(seven_sin);

@@ -145,6 +145,7 @@ std::string trace_text(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         if (std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
+        if (std::optional<std::string> t = symbolic_trace_text(ctx, m)) return *t;
         std::vector<Expr> diagonal;
         for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(m[i][i]);
         return to_string(auto_simplify(ctx, ctx.add(std::move(diagonal))));

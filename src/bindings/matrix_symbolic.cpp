@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/poly_commands.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/memory_budget.h"
@@ -15,6 +16,7 @@
 #include "poly/nmod_poly.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
+#include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
 #include "simplify/simplifier.h"
 
@@ -175,6 +177,23 @@ std::optional<std::string> symbolic_determinant_text(Context& ctx, const ExprMat
     std::string text = to_string(d);
     charge_answer_text(text.size());
     return text;
+}
+
+std::optional<std::string> symbolic_trace_text(Context& ctx, const ExprMatrix& m) {
+    MatrixOpaqueParts parts(ctx);
+    std::vector<Expr> diagonal;
+    for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(parts.frozen(m[i][i]));
+    const std::vector<std::string> vars = polynomial_variables(diagonal);
+    PolyQ sum(vars, Rational());
+    for (const Expr& e : diagonal) {
+        check_wall_clock();
+        std::optional<PolyQ> p = expr_to_poly(ctx, e, vars);
+        if (!p) return std::nullopt;
+        sum = sum + *p;
+    }
+    Expr t = poly_to_expr(ctx, sum);
+    if (parts.any()) t = parts.thawed(t);
+    return to_string(t);
 }
 
 std::optional<std::string> symbolic_inverse_text(Context& ctx, const ExprMatrix& m) {

@@ -21,6 +21,11 @@ std::optional<std::string> symbolic_determinant_text(Context& ctx, const ExprMat
 /// above).
 std::optional<std::string> symbolic_inverse_text(Context& ctx, const ExprMatrix& m);
 
+/// The trace of a square matrix with an entry that is not a polynomial, its
+/// like terms collected (the opaque parts standing for symbols meanwhile);
+/// empty when a diagonal entry cannot be read.
+std::optional<std::string> symbolic_trace_text(Context& ctx, const ExprMatrix& m);
+
 /// Error 300 (the command's memory limit) when an answer text of `bytes` does
 /// not fit in the command's memory account.
 void charge_answer_text(std::size_t bytes);

@@ -167,6 +167,13 @@ TEST(SymbolicMatrices, RankEchelonAndTraceOfPolynomialMatrices) {
     const std::string trace = orvanel::trace_text(big);
     EXPECT_EQ(trace, expanded(diagonal));
     EXPECT_LT(trace.size(), 40u) << trace;
+    // With a function call on the diagonal the terms are collected too.
+    const std::string with_sin = "[sin(x), " + big.substr(big.find(',') + 1);
+    const std::string sin_trace = orvanel::trace_text(with_sin);
+    EXPECT_LT(sin_trace.size(), 40u) << sin_trace;
+    EXPECT_NE(sin_trace.find("sin(x)"), std::string::npos) << sin_trace;
+    std::string first = orvanel::to_string(m[0][0]);
+    EXPECT_EQ(orvanel::simplify_text("(" + sin_trace + ") - sin(x) + (" + first + ") - (" + trace + ")"), "0") << sin_trace;
 }
 
 TEST(SymbolicMatrices, InversesMultiplyBack) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 #include "linalg/matrix.h"
 #include "poly/poly_div.h"
@@ -17,6 +18,7 @@ namespace {
 // elimination's polynomial arithmetic.
 constexpr double kMaxAdjugatePoints = 1e6;
 constexpr double kMaxAdjugatePointWork = 2e9;  // points times n^3
+constexpr std::size_t kMaxMinorOrder = 16;
 
 std::vector<std::string> leading_names(const std::vector<std::string>& vars, std::size_t k) {
     return std::vector<std::string>(vars.begin(), vars.begin() + static_cast<std::ptrdiff_t>(k));
@@ -162,6 +164,47 @@ std::optional<PolyAdjugate> adjugate_by_evaluation(const PolyMatrix& m) {
     PolyAdjugate out{std::move((*r)[0]), {}};
     out.adjugate.assign(std::make_move_iterator(r->begin() + 1), std::make_move_iterator(r->end()));
     return out;
+}
+
+PolyQ determinant_by_minors(const PolyMatrix& m) {
+    if (m.rows != m.cols || m.rows > kMaxMinorOrder)
+        throw Error(kErrDomain, "determinant_by_minors requires square matrix of order at most 16");
+    const std::size_t n = m.rows;
+    if (n == 0) return PolyQ(m.variables, Rational(1));
+    const std::vector<PolyQ> entries = entries_over_variables(m);
+    // minor[S] = det of the first |S| rows in the columns S, by expansion along
+    // the last of those rows. Level k (sets of k columns) needs level k - 1
+    // only, so two levels are kept, their terms charged to the memory account.
+    const std::size_t term_bytes = sizeof(Term<Rational>) + sizeof(std::int32_t) * m.variables.size() + 32;
+    std::vector<std::vector<std::size_t>> levels(n + 1);
+    for (std::size_t set = 0; set < (std::size_t{1} << n); ++set)
+        levels[static_cast<std::size_t>(__builtin_popcountll(set))].push_back(set);
+    std::vector<PolyQ> minor(std::size_t{1} << n, PolyQ(m.variables, Rational()));
+    minor[0] = PolyQ(m.variables, Rational(1));
+    MemoryCharge charge;
+    std::size_t previous_terms = 1;
+    for (std::size_t k = 1; k <= n; ++k) {
+        std::size_t terms = 0;
+        for (const std::size_t set : levels[k]) {
+            check_wall_clock();
+            PolyQ sum(m.variables, Rational());
+            std::size_t later = k;  // columns of S from j on
+            for (std::size_t j = 0; j < n; ++j) {
+                if (!(set & (std::size_t{1} << j))) continue;
+                --later;
+                const PolyQ& entry = entries[(k - 1) * n + j];
+                const PolyQ& rest = minor[set ^ (std::size_t{1} << j)];
+                if (entry.is_zero() || rest.is_zero()) continue;
+                sum = later % 2 == 0 ? sum + entry * rest : sum - entry * rest;
+            }
+            terms += sum.size();
+            charge.set((previous_terms + terms) * term_bytes, "determinant minors");
+            minor[set] = std::move(sum);
+        }
+        for (const std::size_t set : levels[k - 1]) minor[set] = PolyQ(m.variables, Rational());
+        previous_terms = terms;
+    }
+    return std::move(minor.back());
 }
 
 std::optional<PolyAdjugate> adjugate_by_elimination(const PolyMatrix& m) {

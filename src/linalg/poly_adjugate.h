@@ -35,6 +35,12 @@ bool interpolation_suits(const PolyMatrix& m);
 /// (Error 304).
 PolyQ determinant_by_evaluation(const PolyMatrix& m);
 
+/// det(m) by expansion along the rows with every minor of the leading rows
+/// computed once (2^n minors, n products each): cheap where the entries have
+/// few terms in many symbols (a matrix of distinct symbols). Error 200 unless
+/// m is square of order at most 16.
+PolyQ determinant_by_minors(const PolyMatrix& m);
+
 /// det(m) and adj(m) by evaluation and interpolation (points where the matrix
 /// is singular are skipped); empty when det(m) is the zero polynomial.
 std::optional<PolyAdjugate> adjugate_by_evaluation(const PolyMatrix& m);

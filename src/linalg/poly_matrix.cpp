@@ -20,6 +20,8 @@ namespace {
 constexpr std::uint64_t kMaxInterpolationPoints = 4096;
 // Dimensions up to this one always take the fraction-free elimination.
 constexpr std::uint64_t kBareissMaxDimension = 8;
+// Many symbols: up to this order the expansion by shared minors (2^n of them).
+constexpr std::uint64_t kMinorsMaxDimension = 12;
 
 // The exact quotient a / b: long division in one variable, exact multivariate
 // division otherwise.
@@ -202,7 +204,10 @@ PolyQ poly_determinant_bareiss(const PolyMatrix& m) {
 
 PolyQ poly_determinant(const PolyMatrix& m) {
     if (m.rows != m.cols) throw Error(kErrDomain, "poly_determinant requires square matrix");
-    if (m.variables.size() >= 2) return interpolation_suits(m) ? determinant_by_evaluation(m) : poly_determinant_bareiss(m);
+    if (m.variables.size() >= 2) {
+        if (interpolation_suits(m)) return determinant_by_evaluation(m);
+        return m.rows <= kMinorsMaxDimension ? determinant_by_minors(m) : poly_determinant_bareiss(m);
+    }
     if (m.rows <= kBareissMaxDimension) return poly_determinant_bareiss(m);
     const std::uint64_t points = std::max<std::uint64_t>(determinant_degree_bound(m) + 1, 2);
     if (points > kMaxInterpolationPoints) return poly_determinant_bareiss(m);

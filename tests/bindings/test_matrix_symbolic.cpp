@@ -135,6 +135,14 @@ TEST(SymbolicMatrices, LargeOrdersAreAnsweredExactly) {
     const std::string three = ones_with_diagonal(14, "a + b - c");
     expect_same_polynomial(orvanel::det_text(three), "(a + b - c - 1)^13*(a + b - c + 13)");
 #endif
+    // Distinct symbols: the 5040 terms of the Leibniz formula (once past the time limit).
+    std::string generic = "[";
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 7; ++j) generic += (j > 0 ? ", " : (i > 0 ? "; " : "")) + ("a" + std::to_string(i) + std::to_string(j));
+    generic += "]";
+    const std::optional<orvanel::PolyQ> leibniz = orvanel::expr_to_poly_auto(ctx(), ctx().parse(orvanel::det_text(generic)));
+    ASSERT_TRUE(leibniz);
+    EXPECT_EQ(leibniz->size(), 5040u);
     // A function call stands for a symbol while the matrix is reduced.
     const std::string seven_sin = ones_with_diagonal(7, "sin(x)");
     std::string sin_det = orvanel::det_text(seven_sin);

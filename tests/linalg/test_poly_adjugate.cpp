@@ -53,6 +53,7 @@ TEST(PolyAdjugate, InterpolationAndEliminationAgree) {
         const PolyQ bareiss = poly_determinant_bareiss(m);
         EXPECT_TRUE(determinant_by_evaluation(m) == bareiss) << round;
         EXPECT_TRUE(poly_determinant(m) == bareiss) << round;
+        EXPECT_TRUE(determinant_by_minors(m) == bareiss) << round;
         const std::optional<PolyAdjugate> by_points = adjugate_by_evaluation(m);
         const std::optional<PolyAdjugate> by_elimination = adjugate_by_elimination(m);
         ASSERT_EQ(by_points.has_value(), !bareiss.is_zero());

@@ -9,6 +9,7 @@
 
 #include "bindings/entry_frame.h"
 #include "bindings/poly_commands.h"
+#include "bindings/matrix_symbolic.h"
 #include "bindings/matrix_text.h"
 #include "bindings/numeric_matrix_text.h"
 #include "bindings/unit1_commands.h"
@@ -29,8 +30,6 @@ namespace {
 
 /// Largest order of a numeric matrix whose eigenvalues are sought.
 constexpr std::size_t kMaxEigenOrder = 64;
-/// Largest order of a polynomial matrix.
-constexpr std::size_t kMaxPolynomialOrder = 32;
 /// Largest order expanded by cofactors (n! products).
 constexpr std::size_t kMaxCofactorOrder = 6;
 
@@ -63,41 +62,6 @@ std::string print_rows(const std::vector<std::vector<std::string>>& rows) {
     return out + "]";
 }
 
-/// Work allowed to the elimination and interpolation of a polynomial matrix,
-/// measured as n^4 times the number of terms a determinant can have (one
-/// variable, and several variables, where the elimination's polynomials grow
-/// faster); about a few seconds at the limit.
-constexpr double kUnivariateWorkLimit = 4e8;
-constexpr double kMultivariateWorkLimit = 5e7;
-
-/// True when the determinant-sized work on p stays within the limits: the
-/// terms are bounded by the product over the variables of 1 + the sum of the
-/// rows' largest degrees in that variable.
-bool within_work_limit(const PolyMatrix& p) {
-    double terms = 1;
-    for (std::size_t v = 0; v < p.variables.size(); ++v) {
-        double degree = 0;
-        for (std::uint64_t i = 0; i < p.rows; ++i) {
-            std::uint32_t row_degree = 0;
-            for (std::uint64_t j = 0; j < p.cols; ++j) row_degree = std::max(row_degree, p.at(i, j).degree_in(v));
-            degree += row_degree;
-        }
-        terms *= degree + 1;
-    }
-    const double n = static_cast<double>(std::max(p.rows, p.cols));
-    const double work = n * n * n * n * terms;
-    return work <= (p.variables.size() <= 1 ? kUnivariateWorkLimit : kMultivariateWorkLimit);
-}
-
-/// The polynomial matrix of m when every entry is a polynomial in the entries'
-/// symbols and the work on it stays within the limits.
-std::optional<PolyMatrix> polynomial_matrix(const Context& ctx, const ExprMatrix& m) {
-    if (too_large(m, kMaxPolynomialOrder)) return std::nullopt;
-    std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m);
-    if (p && !within_work_limit(*p)) return std::nullopt;
-    return p;
-}
-
 }  // namespace
 
 std::string det_text(const std::string& a) {
@@ -108,10 +72,7 @@ std::string det_text(const std::string& a) {
         if (m.empty()) return failure;
         if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
         if (m.size() <= kMaxCofactorOrder) return to_string(auto_simplify(ctx, expr_determinant(ctx, m)));
-        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) {
-            return to_string(poly_to_expr(ctx, poly_determinant(*p)));
-        }
-        return failure;
+        return symbolic_determinant_text(ctx, m).value_or(failure);
     });
 }
 
@@ -122,7 +83,11 @@ std::string inv_text(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         if (all_numbers(m)) return numeric_matrix_text(rational_matrix_from_exprs(m).inverse());
-        if (m.size() > kMaxCofactorOrder) return failure;
+        // Polynomial matrices, and all past the cofactor order, by fraction-free
+        // elimination or interpolation: entries as reduced quotients.
+        if (m.size() > kMaxCofactorOrder || poly_matrix_from_exprs(ctx, m)) {
+            return symbolic_inverse_text(ctx, m).value_or(failure);
+        }
         // Adjugate over determinant; a determinant that simplifies to 0 is singular.
         const Expr d = auto_simplify(ctx, expr_determinant(ctx, m));
         if (d.is_number() && d.to_rational().is_zero()) return failure;
@@ -144,7 +109,7 @@ std::string rank_text(const std::string& a) {
         const ExprMatrix m = rectangular_matrix(ctx, a);
         if (m.empty()) return failure;
         if (all_numbers(m)) return std::to_string(rational_matrix_from_exprs(m).rank());
-        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return std::to_string(p->rank());
+        if (std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m)) return std::to_string(p->rank());
         return failure;
     });
 }
@@ -156,12 +121,17 @@ std::string rref_text(const std::string& a) {
         const ExprMatrix m = rectangular_matrix(ctx, a);
         if (m.empty()) return failure;
         if (all_numbers(m)) return numeric_matrix_text(fraction_free_echelon(rational_matrix_from_exprs(m)));
-        std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
+        std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m);
         if (!p) return failure;
-        const PolyMatrix r = poly_rref(*p);
+        const PolyMatrix r = poly_echelon_form(*p);
         std::vector<std::vector<std::string>> rows(r.rows);
+        std::size_t bytes = 0;
         for (std::uint64_t i = 0; i < r.rows; ++i) {
-            for (std::uint64_t j = 0; j < r.cols; ++j) rows[i].push_back(to_string(poly_to_expr(ctx, r.at(i, j))));
+            for (std::uint64_t j = 0; j < r.cols; ++j) {
+                rows[i].push_back(to_string(poly_to_expr(ctx, r.at(i, j))));
+                bytes += rows[i].back().size() + 2;
+            }
+            charge_answer_text(bytes);
         }
         return print_rows(rows);
     });
@@ -174,7 +144,8 @@ std::string trace_text(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         if (all_numbers(m)) return rational_matrix_from_exprs(m).trace().to_string();
-        if (std::optional<PolyMatrix> p = polynomial_matrix(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
+        if (std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m)) return to_string(poly_to_expr(ctx, p->trace()));
+        if (std::optional<std::string> t = symbolic_trace_text(ctx, m)) return *t;
         std::vector<Expr> diagonal;
         for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(m[i][i]);
         return to_string(auto_simplify(ctx, ctx.add(std::move(diagonal))));
@@ -189,16 +160,16 @@ std::string poly_det_text(const std::string& a) {
         const ExprMatrix m = square_matrix(ctx, a);
         if (m.empty()) return failure;
         if (all_numbers(m)) return rational_matrix_from_exprs(m).determinant().to_string();
-        std::optional<PolyMatrix> p = polynomial_matrix(ctx, m);
+        std::optional<PolyMatrix> p = poly_matrix_from_exprs(ctx, m);
         if (!p) {
-            if (!too_large(m, kMaxPolynomialOrder)) {
-                std::vector<Expr> entries;
-                for (const auto& row : m) entries.insert(entries.end(), row.begin(), row.end());
-                refusal = exponents_past_bound(ctx, entries, polynomial_variables(entries));
-            }
+            std::vector<Expr> entries;
+            for (const auto& row : m) entries.insert(entries.end(), row.begin(), row.end());
+            refusal = exponents_past_bound(ctx, entries, polynomial_variables(entries));
             return failure;
         }
-        return to_string(poly_to_expr(ctx, poly_determinant(*p)));
+        std::string text = to_string(poly_to_expr(ctx, poly_determinant(*p)));
+        charge_answer_text(text.size());
+        return text;
     });
     if (refusal) throw Error(kErrLimit, *refusal);
     return answer;

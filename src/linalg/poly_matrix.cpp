@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "kernel/error.h"
+#include "kernel/wall_clock.h"
+#include "linalg/poly_adjugate.h"
 #include "linalg/matrix.h"
 #include "poly/poly_div.h"
 
@@ -18,6 +20,8 @@ namespace {
 constexpr std::uint64_t kMaxInterpolationPoints = 4096;
 // Dimensions up to this one always take the fraction-free elimination.
 constexpr std::uint64_t kBareissMaxDimension = 8;
+// Many symbols: up to this order the expansion by shared minors (2^n of them).
+constexpr std::uint64_t kMinorsMaxDimension = 12;
 
 // The exact quotient a / b: long division in one variable, exact multivariate
 // division otherwise.
@@ -40,6 +44,7 @@ std::uint64_t fraction_free_echelon(PolyMatrix& r, bool multivariate) {
             for (std::uint64_t l = 0; l < cols; ++l) std::swap(r.entries[i * cols + l], r.entries[pr * cols + l]);
         const PolyQ p = r.entries[pr * cols + c];
         for (std::uint64_t k = pr + 1; k < rows; ++k) {
+            check_wall_clock();
             const PolyQ h = r.entries[k * cols + c];
             for (std::uint64_t l = c + 1; l < cols; ++l) {
                 PolyQ& e = r.entries[k * cols + l];
@@ -95,8 +100,10 @@ const std::vector<std::string>& interpolation_variables(const PolyMatrix& m) {
 // divided differences, then the Newton form expanded by Horner's rule).
 PolyQ determinant_by_interpolation(const PolyMatrix& m, std::uint64_t points) {
     std::vector<Rational> c(points);
-    for (std::uint64_t t = 0; t < points; ++t)
+    for (std::uint64_t t = 0; t < points; ++t) {
+        check_wall_clock();
         c[t] = evaluated(m, Rational(static_cast<std::int32_t>(t))).determinant();
+    }
     for (std::uint64_t j = 1; j < points; ++j) {
         const Rational step(static_cast<std::int32_t>(j));
         for (std::uint64_t i = points - 1; i >= j; --i) c[i] = (c[i] - c[i - 1]) / step;
@@ -182,6 +189,7 @@ PolyQ poly_determinant_bareiss(const PolyMatrix& m) {
         }
         const PolyQ& pivot = w[k * n + k];
         for (std::uint64_t j = k + 1; j < n; ++j) {
+            check_wall_clock();
             const PolyQ h = w[j * n + k];
             for (std::uint64_t l = k + 1; l < n; ++l)
                 w[j * n + l] = exact_quotient(pivot * w[j * n + l] - h * w[k * n + l], prev, multivariate);
@@ -196,10 +204,21 @@ PolyQ poly_determinant_bareiss(const PolyMatrix& m) {
 
 PolyQ poly_determinant(const PolyMatrix& m) {
     if (m.rows != m.cols) throw Error(kErrDomain, "poly_determinant requires square matrix");
-    if (m.rows <= kBareissMaxDimension || m.variables.size() >= 2) return poly_determinant_bareiss(m);
+    if (m.variables.size() >= 2) {
+        if (interpolation_suits(m)) return determinant_by_evaluation(m);
+        return m.rows <= kMinorsMaxDimension ? determinant_by_minors(m) : poly_determinant_bareiss(m);
+    }
+    if (m.rows <= kBareissMaxDimension) return poly_determinant_bareiss(m);
     const std::uint64_t points = std::max<std::uint64_t>(determinant_degree_bound(m) + 1, 2);
     if (points > kMaxInterpolationPoints) return poly_determinant_bareiss(m);
     return determinant_by_interpolation(m, points);
+}
+
+PolyMatrix poly_echelon_form(const PolyMatrix& m) {
+    PolyMatrix r = m;
+    for (PolyQ& e : r.entries) e = e.with_variables(r.variables);
+    fraction_free_echelon(r, r.variables.size() >= 2);
+    return r;
 }
 
 PolyMatrix poly_rref(const PolyMatrix& m) {

@@ -35,8 +35,10 @@ public:
     PolyQ trace() const;
 };
 
-/// Determinant. Up to dimension 8, or with two or more variables, the
-/// fraction-free elimination below; otherwise evaluation at the points 0, 1, ...
+/// Determinant. With two or more variables, evaluation and interpolation
+/// (poly_adjugate.h) where the points are few enough, else the fraction-free
+/// elimination below; in one variable up to dimension 8 the elimination,
+/// otherwise evaluation at the points 0, 1, ...
 /// (as many as the degree bound needs) and interpolation in the first variable of
 /// entry (0, 0); a degree bound too large for evaluation uses the elimination.
 /// Error 200 "poly_determinant requires square matrix".
@@ -51,5 +53,9 @@ PolyQ poly_determinant_bareiss(const PolyMatrix& m);
 /// rows; pivots not normalised, entries above pivots untouched).
 /// Error 400 "poly_rref requires univariate entries" with two or more variables.
 PolyMatrix poly_rref(const PolyMatrix& m);
+
+/// The same echelon form in any number of variables (exact multivariate
+/// division with two or more).
+PolyMatrix poly_echelon_form(const PolyMatrix& m);
 
 }  // namespace orvanel

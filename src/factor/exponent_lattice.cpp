@@ -9,6 +9,8 @@
 
 #include "factor/factor_multivariate.h"
 #include "factor/multivariate_util.h"
+#include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -126,7 +128,20 @@ std::optional<std::vector<PolyQ>> factor_by_exponent_lattice(const PolyQ& f) {
         gterms.push_back({std::move(mono), terms[t].coefficient});
     }
     const PolyQ g = PolyQ::from_terms(names, 0, f.parameter(), std::move(gterms));
-    const std::vector<PolyQ> parts = factor_dispatch(g);
+    // The new coordinates can have larger degrees than f (the reduction's Bezout
+    // coefficients): such a g is no easier than f, which then goes the usual way, as it
+    // does where g meets a limit of its own.
+    std::uint64_t box_f = 1, box_g = 1;
+    for (std::size_t v : occurring) box_f = std::min<std::uint64_t>(box_f * (f.degree_in(v) + 1), 1ull << 62);
+    for (std::size_t j = 0; j < rank; ++j) box_g = std::min<std::uint64_t>(box_g * (g.degree_in(j) + 1), 1ull << 62);
+    if (box_g > box_f) return std::nullopt;
+    std::vector<PolyQ> parts;
+    try {
+        parts = factor_dispatch(g);
+    } catch (const Error& e) {
+        if (e.code() != kErrLimit || memory_limit_reached(e)) throw;
+        return std::nullopt;
+    }
 
     // The variables dividing f, then each factor of g at x^(basis * b), cleared of its
     // monomial part.

@@ -5,9 +5,11 @@
 
 #include "factor/bivariate_quadratic.h"
 #include "factor/evaluation_search.h"
+#include "factor/exponent_lattice.h"
 #include "factor/factor_poly.h"
 #include "factor/multivariate_hensel.h"
 #include "factor/multivariate_util.h"
+#include "factor/power_root.h"
 #include "kernel/error.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
@@ -161,6 +163,10 @@ std::vector<PolyQ> unify_repeated_factors(std::vector<PolyQ> factors) {
 
 std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f);
 
+/// Dense size (the product of the degrees plus one over the occurring variables) past
+/// which a polynomial's exponent lattice is looked at before the lifting.
+constexpr std::uint64_t kSparseLatticeBox = 4096;
+
 }  // namespace
 
 std::vector<PolyQ> factor_dispatch(const PolyQ& f) {
@@ -199,6 +205,14 @@ std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f) {
         } else if (occurring >= 3) {
             if (auto r = factor_homogeneous_many(f)) return std::move(*r);
         }
+    }
+    // Few terms in many variables: where the exponents span a lattice of lower rank, f is
+    // a polynomial in fewer monomials, factored as such. The lifting below shifts the
+    // variables to its point and would make such a polynomial dense.
+    // A power of a polynomial: its root, found in the sparse form, factored instead.
+    if (factor_detail::dense_size_exceeds(f, kSparseLatticeBox)) {
+        if (auto r = factor_by_exponent_lattice(f)) return std::move(*r);
+        if (auto r = factor_perfect_power(f)) return std::move(*r);
     }
     // Hensel lifting of a univariate image: complete, so its answer stands.
     // Past its limits, the evaluation search in the first and the last

@@ -59,6 +59,15 @@ PolyQ content_in(const PolyQ& p, std::size_t v) {
     return c;
 }
 
+bool dense_size_exceeds(const PolyQ& p, std::uint64_t bound) {
+    std::uint64_t box = 1;
+    for (std::size_t i = 0; i < p.num_variables(); ++i) {
+        box *= std::uint64_t{p.degree_in(i)} + 1;
+        if (box > bound) return true;
+    }
+    return false;
+}
+
 PolyQ leading_in(const PolyQ& p, std::size_t v) {
     const uint32_t d = p.degree_in(v);
     PolyQ::TermList terms;

@@ -2,6 +2,7 @@
 // Small polynomial helpers shared by the multivariate factorization strategies.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "poly/poly.h"
 
@@ -19,6 +20,10 @@ PolyQ shared_gcd(const PolyQ& a, const PolyQ& b);
 /// gcd of the coefficients of p as a polynomial in the variable at v, over
 /// p's list (primitive; shared_gcd's limits apply).
 PolyQ content_in(const PolyQ& p, std::size_t v);
+
+/// Whether p's dense size, the product over its variables of the degree plus one,
+/// exceeds bound: a shift of all variables can make it that dense.
+bool dense_size_exceeds(const PolyQ& p, std::uint64_t bound);
 
 /// The coefficient of the highest power of the variable at v, over p's list.
 PolyQ leading_in(const PolyQ& p, std::size_t v);

@@ -128,6 +128,78 @@ double power_term_bound(const PolyQ& base, std::uint32_t n, std::uint64_t cap) {
     return std::min({box, choices, limit});
 }
 
+// Whether the exponent vectors of p's terms are affinely independent (the vectors (1, e)
+// linearly independent). Then the products of n of p's terms, taken without regard to
+// order, all have different exponents, and each coefficient of p^n is a multinomial
+// coefficient times a product of p's nonzero coefficients: p^n has exactly
+// C(n + t - 1, t - 1) terms for t terms.
+bool affinely_independent_support(const PolyQ& p) {
+    const std::size_t t = p.size(), k = p.num_variables() + 1;
+    if (t > k) return false;
+    std::vector<std::vector<Rational>> rows;
+    rows.reserve(t);
+    for (const auto& term : p.terms()) {
+        std::vector<Rational> row(k, Rational::zero());
+        row[0] = Rational(1);
+        for (std::size_t i = 1; i < k; ++i) row[i] = Rational(static_cast<std::int32_t>(term.exponents.get(i - 1)));
+        rows.push_back(std::move(row));
+    }
+    // Gaussian elimination: every row must find a pivot.
+    std::vector<bool> used(k, false);
+    for (std::size_t r = 0; r < t; ++r) {
+        std::size_t col = k;
+        for (std::size_t c = 0; c < k && col == k; ++c)
+            if (!used[c] && !rows[r][c].is_zero()) col = c;
+        if (col == k) return false;
+        used[col] = true;
+        for (std::size_t s = r + 1; s < t; ++s) {
+            if (rows[s][col].is_zero()) continue;
+            const Rational f = rows[s][col] / rows[r][col];
+            for (std::size_t c = 0; c < k; ++c)
+                if (!rows[r][c].is_zero()) rows[s][c] -= f * rows[r][c];
+        }
+    }
+    return true;
+}
+
+// The number of terms of base^n when it is known without forming the power (capped at
+// cap), else nothing.
+std::optional<std::uint64_t> exact_power_terms(const PolyQ& base, std::uint32_t n, std::uint64_t cap) {
+    if (n == 0) return 1;
+    if (base.is_zero()) return 0;
+    if (!affinely_independent_support(base)) return std::nullopt;
+    unsigned __int128 c = 1;
+    for (std::uint64_t i = 1; i < base.size(); ++i) {
+        c = c * (std::uint64_t{n} + i) / i;
+        if (c >= cap) return cap;
+    }
+    return static_cast<std::uint64_t>(c);
+}
+
+// Refuses a product of powers base^n whose term count is known before any of them is
+// formed: every power's count known and no two operands sharing a variable, so that no
+// two products of their terms have the same exponents.
+void refuse_product_of_known_size(const std::vector<std::pair<PolyQ, std::uint32_t>>& operands) {
+    if (operands.size() < 2) return;
+    const std::uint64_t term_limit = resource_limits().max_expand_terms;
+    std::vector<bool> seen;
+    unsigned __int128 total = 1;
+    for (const auto& [base, n] : operands) {
+        const auto count = exact_power_terms(base, n, term_limit + 1);
+        if (!count) return;
+        if (n > 0 && !base.is_zero()) {
+            if (seen.size() < base.num_variables()) seen.resize(base.num_variables(), false);
+            for (std::size_t i = 0; i < base.num_variables(); ++i) {
+                if (base.degree_in(i) == 0) continue;
+                if (seen[i]) return;
+                seen[i] = true;
+            }
+        }
+        total = std::min<unsigned __int128>(total * *count, term_limit + 1);
+    }
+    if (total > term_limit) throw product_too_large(term_limit);
+}
+
 // base^n by repeated multiplication. A single-term base is raised in closed
 // form (the same value); a longer base gains at least one term per factor, so
 // the term limit bounds the work. nullopt when an exponent would overflow.
@@ -155,6 +227,9 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     if (std::uint64_t{n} + 1 > term_limit) throw too_many_terms(term_limit);  // a sum to the n has n + 1 terms or more
     // The first factor is the base itself (a product by one would only copy it).
     if (base.size() > term_limit) throw too_many_terms(term_limit);
+    // Refused before any product is formed when the count is known.
+    if (const auto known = exact_power_terms(base, n, term_limit + 1); known && *known > term_limit)
+        throw too_many_terms(term_limit);
     check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2(base));
     PolyQ acc = base;
     for (std::uint32_t k = 1; k < n; ++k) {
@@ -201,10 +276,25 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
         // A product starts from its first operand's polynomial: multiplying it by one
         // would only copy it.
         case ExprKind::Mul: {
-            std::optional<PolyQ> acc;
+            // Each operand as a base and a count of copies: a power is formed only once every
+            // operand has been read, so that a product whose size is known is refused first.
+            std::vector<std::pair<PolyQ, std::uint32_t>> operands;
+            operands.reserve(e.children().size());
             for (const Expr& c : e.children()) {
                 check_wall_clock();
-                auto p = convert(c, vars);
+                std::optional<std::uint32_t> n;
+                if (c.kind() == ExprKind::Pow && c.children().size() == 2) n = power_count(c.children()[1]);
+                auto p = convert(n ? c.children()[0] : c, vars);
+                if (!p) return std::nullopt;
+                operands.emplace_back(std::move(*p), n.value_or(1));
+            }
+            refuse_product_of_known_size(operands);
+            std::optional<PolyQ> acc;
+            for (auto& [base, n] : operands) {
+                check_wall_clock();
+                std::optional<PolyQ> p;
+                if (n == 1) p = std::move(base);
+                else p = power_of(base, n);
                 if (!p) return std::nullopt;
                 if (!acc) {
                     acc = std::move(p);

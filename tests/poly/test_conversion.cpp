@@ -2,6 +2,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/parser.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
@@ -239,6 +240,41 @@ TEST(Conversion, ShortTermsAgreeWithProductConstructor) {
         EXPECT_EQ(*product, p * q) << test::show(p);
         EXPECT_EQ(*cube, p * p * p) << test::show(p);
     }
+}
+
+// A power or product whose term count is known from its operands (terms with affinely
+// independent exponents, operands in disjoint variables) is refused past the expansion bound
+// (100,000 terms) before anything is multiplied: under a 4 MB account, forming the
+// polynomials up to the bound would end at the memory limit instead.
+TEST(Conversion, PowersPastTheTermBoundRefusedFromTheirCount) {
+    MemoryAccount account;
+    account.limit = std::uint64_t{4} << 20;
+    const MemoryAccountAdoption armed(&account);
+    const char* past[] = {
+        "(x+y+z)^447",                      // C(449, 2) = 100,576 terms
+        "(x+y+z)^446",                      // 100,128
+        "(x+y+z)^300*(x+y+z)^300",          // one power of 181,503 terms
+        "(x+y+z)^300*(u+v+w)^2",            // 45,451 * 6
+        "(x*y^2 - 3*z^5 + 7)^446",          // three terms in general position
+        "(a+b)^400*(c+d)^400",              // 401^2
+    };
+    for (const char* text : past) {
+        SCOPED_TRACE(text);
+        try {
+            expr_to_poly_auto(ctx(), parse(text));
+            ADD_FAILURE() << "no refusal";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.code(), kErrLimit);
+            EXPECT_FALSE(memory_limit_reached(e)) << e.what();
+            EXPECT_NE(std::string(e.what()).find("100000 terms"), std::string::npos) << e.what();
+        }
+    }
+    // Exponents affinely dependent: the count of the products of terms (C(23, 3) = 1771)
+    // is no count of the power's terms, (1 + x)^20 (1 + y)^20.
+    const auto p = expr_to_poly_auto(ctx(), parse("(1 + x + y + x*y)^20"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->size(), 441u);
+    EXPECT_EQ(expr_to_poly_auto(ctx(), parse("(x+y+z)^20*(u+v)^3"))->size(), 231u * 4u);
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "factor/exponent_lattice.h"
+#include "factor/factor_multivariate.h"
+#include "factor/power_root.h"
+#include "kernel/context.h"
+#include "kernel/error.h"
+#include "kernel/memory_budget.h"
+#include "poly/expr_to_poly.h"
+
+namespace orvanel {
+namespace {
+
+Context& sparse_ctx() {
+    static Context c;
+    return c;
+}
+
+std::vector<std::string> names(int n) {
+    std::vector<std::string> v;
+    for (int i = 1; i <= n; ++i) v.push_back("x" + std::to_string(i));
+    return v;
+}
+
+PolyQ read(const std::string& text, const std::vector<std::string>& vars) {
+    auto p = expr_to_poly(sparse_ctx(), sparse_ctx().parse(text), vars);
+    if (!p) throw std::runtime_error("not a polynomial: " + text);
+    return *p;
+}
+
+/// x_from * ... * x_to.
+std::string monomial(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += (out.empty() ? "x" : "*x") + std::to_string(i);
+    return out;
+}
+
+/// x_from + ... + x_to.
+std::string sum(int from, int to) {
+    std::string out;
+    for (int i = from; i <= to; ++i) out += (out.empty() ? "x" : "+x") + std::to_string(i);
+    return out;
+}
+
+// Powers and products with repeated factors of polynomials with few terms in many
+// variables, against the factors they were built from (each irreducible: linear in
+// some variable with a coprime coefficient, or a binomial whose exponents' gcd is 1).
+// Lifting a univariate image shifts every variable and makes such polynomials dense,
+// 2^variables terms and more; under a 32 MB account that ends with Error 300, while
+// the sparse routes stay within a few MB.
+TEST(FactorSparsePowers, ManyVariablesAgainstTheirFactors) {
+    struct Case {
+        int vars;
+        std::string f;
+        std::vector<std::pair<std::string, unsigned>> factors;  // each with its multiplicity
+    };
+    const std::string m13 = monomial(2, 13), m20 = monomial(1, 20), m16 = monomial(1, 16);
+    const std::string a20 = m20 + "+" + sum(1, 20), a14 = monomial(1, 14) + "+" + sum(1, 14) + "-x1^2";
+    const Case cases[] = {
+        {13, "(1+" + m13 + ")^3", {{"1+" + m13, 3}}},
+        {20, "(" + m20 + "-3)^2", {{m20 + "-3", 2}}},
+        {20, "(" + m20 + "-3)*(" + m20 + "+5)^3", {{m20 + "-3", 1}, {m20 + "+5", 3}}},
+        {16, "(1+x1*" + m16 + ")*(x2+" + m16 + ")^2", {{"1+x1^2*" + monomial(2, 16), 1}, {"1+x1*" + monomial(3, 16), 2}, {"x2", 2}}},
+        {20, "-7*(" + a20 + ")^3", {{a20, 3}}},
+        {14, "(" + a14 + ")^4", {{a14, 4}}},
+        {20, "(2*" + m20 + "+3*x1+x1*x2+5)^2", {{"2*" + m20 + "+3*x1+x1*x2+5", 2}}},
+        {12, "(x1^2*x2^2*x3^2 - x4^2*x5^2*(" + monomial(6, 12) + ")^2)^2",
+         {{"x1*x2*x3 - x4*x5*" + monomial(6, 12), 2}, {"x1*x2*x3 + x4*x5*" + monomial(6, 12), 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const auto vars = names(c.vars);
+        const PolyQ f = read(c.f, vars);
+        MemoryAccount account;
+        account.limit = std::uint64_t{32} << 20;
+        const MemoryAccountAdoption armed(&account);
+        const std::vector<PolyQ> got = factor_dispatch(f);
+        PolyQ product(vars, Rational(1));
+        for (const PolyQ& q : got) product = product * q;
+        EXPECT_EQ(product, f);
+        std::size_t expected = 0;
+        for (const auto& [text, times] : c.factors) {
+            const PolyQ want = read(text, vars).monic();
+            std::size_t seen = 0;
+            for (const PolyQ& q : got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
+            EXPECT_EQ(seen, times) << text;
+            expected += times;
+        }
+        std::size_t non_constant = 0;
+        for (const PolyQ& q : got) non_constant += q.is_constant() ? 0 : 1;
+        EXPECT_EQ(non_constant, expected);
+    }
+}
+
+// The root of a power found one coefficient at a time; a polynomial whose degrees
+// all divide by k but which is no k-th power has none.
+TEST(FactorSparsePowers, ExactRoots) {
+    const auto vars = names(4);
+    struct Case { const char* q; unsigned k; };
+    const Case powers[] = {{"x1*x2 - 2*x3 + x4^2*x1 + 1", 2}, {"3*x1^2*x2 - x3*x4 - 5", 3},
+                           {"x1 + x2 + x3 + x4", 5}, {"-x1*x3 + 2", 3}, {"x1^2 - x2^3*x4 + x3", 2}};
+    for (const Case& c : powers) {
+        SCOPED_TRACE(c.q);
+        const PolyQ q = read(c.q, vars);
+        PolyQ f(vars, Rational(1));
+        for (unsigned i = 0; i < c.k; ++i) f = f * q;
+        const auto root = exact_power_root(f, c.k);
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(*root == q || *root == q * Rational(-1));
+        EXPECT_FALSE(exact_power_root(f + PolyQ(vars, Rational(1)), c.k));
+        EXPECT_FALSE(exact_power_root(f * Rational(2), c.k));
+    }
+    // Degrees even in every variable, a square in no way.
+    EXPECT_FALSE(exact_power_root(read("x1^2*x2^2 + x1^2 + x2^2 + 1 + x1*x2", vars), 2));
+    EXPECT_FALSE(exact_power_root(read("x1^2 - x2^2", vars), 2));
+}
+
+// Lattices of exponents that are not saturated (1 - t^2 with t = x1*x2*x3, a^4 + 4b^4 with
+// a = x1*x3, b = x2): the factors come from a basis of the saturation. Peer answers
+// (SymPy factor_list), each factor with its multiplicity.
+TEST(FactorSparsePowers, ExponentLatticeAgainstPeer) {
+    const auto vars = names(3);
+    struct Case { const char* f; std::vector<std::pair<const char*, unsigned>> factors; };
+    const Case cases[] = {
+        {"1 - x1^2*x2^2*x3^2", {{"x1*x2*x3 - 1", 1}, {"x1*x2*x3 + 1", 1}}},
+        {"x1^6*x2^3 - x3^3", {{"x1^2*x2 - x3", 1}, {"x1^4*x2^2 + x1^2*x2*x3 + x3^2", 1}}},
+        {"x1^3*x2 + x3^5", {{"x1^3*x2 + x3^5", 1}}},
+        {"x1*x2^3*(x1^2*x3 - 7)", {{"x1", 1}, {"x2", 3}, {"x1^2*x3 - 7", 1}}},
+        {"x1^4*x2^4 - 4*x3^2*x1^2*x2^2 + 4*x3^4", {{"x1^2*x2^2 - 2*x3^2", 2}}},
+        {"x1^4*x3^4 + 4*x2^4",
+         {{"x1^2*x3^2 - 2*x1*x2*x3 + 2*x2^2", 1}, {"x1^2*x3^2 + 2*x1*x2*x3 + 2*x2^2", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = read(c.f, vars);
+        const auto got = factor_by_exponent_lattice(f);
+        ASSERT_TRUE(got);
+        PolyQ product(vars, Rational(1));
+        std::size_t non_constant = 0, expected = 0;
+        for (const PolyQ& q : *got) {
+            product = product * q;
+            non_constant += q.is_constant() ? 0 : 1;
+        }
+        EXPECT_EQ(product, f);
+        for (const auto& [text, times] : c.factors) {
+            const PolyQ want = read(text, vars).monic();
+            std::size_t seen = 0;
+            for (const PolyQ& q : *got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
+            EXPECT_EQ(seen, times) << text;
+            expected += times;
+        }
+        EXPECT_EQ(non_constant, expected);
+    }
+    // Exponents of full rank: not this route's.
+    EXPECT_FALSE(factor_by_exponent_lattice(read("x1*x2 + x2*x3 + x1 + 1", vars)));
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -20,12 +20,15 @@ DerivativeNames derivative_names(const EntryInputs& in) {
             names.push_back(a.text);
             continue;
         }
+        // Anything but a name is a count: a number or a text whose value is a whole
+        // number ('08', '3-1'); any other text is refused.
         const std::optional<std::int32_t> k = read_count(in[i], 0, INT32_MAX);
-        if (a.kind == CommandArgument::Kind::Neither || !k) {
+        if (!k) {
             // A whole count past 32 bits is a count, only far too many of them.
             const double x = in.is_numeric(i) ? hvGetDoublesRO(in[i])[0] : 0.0;
             const bool huge = std::isfinite(x) && x > INT32_MAX && std::floor(x) == x;
             d.status = huge ? DerivativeNames::Status::TooMany : DerivativeNames::Status::Invalid;
+            d.invalid_input = i;
             return d;
         }
         if (*k > kMaxDerivativeCount || static_cast<std::int64_t>(names.size()) + *k > kMaxDerivativeCount) {

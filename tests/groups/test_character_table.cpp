@@ -4,6 +4,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "group_test_util.h"
 #include "groups/character_table.h"
@@ -137,7 +138,12 @@ TEST(CharacterTable, ManyClassesColumnOrthogonality) {
         std::size_t classes;
     };
     // D_n of order 2n: n/2 + 3 classes for n even, (n + 3)/2 for n odd; C_n: n.
-    const Case cases[] = {{dihedral(252), 129}, {dihedral(255), 129}, {cyclic(200, 200), 200}};
+    std::vector<Case> cases = {{dihedral(252), 129}};
+#if !defined(__SANITIZE_ADDRESS__)
+    // Seconds each under the sanitizers' slowdown: the optimised build runs them.
+    cases.push_back({dihedral(255), 129});
+    cases.push_back({cyclic(200, 200), 200});
+#endif
     for (const Case& c : cases) {
         const CharacterTable t = character_table(c.group);
         const double order = c.group.order().get_d();

@@ -108,6 +108,11 @@ TEST(LinearSystem, LargeSystemsAreSolved) {
     ASSERT_EQ(r.solutions.size(), 1u);
     for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(r.solutions[0][k].to_rational(), Rational(static_cast<std::int32_t>(k + 1)));
 
+#if defined(__SANITIZE_ADDRESS__)
+    // 500 parameters in each of 501 answers take the sanitized build long: the optimised
+    // build runs this half.
+    return;
+#endif
     std::vector<std::string> wide;
     std::string sum = "0";
     for (std::size_t k = 0; k <= 500; ++k) {

@@ -81,6 +81,10 @@ TEST(CountTexts, NoWholeNumberIsRefusedByItsPlace) {
         const std::string a = answer(c.call);
         EXPECT_EQ(a.rfind(c.begins, 0), 0u) << c.call[0] << "(..., " << c.call.back() << ") gave " << a;
     }
+    // A whole number past the bound is a count, only too large, as a numeric one is.
+    const std::string too_many = "error: diff: Error 300: more than 4096 derivatives in one call";
+    EXPECT_EQ(answer({"diff", "x^3", "x", "y", "2^40"}), too_many);
+    EXPECT_EQ(answer({"diff", "x^3", "x", "y", "5000"}), too_many);
 }
 
 // A numeral operand reads as in Factorization (blanks between digit groups, a base prefix,

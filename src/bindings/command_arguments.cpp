@@ -112,6 +112,20 @@ std::optional<std::string> parse_failure(Context& ctx, const std::string& text) 
     }
 }
 
+/// The integer value of a text as every integer argument reads it
+/// (integer_from_text: "08", "2^3", "3-1", "1e1+1e1"); empty when it has none.
+/// A size limit met on the way is the reason and passes on.
+std::optional<mpz_class> whole_value_of_text(const std::string& text) {
+    mpz_class z;
+    try {
+        (void)integer_from_text(text, z);
+    } catch (const std::exception& e) {
+        if (keeps_its_reason(e)) throw;
+        return std::nullopt;
+    }
+    return z;
+}
+
 /// The same for an equation: both sides of its first "=" (or "==") must read.
 std::optional<std::string> equation_failure(Context& ctx, const std::string& text) {
     const std::size_t eq = text.find('=');
@@ -412,24 +426,20 @@ std::optional<std::int32_t> read_count(HostValue v, std::int32_t lowest, std::in
             return static_cast<std::int32_t>(z.get_si());
         }
         // Else a whole number in decimal notation (3.0, 1e2): no words such as inf or nan.
-        if (text.empty() || text.size() > 32) return std::nullopt;
+        if (text.empty()) return std::nullopt;
+        bool decimal = text.size() <= 32;
         for (char c : text) {
-            if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) {
-                // Or a text whose value is an integer, as every integer argument reads (2^3, 3!).
-                mpz_class z;
-                try {
-                    (void)integer_from_text(text, z);
-                } catch (const std::exception& e) {
-                    if (keeps_its_reason(e)) throw;
-                    return std::nullopt;
-                }
-                if (z < lowest || z > highest) return std::nullopt;
-                return static_cast<std::int32_t>(z.get_si());
-            }
+            decimal = decimal && ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+');
         }
         char* end = nullptr;
-        x = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size()) return std::nullopt;
+        if (decimal) x = std::strtod(text.c_str(), &end);
+        if (!decimal || end != text.c_str() + text.size()) {
+            // Or a text whose value is a whole number, as every integer argument reads
+            // (2^3, 3!, 3-1, 1e1+1e1).
+            const std::optional<mpz_class> z = whole_value_of_text(text);
+            if (!z || *z < lowest || *z > highest) return std::nullopt;
+            return static_cast<std::int32_t>(z->get_si());
+        }
     }
     if (!std::isfinite(x) || x != std::floor(x) || x < lowest || x > highest) return std::nullopt;
     return static_cast<std::int32_t>(x);

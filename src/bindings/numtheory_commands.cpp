@@ -1,6 +1,7 @@
 // Commands of the number-theory unit: primality, factorization, arithmetic
 // functions, partitions, q-series of level one, discrete logarithms,
 // cyclotomic polynomials and zeta values.
+#include <cstdio>
 #include <string>
 
 #include "bindings/command_arguments.h"
@@ -13,6 +14,7 @@
 #include "kernel/bigfloat.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
 #include "numtheory/arithmetic_functions.h"
@@ -38,14 +40,35 @@ std::string binomial_text(const Unit2Call& c) {
 }
 
 std::string cyclotomic_polynomial_text(const Unit2Call& c) {
-    const auto n = static_cast<std::uint32_t>(
-        nt_bounded(c.text(0), 1, kMaxCyclotomicIndex, "CyclotomicPolynomial", "n"));
-    const std::vector<mpz_class> coeffs = cyclotomic_polynomial(n);
-    PolyQ::TermList terms;
-    for (std::size_t i = 0; i < coeffs.size(); ++i)
-        if (sgn(coeffs[i]) != 0) terms.push_back({Monomial{static_cast<int>(i)}, Rational(coeffs[i], 1)});
-    const PolyQ p = PolyQ::from_terms({"x"}, 0, PolyQ::kDefaultParameter, std::move(terms));
-    return to_string(poly_to_expr(c.context(), p));
+    const mpz_class n = nt_integer_at_least(c.text(0), 1, "CyclotomicPolynomial", "n");
+    const CyclotomicForm form = cyclotomic_form(n);
+    // Written out directly, lowest degree first: a polynomial of millions of terms
+    // costs its text only, charged to the command's memory budget as it grows.
+    std::string out;
+    MemoryCharge charge;
+    char exponent[32];
+    for (std::size_t i = 0; i < form.coefficients.size(); ++i) {
+        const mpz_class& a = form.coefficients[i];
+        if (sgn(a) == 0) continue;
+        if ((i & 0xFFFF) == 0) {
+            check_wall_clock();
+            charge.set(out.capacity() + 64, "the polynomial's text");
+        }
+        if (!out.empty()) out += sgn(a) < 0 ? " - " : " + ";
+        else if (sgn(a) < 0) out += '-';
+        // The degree is at most 2^31 - 1 (cyclotomic_form).
+        const std::uint64_t k = i * form.stride;
+        const bool unit = mpz_cmpabs_ui(a.get_mpz_t(), 1) == 0;
+        if (!unit || k == 0) out += mpz_class(abs(a)).get_str();
+        if (k == 0) continue;
+        if (!unit) out += '*';
+        out += 'x';
+        if (k > 1) {
+            std::snprintf(exponent, sizeof exponent, "^%llu", static_cast<unsigned long long>(k));
+            out += exponent;
+        }
+    }
+    return out;
 }
 
 std::string discrete_log_text(const Unit2Call& c) {

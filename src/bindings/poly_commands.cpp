@@ -436,6 +436,14 @@ std::optional<std::pair<mpz_class, mpz_class>> integer_valued_operands(const Exp
     return out;
 }
 
+/// An operand of gcd or lcm: a numeral reads as every integer argument reads it
+/// ("12 345" is 12345, "08" is 8, "0x1F" is 31), anything else as an expression
+/// (where a blank multiplies).
+Expr gcd_operand(Context& ctx, const std::string& text) {
+    if (mpz_class z; read_integer_numeral(text, z)) return ctx.make_integer(z);
+    return ctx.parse(text);
+}
+
 /// x * y / gcd(x, y), the sign of the product as for polynomials; 0 when either is 0.
 std::string integer_lcm(const mpz_class& x, const mpz_class& y) {
     if (sgn(x) == 0 || sgn(y) == 0) return "0";
@@ -452,7 +460,7 @@ std::string gcd_text(const std::string& p, const std::string& q) {
     std::optional<std::string> refusal;
     std::string answer = text_or(fallback, [&] {
         Context& ctx = unit_context();
-        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        const Expr a = gcd_operand(ctx, p), b = gcd_operand(ctx, q);
         if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer) {
             mpz_class g;
             mpz_gcd(g.get_mpz_t(), a.integer_value().get_mpz_t(), b.integer_value().get_mpz_t());
@@ -487,7 +495,7 @@ std::string lcm_text(const std::string& p, const std::string& q) {
     std::optional<std::string> refusal;
     std::string answer = text_or(fallback, [&] {
         Context& ctx = unit_context();
-        const Expr a = ctx.parse(p), b = ctx.parse(q);
+        const Expr a = gcd_operand(ctx, p), b = gcd_operand(ctx, q);
         if (a.kind() == ExprKind::Integer && b.kind() == ExprKind::Integer)
             return integer_lcm(a.integer_value(), b.integer_value());
         auto pq = common_polynomials(ctx, a, b);

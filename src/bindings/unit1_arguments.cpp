@@ -1,11 +1,16 @@
 #include "bindings/unit1_arguments.h"
 
+#include <gmpxx.h>
+
 #include <cmath>
+#include <exception>
 
 #include "bindings/command_arguments.h"
+#include "bindings/entry_frame.h"
 #include "bindings/unit1_commands.h"
 #include "bindings/text_lists.h"
 #include "host/host_value.h"
+#include "host/integer_text.h"
 #include "host/unit_context.h"
 #include "ode/ode_conditions.h"
 
@@ -20,12 +25,24 @@ DerivativeNames derivative_names(const EntryInputs& in) {
             names.push_back(a.text);
             continue;
         }
+        // Anything but a name is a count: a number or a text whose value is a whole
+        // number ('08', '3-1'); any other text is refused.
         const std::optional<std::int32_t> k = read_count(in[i], 0, INT32_MAX);
-        if (a.kind == CommandArgument::Kind::Neither || !k) {
+        if (!k) {
             // A whole count past 32 bits is a count, only far too many of them.
             const double x = in.is_numeric(i) ? hvGetDoublesRO(in[i])[0] : 0.0;
-            const bool huge = std::isfinite(x) && x > INT32_MAX && std::floor(x) == x;
+            bool huge = std::isfinite(x) && x > INT32_MAX && std::floor(x) == x;
+            if (!in.is_numeric(i)) {
+                mpz_class z;
+                try {
+                    huge = integer_from_text(a.text, z) && z > INT32_MAX;
+                } catch (const std::exception& e) {
+                    if (keeps_its_reason(e)) throw;
+                    huge = false;  // no whole number: refused below
+                }
+            }
             d.status = huge ? DerivativeNames::Status::TooMany : DerivativeNames::Status::Invalid;
+            d.invalid_input = i;
             return d;
         }
         if (*k > kMaxDerivativeCount || static_cast<std::int64_t>(names.size()) + *k > kMaxDerivativeCount) {

@@ -21,6 +21,7 @@ struct DerivativeNames {
     Status status = Status::Ok;  // Invalid: an input neither a name nor a count;
                                  // TooMany: more than kMaxDerivativeCount names
     std::vector<std::string> names;
+    std::int32_t invalid_input = -1;  // the input that is neither (Invalid)
 };
 DerivativeNames derivative_names(const EntryInputs& in);
 

@@ -2,6 +2,8 @@
 // them into texts, calls one text routine (unit1_commands.h) and hands the text
 // back as a `sym` value or a host string; the frame (entry_frame.h) answers the
 // host.
+#include <gmpxx.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "host/unit_context.h"
 #include "kernel/context.h"
 #include "kernel/expr_symbols.h"
+#include "kernel/integer_literal.h"
 #include "ode/ode_recognition.h"
 #include "ode/ode_records.h"
 
@@ -201,8 +204,11 @@ void pair_entry(const char* command, const char* usage, Routine2 routine, HostVa
         ArgumentText p = argument_text(in[0]);
         ArgumentText q = argument_text(in[1]);
         if (!p.ok || !q.ok) return EntryAnswer::decline();
-        if (auto r = refuse_unless(command, in, 0, ArgumentKind::Expression)) return *r;
-        if (auto r = refuse_unless(command, in, 1, ArgumentKind::Expression)) return *r;
+        // A numeral ('12 345', '08') is an integer as every command reads one; the rest must parse.
+        for (std::int32_t i = 0; i < 2; ++i) {
+            if (mpz_class z; read_integer_numeral(i == 0 ? p.text : q.text, z)) continue;
+            if (auto r = refuse_unless(command, in, i, ArgumentKind::Expression)) return *r;
+        }
         // An infinity or NaN is no number and no variable: it has no gcd and no lcm.
         for (std::int32_t i = 0; i < 2; ++i) {
             if (auto word = infinity_or_nan_name(i == 0 ? p.text : q.text)) {
@@ -270,6 +276,10 @@ void cmd_simplify(int32_t output_count, HostValue* outputs, int32_t input_count,
     });
 }
 
+/// Why an input of diff after the function is refused.
+constexpr const char* kNoDerivativeArgument =
+    "must be a variable name or a count of derivatives (a whole number of at least 0, or a text whose value is one)";
+
 void cmd_diff(int32_t, HostValue* outputs, int32_t input_count, const HostValue* inputs) {
     run_entry(outputs, [&] {
         EntryInputs in(input_count, inputs);
@@ -280,17 +290,19 @@ void cmd_diff(int32_t, HostValue* outputs, int32_t input_count, const HostValue*
         // diff(f, n) and diff(f, x, n): one name and a count, handed on whole however large
         // (the routine stops once the derivatives vanish or repeat, and bounds the rest).
         const CommandArgument second = read_command_argument(in[1]);
-        const bool count_only = in.count() == 2 && second.kind == CommandArgument::Kind::Value;
+        const bool count_only = in.count() == 2 && second.kind != CommandArgument::Kind::Name;
         if (count_only || (in.count() == 3 && second.kind == CommandArgument::Kind::Name)) {
             const std::optional<std::int32_t> count = read_count(in[in.count() - 1], 0, INT32_MAX);
-            if (count_only && !count) return EntryAnswer::usage(kUsage_diff);
+            if (count_only && !count) return EntryAnswer::error(refusal_text("diff", 1, kNoDerivativeArgument));
             if (count) {
                 const std::string name = count_only ? std::string("x") : second.text;
                 return EntryAnswer::sym(diff_repeat_text(f.text, name, *count));
             }
         }
         const DerivativeNames list = derivative_names(in);
-        if (list.status == DerivativeNames::Status::Invalid) return EntryAnswer::usage(kUsage_diff);
+        if (list.status == DerivativeNames::Status::Invalid) {
+            return EntryAnswer::error(refusal_text("diff", list.invalid_input, kNoDerivativeArgument));
+        }
         if (list.status == DerivativeNames::Status::TooMany) {
             return EntryAnswer::error("diff: Error 300: more than " + std::to_string(kMaxDerivativeCount) +
                                       " derivatives in one call");
@@ -373,8 +385,12 @@ void cmd_taylor(int32_t, HostValue* outputs, int32_t input_count, const HostValu
         if (in.count() >= 3) point = read_point_argument(in[2]);
         // A point that is the variable itself expands about nothing.
         if (point.kind == CommandArgument::Kind::Name && point.text == x.text) return EntryAnswer::usage(kUsage_taylor);
+        if (point.kind == CommandArgument::Kind::Neither) return EntryAnswer::usage(kUsage_taylor);
         const std::optional<std::int32_t> order = taylor_order(in);
-        if (point.kind == CommandArgument::Kind::Neither || !order) return EntryAnswer::usage(kUsage_taylor);
+        if (!order) {
+            return EntryAnswer::error(refusal_text(
+                "taylor", 4, "must be the order: a whole number of at least 0, or a text whose value is one"));
+        }
         return EntryAnswer::sym(taylor_series_text(f.text, x.text, point.text, *order));
     });
 }

@@ -29,7 +29,7 @@ inline constexpr unsigned long kTrialDivisionBound = 4096;
 inline constexpr double kFactorIntegerSeconds = 30.0;
 
 /// Largest number of decimal digits factor_integer and collect_prime_factors take.
-inline constexpr std::size_t kMaxFactorIntegerDigits = 100000;
+inline constexpr std::size_t kMaxFactorIntegerDigits = 310000;
 
 /// Largest part, in decimal digits, that factorization tests for primality or
 /// splits once trial division and the perfect-power test are done with it: one

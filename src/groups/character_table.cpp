@@ -7,6 +7,7 @@
 #include "groups/group_limits.h"
 #include "groups/stabilizer_chain.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/int_util.h"
 #include "kernel/wall_clock.h"
 #include "poly/primes.h"
@@ -207,6 +208,7 @@ struct Group {
     std::vector<std::uint32_t> inverse_class;
     std::vector<Sparse> coefficients;           // filled on demand
     std::vector<bool> have;
+    MemoryCharge coefficient_charge;            // the bytes of the filled ones
 
     const Sparse& coeffs(std::size_t r) {
         if (have[r]) return coefficients[r];
@@ -229,6 +231,8 @@ struct Group {
                     sp.t.push_back(static_cast<std::uint32_t>(t));
                     sp.count.push_back(dense[s * k + t]);
                 }
+        coefficient_charge.set(coefficient_charge.bytes() + sp.count.size() * (2 * sizeof(std::uint32_t) + sizeof(u64)),
+                               "character table");
         have[r] = true;
         return sp;
     }
@@ -397,10 +401,11 @@ CharacterTable character_table(const PermutationGroup& g) {
                                    std::to_string(kMaxCharacterTableOrder));
     const ElementTable elements = element_table(g);
     Group G = analyse(g, elements);
-    if (G.k > kMaxCharacterTableClasses)
-        throw Error(kErrLimit, "character_table: " + std::to_string(G.k) + " classes exceed the limit of " +
-                                   std::to_string(kMaxCharacterTableClasses));
     const std::size_t k = G.k;
+    // The dense work matrices of k rows of k numbers (a class matrix, the eigenspaces, the
+    // values checked at the end) are bounded by the memory setting, not by a count of classes.
+    MemoryCharge work;
+    work.set(static_cast<std::uint64_t>(k) * k * 4 * sizeof(u64), "character table");
     const u64 N = G.order, e = G.exponent;
     const u64 p = prime_one_mod(e, 2 * isqrt(mpz_class(std::to_string(N))).get_ui() + 1);
 

@@ -8,13 +8,10 @@
 namespace orvanel {
 
 /// Largest degree of a group built by the standard constructions and of any
-/// permutation group the algorithms accept.
-inline constexpr std::uint64_t kMaxGroupDegree = 1024;
-
-/// Largest stored size of a stabiliser chain: the sum over its levels of the
-/// orbit length times the degree (one transversal entry each). S_n needs about
-/// n^3 / 2 entries, so the symmetric groups up to degree 203 fit.
-inline constexpr std::uint64_t kMaxChainEntries = std::uint64_t{1} << 22;
+/// permutation group the algorithms accept: a permutation holds one number per
+/// point, and the chains, tables and searches over a group hold many of them
+/// (charged to the command's memory budget where they grow with the order).
+inline constexpr std::uint64_t kMaxGroupDegree = std::uint64_t{1} << 16;
 
 /// Largest order times degree of a group whose elements are listed (classes,
 /// centres, Sylow subgroups, automorphisms, cycle indices): S9 fits, S10 not.
@@ -40,14 +37,10 @@ inline constexpr std::uint64_t kMaxSubgroupCount = 20000;
 /// which must stay below 2^62).
 inline constexpr std::uint64_t kMaxCharacterTableOrder = 1000000;
 
-/// Largest number of conjugacy classes of a group whose character table is
-/// computed (the table has this many rows and columns).
-inline constexpr std::uint64_t kMaxCharacterTableClasses = 128;
-
 /// Largest order of a group whose isomorphisms and automorphisms are searched
 /// (the search works on its multiplication table, and Aut(G) acts on its
 /// element positions, so it is also a degree).
-inline constexpr std::uint64_t kMaxHomomorphismGroupOrder = kMaxGroupDegree;
+inline constexpr std::uint64_t kMaxHomomorphismGroupOrder = 1024;
 
 /// Largest number of Cayley-graph steps the isomorphism and automorphism
 /// searches take in all (each complete choice of generator images costs up to

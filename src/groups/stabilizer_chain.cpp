@@ -8,6 +8,7 @@
 #include "groups/normal_closure.h"
 #include "groups/permutation_group.h"
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -126,12 +127,19 @@ void StabilizerChain::extend_orbit(std::size_t level, std::size_t new_gen) {
     Level& L = levels_[level];
     auto append = [&](Point y, std::size_t from_k, std::size_t gen) {
         entries_ += n_;
-        if (entries_ > kMaxChainEntries)
-            throw Error(kErrLimit, "stabiliser chain: transversals of degree " + std::to_string(n_) +
-                                       " exceed the limit of " + std::to_string(kMaxChainEntries) + " entries");
         L.position[y] = static_cast<std::int32_t>(L.orbit.size());
         L.orbit.push_back(y);
         const std::size_t old = L.transversal.size();
+        // The transversals (with the position tables and the strong generators) are
+        // charged to the command's memory budget as their storage grows, before it is
+        // taken: past the budget Error 300 ends the command.
+        if (old + n_ > L.transversal.capacity()) {
+            const std::size_t grown = std::max(old + n_, 2 * L.transversal.capacity());
+            charged_entries_ += grown - L.transversal.capacity();
+            charge_.set((charged_entries_ + (levels_.size() + 2 * strong_.size()) * n_) * sizeof(Point),
+                        "stabiliser chain");
+            L.transversal.reserve(grown);
+        }
         L.transversal.resize(old + n_);
         // u_y = u_x * g^-1 maps y to x and on to the base point.
         perm_compose(L.transversal.data() + old, L.transversal.data() + from_k * n_,

@@ -78,9 +78,10 @@ std::optional<mpq_class> integer_text_exact_value(const Expr& e) {
             const long k = exponent.integer_value().get_si();
             if (k < 0 && *base == 0) return std::nullopt;
             const unsigned long m = k < 0 ? 0UL - static_cast<unsigned long>(k) : static_cast<unsigned long>(k);
-            const double bits = static_cast<double>(std::max(mpz_sizeinbase(base->get_num_mpz_t(), 2),
-                                                             mpz_sizeinbase(base->get_den_mpz_t(), 2)));
-            if (abs(*base) != 1) refuse_past_bits(bits * static_cast<double>(m));
+            constexpr auto kMaxBits = static_cast<std::uint64_t>(kIntegerTextMaxBits);
+            if (power_exceeds_bits(base->get_num_mpz_t(), m, kMaxBits) ||
+                power_exceeds_bits(base->get_den_mpz_t(), m, kMaxBits))
+                refuse_past_bits(kIntegerTextMaxBits + 1);
             mpq_class r;
             mpz_pow_ui(r.get_num_mpz_t(), base->get_num_mpz_t(), m);
             mpz_pow_ui(r.get_den_mpz_t(), base->get_den_mpz_t(), m);

@@ -169,9 +169,16 @@ inline bool operator>=(const Rational& a, const Rational& b) { return !(a.compar
 /// base^e for e >= 0 (callers with a negative exponent invert the result).
 /// Error 300 "rational_pow exponent <e> exceeds maximum 2147483647" when
 /// e > 2^31 - 1; Error 300 "rational_pow would produce result exceeding 1 million
-/// bits" when e > 1000000 / b, b the larger bit length of numerator (1 for 0)
-/// and denominator, checked before anything is computed.
+/// bits" when the numerator or denominator of the power would have more than
+/// 1000000 bits (power_exceeds_bits), checked before anything is computed.
 Rational rational_pow(Rational base, std::uint64_t e);
+
+/// True when |base|^e has more than max_bits bits, its true length
+/// floor(e * log2|base|) + 1, decided exactly: by the bounds e * (k - 1) + 1 and
+/// e * k from the base's length k, by a double estimate of e * log2|base| where
+/// that is far from the bound, and by computing the power (at most twice the
+/// bound's bits) in the narrow band between. 0 and 1 have 1 bit at any power.
+bool power_exceeds_bits(mpz_srcptr base, std::uint64_t e, std::uint64_t max_bits);
 
 /// Reads "[-]digits" or "num/den". Integers and both parts of a fraction are
 /// read by GMP with base detection: a leading 0 means octal ("010" is 8), 0x

@@ -2,6 +2,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -98,6 +99,28 @@ bool Rational::try_to_double(double& out) const {
     return true;
 }
 
+bool power_exceeds_bits(mpz_srcptr base, std::uint64_t e, std::uint64_t max_bits) {
+    const std::uint64_t k = mpz_sizeinbase(base, 2);  // 1 for 0
+    if (e == 0 || mpz_cmpabs_ui(base, 1) <= 0) return max_bits < 1;
+    // 2^(k-1) <= |base| < 2^k: the power has between e*(k-1) + 1 and e*k bits.
+    if (e <= max_bits / k) return false;
+    if (e > max_bits / (k - 1)) return true;  // e*(k-1) + 1 > max_bits (k >= 2 here)
+    // A power of two has exactly e*(k-1) + 1 bits.
+    if (mpz_scan1(base, 0) == k - 1) return e * (k - 1) + 1 > max_bits;
+    // log2|base| is irrational here; the estimate errs by far less than 1e-6.
+    long exp2 = 0;
+    const double mantissa = std::fabs(mpz_get_d_2exp(&exp2, base));
+    const double x = static_cast<double>(e) * (static_cast<double>(exp2) + std::log2(mantissa));
+    const double bound = static_cast<double>(max_bits);
+    // More than max_bits bits exactly when floor(x) + 1 > max_bits, that is x >= max_bits.
+    if (x >= bound + 1e-3) return true;
+    if (x <= bound - 1e-3) return false;
+    // e*(k-1) < max_bits here, so the power has fewer than twice max_bits bits.
+    mpz_class p;
+    mpz_pow_ui(p.get_mpz_t(), base, static_cast<unsigned long>(e));
+    return mpz_sizeinbase(p.get_mpz_t(), 2) > max_bits;
+}
+
 Rational rational_pow(Rational base, std::uint64_t e) {
     constexpr std::uint64_t kMaxExponent = 2147483647;
     constexpr std::uint64_t kMaxBits = 1000000;
@@ -109,9 +132,9 @@ Rational rational_pow(Rational base, std::uint64_t e) {
 
     mpz_srcptr num = base.num_.get_mpz_t();
     mpz_srcptr den = base.den_.get_mpz_t();
-    // Both parts of the result grow with the exponent: the longer one decides.
-    const std::uint64_t bits = std::max<std::uint64_t>(mpz_sizeinbase(num, 2), mpz_sizeinbase(den, 2));  // 1 for 0
-    if (kMaxBits / bits < e) throw Error(kErrLimit, "rational_pow would produce result exceeding 1 million bits");
+    // Both parts of the result grow with the exponent: either past the bound refuses.
+    if (power_exceeds_bits(num, e, kMaxBits) || power_exceeds_bits(den, e, kMaxBits))
+        throw Error(kErrLimit, "rational_pow would produce result exceeding 1 million bits");
 
     // Powers of coprime integers stay coprime: the result needs no reduction.
     // An even power drops the sign by itself.

@@ -1,10 +1,13 @@
 #include "numtheory/arithmetic_functions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "factor/factor_integer.h"
 #include "kernel/error.h"
 #include "kernel/int_util.h"
+#include "kernel/memory_budget.h"
 #include "kernel/wall_clock.h"
 
 namespace orvanel {
@@ -165,28 +168,116 @@ mpz_class binomial_coefficient(const mpz_class& n, const mpz_class& k) {
     return r;
 }
 
-std::vector<mpz_class> cyclotomic_polynomial(std::uint32_t n) {
-    if (n == 0) throw Error(kErrInvalidArgument, "cyclotomic_polynomial: n must be positive");
-    if (n > kMaxCyclotomicIndex)
-        throw Error(kErrLimit, "cyclotomic_polynomial: n above " + std::to_string(kMaxCyclotomicIndex));
-    if (n == 1) return {-1, 1};
-    const std::uint32_t deg = static_cast<std::uint32_t>(euler_phi(n).get_ui());
-    std::vector<mpz_class> c(deg + 1, 0);
-    c[0] = 1;
-    // Multiplications by (1 - x^d) first, then the divisions (power series).
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::uint32_t d = 1; d <= n; ++d) {
-            if (n % d != 0) continue;
-            const int mu = mobius_mu(n / d);
-            if (mu == 0 || (mu == 1) != (pass == 0)) continue;
-            check_wall_clock();
-            if (pass == 0) {
-                for (std::uint32_t i = deg; i >= d && i <= deg; --i) c[i] -= c[i - d];
-            } else {
-                for (std::uint32_t i = d; i <= deg; ++i) c[i] += c[i - d];
+namespace {
+
+/// A value known to fit 64 bits.
+std::uint64_t cyclotomic_u64(const mpz_class& v) {
+    std::uint64_t out = 0;
+    mpz_export(&out, nullptr, -1, sizeof out, 0, 0, v.get_mpz_t());
+    return out;
+}
+
+/// The divisors d <= degree of a squarefree r with the sign mu(r/d), from its
+/// primes, in increasing order.
+std::vector<std::pair<std::uint64_t, int>> cyclotomic_divisors(const std::vector<std::uint64_t>& primes,
+                                                               std::uint64_t degree) {
+    std::vector<std::pair<std::uint64_t, int>> out = {{1, (primes.size() % 2 == 0) ? 1 : -1}};
+    for (std::uint64_t p : primes) {
+        const std::size_t before = out.size();
+        for (std::size_t i = 0; i < before; ++i) {
+            // d * p <= degree, without overflow (larger divisors leave the truncation alone).
+            if (out[i].first > degree / p) continue;
+            out.emplace_back(out[i].first * p, -out[i].second);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// Phi_r by multiplications and divisions by (1 - x^d) in machine words; false
+/// at the first overflow.
+bool cyclotomic_words(const std::vector<std::pair<std::uint64_t, int>>& divisors, std::vector<std::int64_t>& c) {
+    const std::uint64_t degree = c.size() - 1;
+    for (const auto& [d, mu] : divisors) {
+        check_wall_clock();
+        if (mu > 0) {
+            for (std::uint64_t i = degree; i >= d; --i) {
+                if (__builtin_sub_overflow(c[i], c[i - d], &c[i])) return false;
+            }
+        } else {
+            for (std::uint64_t i = d; i <= degree; ++i) {
+                if (__builtin_add_overflow(c[i], c[i - d], &c[i])) return false;
             }
         }
     }
+    return true;
+}
+
+/// The same in GMP integers.
+void cyclotomic_integers(const std::vector<std::pair<std::uint64_t, int>>& divisors, std::vector<mpz_class>& c) {
+    const std::uint64_t degree = c.size() - 1;
+    for (const auto& [d, mu] : divisors) {
+        check_wall_clock();
+        if (mu > 0) {
+            for (std::uint64_t i = degree; i >= d; --i) c[i] -= c[i - d];
+        } else {
+            for (std::uint64_t i = d; i <= degree; ++i) c[i] += c[i - d];
+        }
+    }
+}
+
+}  // namespace
+
+CyclotomicForm cyclotomic_form(const mpz_class& n) {
+    require_positive(n, "cyclotomic_polynomial");
+    CyclotomicForm form;
+    if (n == 1) {
+        form.coefficients = {-1, 1};
+        return form;
+    }
+    const std::vector<IntegerFactor> factors = factor_integer(n);
+    mpz_class radical = 1, phi_radical = 1;
+    for (const IntegerFactor& f : factors) {
+        radical *= f.prime;
+        phi_radical *= f.prime - 1;
+    }
+    const mpz_class degree = phi_radical * (n / radical);
+    if (cmp(degree, kMaxCyclotomicDegree) > 0)
+        throw Error(kErrLimit, "cyclotomic_polynomial: the degree phi(n) = " + degree.get_str() + " is above " +
+                                   std::to_string(kMaxCyclotomicDegree));
+    // Every prime of n is at most phi(n) + 1 here, so each number below fits 64 bits.
+    std::vector<std::uint64_t> primes;
+    for (const IntegerFactor& f : factors) primes.push_back(cyclotomic_u64(f.prime));
+    std::sort(primes.begin(), primes.end());
+    form.stride = cyclotomic_u64(n / radical);
+    const std::uint64_t m = cyclotomic_u64(phi_radical);
+    const auto divisors = cyclotomic_divisors(primes, m);
+    {
+        MemoryCharge charge;
+        charge.set((m + 1) * sizeof(std::int64_t), "cyclotomic polynomial coefficients");
+        std::vector<std::int64_t> words(m + 1, 0);
+        words[0] = 1;
+        if (cyclotomic_words(divisors, words)) {
+            MemoryCharge out_charge;
+            out_charge.set((m + 1) * sizeof(mpz_class), "cyclotomic polynomial coefficients");
+            form.coefficients.reserve(m + 1);
+            for (std::int64_t w : words) form.coefficients.push_back(mpz_from_int64(w));
+            return form;
+        }
+    }
+    MemoryCharge charge;
+    charge.set((m + 1) * (sizeof(mpz_class) + 16), "cyclotomic polynomial coefficients");
+    form.coefficients.assign(m + 1, 0);
+    form.coefficients[0] = 1;
+    cyclotomic_integers(divisors, form.coefficients);
+    return form;
+}
+
+std::vector<mpz_class> cyclotomic_polynomial(std::uint32_t n) {
+    if (n == 0) throw Error(kErrInvalidArgument, "cyclotomic_polynomial: n must be positive");
+    const CyclotomicForm form = cyclotomic_form(mpz_class(n));
+    std::vector<mpz_class> c((form.coefficients.size() - 1) * form.stride + 1, 0);
+    for (std::size_t i = 0; i < form.coefficients.size(); ++i) c[i * form.stride] = form.coefficients[i];
     return c;
 }
 

@@ -46,13 +46,26 @@ inline constexpr std::uint64_t kMaxBinomialBits = std::uint64_t{1} << 26;
 /// too large" when the result would pass kMaxBinomialBits bits.
 mpz_class binomial_coefficient(const mpz_class& n, const mpz_class& k);
 
-/// Largest n of cyclotomic_polynomial.
-inline constexpr std::uint32_t kMaxCyclotomicIndex = 100000;
+/// Largest degree phi(n) of cyclotomic_form: the exponent bound of polynomials.
+inline constexpr std::uint64_t kMaxCyclotomicDegree = 2147483647;
 
-/// Phi_n for 1 <= n <= kMaxCyclotomicIndex, coefficients lowest degree first
-/// (phi(n) + 1 of them), as prod over d | n of (1 - x^d)^mu(n/d) truncated at
-/// degree phi(n). Error 100 "cyclotomic_polynomial: n must be positive"; 300
-/// "cyclotomic_polynomial: n above 100000".
+/// Phi_n(x) = sum over i of coefficients[i] * x^(i * stride): Phi_r(x^(n/r)),
+/// r the product of the distinct primes of n (stride n/r), Phi_r computed as
+/// prod over d | r of (1 - x^d)^mu(r/d), truncated at degree phi(r), in machine
+/// words while its coefficients fit (GMP integers from the first overflow).
+struct CyclotomicForm {
+    std::vector<mpz_class> coefficients;  // phi(r) + 1 of them, lowest degree first
+    std::uint64_t stride = 1;
+};
+
+/// Phi_n for n >= 1. Error 100 "cyclotomic_polynomial: n must be positive";
+/// Error 300 "cyclotomic_polynomial: the degree phi(n) = <d> is above
+/// 2147483647" past kMaxCyclotomicDegree; the coefficient table is charged to
+/// the command's memory budget and the work polls the clock.
+CyclotomicForm cyclotomic_form(const mpz_class& n);
+
+/// Phi_n densely, coefficients lowest degree first (phi(n) + 1 of them):
+/// cyclotomic_form spread out.
 std::vector<mpz_class> cyclotomic_polynomial(std::uint32_t n);
 
 /// r_2(n): the number of (x, y) in Z^2 with x^2 + y^2 = n; 1 for n = 0, 0 for

@@ -10,7 +10,9 @@ namespace orvanel {
 
 class Context;
 
-/// Largest number of equations, and of unknowns, a system may have (Error 300 beyond).
+/// Largest number of equations, and of unknowns, of a system that is not linear (Error 300
+/// beyond): the Gröbner and Newton methods are hopeless far below it. A linear system has
+/// no such bound: its size is bounded by the time and memory limits.
 inline constexpr std::size_t kMaxSystemEquations = 500;
 inline constexpr std::size_t kMaxSystemUnknowns = 500;
 
@@ -26,8 +28,7 @@ inline constexpr std::size_t kMaxSystemUnknowns = 500;
 ///    above 1): kind 0, "not a linear equation: " and that equation's text; later equations are
 ///    not read. Empty lists: kind 0, "empty equation or variable list".
 /// The row is substituted back into every equation (exactly, parameters included) before it is
-/// returned. Errors of the parser, the simplifier and the conversion pass through; Error 300
-/// beyond kMaxSystemEquations or kMaxSystemUnknowns.
+/// returned. Errors of the parser, the simplifier and the conversion pass through.
 SolveResult solve_linear_system(Context& ctx, const std::vector<std::string>& equations,
                                 const std::vector<std::string>& variables);
 

@@ -175,7 +175,7 @@ TEST(FailureAnswers, FieldsCurvesAndZetaValues) {
         // Values the engine cannot prove (once 0).
         {"DedekindZetaResidue", {"x^3 + 1000000*x + 1"},
          "error: DedekindZetaResidue: factor base bound (Bach's, 12 log^2 |disc|) above 20000", true},
-        {"CyclotomicPolynomial", {"100000000000"}, "error: CyclotomicPolynomial: n above 100000", true},
+        {"CyclotomicPolynomial", {"100000000000"}, "error: CyclotomicPolynomial: the degree phi(n) = 40000000000 is above 2147483647", true},
         // Real answers that read like the old failure texts stay.
         {"EllipticRank", {"-1", "0"}, "0", false},
         {"EllipticRootNumber", {"1", "1"}, "-1", false},

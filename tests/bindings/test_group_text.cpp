@@ -53,7 +53,7 @@ TEST(GroupText, ParsingRebuildsTheGroup) {
     for (const char* bad : {"", "S", "s5", "X5", "Sx", "5"}) EXPECT_FALSE(parse_group_text(bad)) << bad;
     EXPECT_EQ(error_code_of([] { parse_group_text("D2"); }), 100);
     EXPECT_EQ(error_code_of([] { parse_group_text("S-1"); }), 100);
-    EXPECT_EQ(error_code_of([] { parse_group_text("S5000"); }), 300);
+    EXPECT_EQ(error_code_of([] { parse_group_text("S70000"); }), 300);
     EXPECT_EQ(error_code_of([] { parse_group_text("A99999999999999999999"); }), 300);
 }
 

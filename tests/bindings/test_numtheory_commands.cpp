@@ -116,7 +116,9 @@ TEST(NumtheoryCommands, LongIntegersAreRefusedByTheirSize) {
         {{"Factorization", nines}, "error: Factorization: " + part},
         {{"EulerPhi", nines}, "error: EulerPhi: " + part},
         {{"MobiusMu", "10^20001 + 1"}, "error: MobiusMu: " + part},
-        {{"Factorization", "10^100001"}, "error: Factorization: more than 100000 digits"},
+        {{"Factorization", "1" + std::string(310000, '0')}, "error: Factorization: more than 310000 digits"},
+        {{"Factorization", "10^100001"}, "2^100001 * 5^100001"},
+        {{"MobiusMu", "2^999999"}, "0"},  // 1,000,000 bits, past the old 100000 digits
         {{"Factorization", "2^100000*3"}, "2^100000 * 3"},
     };
     for (const Case& c : cases)

@@ -150,7 +150,9 @@ TEST(ProbablePrime, FactorizationSizeLimits) {
         }
         return "factored";
     };
-    EXPECT_EQ(refusal(power_of_ten(100000)), "factor_integer: more than 100000 digits");
+    EXPECT_EQ(refusal(power_of_ten(310000)), "factor_integer: more than 310000 digits");
+    // Every integer an integer-valued text reaches (1 million bits) is taken: 2^999999.
+    EXPECT_EQ(refusal(mpz_class(1) << 999999), "factored");
     EXPECT_EQ(refusal(power_of_ten(20000) - 1),
               "factor_integer: a part of more than 10000 digits has no prime factor below 4096");
     EXPECT_EQ(refusal(power_of_ten(99999) * 7 + 1),

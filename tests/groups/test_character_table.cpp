@@ -4,6 +4,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "group_test_util.h"
 #include "groups/character_table.h"
@@ -125,8 +126,45 @@ TEST(CharacterTable, LimitsAreErrors) {
         }
         return 0;
     };
-    EXPECT_EQ(code([] { character_table(cyclic(200, 200)); }), 300);  // too many classes
     EXPECT_EQ(code([] { character_table(symmetric(11)); }), 300);
+}
+
+// Groups of more than 128 classes, which were refused: the table is square, its first
+// column sums the squared degrees to the order, and its columns are orthogonal, column i
+// against itself giving |G| / |class i| (numerically, from the exact values).
+TEST(CharacterTable, ManyClassesColumnOrthogonality) {
+    struct Case {
+        PermutationGroup group;
+        std::size_t classes;
+    };
+    // D_n of order 2n: n/2 + 3 classes for n even, (n + 3)/2 for n odd; C_n: n.
+    std::vector<Case> cases = {{dihedral(252), 129}};
+#if !defined(__SANITIZE_ADDRESS__)
+    // Seconds each under the sanitizers' slowdown: the optimised build runs them.
+    cases.push_back({dihedral(255), 129});
+    cases.push_back({cyclic(200, 200), 200});
+#endif
+    for (const Case& c : cases) {
+        const CharacterTable t = character_table(c.group);
+        const double order = c.group.order().get_d();
+        ASSERT_EQ(t.classes.size(), c.classes);
+        ASSERT_EQ(t.values.size(), c.classes);
+        const std::size_t k = c.classes;
+        std::vector<std::vector<std::complex<double>>> v(k, std::vector<std::complex<double>>(k));
+        for (std::size_t r = 0; r < k; ++r) {
+            ASSERT_EQ(t.values[r].size(), k);
+            for (std::size_t i = 0; i < k; ++i) v[r][i] = t.values[r][i].to_complex();
+        }
+        for (std::size_t i = 0; i < k; ++i) {
+            for (std::size_t j = i; j < k; ++j) {
+                std::complex<double> sum = 0;
+                for (std::size_t r = 0; r < k; ++r) sum += v[r][i] * std::conj(v[r][j]);
+                const double expect = i == j ? order / static_cast<double>(t.classes[i].size) : 0.0;
+                EXPECT_NEAR(sum.real(), expect, 1e-6 * order) << i << ", " << j;
+                EXPECT_NEAR(sum.imag(), 0.0, 1e-6 * order) << i << ", " << j;
+            }
+        }
+    }
 }
 
 TEST(Cyclotomic, CanonicalFormAndConductor) {

@@ -1,6 +1,8 @@
 #include "test_seed.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <gmpxx.h>
 
 #include <algorithm>
@@ -397,16 +399,54 @@ TEST(Rational, Pow) {
     const Rational big = rational_pow(Rational(2), 500000);
     EXPECT_EQ(mpz_sizeinbase(big.num().get_mpz_t(), 2), 500001u);
     const std::string too_big = "rational_pow would produce result exceeding 1 million bits";
-    expect_error([] { rational_pow(Rational(2), 500001); }, 300, too_big);
-    expect_error([] { rational_pow(Rational(1), 1000001); }, 300, too_big);
-    // The denominator counts with its own bit length, however short it is: (1/(2^32-1))^10^6
-    // and (1/125)^838888 are refused before any power is formed.
-    expect_error([] { rational_pow(q("1/4294967296"), 30304); }, 300, too_big);
+    // The bound is the power's true length, floor(e * log2 |b|) + 1 bits, in the numerator
+    // and the denominator apart (lengths from exact integers outside): 2^999999 has
+    // 1000000 bits, 2^1000000 one more; 125^143558 has 999995, 125^143559 1000002.
+    EXPECT_EQ(mpz_sizeinbase(rational_pow(Rational(2), 999999).num().get_mpz_t(), 2), 1000000u);
+    expect_error([] { rational_pow(Rational(2), 1000000); }, 300, too_big);
+    expect_error([] { rational_pow(Rational(-2), 1000000); }, 300, too_big);
+    EXPECT_EQ(rational_pow(Rational(1), 1000001).to_string(), "1");
+    EXPECT_EQ(rational_pow(Rational(-1), 2147483647).to_string(), "-1");
+    EXPECT_EQ(mpz_sizeinbase(rational_pow(q("1/125"), 143558).den().get_mpz_t(), 2), 999995u);
+    expect_error([] { rational_pow(q("1/125"), 143559); }, 300, too_big);
+    expect_error([] { rational_pow(q("-125/3"), 143559); }, 300, too_big);
+    EXPECT_EQ(mpz_sizeinbase(rational_pow(q("1/4294967296"), 31249).den().get_mpz_t(), 2), 999969u);
+    expect_error([] { rational_pow(q("1/4294967296"), 31250); }, 300, too_big);
     expect_error([] { rational_pow(q("1/4294967295"), 1000000); }, 300, too_big);
-    expect_error([] { rational_pow(q("1/125"), 838888); }, 300, too_big);
     EXPECT_EQ(mpz_sizeinbase(rational_pow(q("1/125"), 142857).den().get_mpz_t(), 2), 995112u);
     expect_error([] { rational_pow(Rational(1), 2147483648ULL); }, 300,
                  "rational_pow exponent 2147483648 exceeds maximum 2147483647");
+}
+
+// power_exceeds_bits against the power itself, for bases of every length (powers of two,
+// their neighbours, random ones) and exponents around the edge of small bounds.
+TEST(Rational, PowerLengthIsDecidedExactly) {
+    const std::uint64_t seed = ::orvanel::test::fixed_seed();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    gmp_randclass random(gmp_randinit_default);
+    random.seed(static_cast<unsigned long>(rng() >> 1));
+    for (const std::uint64_t bound : {1u, 2u, 63u, 64u, 997u, 1000u, 4096u}) {
+        for (int trial = 0; trial < 60; ++trial) {
+            mpz_class base;
+            const unsigned long k = 1 + rng() % 70;
+            switch (trial % 4) {
+                case 0: base = mpz_class(1) << (k - 1); break;
+                case 1: base = (mpz_class(1) << k) - 1; break;
+                case 2: base = (mpz_class(1) << k) + 1; break;
+                default: base = random.get_z_bits(k); break;
+            }
+            if (trial % 3 == 0) base = -base;
+            const double log2b = std::log2(std::max(1.0, std::fabs(base.get_d())));
+            const std::uint64_t edge = log2b > 0 ? static_cast<std::uint64_t>(static_cast<double>(bound) / log2b) : 5;
+            for (std::uint64_t e = edge > 3 ? edge - 3 : 0; e <= edge + 3; ++e) {
+                mpz_class p;
+                mpz_pow_ui(p.get_mpz_t(), base.get_mpz_t(), static_cast<unsigned long>(e));
+                EXPECT_EQ(power_exceeds_bits(base.get_mpz_t(), e, bound), mpz_sizeinbase(p.get_mpz_t(), 2) > bound)
+                    << base << "^" << e << " against " << bound;
+            }
+        }
+    }
 }
 
 TEST(Rational, ParseLiteral) {

@@ -101,7 +101,53 @@ TEST(ArithmeticFunctions, CyclotomicPolynomialsMultiplyBack) {
     const auto phi105 = cyclotomic_polynomial(105);
     EXPECT_EQ(phi105[7], -2);
     EXPECT_EQ(error_code([] { cyclotomic_polynomial(0); }), kErrInvalidArgument);
-    EXPECT_EQ(error_code([] { cyclotomic_polynomial(kMaxCyclotomicIndex + 1); }), kErrLimit);
+    // Past the exponent bound of polynomials: phi(2^32) = 2^31.
+    EXPECT_EQ(error_code([] { cyclotomic_form(mpz_class("4294967296")); }), kErrLimit);
+}
+
+TEST(ArithmeticFunctions, CyclotomicPolynomialsOfLargeIndexVanishAtPrimitiveRoots) {
+    // Phi_n(x) = Phi_r(x^(n/r)); checked against Phi_n(2) = prod over d | n of (2^d - 1)^mu(n/d)
+    // computed from the factorization, and the degree against phi(n).
+    for (std::uint64_t n : {1000000ull, 1000003ull, 510510ull, 255255ull, 1ull << 30, 999999ull, 2ull * 2 * 3 * 5 * 7 * 11 * 13}) {
+        SCOPED_TRACE(n);
+        const CyclotomicForm form = cyclotomic_form(mpz_class(std::to_string(n)));
+        const mpz_class degree = mpz_class(form.coefficients.size() - 1) * form.stride;
+        EXPECT_EQ(degree, euler_phi(mpz_class(std::to_string(n))));
+        if (degree > 2000000) continue;
+        // Phi_n(2) modulo a large prime, both ways.
+        const mpz_class p("1000000000000000003");
+        mpz_class value = 0, x = 1, step;
+        mpz_powm_ui(step.get_mpz_t(), mpz_class(2).get_mpz_t(), form.stride, p.get_mpz_t());
+        for (const mpz_class& c : form.coefficients) {
+            value = (value + c * x) % p;
+            x = x * step % p;
+        }
+        // d = n / e over the squarefree divisors e of n, mu(e) = (-1)^(primes of e).
+        std::vector<std::uint64_t> primes;
+        for (std::uint64_t m = n, q = 2; m > 1; ++q) {
+            if (q * q > m) q = m;
+            if (m % q != 0) continue;
+            primes.push_back(q);
+            while (m % q == 0) m /= q;
+        }
+        mpz_class expect = 1;
+        for (std::uint64_t subset = 0; subset < (1ull << primes.size()); ++subset) {
+            std::uint64_t e = 1;
+            int mu = 1;
+            for (std::size_t k = 0; k < primes.size(); ++k) {
+                if ((subset >> k) & 1) {
+                    e *= primes[k];
+                    mu = -mu;
+                }
+            }
+            mpz_class t;
+            mpz_powm_ui(t.get_mpz_t(), mpz_class(2).get_mpz_t(), n / e, p.get_mpz_t());
+            t = (t - 1 + p) % p;
+            if (mu < 0) mpz_invert(t.get_mpz_t(), t.get_mpz_t(), p.get_mpz_t());
+            expect = expect * t % p;
+        }
+        EXPECT_EQ((value % p + p) % p, expect);
+    }
 }
 
 TEST(ArithmeticFunctions, NormFormCountsAgreeWithEnumeration) {

@@ -92,11 +92,36 @@ TEST(LinearSystem, AgreesWithTheExactMatrixSolve) {
     }
 }
 
-TEST(LinearSystem, SizeIsBounded) {
+// Past 500 equations and unknowns, which were refused: x_k + x_(k+1) = 2k + 1 with x_n = n
+// has the solution x_k = k; one equation in 501 unknowns leaves 500 parameters (the
+// solver substitutes its answer back into the equations before it returns).
+TEST(LinearSystem, LargeSystemsAreSolved) {
     Context ctx;
-    std::vector<std::string> vars;
-    for (std::size_t k = 0; k <= kMaxSystemUnknowns; ++k) vars.push_back("v" + std::to_string(k));
-    EXPECT_THROW(solve_linear_system(ctx, {"v0 = 1"}, vars), Error);
+    const std::size_t n = 520;
+    std::vector<std::string> vars, eqs;
+    for (std::size_t k = 1; k <= n; ++k) vars.push_back("x" + std::to_string(k));
+    for (std::size_t k = 1; k < n; ++k)
+        eqs.push_back(vars[k - 1] + " + " + vars[k] + " = " + std::to_string(2 * k + 1));
+    eqs.push_back("2*" + vars[n - 1] + " - " + std::to_string(n) + " = " + vars[n - 1]);
+    const SolveResult r = solve_linear_system(ctx, eqs, vars);
+    ASSERT_EQ(r.kind, 1) << r.message;
+    ASSERT_EQ(r.solutions.size(), 1u);
+    for (std::size_t k = 0; k < n; ++k) EXPECT_EQ(r.solutions[0][k].to_rational(), Rational(static_cast<std::int32_t>(k + 1)));
+
+#if defined(__SANITIZE_ADDRESS__)
+    // 500 parameters in each of 501 answers take the sanitized build long: the optimised
+    // build runs this half.
+    return;
+#endif
+    std::vector<std::string> wide;
+    std::string sum = "0";
+    for (std::size_t k = 0; k <= 500; ++k) {
+        wide.push_back("v" + std::to_string(k));
+        sum += " + " + std::to_string(k % 7 + 1) + "*" + wide.back();
+    }
+    const SolveResult p = solve_linear_system(ctx, {sum + " = 3"}, wide);
+    EXPECT_EQ(p.kind, 2) << p.message;
+    EXPECT_EQ(p.parameters.size(), 500u);
 }
 
 }  // namespace

@@ -39,11 +39,26 @@ std::string binomial_text(const Unit2Call& c) {
     return binomial_coefficient(n, k).get_str();
 }
 
+/// Degree up to which Phi_n is printed as every polynomial is (an expression
+/// tree of its terms); past it the text is written directly.
+constexpr std::uint64_t kCyclotomicPrinterDegree = 100000;
+
 std::string cyclotomic_polynomial_text(const Unit2Call& c) {
     const mpz_class n = nt_integer_at_least(c.text(0), 1, "CyclotomicPolynomial", "n");
     const CyclotomicForm form = cyclotomic_form(n);
-    // Written out directly, lowest degree first: a polynomial of millions of terms
-    // costs its text only, charged to the command's memory budget as it grows.
+    const std::uint64_t degree = (form.coefficients.size() - 1) * form.stride;
+    if (degree <= kCyclotomicPrinterDegree) {
+        // The engine's own printer and term order, as for every polynomial answer.
+        PolyQ::TermList terms;
+        for (std::size_t i = 0; i < form.coefficients.size(); ++i) {
+            if (sgn(form.coefficients[i]) == 0) continue;
+            terms.push_back({Monomial{static_cast<int>(i * form.stride)}, Rational(form.coefficients[i], 1)});
+        }
+        const PolyQ p = PolyQ::from_terms({"x"}, 0, PolyQ::kDefaultParameter, std::move(terms));
+        return to_string(poly_to_expr(c.context(), p));
+    }
+    // Past it written out directly, lowest degree first: a polynomial of millions of
+    // terms costs its text only, charged to the command's memory budget as it grows.
     std::string out;
     MemoryCharge charge;
     char exponent[32];

@@ -547,7 +547,9 @@ std::vector<double> inclusion_radii(const RootProblem& f, const MpTerms& p, MpRo
         if (!(eps_sum < 0.5)) continue;
         const double log2_radius = std::log2(static_cast<double>(m)) + log2_value - f.dbl.log2_lead - log2_product -
                                    std::log2(1.0 - eps_sum) + 0.01;
-        if (log2_radius < 1000.0) radii[i] = std::exp2(log2_radius);
+        // A radius below the normal doubles would round towards 0 and prove too much: a
+        // larger disk still holds the root, so the radius is at least 2^-1020.
+        if (log2_radius < 1000.0) radii[i] = std::exp2(std::max(log2_radius, -1020.0));
     }
     return radii;
 }

@@ -61,11 +61,7 @@ bool unmixed_certified(const IdealGenerators& E) {
     if (G.empty()) return true;
     if (has_unit(G)) return false;
     const std::vector<std::string>& vars = ideal_variables(E);
-    const std::vector<std::size_t> U = maximal_independent_set(G, vars.size());
-    // As many generators as the codimension: a complete intersection, unmixed
-    // in a polynomial ring (Macaulay), with no elimination over many variables.
-    if (std::min(nonzero_generators(E).size(), G.size()) + U.size() == vars.size()) return true;
-    const ParametricIdeal view = parametric_ideal(G, vars, U);
+    const ParametricIdeal view = parametric_ideal(G, vars, maximal_independent_set(G, vars.size()));
     if (view.basis.size() == 1) {
         // (g): a factor of a leading coefficient is a zero divisor exactly
         // when it divides g, so one is when gcd(g, coefficient) is not constant.

@@ -2,11 +2,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "kernel/context.h"
+#include "kernel/memory_budget.h"
 #include "kernel/rational.h"
 
 namespace orvanel {
@@ -126,6 +128,25 @@ void BM_ConcurrentIntern(benchmark::State& state) {
     state.counters["nodes"] = benchmark::Counter(static_cast<double>(built), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConcurrentIntern)->Threads(1)->Threads(8)->UseRealTime();
+
+// Nodes made and dropped: 10^5 products k*y^2 with k new on every round, with the command's
+// memory account armed (Arg 1: every node charged and given back) or not (Arg 0).
+void BM_NewNodesCharged(benchmark::State& state) {
+    Context& ctx = shared_context();
+    std::optional<CommandMemoryBudget> command;
+    if (state.range(0) != 0) command.emplace();
+    const Expr y2 = ctx.pow(ctx.make_symbol("y"), ctx.make_integer(2));
+    std::int64_t base = 1000000;
+    for (auto _ : state) {
+        for (int k = 0; k < 100000; ++k) {
+            Expr e = ctx.mul({ctx.make_integer(base + k), y2});
+            benchmark::DoNotOptimize(e.get());
+        }
+        base += 100000;
+    }
+    state.counters["nodes"] = benchmark::Counter(2e5 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_NewNodesCharged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvanel

@@ -135,6 +135,11 @@ void run_entry(HostValue* outputs, EntryAnswer (*body)(const void*), const void*
         EntryAnswer a = body(state);
         // An engine that met the limit and gave its failure answer instead: the limit is the answer.
         check_wall_clock_now();
+        // The answer's text, and the copy of it the host takes to show it, count against the
+        // command's memory with the expressions it still holds.
+        TextCharge answer;
+        if (a.kind == EntryAnswer::Kind::Sym || a.kind == EntryAnswer::Kind::HostString)
+            answer.hold(2 * static_cast<std::uint64_t>(a.text.size()));
         switch (a.kind) {
             case EntryAnswer::Kind::Sym:
                 outputs[0] = make_handle(std::move(a.text));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "kernel/memory_budget.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -69,6 +71,7 @@ ExprNode* NodeArena::init_slot(unsigned char* slot, bool fresh) noexcept {
         h->release_callback = nullptr;
         h->release_context = nullptr;
         h->serial = 0;
+        h->charged_bytes = 0;
     }
     total_allocated_.fetch_add(1, std::memory_order_relaxed);
     allocated_since_purge_.fetch_add(1, std::memory_order_relaxed);
@@ -188,6 +191,7 @@ void NodeArena::return_slot(ExprNode* body, void* arena) noexcept {
     NodeHeader* h = body->header();
     if (h->magic != kNodeMagic || !h->guard_ok()) abort_corrupted_node();
     auto* self = static_cast<NodeArena*>(arena);
+    if (h->charged_bytes != 0) (void)detail::charge_expression_bytes(-static_cast<std::int64_t>(h->charged_bytes));
     body->~ExprNode();
     h->magic = 0;
     self->push_free(reinterpret_cast<unsigned char*>(h));

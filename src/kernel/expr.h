@@ -198,6 +198,9 @@ struct alignas(64) NodeHeader {
     NodeReleaseCallback release_callback = nullptr;
     void* release_context = nullptr;
     std::uint32_t serial = 0;
+    /// Bytes the node charged to the memory account of the command that made it (its slot,
+    /// its table entry and its operand list), given back when it dies.
+    std::uint32_t charged_bytes = 0;
     /// Link of the arena's free list while the slot is free; only ever accessed atomically.
     std::atomic<std::uint64_t> free_link{0};
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "kernel/error.h"
+#include "kernel/memory_budget.h"
 
 namespace orvanel {
 
@@ -43,6 +44,16 @@ struct ThreadInternCache {
 thread_local ThreadInternCache t_intern_cache{};
 
 std::atomic<std::uint32_t> g_next_manager_id{1};
+
+// What a node holds: its arena slot, its place in a shard (a control byte and a slot at the
+// table's load), and past two operands a list of its own (a vector with its heap header).
+std::uint64_t node_charge_bytes(std::size_t operand_room) noexcept {
+    constexpr std::uint64_t kTableEntryBytes = 24;
+    constexpr std::uint64_t kOperandListBytes = 48;
+    std::uint64_t bytes = kSlotSize + kTableEntryBytes;
+    if (operand_room > 2) bytes += kOperandListBytes + operand_room * sizeof(Expr);
+    return std::min<std::uint64_t>(bytes, UINT32_MAX);
+}
 
 }  // namespace
 
@@ -347,9 +358,17 @@ Expr ExprManager::intern(ExprNode& proto) {
         tc.store(hash, hit.get(), manager_id_, epoch);
         return hit;
     }
+    // A new node is charged to the command's memory account (counted with its integers and
+    // term lists); past the limit the command ends here.
+    // Operand lists are often built with room to spare (a product reserves for its factors'
+    // factors): the node keeps no more than it holds.
+    proto.children.trim();
+    const std::uint64_t charge = node_charge_bytes(proto.children.capacity());
+    if (detail::charge_expression_bytes(static_cast<std::int64_t>(charge))) check_memory_account();
     ExprNode* body = arena_->allocate();
     NodeHeader* h = body->header();
     h->serial = serial_.fetch_add(1, std::memory_order_relaxed);
+    h->charged_bytes = static_cast<std::uint32_t>(charge);
     ExprNode* n = new (body) ExprNode;  // every field is set below: no zeroing first
     n->hash = hash;
     n->sort_key = proto.sort_key;

@@ -68,7 +68,8 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
     (account->*own).fetch_add(delta, std::memory_order_relaxed);
     if (delta <= 0 || account->limit == 0) return;
     const std::int64_t counted =
-        account->library.load(std::memory_order_relaxed) + account->lists.load(std::memory_order_relaxed);
+        account->library.load(std::memory_order_relaxed) + account->lists.load(std::memory_order_relaxed) +
+        account->expressions.load(std::memory_order_relaxed) + account->text.load(std::memory_order_relaxed);
     if (counted > static_cast<std::int64_t>(account->limit) &&
         account->shortage.load(std::memory_order_relaxed) == kNoShortage)
         account->shortage.store(why, std::memory_order_relaxed);
@@ -76,11 +77,37 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
 
 void charge_list_bytes(std::int64_t delta) noexcept { charge_counted_bytes(&MemoryAccount::lists, delta, kListsPastLimit); }
 
+namespace {
+// Expression bytes of the calling thread not yet passed on, and the account
+// they belong to (a change of account drops them: they were the old one's).
+struct ExpressionTally {
+    MemoryAccount* account;
+    std::int64_t pending;
+};
+thread_local ExpressionTally t_expression_tally{nullptr, 0};
+constexpr std::int64_t kExpressionBatch = std::int64_t{1} << 18;
+}  // namespace
+
+bool charge_expression_bytes(std::int64_t delta) noexcept {
+    MemoryAccount* account = armed_memory_account();
+    if (account == nullptr) return false;
+    ExpressionTally& tally = t_expression_tally;
+    if (tally.account != account) tally = ExpressionTally{account, 0};
+    tally.pending += delta;
+    if (tally.pending < kExpressionBatch && tally.pending > -kExpressionBatch) return false;
+    const std::int64_t passed = tally.pending;
+    tally.pending = 0;
+    charge_counted_bytes(&MemoryAccount::expressions, passed, kExpressionsPastLimit);
+    return passed > 0 && account->shortage.load(std::memory_order_relaxed) != kNoShortage;
+}
+
 void raise_memory_shortage(const MemoryAccount& account) {
     const int shortage = account.shortage.load(std::memory_order_relaxed);
-    const char* what = shortage == kAllocationFailed ? "the address space of the process is exhausted"
-                       : shortage == kListsPastLimit ? "polynomial terms"
-                                                     : "integers and floats";
+    const char* what = shortage == kAllocationFailed      ? "the address space of the process is exhausted"
+                       : shortage == kListsPastLimit       ? "polynomial terms"
+                       : shortage == kExpressionsPastLimit ? "expressions"
+                       : shortage == kTextPastLimit        ? "text"
+                                                           : "integers and floats";
     throw Error(kErrLimit, "memory limit of " + std::to_string(account.limit >> 20) + " MB reached (" + what + ")");
 }
 }  // namespace detail
@@ -152,6 +179,21 @@ void MemoryCharge::set(std::uint64_t bytes, const char* what) {
     bytes_ = bytes;
 }
 
+TextCharge::~TextCharge() {
+    if (account_ != nullptr) account_->text.fetch_sub(static_cast<std::int64_t>(bytes_), std::memory_order_relaxed);
+}
+
+void TextCharge::hold(std::uint64_t bytes) {
+    if (account_ == nullptr) {
+        account_ = detail::armed_memory_account();
+        if (account_ == nullptr) return;
+    }
+    const auto delta = static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(bytes_);
+    bytes_ = bytes;
+    detail::charge_counted_bytes(&MemoryAccount::text, delta, kTextPastLimit);
+    if (delta > 0) check_memory_account();
+}
+
 CommandMemoryBudget::CommandMemoryBudget() : saved_(detail::armed_memory_account()) {
     // A command run inside another (a nested entry) charges the outer one.
     if (saved_ != nullptr) return;
@@ -160,6 +202,7 @@ CommandMemoryBudget::CommandMemoryBudget() : saved_(detail::armed_memory_account
     renew_memory_reserve();
     account_.limit = command_memory_limit();
     detail::armed_memory_account() = &account_;
+    detail::t_expression_tally = detail::ExpressionTally{&account_, 0};
 }
 
 CommandMemoryBudget::~CommandMemoryBudget() { detail::armed_memory_account() = saved_; }

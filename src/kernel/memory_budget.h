@@ -28,6 +28,11 @@ struct MemoryAccount {
     // The same for the blocks of the engine's long term lists
     // (kernel/large_blocks.h), which no structure charges on its own.
     std::atomic<std::int64_t> lists{0};
+    // The same for expression nodes (their arena slots, table entries and
+    // operand lists; kernel/intern_table.cpp) and for the text the infix
+    // printer writes and the entry hands to the host.
+    std::atomic<std::int64_t> expressions{0};
+    std::atomic<std::int64_t> text{0};
     // Why the command must end (MemoryShortage), set by the allocation
     // functions, which cannot raise, and read by check_memory_account.
     std::atomic<int> shortage{0};
@@ -35,7 +40,14 @@ struct MemoryAccount {
 
 /// What marked an account: its GMP and MPFR blocks passed its limit, or an
 /// allocation failed (the process's address space is exhausted).
-enum MemoryShortage : int { kNoShortage = 0, kLibraryPastLimit = 1, kAllocationFailed = 2, kListsPastLimit = 3 };
+enum MemoryShortage : int {
+    kNoShortage = 0,
+    kLibraryPastLimit = 1,
+    kAllocationFailed = 2,
+    kListsPastLimit = 3,
+    kExpressionsPastLimit = 4,
+    kTextPastLimit = 5,
+};
 
 /// The limit of a command's account in bytes: max_virtual_memory_mb of
 /// resource_limits(); when it is 0 (the default), 800 MB, or where the
@@ -84,6 +96,27 @@ private:
     std::uint64_t bytes_ = 0;
 };
 
+/// Text being written (the infix printer's, an answer handed to the host):
+/// its bytes are counted with the account's GMP blocks, term lists and
+/// expression nodes while the object lives. No account armed, no charge.
+class TextCharge {
+public:
+    TextCharge() noexcept = default;
+    ~TextCharge();
+    TextCharge(const TextCharge&) = delete;
+    TextCharge& operator=(const TextCharge&) = delete;
+
+    /// The charge becomes `bytes`; a growth that takes the counted bytes past
+    /// the limit raises Error 300 "memory limit of <N> MB reached (text)",
+    /// as does an account marked before. A shrink never raises.
+    void hold(std::uint64_t bytes);
+    std::uint64_t bytes() const noexcept { return bytes_; }
+
+private:
+    MemoryAccount* account_ = nullptr;
+    std::uint64_t bytes_ = 0;
+};
+
 /// A fresh account for the life of the object on the calling thread (the
 /// entry frames arm one around every command); the previous one is restored
 /// on destruction.
@@ -125,6 +158,12 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
 /// Charges `delta` bytes of term-list blocks to the armed account: the above,
 /// marked kListsPastLimit.
 void charge_list_bytes(std::int64_t delta) noexcept;
+/// Charges `delta` bytes of expression nodes made (positive) or freed
+/// (negative) on the calling thread: gathered per thread and passed on to the
+/// armed account a quarter of a megabyte at a time, marked
+/// kExpressionsPastLimit. True when the account is marked after a growth (the
+/// caller then raises with check_memory_account). Never raises.
+bool charge_expression_bytes(std::int64_t delta) noexcept;
 /// The Error 300 of a marked account.
 [[noreturn]] void raise_memory_shortage(const MemoryAccount& account);
 }  // namespace detail

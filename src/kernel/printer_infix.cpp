@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/expr.h"
+#include "kernel/memory_budget.h"
 #include "kernel/stack_guard.h"
 #include "kernel/wall_clock.h"
 
@@ -97,9 +98,43 @@ void write_sum(std::string& out, const ExprChildren& terms) {
 thread_local std::uint32_t infix_nodes_written = 0;
 constexpr std::uint32_t kInfixNodesPerClockCheck = 256;
 
+// The text of the outermost call writing on this thread: its bytes (the string's capacity,
+// the text before the call included) are charged to the command's memory account as it grows,
+// looked at with the clock, and given back when the call returns.
+class InfixTextCharge {
+public:
+    explicit InfixTextCharge(const std::string& out) noexcept : out_(out), saved_(current()) { current() = this; }
+    ~InfixTextCharge() { current() = saved_; }
+    InfixTextCharge(const InfixTextCharge&) = delete;
+    InfixTextCharge& operator=(const InfixTextCharge&) = delete;
+
+    void follow() {
+        if (out_.capacity() != charge_.bytes()) charge_.hold(out_.capacity());
+    }
+    static InfixTextCharge*& current() noexcept {
+        thread_local InfixTextCharge* writing = nullptr;
+        return writing;
+    }
+
+private:
+    const std::string& out_;
+    TextCharge charge_;
+    InfixTextCharge* saved_;
+};
+
+// The outermost writing call: its text charged while it grows, and once at the end.
+void write_charged_infix(std::string& out, const Expr& e, std::int32_t parent) {
+    InfixTextCharge charge(out);
+    write_infix(out, e, parent);
+    charge.follow();
+}
+
 void write_infix(std::string& out, const Expr& e, std::int32_t parent) {
     check_stack_depth();
-    if (++infix_nodes_written % kInfixNodesPerClockCheck == 0) check_wall_clock();
+    if (++infix_nodes_written % kInfixNodesPerClockCheck == 0) {
+        check_wall_clock();
+        if (InfixTextCharge* charge = InfixTextCharge::current()) charge->follow();
+    }
     const ExprKind k = e.kind();
     const bool wrap = print_precedence(k) < parent;
     if (wrap) out += '(';
@@ -181,12 +216,12 @@ void append_decimal(std::string& out, const mpz_class& z) {
 
 std::string to_infix(const Expr& e, std::int32_t parent_precedence) {
     std::string out;
-    write_infix(out, e, parent_precedence);
+    write_charged_infix(out, e, parent_precedence);
     return out;
 }
 
 std::string to_string(const Expr& e) { return to_infix(e, 0); }
 
-void append_infix(std::string& out, const Expr& e) { write_infix(out, e, 0); }
+void append_infix(std::string& out, const Expr& e) { write_charged_infix(out, e, 0); }
 
 }  // namespace orvanel

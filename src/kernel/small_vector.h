@@ -67,6 +67,16 @@ public:
         }
     }
 
+    /// Elements the heap vector has room for (N while inline).
+    std::size_t capacity() const noexcept { return heap_ ? heap_->capacity() : N; }
+    /// Gives back the heap vector's room when more than a quarter of its elements and more than
+    /// 16 are spare (a list built with room to spare that is kept for long).
+    void trim() {
+        if (!heap_) return;
+        const std::size_t spare = heap_->capacity() - heap_->size();
+        if (spare > 16 && spare > heap_->size() / 4) heap_->shrink_to_fit();
+    }
+
     /// Destroys every element and the heap vector; count becomes 0.
     void clear() noexcept {
         if (heap_) {

@@ -25,6 +25,7 @@ struct RunResult {
     std::string output;  // standard output and standard error, interleaved
     int status = -1;
     double cpu_seconds = 0;  // user and system time of the host process
+    long peak_kb = 0;        // the host process's peak resident size (run only)
 };
 
 struct Child {
@@ -69,6 +70,7 @@ RunResult finish_host(Child c) {
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
     r.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    r.peak_kb = usage.ru_maxrss;
     return r;
 }
 
@@ -502,6 +504,30 @@ TEST_F(EndToEnd, SixteenMegabytesLetSmallIdealsRunAndEndLargerWork) {
     EXPECT_EQ(small.status, 0);
     EXPECT_EQ(large.output.rfind("error: groebner: Error 300: memory limit of 16 MB reached (", 0), 0u) << large.output;
     EXPECT_EQ(large.status, 1);
+}
+
+// The derivatives of a product of 1400 factors write out 1400 products of 1400 factors: under a
+// setting of 16 MB the expressions and their text pass it, and the command ends with Error 300
+// instead of answering with about 100 MB held; a small derivative still answers.
+TEST_F(EndToEnd, DerivativesPastTheMemorySettingEndWithError300) {
+    std::string product;
+    for (int k = 1; k <= 1400; ++k) product += (k > 1 ? "*(x - " : "(x - ") + std::to_string(k) + ")";
+    ::setenv("ORVANEL_MAX_VIRTUAL_MEMORY_MB", "16", 1);
+    std::vector<RunResult> large;
+    for (const char* command : {"diff", "jacobian", "hessian"})
+        large.push_back(run({"-e", std::string(command) + "('" + product + "', 'x')"}));
+    const RunResult small = run({"-e", "diff('(x - 1)*(x - 2)*(x - 3)', 'x')", "-e", "hessian('x^3*y', 'x, y')"});
+    ::unsetenv("ORVANEL_MAX_VIRTUAL_MEMORY_MB");
+    for (const RunResult& r : large) {
+        EXPECT_NE(r.output.find(": Error 300: memory limit of 16 MB reached ("), std::string::npos) << r.output.substr(0, 200);
+        EXPECT_EQ(r.status, 1);
+#if !defined(ORVANEL_SANITIZED_BUILD) && !defined(__SANITIZE_ADDRESS__)
+        // The setting, a quarter more and 64 MB for the process around the command.
+        EXPECT_LT(r.peak_kb, (16 + 4 + 64) * 1024) << r.output.substr(0, 200);
+#endif
+    }
+    EXPECT_EQ(small.output, "(-3 + x)*(-2 + x) + (-3 + x)*(-1 + x) + (-1 + x)*(-2 + x)\n[6*y*x, 3*x^2; 3*x^2, 0]\n");
+    EXPECT_EQ(small.status, 0);
 }
 
 // ORVANEL_MAX_WALL_CLOCK_SECONDS=0 turns the limit off: it is no limit of zero seconds that ends

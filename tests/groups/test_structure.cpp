@@ -209,10 +209,16 @@ TEST(GroupStructure, SizeLimitsAreErrors) {
     EXPECT_EQ(code([] { symmetric(20).center(); }), 300);
     // The transversals of a stabiliser chain are charged to the command's memory budget
     // (S_n holds about n^3 / 2 points): past it the chain ends with Error 300.
+    {
+        MemoryAccount account;
+        account.limit = 16u << 20;
+        const MemoryAccountAdoption armed(&account);
+        EXPECT_EQ(code([] { symmetric(400).order(); }), 300);
+    }
+    // A command of its own, with an account of its own.
     MemoryAccount account;
     account.limit = 16u << 20;
     const MemoryAccountAdoption armed(&account);
-    EXPECT_EQ(code([] { symmetric(400).order(); }), 300);
     mpz_class factorial;
     mpz_fac_ui(factorial.get_mpz_t(), 150);
     EXPECT_EQ(symmetric(150).order(), factorial);  // 1.7 million points fit in 16 MB

@@ -26,31 +26,6 @@ Error too_many_bits() {
     return Error(kErrLimit, "expr_to_poly: expanded polynomial may exceed 2^29 coefficient bits");
 }
 
-double log2_of(const mpz_class& z) {
-    if (sgn(z) == 0) return 0;
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
-    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
-}
-
-// log2 of a bound on the numerator and denominator of every coefficient of a
-// product, per factor p: with p = P / d, P integral and d the least common
-// denominator, a coefficient of p * q has a numerator at most |P|_1 |Q|_1 (the
-// sums of the absolute values of the coefficients) and a denominator dividing d
-// times q's, so the logs of |P|_1 d add up over the factors (n of them for p^n).
-double coefficient_log2(const PolyQ& p) {
-    mpz_class d = 1;
-    for (const auto& t : p.terms())
-        if (!t.coefficient.is_integer()) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
-    mpz_class norm = 0, scaled;
-    for (const auto& t : p.terms()) {
-        mpz_divexact(scaled.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
-        mpz_mul(scaled.get_mpz_t(), scaled.get_mpz_t(), t.coefficient.num().get_mpz_t());
-        mpz_abs(scaled.get_mpz_t(), scaled.get_mpz_t());
-        norm += scaled;
-    }
-    return log2_of(norm) + log2_of(d);
-}
 
 // Refuses a result of at most `terms` terms whose coefficients take at most
 // 2^bits_each each (numerator and denominator) when they could pass the limit.
@@ -230,7 +205,7 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     // Refused before any product is formed when the count is known.
     if (const auto known = exact_power_terms(base, n, term_limit + 1); known && *known > term_limit)
         throw too_many_terms(term_limit);
-    check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2(base));
+    check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2_bound(base));
     PolyQ acc = base;
     for (std::uint32_t k = 1; k < n; ++k) {
         check_wall_clock();
@@ -304,7 +279,7 @@ std::optional<PolyQ> convert(const Expr& e, const std::vector<std::string>& vars
                     const std::uint64_t term_limit = resource_limits().max_expand_terms;
                     const std::uint64_t terms = product_term_bound(*acc, *p);
                     if (terms > term_limit) throw product_too_large(term_limit);
-                    check_expanded_bits(static_cast<double>(terms), coefficient_log2(*acc) + coefficient_log2(*p));
+                    check_expanded_bits(static_cast<double>(terms), coefficient_log2_bound(*acc) + coefficient_log2_bound(*p));
                     acc = *acc * *p;
                 }
             }
@@ -339,6 +314,31 @@ std::uint32_t negative_power(const Expr& e) {
 }
 
 }  // namespace
+
+namespace {
+
+double log2_of(const mpz_class& z) {
+    if (sgn(z) == 0) return 0;
+    long exponent = 0;
+    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
+    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
+}
+
+}  // namespace
+
+double coefficient_log2_bound(const PolyQ& p) {
+    mpz_class d = 1;
+    for (const auto& t : p.terms())
+        if (!t.coefficient.is_integer()) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
+    mpz_class norm = 0, scaled;
+    for (const auto& t : p.terms()) {
+        mpz_divexact(scaled.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
+        mpz_mul(scaled.get_mpz_t(), scaled.get_mpz_t(), t.coefficient.num().get_mpz_t());
+        mpz_abs(scaled.get_mpz_t(), scaled.get_mpz_t());
+        norm += scaled;
+    }
+    return log2_of(norm) + log2_of(d);
+}
 
 std::optional<PolyQ> expr_to_poly(const Context&, const Expr& e, const std::vector<std::string>& vars) {
     if (vars.empty()) return std::nullopt;

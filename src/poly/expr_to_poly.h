@@ -13,6 +13,13 @@ namespace orvanel {
 
 class Context;
 
+/// log2 of a bound on the numerator and denominator of every coefficient of a product,
+/// per factor p: with p = P / d, P integral and d the least common denominator, a
+/// coefficient of p * q has a numerator at most |P|_1 |Q|_1 (the sums of the absolute values
+/// of the coefficients) and a denominator dividing d times q's, so the logs of |P|_1 d add
+/// up over the factors (n of them for p^n).
+double coefficient_log2_bound(const PolyQ& p);
+
 /// e as a polynomial over exactly vars (in that order): numbers, symbols of the
 /// list, sums, products and powers with integer exponents >= 0. Empty when vars
 /// is empty or e is not of that shape (functions, other symbols, negative or

@@ -12,35 +12,9 @@
 #include <utility>
 
 #include "kernel/wall_clock.h"
+#include "poly/expr_to_poly.h"
 
 namespace orvanel {
-
-namespace {
-
-double log2_of_integer(const mpz_class& z) {
-    if (sgn(z) == 0) return 0;
-    long exponent = 0;
-    const double mantissa = mpz_get_d_2exp(&exponent, z.get_mpz_t());
-    return static_cast<double>(exponent) + std::log2(std::fabs(mantissa));
-}
-
-// log2 of |P|_1 * d for p = P / d with d the least common denominator: the numerator and the
-// denominator of every coefficient of a product of such factors stay below the product of these.
-double norm_log2_bound(const PolyQ& p) {
-    mpz_class d = 1;
-    for (const auto& t : p.terms())
-        if (!t.coefficient.is_integer()) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
-    mpz_class norm = 0, scaled;
-    for (const auto& t : p.terms()) {
-        mpz_divexact(scaled.get_mpz_t(), d.get_mpz_t(), t.coefficient.den().get_mpz_t());
-        mpz_mul(scaled.get_mpz_t(), scaled.get_mpz_t(), t.coefficient.num().get_mpz_t());
-        mpz_abs(scaled.get_mpz_t(), scaled.get_mpz_t());
-        norm += scaled;
-    }
-    return log2_of_integer(norm) + log2_of_integer(d);
-}
-
-}  // namespace
 
 bool substitution_may_exceed(const PolyQ& p, std::size_t index, const PolyQ& value, std::uint64_t term_limit) {
     if (index >= p.num_variables() || p.is_zero()) return false;
@@ -73,7 +47,7 @@ bool substitution_may_exceed(const PolyQ& p, std::size_t index, const PolyQ& val
     }
     const double terms = std::min(box, spread);
     if (terms > limit) return true;
-    const double bits_each = norm_log2_bound(source) + static_cast<double>(highest) * norm_log2_bound(v);
+    const double bits_each = coefficient_log2_bound(source) + static_cast<double>(highest) * coefficient_log2_bound(v);
     return terms * std::max(1.0, bits_each) > static_cast<double>(std::uint64_t{1} << 29);
 }
 

@@ -132,6 +132,12 @@ void scale_rows_to_integers(const Matrix& a, IntMatrix& out, std::size_t col0, m
     }
 }
 
+ScaledRows scale_rows(const Matrix& a) {
+    ScaledRows s{IntMatrix(a.rows, a.cols), IntMatrix(1, a.rows)};
+    scale_rows_to_integers(a, s.b, 0, s.scales.data());
+    return s;
+}
+
 Rational take_rational(mpz_ptr num, mpz_srcptr den) {
     mpz_class n, d(den);
     mpz_swap(n.get_mpz_t(), num);

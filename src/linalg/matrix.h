@@ -122,6 +122,15 @@ private:
 /// initialised integers.
 void scale_rows_to_integers(const Matrix& a, IntMatrix& out, std::size_t col0, mpz_ptr scale);
 
+/// B = D A with D = diag(K_i), K_i the lcm of row i's denominators.
+struct ScaledRows {
+    IntMatrix b;
+    IntMatrix scales;  // 1 x rows
+};
+
+/// a's rows scaled to integers (scale_rows_to_integers into a matrix of their own).
+ScaledRows scale_rows(const Matrix& a);
+
 /// Builds a Rational from num/den, taking the integers' storage (both are left 0).
 Rational take_rational(mpz_ptr num, mpz_srcptr den);
 

@@ -115,18 +115,6 @@ std::size_t eliminate_mod_p(std::uint32_t* a, std::size_t m, std::size_t n, cons
     return r;
 }
 
-// The rows of b scaled to integers: b = D a, D = diag(K_i).
-struct EchelonScaled {
-    IntMatrix b;
-    IntMatrix scales;  // 1 x rows
-};
-
-EchelonScaled scale_to_integers(const Matrix& a) {
-    EchelonScaled s{IntMatrix(a.rows, a.cols), IntMatrix(1, a.rows)};
-    detail::scale_rows_to_integers(a, s.b, 0, s.scales.data());
-    return s;
-}
-
 // A certificate for rank B <= r, where one image has rank r with the given
 // pattern: every other column is a rational combination of the pivot columns,
 // solved on the pivot rows by p-adic lifting and checked on every row in
@@ -175,7 +163,7 @@ std::uint64_t rank_multimodular(const Matrix& a) {
     const std::size_t m = a.rows, n = a.cols;
     const std::size_t full = std::min(m, n);
     if (full == 0) return 0;
-    const EchelonScaled s = scale_to_integers(a);
+    const detail::ScaledRows s = detail::scale_rows(a);
     const ResidueSource source(s.b);
     const MinorBound bound(s.b);
     std::vector<std::uint32_t> table(m * n);
@@ -203,7 +191,7 @@ Matrix fraction_free_echelon(const Matrix& a) {
     const std::size_t m = a.rows, n = a.cols;
     Matrix out(m, n, Rational());
     if (m == 0 || n == 0) return out;
-    const EchelonScaled s = scale_to_integers(a);
+    const detail::ScaledRows s = detail::scale_rows(a);
     const ResidueSource source(s.b);
     const MinorBound bound(s.b);
     std::vector<std::uint32_t> table(m * n);

@@ -21,18 +21,6 @@ using detail::SmallPrime;
 
 namespace {
 
-// B = D A with D = diag(K_i), K_i the lcm of row i's denominators.
-struct ScaledRows {
-    IntMatrix b;
-    IntMatrix scales;  // 1 x rows
-};
-
-ScaledRows scale_rows(const Matrix& a) {
-    ScaledRows s{IntMatrix(a.rows, a.cols), IntMatrix(1, a.rows)};
-    detail::scale_rows_to_integers(a, s.b, 0, s.scales.data());
-    return s;
-}
-
 mpz_class product_of_scales(const IntMatrix& scales) {
     mpz_class d = 1;
     for (std::size_t i = 0; i < scales.cols(); ++i) mpz_mul(d.get_mpz_t(), d.get_mpz_t(), scales.at(0, i));
@@ -122,13 +110,13 @@ IntMatrix adjugate_times(const IntMatrix& b, const mpz_class& det, const IntMatr
 }  // namespace
 
 Rational determinant_multimodular(const Matrix& a) {
-    const ScaledRows s = scale_rows(a);
+    const detail::ScaledRows s = detail::scale_rows(a);
     return Rational(integer_determinant(s.b), product_of_scales(s.scales));
 }
 
 Matrix inverse_multimodular(const Matrix& a) {
     const std::size_t n = a.rows;
-    const ScaledRows s = scale_rows(a);
+    const detail::ScaledRows s = detail::scale_rows(a);
     const mpz_class det = integer_determinant(s.b);
     if (det == 0) throw Error(kErrDomain, "singular matrix");
     // A^-1 = B^-1 D: column j of adj B times K_j, over det B.
@@ -158,7 +146,7 @@ std::optional<std::vector<Rational>> solve_unique_multimodular(const Matrix& a, 
         for (std::size_t j = 0; j < n; ++j) aug.entries[i * (n + 1) + j] = a.entries[i * n + j];
         aug.entries[i * (n + 1) + n] = b[i];
     }
-    const ScaledRows s = scale_rows(aug);
+    const detail::ScaledRows s = detail::scale_rows(aug);
     IntMatrix square(n, n), c(n, 1);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j) mpz_set(square.at(i, j), s.b.at(i, j));
@@ -179,7 +167,7 @@ std::optional<std::uint64_t> full_rank_modular(const Matrix& a) {
     const std::size_t m = a.rows, n = a.cols;
     const std::uint64_t full = std::min(m, n);
     if (full == 0) return 0;
-    const ScaledRows s = scale_rows(a);
+    const detail::ScaledRows s = detail::scale_rows(a);
     const ResidueSource source(s.b);
     std::vector<std::uint32_t> table(m * n);
     for (std::size_t k = 0; k < 3; ++k) {

@@ -81,9 +81,11 @@ def check_script(command, gens, answer):
 
 
 def equidim_check_script(ring, gens, answer):
-    """Equidimensional parts: they intersect to the ideal, each is unmixed (its
-    own equidimMax) and not the whole ring, and those of the ideal's dimension
-    intersect to equidimMax of the ideal, which is unique."""
+    """Equidimensional parts: they intersect to the ideal, each is unmixed
+    (Singular's equidim of it is one part) and not the whole ring, and those
+    of the ideal's dimension intersect to the last part of Singular's equidim
+    of the ideal (its top part, the intersection of the primary components of
+    the largest dimension, which every such decomposition shares)."""
     s = 'LIB "primdec.lib";\nring r=0,(%s),dp;\nideal I=%s;\n' % (ring, gens) + EQUAL + "list E;\n"
     for k, p in enumerate(ideal_texts(answer), 1):
         s += "E[%d]=std(ideal(%s));\n" % (k, p)
@@ -92,9 +94,9 @@ def equidim_check_script(ring, gens, answer):
           "else{ideal K=E[1]; for(i=2;i<=size(E);i++){K=intersect(K,E[i]);} if(!eqi(K,I)){ok=0;}\n"
           " ideal T=1; for(i=1;i<=size(E);i++){\n"
           "  if(size(reduce(ideal(1),E[i],1))==0){ok=0;}\n"
-          "  if(ok){if(!eqi(equidimMax(E[i]),E[i])){ok=0;}}\n"
+          "  if(ok){if(size(equidim(E[i]))!=1){ok=0;}}\n"
           "  if(ok){if(dim(E[i])==d){T=intersect(T,E[i]);}}}\n"
-          " if(ok){if(!eqi(T,equidimMax(I))){ok=0;}}}\nok;\nquit;\n")
+          " if(ok){list L=equidim(I); if(!eqi(T,L[size(L)])){ok=0;}}}\nok;\nquit;\n")
     return s
 
 

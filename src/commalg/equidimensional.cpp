@@ -24,10 +24,26 @@ constexpr int kMaxParts = 256;
 // graded reverse lexicographic basis, on which the next steps and the checks
 // run (the lexicographic bases of these ideals can carry coefficients of
 // hundreds of digits where the graded ones stay small).
+// `unmixed` when the part is known to be unmixed: every part is a quotient
+// of the ideals above it, whose associated primes it shares (Ass(I : J) ⊆
+// Ass(I)), so the parts of an unmixed ideal are unmixed.
 struct EquidimensionalPart {
     IdealGenerators lex;
     std::vector<PolyQ> graded;
+    bool unmixed = false;
 };
+
+// True when the ideal of `gens`, of graded basis G (not the unit ideal), is a
+// complete intersection (as many generators as its codimension; unmixed by
+// Macaulay's unmixedness theorem) or zero-dimensional.
+bool evidently_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    if (G.empty()) return true;
+    const std::size_t n = G.front().variables().size();
+    const std::int64_t codimension =
+        static_cast<std::int64_t>(n) - ideal_dimension(G, static_cast<std::uint32_t>(n));
+    return static_cast<std::int64_t>(std::min(gens.size(), G.size())) <= codimension ||
+           codimension == static_cast<std::int64_t>(n);
+}
 
 // G : H for graded bases G of an ideal and H of one containing it, as
 // lexicographic generators: the intersection of G : h over the elements h of
@@ -49,55 +65,48 @@ IdealGenerators quotient_by_saturation(const std::vector<PolyQ>& G, const std::v
     return out;
 }
 
-void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, std::vector<EquidimensionalPart>& out) {
+void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, bool unmixed_above,
+                std::vector<EquidimensionalPart>& out) {
     check_wall_clock();
     if (depth > kMaxParts) throw Error(kErrLimit, "equidimensional_decomposition: more than 256 parts");
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "equidimensional_decomposition");
     if (has_unit(G)) return;
     if (G.empty()) {
-        out.push_back({zero_ideal_over(vars), {}});
+        out.push_back({zero_ideal_over(vars), {}, true});
         return;
     }
-    const auto whole = [&] { out.push_back({G, graded_basis(nonzero_generators(I), "equidimensional_decomposition")}); };
-    if (is_zero_dimensional(G)) return whole();
-    const std::vector<std::uint64_t> S = independent_variables(G, n);
-    if (S.empty()) return whole();
-    PolyQ f(vars, Rational::one());
-    for (std::uint64_t s : S) f = f * variable(vars, s);
     // From the generators, under graded reverse lex: the saturation and the
     // quotient below are far faster there than from the lexicographic basis.
     const std::vector<PolyQ> graded = graded_basis(nonzero_generators(I), "equidimensional_decomposition");
+    const bool unmixed = unmixed_above || evidently_unmixed(nonzero_generators(I), graded);
+    if (is_zero_dimensional(G)) return out.push_back({G, graded, unmixed});
+    const std::vector<std::uint64_t> S = independent_variables(G, n);
+    if (S.empty()) return out.push_back({G, graded, unmixed});
+    PolyQ f(vars, Rational::one());
+    for (std::uint64_t s : S) f = f * variable(vars, s);
     const std::vector<PolyQ> H = graded_saturation(nonzero_generators(I), f);
     // H contains G, so the two are equal when H reduces to zero by G.
-    if (basis_contains(graded, H)) {
-        out.push_back({G, graded});
-        return;
-    }
-    out.push_back({lex_basis_through_graded(H, "equidimensional_decomposition"), H});
+    if (basis_contains(graded, H)) return out.push_back({G, graded, unmixed});
+    out.push_back({lex_basis_through_graded(H, "equidimensional_decomposition"), H, unmixed});
     // G : H strictly contains G: f^k H ⊆ G for some k, and no power of f lies in G.
-    parts_into(quotient_by_saturation(graded, H), n, depth + 1, out);
+    parts_into(quotient_by_saturation(graded, H), n, depth + 1, unmixed, out);
 }
 
-// True when E is shown unmixed: a complete intersection, a zero-dimensional
-// ideal, or one of whose associated primes none meets Q[U] for a maximal
-// independent set U (every denominator is a nonzerodivisor): then all have
-// dimension |U|.
+// True when the part is shown unmixed: by an ideal above it, as a
+// hypersurface, a complete intersection or a zero-dimensional ideal, or when
+// none of its associated primes meets Q[U] for a maximal independent set U
+// (every denominator is a nonzerodivisor): then all have dimension |U|.
 bool unmixed_certified(const EquidimensionalPart& part) {
-    // A complete intersection (as many generators as its codimension) is
-    // unmixed (Macaulay's unmixedness theorem); so is a hypersurface.
+    if (part.unmixed) return true;
     const IdealGenerators& E = part.lex;
-    const std::size_t generators = nonzero_generators(E).size();
-    if (generators == 1 && !nonzero_generators(E).front().is_constant()) return true;
+    const std::vector<PolyQ> gens = nonzero_generators(E);
+    if (gens.size() == 1 && !gens.front().is_constant()) return true;
     const std::vector<PolyQ>& G = part.graded;
     if (G.empty()) return true;
     if (has_unit(G)) return false;
     const std::vector<std::string>& vars = ideal_variables(E);
-    const std::int64_t codimension =
-        static_cast<std::int64_t>(vars.size()) - ideal_dimension(G, static_cast<std::uint32_t>(vars.size()));
-    if (static_cast<std::int64_t>(std::min(generators, G.size())) <= codimension) return true;
-    // Every prime of a zero-dimensional ideal is maximal.
-    if (codimension == static_cast<std::int64_t>(vars.size())) return true;
+    if (evidently_unmixed(gens, G)) return true;
     const ParametricIdeal view = parametric_ideal(G, vars, maximal_independent_set(G, vars.size()));
     if (view.basis.size() == 1) {
         // (g): a factor of a leading coefficient is a zero divisor exactly
@@ -147,7 +156,7 @@ std::vector<std::uint64_t> independent_variables(const std::vector<PolyQ>& G, st
 
 std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> parts;
-    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, parts);
+    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, parts);
     std::vector<IdealGenerators> out;
     for (EquidimensionalPart& p : parts) out.push_back(std::move(p.lex));
     return out;
@@ -155,7 +164,7 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
 
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> found;
-    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, found);
+    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, found);
     std::vector<IdealGenerators> parts;
     for (const EquidimensionalPart& p : found) parts.push_back(p.lex);
     if (parts.empty() || is_zero_ideal(parts.front())) return parts;
@@ -181,18 +190,25 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
         return parts;
     // Group the primary components by the dimension of their primes.
     const std::vector<std::string> vars = ideal_variables(I);
-    std::map<std::int64_t, IdealGenerators, std::greater<>> by_dimension;
+    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
     for (const PrimaryComponent& c : primary_decomposition_with_primes(I, n)) {
         const std::int64_t d =
             ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
-        auto it = by_dimension.find(d);
-        if (it == by_dimension.end())
-            by_dimension.emplace(d, c.primary);
-        else
-            it->second = ideal_intersection(it->second, c.primary);
+        by_dimension[d].push_back(c.primary);
     }
+    // Several components of one dimension meet under graded reverse lex,
+    // the lexicographic basis taken once at the end.
     std::vector<IdealGenerators> out;
-    for (auto& [d, E] : by_dimension) out.push_back(std::move(E));
+    for (auto& [d, group] : by_dimension) {
+        if (group.size() == 1) {
+            out.push_back(std::move(group.front()));
+            continue;
+        }
+        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
+        for (std::size_t k = 1; k < group.size(); ++k)
+            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
+        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
+    }
     return out;
 }
 

@@ -2,15 +2,17 @@
 """Times a batch of small ideals as one process on each side: the engine's
 command-line host running every ideal of the batch in one process (--cases),
 against one Singular process running primdecGTZ (minAssGTZ for minprimes, radical
-for radical) on every ideal, by processor time (user+sys of the whole process,
+for radical, equidim for equidim and equidimdec) on every ideal, by processor time (user+sys of the whole process,
 all its threads). Usage:
 
     small_ideal_batch.py HOST PLUGIN COMMANDS INPUTS [--check JOBS] [--peer-seconds S]
 
-COMMANDS is a comma list of primdec, assprimes, minprimes, radical. INPUTS is
-either a file of ideals, one a line (for example small_ideals_20.txt beside this
-script), or SHAPE:SEED:COUNT to draw COUNT ideals with small_ideal_inputs.py
-(SHAPE products or random; products is that script's default). One line per
+COMMANDS is a comma list of primdec, assprimes, minprimes, radical, equidim,
+equidimdec. INPUTS is either a file of ideals, one a line (for example
+small_ideals_20.txt beside this script), or SHAPE:SEED:COUNT to draw COUNT
+ideals with small_ideal_inputs.py (SHAPE products, random, embedded, binomial
+or large; products is that script's default); several specs joined by "+"
+make one batch. One line per
 command: the engine's and Singular's processor time, their ratio and how many
 ideals the engine answered (Singular's batch is stopped after S seconds, 600
 by default, and its time then reads as "past S s": random ideals of the
@@ -31,12 +33,15 @@ from quotient_inputs import engine_variables  # noqa: E402
 from small_ideal_run import check_script, processor_time  # noqa: E402
 
 ENGINE = {"primdec": "primaryDecomposition", "assprimes": "associatedPrimes", "minprimes": "minimalPrimes",
-          "radical": "radical"}
+          "radical": "radical", "equidim": "equidim", "equidimdec": "equidimensionalDecomposition"}
 PEER = {"primdec": "list L = primdecGTZ(I);", "assprimes": "list L = primdecGTZ(I);",
-        "minprimes": "list L = minAssGTZ(I);", "radical": "ideal L = radical(I);"}
+        "minprimes": "list L = minAssGTZ(I);", "radical": "ideal L = radical(I);",
+        "equidim": "list L = equidim(I);", "equidimdec": "list L = equidim(I);"}
 
 
 def read_inputs(spec):
+    if "+" in spec:
+        return [g for part in spec.split("+") for g in read_inputs(part)]
     if os.path.exists(spec):
         return [l.strip() for l in open(spec) if l.strip()]
     shape, seed, count = spec.split(":")

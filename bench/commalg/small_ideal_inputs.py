@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Small random ideals for timing radical, primaryDecomposition,
-associatedPrimes and minimalPrimes against Singular, one command at a time.
+associatedPrimes, minimalPrimes, equidim and equidimensionalDecomposition
+against Singular, one command at a time.
 
 Each input has 3 or 4 variables (drawn from x, y, z, w), 2 to 4 generators of
 total degree 2 to 4 with integer coefficients of absolute value 1 to 5 in
@@ -15,18 +16,28 @@ most 4 terms, like those of the example. With --shape random a generator is
 drawn whole instead: total degree d from 2 to 4, one term of degree d and 1 to
 4 more of degree at most d, coefficients -5..5 (not 0), for example
 '-3*w^4 + 2*y*w^2 - 3*z - 5*w + 3' (most such ideals are prime or split into
-few primes, unlike the products). Usage:
+few primes, unlike the products). Three more shapes, in 3 to 5 variables
+(x, y, z, w, v): --shape embedded gives p*a1, p*a2 and a third generator
+(p^2*c, or a product as above) for a small common factor p (a variable or a
+linear binomial) and factors a1, a2, c of degree 1 or 2, ideals with embedded
+and lower-dimensional components like (x^2, x*y); --shape binomial gives
+binomials m1 - c*m2 (monomials of degree 1 to 5, c in -5..5 but 0) like
+'x^2*y^3 - 4*z^4, x^4 - y*z, x*w - y*z'; --shape large gives the products
+above with coefficients of 3 to 5 digits in their factors. Usage:
 
-    small_ideal_inputs.py [--shape products|random] SEED COUNT OUTDIR
+    small_ideal_inputs.py [--shape products|random|embedded|binomial|large] SEED COUNT OUTDIR
 
-writes, for K = 1..COUNT and C one of radical, primdec, assprimes, minprimes:
+writes, for K = 1..COUNT and C one of radical, primdec, assprimes, minprimes,
+equidim, equidimdec:
   OUTDIR/engine_C_K.txt  one statement for the command-line host: radical,
-                         primaryDecomposition, associatedPrimes or
-                         minimalPrimes of the ideal;
+                         primaryDecomposition, associatedPrimes,
+                         minimalPrimes, equidim or equidimensionalDecomposition
+                         of the ideal;
   OUTDIR/peer_C_K.sing   Singular (primdec.lib, under dp): radical, primdecGTZ
                          (primary components with their primes: both the
-                         decomposition and the associated primes) and
-                         minAssGTZ, printing the size of the answer;
+                         decomposition and the associated primes), minAssGTZ
+                         and equidim (both equidimensional commands),
+                         printing the size of the answer;
   OUTDIR/inputs.txt      the generators, one ideal a line.
 Time each file as a whole process (for example with /usr/bin/time) on both
 sides; the inputs depend on the seed alone. small_ideal_run.py does so and
@@ -49,7 +60,11 @@ COMMANDS = {
     "assprimes": ("associatedPrimes('%s')",
                   "list L = primdecGTZ(I);\nprint(string(size(L)) + \" associated primes\");\n"),
     "minprimes": ("minimalPrimes('%s')", "list M = minAssGTZ(I);\nprint(string(size(M)) + \" minimal primes\");\n"),
+    "equidim": ("equidim('%s')", "list L = equidim(I);\nprint(string(size(L)) + \" parts\");\n"),
+    "equidimdec": ("equidimensionalDecomposition('%s')", "list L = equidim(I);\nprint(string(size(L)) + \" parts\");\n"),
 }
+
+SHAPES = ("products", "random", "embedded", "binomial", "large")
 
 
 def monomials(names, degree):
@@ -57,13 +72,20 @@ def monomials(names, degree):
     return [e for e in itertools.product(range(degree + 1), repeat=len(names)) if sum(e) <= degree]
 
 
-def factor(rng, names, degree, low, high):
+def coefficient(rng, large=False):
+    if large:
+        k = rng.randint(100, 99999)
+        return k if rng.random() < 0.5 else -k
+    return rng.choice([k for k in range(-5, 6) if k != 0])
+
+
+def factor(rng, names, degree, low, high, large=False):
     """Terms {exponents: coefficient} of a random factor of the given degree."""
     pool = monomials(names, degree)
     top = [e for e in pool if sum(e) == degree]
     lower = [e for e in pool if sum(e) < degree]
     chosen = [rng.choice(top)] + rng.sample(lower, min(len(lower), rng.randint(low, high)))
-    return {e: rng.choice([k for k in range(-5, 6) if k != 0]) for e in chosen}
+    return {e: coefficient(rng, large) for e in chosen}
 
 
 def multiply(a, b):
@@ -91,15 +113,51 @@ def text(names, terms):
     return " + ".join(parts).replace("+ -", "- ") if parts else "0"
 
 
-def generator(rng, names):
+def generator_terms(rng, names, large=False):
     while True:
         degree = rng.randint(2, 4)
         d1 = rng.randint(1, degree - 1)
-        first = factor(rng, names, d1, 0, 1)
-        second = factor(rng, names, degree - d1, 1, 1 if len(first) == 2 else 3)
+        first = factor(rng, names, d1, 0, 1, large)
+        second = factor(rng, names, degree - d1, 1, 1 if len(first) == 2 else 3, large)
         terms = multiply(first, second)
         if len(terms) >= 2:
-            return text(names, terms)
+            return terms
+
+
+def generator(rng, names):
+    return text(names, generator_terms(rng, names))
+
+
+def embedded_ideal(rng, names):
+    """p*a1, p*a2 and p^2*c or a product: a common factor p, small factors a1, a2, c."""
+    n = len(names)
+    unit = [tuple(1 if i == j else 0 for i in range(n)) for j in range(n)]
+    if rng.random() < 0.5:
+        p = {rng.choice(unit): 1}
+    else:
+        a, b = rng.sample(unit, 2)
+        p = {a: 1, b: coefficient(rng)}
+    gens = []
+    for _ in range(2):
+        gens.append(text(names, multiply(p, factor(rng, names, rng.randint(1, 2), 0, 2))))
+    if rng.random() < 0.5:
+        gens.append(text(names, multiply(multiply(p, p), factor(rng, names, rng.randint(1, 2), 0, 2))))
+    else:
+        gens.append(generator(rng, names))
+    rng.shuffle(gens)
+    return ", ".join(gens)
+
+
+def binomial_ideal(rng, names):
+    """Binomials m1 - c*m2 of degree 1 to 5 with distinct monomials."""
+    gens = []
+    while len(gens) < rng.randint(2, 4):
+        d1, d2 = rng.randint(1, 5), rng.randint(1, 5)
+        m1 = rng.choice([e for e in monomials(names, d1) if sum(e) == d1])
+        m2 = rng.choice([e for e in monomials(names, d2) if sum(e) == d2])
+        if m1 != m2:
+            gens.append(text(names, {m1: 1, m2: -coefficient(rng)}))
+    return ", ".join(gens)
 
 
 def random_generator(rng, names):
@@ -113,6 +171,14 @@ def random_generator(rng, names):
 
 
 def ideal(rng, shape="products"):
+    if shape in ("embedded", "binomial", "large"):
+        five = VARS + ["v"]
+        names = sorted(rng.sample(five, rng.choice([3, 4, 4, 5])), key=five.index)
+        if shape == "embedded":
+            return embedded_ideal(rng, names)
+        if shape == "binomial":
+            return binomial_ideal(rng, names)
+        return ", ".join(text(names, generator_terms(rng, names, True)) for _ in range(rng.randint(2, 4)))
     names = sorted(rng.sample(VARS, rng.choice([3, 4])), key=VARS.index)
     draw = random_generator if shape == "random" else generator
     return ", ".join(draw(rng, names) for _ in range(rng.randint(2, 4)))
@@ -128,7 +194,7 @@ def main():
     shape = "products"
     if len(args) >= 2 and args[0] == "--shape":
         shape, args = args[1], args[2:]
-    if len(args) != 3 or shape not in ("products", "random"):
+    if len(args) != 3 or shape not in SHAPES:
         sys.stderr.write(__doc__)
         sys.exit(2)
     seed, count, outdir = int(args[0]), int(args[1]), args[2]

@@ -5,7 +5,7 @@ and checks every answer the engine gives with Singular. Usage:
     small_ideal_run.py OUTDIR HOST PLUGIN [COMMANDS] [JOBS] [PEER_SECONDS] [CHECK_SECONDS]
 
 OUTDIR is a directory written by small_ideal_inputs.py; COMMANDS a comma list
-of radical, primdec, assprimes, minprimes (all by default); JOBS the inputs
+of radical, primdec, assprimes, minprimes, equidim, equidimdec (all by default); JOBS the inputs
 run at once (3 by default); PEER_SECONDS the time Singular is given for its
 own answer (60 by default; a timing past it reads as that limit, and the
 check of the engine's answer still runs); CHECK_SECONDS the time of that check
@@ -36,7 +36,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from quotient_inputs import engine_variables  # noqa: E402
 
-COMMANDS = ["radical", "primdec", "assprimes", "minprimes"]
+COMMANDS = ["radical", "primdec", "assprimes", "minprimes", "equidim", "equidimdec"]
 
 EQUAL = "proc eqi(ideal A, ideal B){ return(size(reduce(A,std(B),1))==0 && size(reduce(B,std(A),1))==0); }\n"
 
@@ -56,6 +56,8 @@ def check_script(command, gens, answer):
               "if(ok){for(i=1;i<=size(AL);i++){f=0; for(j=1;j<=size(KL);j++){"
               "if(KL[j]*leadcoef(AL[i])==AL[i]*leadcoef(KL[j])){f=1;}} if(f==0){ok=0;}}}\nok;\nquit;\n")
         return s
+    if command in ("equidim", "equidimdec"):
+        return equidim_check_script(ring, gens, answer)
     if command != "primdec":
         return primes_check_script(command, ring, gens, answer)
     s += EQUAL + "list E;\n"
@@ -75,6 +77,26 @@ def check_script(command, gens, answer):
         s += ("if(ok){for(i=1;i<=size(E);i++){f=0; for(j=1;j<=size(P);j++){"
               "if(eqi(E[i],P[j])){f=1;}} if(f==0){ok=0;}}}\n")
     s += "if(size(E)==0){ok=(size(reduce(ideal(1),std(I),1))==0);}\nok;\nquit;\n"
+    return s
+
+
+def equidim_check_script(ring, gens, answer):
+    """Equidimensional parts: they intersect to the ideal, each is unmixed
+    (Singular's equidim of it is one part) and not the whole ring, and those
+    of the ideal's dimension intersect to the last part of Singular's equidim
+    of the ideal (its top part, the intersection of the primary components of
+    the largest dimension, which every such decomposition shares)."""
+    s = 'LIB "primdec.lib";\nring r=0,(%s),dp;\nideal I=%s;\n' % (ring, gens) + EQUAL + "list E;\n"
+    for k, p in enumerate(ideal_texts(answer), 1):
+        s += "E[%d]=std(ideal(%s));\n" % (k, p)
+    s += ("int ok=1; int i; ideal J=std(I); int d=dim(J);\n"
+          "if(size(E)==0){ok=(size(reduce(ideal(1),J,1))==0);}\n"
+          "else{ideal K=E[1]; for(i=2;i<=size(E);i++){K=intersect(K,E[i]);} if(!eqi(K,I)){ok=0;}\n"
+          " ideal T=1; for(i=1;i<=size(E);i++){\n"
+          "  if(size(reduce(ideal(1),E[i],1))==0){ok=0;}\n"
+          "  if(ok){if(size(equidim(E[i]))!=1){ok=0;}}\n"
+          "  if(ok){if(dim(E[i])==d){T=intersect(T,E[i]);}}}\n"
+          " if(ok){list L=equidim(I); if(!eqi(T,L[size(L)])){ok=0;}}}\nok;\nquit;\n")
     return s
 
 
@@ -119,7 +141,7 @@ def run_one(outdir, host, plugin, gens, command, k, peer_seconds=60, check_secon
     peer_out, peer = processor_time(["timeout", str(peer_seconds), "Singular", "-q",
                                      os.path.join(outdir, "peer_%s_%d.sing" % (command, k))])
     # Each peer script prints one count line ("3 minimal primes") once it has its answer.
-    peer_answered = re.search(r"^\d+ (generators|minimal primes|associated primes|components)$", peer_out.stdout,
+    peer_answered = re.search(r"^\d+ (generators|minimal primes|associated primes|components|parts)$", peer_out.stdout,
                               re.MULTILINE) is not None
     answer = out.stdout.strip()
     if answer.startswith("["):

@@ -8,6 +8,7 @@
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "commalg/primary_decomposition.h"
 #include "commalg/zero_dimensional.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -19,48 +20,93 @@ namespace {
 
 constexpr int kMaxParts = 256;
 
-void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, std::vector<IdealGenerators>& out) {
+// A part: its reduced lexicographic basis, as answered, and its reduced
+// graded reverse lexicographic basis, on which the next steps and the checks
+// run (the lexicographic bases of these ideals can carry coefficients of
+// hundreds of digits where the graded ones stay small).
+// `unmixed` when the part is known to be unmixed: every part is a quotient
+// of the ideals above it, whose associated primes it shares (Ass(I : J) ⊆
+// Ass(I)), so the parts of an unmixed ideal are unmixed.
+struct EquidimensionalPart {
+    IdealGenerators lex;
+    std::vector<PolyQ> graded;
+    bool unmixed = false;
+};
+
+// True when the ideal of `gens`, of graded basis G (not the unit ideal), is a
+// complete intersection (as many generators as its codimension; unmixed by
+// Macaulay's unmixedness theorem) or zero-dimensional.
+bool evidently_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    if (G.empty()) return true;
+    const std::size_t n = G.front().variables().size();
+    const std::int64_t codimension =
+        static_cast<std::int64_t>(n) - ideal_dimension(G, static_cast<std::uint32_t>(n));
+    return static_cast<std::int64_t>(std::min(gens.size(), G.size())) <= codimension ||
+           codimension == static_cast<std::int64_t>(n);
+}
+
+// G : H for graded bases G of an ideal and H of one containing it, as
+// lexicographic generators: the intersection of G : h over the elements h of
+// H outside G (G : h is the whole ring for the others), each quotient and
+// intersection under graded reverse lex.
+IdealGenerators quotient_by_saturation(const std::vector<PolyQ>& G, const std::vector<PolyQ>& H) {
+    std::vector<PolyQ> meet;
+    bool first = true;
+    for (const PolyQ& h : H) {
+        check_wall_clock();
+        if (basis_contains(G, {h})) continue;
+        std::vector<PolyQ> q = graded_basis(graded_quotient(G, h), "equidimensional_decomposition");
+        meet = first ? std::move(q) : graded_intersection(meet, q);
+        first = false;
+    }
+    if (first) return unit_ideal_over(G.front().variables());  // H lies in G (not reached: H ≠ G)
+    IdealGenerators out;
+    for (const PolyQ& g : meet) out.push_back(with_order(g, MonomialOrder::lex));
+    return out;
+}
+
+void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, bool unmixed_above,
+                std::vector<EquidimensionalPart>& out) {
     check_wall_clock();
     if (depth > kMaxParts) throw Error(kErrLimit, "equidimensional_decomposition: more than 256 parts");
     const std::vector<std::string> vars = ideal_variables(I);
     const std::vector<PolyQ> G = reduced_basis(I, "equidimensional_decomposition");
     if (has_unit(G)) return;
     if (G.empty()) {
-        out.push_back(zero_ideal_over(vars));
+        out.push_back({zero_ideal_over(vars), {}, true});
         return;
     }
-    if (is_zero_dimensional(G)) {
-        out.push_back(G);
-        return;
-    }
+    // From the generators, under graded reverse lex: the saturation and the
+    // quotient below are far faster there than from the lexicographic basis.
+    const std::vector<PolyQ> graded = graded_basis(nonzero_generators(I), "equidimensional_decomposition");
+    const bool unmixed = unmixed_above || evidently_unmixed(nonzero_generators(I), graded);
+    if (is_zero_dimensional(G)) return out.push_back({G, graded, unmixed});
     const std::vector<std::uint64_t> S = independent_variables(G, n);
-    if (S.empty()) {
-        out.push_back(G);
-        return;
-    }
+    if (S.empty()) return out.push_back({G, graded, unmixed});
     PolyQ f(vars, Rational::one());
     for (std::uint64_t s : S) f = f * variable(vars, s);
-    // From the generators: the saturation reduces by a graded basis of its
-    // input, slow to find from a lexicographic basis with large coefficients.
-    const IdealGenerators H = ideal_saturation(nonzero_generators(I), f);
-    // H contains G, so the two are equal when H reduces to zero by G (no
-    // lexicographic basis of G needed).
-    if (basis_contains(G, H)) {
-        out.push_back(G);
-        return;
-    }
-    out.push_back(H);
+    const std::vector<PolyQ> H = graded_saturation(nonzero_generators(I), f);
+    // H contains G, so the two are equal when H reduces to zero by G.
+    if (basis_contains(graded, H)) return out.push_back({G, graded, unmixed});
+    out.push_back({lex_basis_through_graded(H, "equidimensional_decomposition"), H, unmixed});
     // G : H strictly contains G: f^k H ⊆ G for some k, and no power of f lies in G.
-    parts_into(ideal_quotient_by_ideal(G, H), n, depth + 1, out);
+    parts_into(quotient_by_saturation(graded, H), n, depth + 1, unmixed, out);
 }
 
-// True when no associated prime of E meets Q[U] for a maximal independent set
-// U (every denominator is a nonzerodivisor): then all have dimension |U|.
-bool unmixed_certified(const IdealGenerators& E) {
-    const std::vector<PolyQ> G = graded_basis(E, "equidimensional_decomposition");
+// True when the part is shown unmixed: by an ideal above it, as a
+// hypersurface, a complete intersection or a zero-dimensional ideal, or when
+// none of its associated primes meets Q[U] for a maximal independent set U
+// (every denominator is a nonzerodivisor): then all have dimension |U|.
+bool unmixed_certified(const EquidimensionalPart& part) {
+    if (part.unmixed) return true;
+    const IdealGenerators& E = part.lex;
+    const std::vector<PolyQ> gens = nonzero_generators(E);
+    if (gens.size() == 1 && !gens.front().is_constant()) return true;
+    const std::vector<PolyQ>& G = part.graded;
     if (G.empty()) return true;
     if (has_unit(G)) return false;
     const std::vector<std::string>& vars = ideal_variables(E);
+    if (evidently_unmixed(gens, G)) return true;
     const ParametricIdeal view = parametric_ideal(G, vars, maximal_independent_set(G, vars.size()));
     if (view.basis.size() == 1) {
         // (g): a factor of a leading coefficient is a zero divisor exactly
@@ -69,8 +115,10 @@ bool unmixed_certified(const IdealGenerators& E) {
             if (!poly_gcd_multivariate(view.basis.front(), lc).is_constant()) return false;
         return true;
     }
-    for (const PolyQ& h : parameter_denominators(view))
-        if (is_zero_divisor(view, h)) return false;
+    // h is a zero divisor modulo E exactly when E : h is larger than E; the
+    // quotient under graded reverse lex from E's graded basis.
+    for (const PolyQ& h : to_original(parameter_denominators(view), view))
+        if (!basis_contains(G, graded_quotient(G, h))) return false;
     return true;
 }
 
@@ -107,41 +155,60 @@ std::vector<std::uint64_t> independent_variables(const std::vector<PolyQ>& G, st
 }
 
 std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std::uint64_t n) {
+    std::vector<EquidimensionalPart> parts;
+    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, parts);
     std::vector<IdealGenerators> out;
-    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, out);
+    for (EquidimensionalPart& p : parts) out.push_back(std::move(p.lex));
     return out;
 }
 
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
-    std::vector<IdealGenerators> parts = equidimensional_parts(I, n);
+    std::vector<EquidimensionalPart> found;
+    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, found);
+    std::vector<IdealGenerators> parts;
+    for (const EquidimensionalPart& p : found) parts.push_back(p.lex);
     if (parts.empty() || is_zero_ideal(parts.front())) return parts;
     if (nonzero_generators(I).size() == 1) {
         // A hypersurface (f): its parts are principal, generated by coprime
         // factors of f ((f) : x_S^∞ takes the monomial factor m in x_S out, and
-        // (f) : (f/m) = (m)), so they meet in (f) without a check. Every prime
-        // of (f) has codimension one, so the grouping by dimension below makes
-        // one group, (f) itself, as its reduced lexicographic basis.
-        if (std::all_of(parts.begin(), parts.end(), unmixed_certified)) return parts;
+        // (f) : (f/m) = (m)), so they meet in (f) without a check, and each is
+        // unmixed. Every prime of (f) has codimension one, so the grouping by
+        // dimension below would make one group, (f) itself, as its reduced
+        // lexicographic basis.
+        if (std::all_of(found.begin(), found.end(), unmixed_certified)) return parts;
         return {lex_basis(I, "equidimensional_decomposition")};
     }
-    if (parts.size() == 1 ? unmixed_certified(parts.front())
-                          : intersection_equals(nonzero_generators(I), parts) &&
-                                std::all_of(parts.begin(), parts.end(), unmixed_certified))
+    // The parts meet in I when the graded basis of their intersection and
+    // that of I reduce to zero by one another.
+    const auto meet_in_ideal = [&] {
+        std::vector<PolyQ> meet = found.front().graded;
+        for (std::size_t k = 1; k < found.size(); ++k) meet = graded_intersection(meet, found[k].graded);
+        const std::vector<PolyQ> graded = graded_basis(nonzero_generators(I), "equidimensional_decomposition");
+        return basis_contains(graded, meet) && basis_contains(meet, graded);
+    };
+    if ((parts.size() == 1 || meet_in_ideal()) && std::all_of(found.begin(), found.end(), unmixed_certified))
         return parts;
     // Group the primary components by the dimension of their primes.
     const std::vector<std::string> vars = ideal_variables(I);
-    std::map<std::int64_t, IdealGenerators, std::greater<>> by_dimension;
-    for (const PrimaryComponent& c : primary_decomposition_by_reduction(I)) {
+    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
+    for (const PrimaryComponent& c : primary_decomposition_with_primes(I, n)) {
         const std::int64_t d =
             ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
-        auto it = by_dimension.find(d);
-        if (it == by_dimension.end())
-            by_dimension.emplace(d, c.primary);
-        else
-            it->second = ideal_intersection(it->second, c.primary);
+        by_dimension[d].push_back(c.primary);
     }
+    // Several components of one dimension meet under graded reverse lex,
+    // the lexicographic basis taken once at the end.
     std::vector<IdealGenerators> out;
-    for (auto& [d, E] : by_dimension) out.push_back(std::move(E));
+    for (auto& [d, group] : by_dimension) {
+        if (group.size() == 1) {
+            out.push_back(std::move(group.front()));
+            continue;
+        }
+        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
+        for (std::size_t k = 1; k < group.size(); ++k)
+            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
+        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
+    }
     return out;
 }
 

@@ -28,9 +28,11 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
 /// The equidimensional decomposition of I: ideals E_1, ..., E_r with
 /// I = E_1 ∩ ... ∩ E_r, each E_k unmixed (every associated prime of one
 /// dimension). The splitting above is returned when this is proven for it (the
-/// intersection is I, and each part has no zero divisor among its denominators
-/// over a maximal independent set); otherwise the components of the primary
-/// decomposition are intersected by dimension, the top dimension first.
+/// intersection is I, and each part is a complete intersection, a hypersurface,
+/// zero-dimensional, or has no zero divisor among its denominators over a
+/// maximal independent set); otherwise the components of the primary
+/// decomposition (primary_decomposition.h) are intersected by dimension, the
+/// top dimension first.
 /// Nothing for the unit ideal; [zero polynomial] for the zero ideal.
 /// Errors of the bases and decompositions (300, 304, 400) pass through.
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n);

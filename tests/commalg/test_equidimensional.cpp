@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "commalg/equidimensional.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "commalg/primary_decomposition.h"
+#include "commalg/zero_dimensional.h"
 #include "decomposition_test_util.h"
 #include "kernel/wall_clock.h"
 
@@ -48,10 +53,10 @@ TEST(ZeroDivisor, ModuloPrincipalIdealsAgreesWithTheQuotient) {
     }
 }
 
-// A hypersurface splits into the hypersurfaces of coprime factors where the
-// splitting is certified (each part is unmixed, the parts meet in (f)), and
-// stays whole where a part's certificate fails: x^2*z + x^2 seen over Q(y, z)
-// has the denominator z + 1, a factor of it.
+// A hypersurface splits into the hypersurfaces of coprime factors: each part
+// is principal, hence unmixed, and the parts meet in (f). x^2*z + x^2 is a
+// part of its own although, seen over Q(y, z), it has the denominator z + 1,
+// a factor of it.
 TEST(EquidimensionalDecomposition, Hypersurfaces) {
     const std::vector<std::string> v{"x", "y", "z"};
     struct Case {
@@ -61,7 +66,7 @@ TEST(EquidimensionalDecomposition, Hypersurfaces) {
     const Case cases[] = {
         {{"x", "y"}, {{"x"}, {"y"}}},
         {{"x2+y", "x2+y", "z"}, {{"x2+y", "x2+y"}, {"z"}}},
-        {{"x2", "y3", "z+1"}, {{"x2", "y3", "z+1"}}},
+        {{"x2", "y3", "z+1"}, {{"x2", "z+1"}, {"y3"}}},
         {{"xy-1", "z", "z"}, {{"xy-1"}, {"z2"}}},
         {{"x", "y", "z"}, {{"x"}, {"y"}, {"z"}}},
         {{"x3"}, {{"x3"}}},
@@ -108,6 +113,51 @@ TEST(EquidimensionalDecomposition, HypersurfacesInManyVariablesWithinBudget) {
         ASSERT_EQ(parts.size(), 1u);
         EXPECT_EQ(parts[0], IdealGenerators{f.monic()});
     }
+}
+
+// Ideals whose equidimensional parts took minutes: the check of the parts of
+// an unmixed ideal failed in one order of its variables and fell back to a
+// slow primary decomposition, and the splitting of a mixed one does not meet
+// in the ideal. Against the peer's answer in data/equidim_cliffs.txt (script
+// data/make_equidim_cliffs.sing): the parts meet in the ideal, each is
+// unmixed (the primes of its primary decomposition have one dimension), and
+// those of the ideal's dimension meet in the peer's top part, which every
+// equidimensional decomposition shares. Each answers within a processor
+// budget of seconds (the peer takes a few hundredths).
+TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "time-limited rows run in the optimised build";
+#endif
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/equidim_cliffs.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "missing data file " << path;
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        const auto f = catest::split(line, '|');
+        ASSERT_EQ(f.size(), 5u) << line;
+        SCOPED_TRACE(f[0]);
+        ++rows;
+        const std::vector<std::string> vars = catest::split(f[1], ',');
+        const IdealGenerators I = catest::ideal(f[2], vars);
+        const IdealGenerators peer_top = catest::ideal(f[4], vars);
+        const auto n = static_cast<std::uint32_t>(vars.size());
+        std::vector<IdealGenerators> parts;
+        ASSERT_TRUE(run_within_budget(5000, [&] { parts = equidimensional_decomposition(I, n); }));
+        ASSERT_FALSE(parts.empty());
+        EXPECT_TRUE(intersection_equals(I, parts)) << catest::text(parts);
+        const std::int64_t d = ideal_dimension(graded_basis(I, "test"), n);
+        IdealGenerators top;
+        for (const IdealGenerators& E : parts) {
+            const std::int64_t dE = ideal_dimension(graded_basis(E, "test"), n);
+            for (const PrimaryComponent& c : primary_decomposition_with_primes(E, n))
+                EXPECT_EQ(ideal_dimension(graded_basis(c.prime, "test"), n), dE) << catest::text(E);
+            if (dE == d) top = top.empty() ? E : ideal_intersection(top, E);
+        }
+        EXPECT_TRUE(same_ideal(top, peer_top)) << catest::text(top);
+    }
+    EXPECT_GE(rows, 3);
 }
 
 }  // namespace

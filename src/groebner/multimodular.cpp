@@ -318,11 +318,15 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         // test, which may end the run: compute it alone. Then the rounds of
         // overdetermined input grow from two images (enough for a first lift
         // with a held-out image) to the worker count.
+        // The first image is made alone on this thread and timed: small
+        // images (the bases met in decompositions of small ideals) then come a
+        // few at a time on this thread, as two or three primes lift them.
         const std::size_t gradual = std::min(batch, std::max<std::size_t>(2, tried));
-        const std::size_t want = homogeneous             ? batch
-                                 : by_count && tried == 0 ? 1
-                                 : overdetermined         ? gradual
-                                                          : batch;
+        const std::size_t want = tried == 0     ? 1
+                                 : small_images   ? gradual
+                                 : homogeneous    ? batch
+                                 : overdetermined ? gradual
+                                                  : batch;
         // A round that records a run for replay has two images: the recorded
         // one and one by F4 itself, which must agree on the leading monomials.
         const bool recording_round = recordable && !known_lift && !recording;

@@ -13,6 +13,7 @@
 #include "kernel/resource_limits.h"
 #include "kernel/wall_clock.h"
 #include "poly/poly_mul.h"
+#include "poly/poly_power.h"
 
 namespace orvanel {
 namespace {
@@ -103,54 +104,6 @@ double power_term_bound(const PolyQ& base, std::uint32_t n, std::uint64_t cap) {
     return std::min({box, choices, limit});
 }
 
-// Whether the exponent vectors of p's terms are affinely independent (the vectors (1, e)
-// linearly independent). Then the products of n of p's terms, taken without regard to
-// order, all have different exponents, and each coefficient of p^n is a multinomial
-// coefficient times a product of p's nonzero coefficients: p^n has exactly
-// C(n + t - 1, t - 1) terms for t terms.
-bool affinely_independent_support(const PolyQ& p) {
-    const std::size_t t = p.size(), k = p.num_variables() + 1;
-    if (t > k) return false;
-    std::vector<std::vector<Rational>> rows;
-    rows.reserve(t);
-    for (const auto& term : p.terms()) {
-        std::vector<Rational> row(k, Rational::zero());
-        row[0] = Rational(1);
-        for (std::size_t i = 1; i < k; ++i) row[i] = Rational(static_cast<std::int32_t>(term.exponents.get(i - 1)));
-        rows.push_back(std::move(row));
-    }
-    // Gaussian elimination: every row must find a pivot.
-    std::vector<bool> used(k, false);
-    for (std::size_t r = 0; r < t; ++r) {
-        std::size_t col = k;
-        for (std::size_t c = 0; c < k && col == k; ++c)
-            if (!used[c] && !rows[r][c].is_zero()) col = c;
-        if (col == k) return false;
-        used[col] = true;
-        for (std::size_t s = r + 1; s < t; ++s) {
-            if (rows[s][col].is_zero()) continue;
-            const Rational f = rows[s][col] / rows[r][col];
-            for (std::size_t c = 0; c < k; ++c)
-                if (!rows[r][c].is_zero()) rows[s][c] -= f * rows[r][c];
-        }
-    }
-    return true;
-}
-
-// The number of terms of base^n when it is known without forming the power (capped at
-// cap), else nothing.
-std::optional<std::uint64_t> exact_power_terms(const PolyQ& base, std::uint32_t n, std::uint64_t cap) {
-    if (n == 0) return 1;
-    if (base.is_zero()) return 0;
-    if (!affinely_independent_support(base)) return std::nullopt;
-    unsigned __int128 c = 1;
-    for (std::uint64_t i = 1; i < base.size(); ++i) {
-        c = c * (std::uint64_t{n} + i) / i;
-        if (c >= cap) return cap;
-    }
-    return static_cast<std::uint64_t>(c);
-}
-
 // Refuses a product of powers base^n whose term count is known before any of them is
 // formed: every power's count known and no two operands sharing a variable, so that no
 // two products of their terms have the same exponents.
@@ -206,6 +159,9 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     if (const auto known = exact_power_terms(base, n, term_limit + 1); known && *known > term_limit)
         throw too_many_terms(term_limit);
     check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2_bound(base));
+    // Distinct products of terms: each term of the power is written once, where repeated
+    // multiplication would form every smaller power on the way.
+    if (n >= 2 && affinely_independent_support(base)) return power_by_multinomials(base, n);
     PolyQ acc = base;
     for (std::uint32_t k = 1; k < n; ++k) {
         check_wall_clock();

@@ -120,11 +120,11 @@ TEST(Conversion, LongProducts) {
     }
 }
 
-// A power is formed one product at a time, polling the clock between them: one
-// that takes about a second ends with Error 304 under a limit of milliseconds
-// (the limit passes during the products, not before the conversion starts).
+// A power polls the clock while it is formed, by repeated products or term by term from
+// the multinomial theorem: one that takes a second or more ends with Error 304 under a
+// limit of milliseconds (the limit passes while it is formed, not before).
 TEST(Conversion, PowersEndAtTheWallClockLimit) {
-    for (const char* text : {"(x + 1)^6000", "(x - y + 1)^150"}) {
+    for (const char* text : {"(1 + x + x^2 + x^3)^2000", "(x + 3*y - 5*z + 7)^80"}) {
         SCOPED_TRACE(text);
         const Expr power = parse(text);
         try {
@@ -275,6 +275,42 @@ TEST(Conversion, PowersPastTheTermBoundRefusedFromTheirCount) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->size(), 441u);
     EXPECT_EQ(expr_to_poly_auto(ctx(), parse("(x+y+z)^20*(u+v)^3"))->size(), 231u * 4u);
+}
+
+// A power of a base with affinely independent exponents is written term by term; it must be
+// the power repeated multiplication gives (rational coefficients, constant terms, a base
+// in general position, negative signs).
+TEST(Conversion, MultinomialPowersAgreeWithRepeatedProducts) {
+    const char* bases[] = {"x + 1", "2/3*x - 5*y + 7/2", "x^2*y - 3*z^3 + 1/5", "x*y + y*z - z*x - 4",
+                           "-x^5 + 11*y^2*z"};
+    for (const char* base : bases) {
+        const auto b = expr_to_poly_auto(ctx(), parse(base));
+        ASSERT_TRUE(b);
+        PolyQ product = *b;
+        for (std::uint32_t n = 2; n <= 9; ++n) {
+            SCOPED_TRACE(std::string(base) + " to the " + std::to_string(n));
+            product = product * *b;
+            const auto power = expr_to_poly(ctx(), parse("(" + std::string(base) + ")^" + std::to_string(n)),
+                                            b->variables());
+            ASSERT_TRUE(power);
+            EXPECT_EQ(*power, product);
+        }
+    }
+}
+
+// Two powers whose product's size is not known from their operands (they share variables)
+// are formed quickly and the product refused from its bound: (x+y+z)^300 (x+y+w)^300 spans
+// 36 million exponent vectors of degree 600. Under a 2 s limit: forming each power by 299
+// products took seconds.
+TEST(Conversion, ProductsOfLargePowersRefusedBeforeMultiplying) {
+    const ScopedWallClockLimit limit(2000);
+    try {
+        (void)expr_to_poly_auto(ctx(), parse("(x+y+z)^300*(x+y+w)^300"));
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.code(), kErrLimit) << e.what();
+        EXPECT_NE(std::string(e.what()).find("100000 terms"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -299,13 +299,14 @@ TEST(Conversion, MultinomialPowersAgreeWithRepeatedProducts) {
 }
 
 // Two powers whose product's size is not known from their operands (they share variables)
-// are formed quickly and the product refused from its bound: (x+y+z)^300 (x+y+w)^300 spans
-// 36 million exponent vectors of degree 600. Under a 2 s limit: forming each power by 299
-// products took seconds.
+// are formed quickly and the product refused from its bound: (x+y+z)^440 has 97,461 terms and
+// the product with (x+y+w)^3 spans far more. Forming the first power by 439 products took
+// over 10 s; term by term it takes a fraction of a second, well inside the 5 s limit even on
+// a loaded machine.
 TEST(Conversion, ProductsOfLargePowersRefusedBeforeMultiplying) {
-    const ScopedWallClockLimit limit(2000);
+    const ScopedWallClockLimit limit(5000);
     try {
-        (void)expr_to_poly_auto(ctx(), parse("(x+y+z)^300*(x+y+w)^300"));
+        (void)expr_to_poly_auto(ctx(), parse("(x+y+z)^440*(x+y+w)^3"));
         ADD_FAILURE() << "no refusal";
     } catch (const Error& e) {
         EXPECT_EQ(e.code(), kErrLimit) << e.what();

@@ -14,26 +14,34 @@
 namespace orvanel {
 namespace {
 
-/// p^k by repeated products (k >= 1).
-PolyQ root_power(const PolyQ& p, std::uint32_t k) {
-    PolyQ out = p;
-    for (std::uint32_t i = 1; i < k; ++i) {
+/// p^k by repeated squaring (k >= 1).
+PolyQ power_by_squaring(const PolyQ& p, std::uint32_t k) {
+    std::optional<PolyQ> out;
+    PolyQ square = p;
+    for (;;) {
         check_wall_clock();
-        out = out * p;
+        if (k & 1) out = out ? *out * square : square;
+        k >>= 1;
+        if (k == 0) break;
+        square = square * square;
     }
-    return out;
+    return *out;
 }
 
-/// The coefficient of x^e of p, x the variable at v, over p's list.
-PolyQ coefficient_of_power(const PolyQ& p, std::size_t v, std::uint32_t e) {
-    PolyQ::TermList terms;
+/// The coefficients of p in the variable at v, indexed by its exponent, over p's list (the
+/// variable's exponent set to 0).
+std::vector<PolyQ> coefficients_in(const PolyQ& p, std::size_t v) {
+    std::vector<PolyQ::TermList> parts(std::size_t{p.degree_in(v)} + 1);
     for (const auto& t : p.terms()) {
-        if (static_cast<std::uint32_t>(t.exponents.get(v)) != e) continue;
         Monomial m = t.exponents;
+        const auto e = static_cast<std::size_t>(m.get(v));
         m.set(v, 0);
-        terms.push_back({std::move(m), t.coefficient});
+        parts[e].push_back({std::move(m), t.coefficient});
     }
-    return PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(terms));
+    std::vector<PolyQ> out;
+    out.reserve(parts.size());
+    for (auto& part : parts) out.push_back(PolyQ::from_terms(p.variables(), 0, p.parameter(), std::move(part)));
+    return out;
 }
 
 /// x^e over p's list times p.
@@ -58,6 +66,13 @@ std::optional<PolyQ> root_quotient(const PolyQ& a, const PolyQ& b) {
     }
 }
 
+// The k-th root q of f, read off as a power series in the variable x of least degree. With
+// f = sum b_n x^(low + n) and q = sum a_n x^(low/k + n), comparing coefficients in q f' = k q' f
+// gives a_0 = b_0^(1/k) and, for n >= 1,
+//     k n b_0 a_n = n a_0 b_n + sum_{i=1}^{n-1} (n - (k+1) i) a_i b_(n-i),
+// each a_n from one exact division by b_0: no power of the partial root is formed on the way.
+// Only the lowest (D - low)/k + 1 coefficients of f are read, so f = q^k is checked at the end
+// (verify), or by the caller.
 std::optional<PolyQ> root_of(const PolyQ& f, std::uint32_t k, bool verify) {
     if (f.is_zero()) return f;
     if (f.is_constant()) {
@@ -71,25 +86,39 @@ std::optional<PolyQ> root_of(const PolyQ& f, std::uint32_t k, bool verify) {
     for (std::size_t v = 0; v < f.num_variables(); ++v)
         if (f.degree_in(v) > 0 && (x == f.num_variables() || f.degree_in(v) < f.degree_in(x))) x = v;
     const std::uint32_t D = f.degree_in(x);
-    if (D % k != 0) return std::nullopt;
-    const std::uint32_t d = D / k;
-    // The lowest power of x in f is k times q's.
     std::uint32_t low = D;
     for (const auto& t : f.terms()) low = std::min<std::uint32_t>(low, t.exponents.get(x));
-    if (low % k != 0) return std::nullopt;
-    const auto top = root_of(coefficient_of_power(f, x, D), k, false);
-    if (!top || top->is_zero()) return std::nullopt;
-    // f's coefficient of x^(D-j) = k top^(k-1) q_(d-j) + that of (the part of q found)^k.
-    const PolyQ divisor = root_power(*top, k - 1) * Rational(static_cast<std::int32_t>(k));
-    PolyQ q = times_power_of(*top, x, d);
-    for (std::uint32_t j = 1; j <= d - low / k; ++j) {
-        check_wall_clock();
-        const PolyQ residual = coefficient_of_power(f, x, D - j) - coefficient_of_power(root_power(q, k), x, D - j);
-        const auto next = root_quotient(residual, divisor);
-        if (!next) return std::nullopt;
-        if (!next->is_zero()) q = q + times_power_of(*next, x, d - j);
+    if (D % k != 0 || low % k != 0) return std::nullopt;
+    const std::vector<PolyQ> all = coefficients_in(f, x);
+    const std::vector<PolyQ> b(all.begin() + low, all.end());
+    const std::uint32_t d = (D - low) / k;
+    std::vector<PolyQ> a;
+    a.reserve(std::size_t{d} + 1);
+    {
+        auto a0 = root_of(b[0], k, false);
+        if (!a0 || a0->is_zero()) return std::nullopt;
+        a.push_back(std::move(*a0));
     }
-    if (verify && !(root_power(q, k) == f)) return std::nullopt;
+    for (std::uint32_t n = 1; n <= d; ++n) {
+        check_wall_clock();
+        PolyQ sum = a[0] * b[n] * Rational::from_int64(n);
+        for (std::uint32_t i = 1; i < n; ++i) {
+            if (a[i].is_zero() || b[n - i].is_zero()) continue;
+            const std::int64_t w = std::int64_t{n} - (std::int64_t{k} + 1) * i;
+            if (w != 0) sum = sum + a[i] * b[n - i] * Rational::from_int64(w);
+        }
+        auto next = root_quotient(sum, b[0]);
+        if (!next) return std::nullopt;
+        a.push_back(*next * (Rational::one() / Rational::from_int64(std::int64_t{k} * n)));
+    }
+    PolyQ::TermList terms;
+    for (std::uint32_t n = 0; n <= d; ++n) {
+        PolyQ shifted = times_power_of(a[n], x, low / k + n);
+        PolyQ::TermList part = shifted.release_terms();
+        terms.insert(terms.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    PolyQ q = PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(terms));
+    if (verify && !(power_by_squaring(q, k) == f)) return std::nullopt;
     return q;
 }
 
@@ -138,15 +167,19 @@ std::optional<std::vector<PolyQ>> factor_perfect_power(const PolyQ& f) {
     }
     if (k < 2) return std::nullopt;
     std::vector<PolyQ> out;
-    for (const PolyQ& r : factor_dispatch(q))
-        if (!r.is_constant()) out.insert(out.end(), k, r);
-    PolyQ all = factor_detail::constant_poly(f, Rational::one());
-    for (const PolyQ& r : out) {
+    // The factors of q multiplied back once, then raised to the k-th power: f must be a
+    // constant times that power (k copies multiplied one by one cost k products).
+    PolyQ once = factor_detail::constant_poly(f, Rational::one());
+    for (const PolyQ& r : factor_dispatch(q)) {
+        if (r.is_constant()) continue;
         check_wall_clock();
-        all = all * r;
+        out.insert(out.end(), k, r);
+        once = once * r;
     }
+    if (out.empty()) return std::nullopt;
+    const PolyQ all = power_by_squaring(once, k);
     const Rational at = all.coefficient(f.terms().front().exponents);
-    if (out.empty() || at.is_zero()) return std::nullopt;
+    if (at.is_zero()) return std::nullopt;
     const Rational ratio = f.terms().front().coefficient / at;
     if (!(all * ratio == f)) return std::nullopt;
     if (!ratio.is_one()) out.push_back(factor_detail::constant_poly(f, ratio));

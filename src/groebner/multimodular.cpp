@@ -14,15 +14,14 @@
 #include "groebner/homogenization_check.h"
 #include "groebner/modular_lift.h"
 #include "groebner/parallel.h"
+#include "kernel/random_seed.h"
 #include "kernel/thread_pool.h"
 #include "kernel/wall_clock.h"
 #include "poly/primes.h"
 
 namespace orvanel::gb {
 
-PrimeSource::PrimeSource() : state_(std::random_device{}()) {
-    state_ = (state_ << 32) ^ std::random_device{}();
-}
+PrimeSource::PrimeSource() : state_(fresh_random_seed()) {}
 
 // A random prime in [2^(bits-1), 2^bits) not drawn before.
 std::uint64_t PrimeSource::draw(unsigned bits) {

@@ -158,6 +158,13 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
 /// Charges `delta` bytes of term-list blocks to the armed account: the above,
 /// marked kListsPastLimit.
 void charge_list_bytes(std::int64_t delta) noexcept;
+/// Charges `delta` bytes of GMP's and MPFR's blocks (made or freed on the
+/// calling thread) to the armed account, marked kLibraryPastLimit: gathered
+/// per thread and passed on 64 KB at a time. Never raises.
+void charge_library_bytes(std::int64_t delta) noexcept;
+/// Passes the calling thread's gathered GMP and MPFR bytes on to the armed
+/// account (none: dropped); the frames that arm an account call it first.
+void flush_library_bytes() noexcept;
 /// Charges `delta` bytes of expression nodes made (positive) or freed
 /// (negative) on the calling thread: gathered per thread and passed on to the
 /// armed account a quarter of a megabyte at a time, marked

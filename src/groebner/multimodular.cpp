@@ -311,6 +311,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // thread from then on: handing them to the pool costs more processor time
     // than they do (the bases of small ideals need thousands of them).
     bool small_images = false;
+    // Images of up to some milliseconds each come a few at a time (two, then
+    // as many again as were tried) even where the worker count would be
+    // taken at once: most such bases lift from two or three primes, and the
+    // images made beside them would be processor time spent for nothing.
+    bool modest_images = true;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -321,11 +326,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         // images (the bases met in decompositions of small ideals) then come a
         // few at a time on this thread, as two or three primes lift them.
         const std::size_t gradual = std::min(batch, std::max<std::size_t>(2, tried));
-        const std::size_t want = tried == 0     ? 1
-                                 : small_images   ? gradual
-                                 : homogeneous    ? batch
-                                 : overdetermined ? gradual
-                                                  : batch;
+        const std::size_t want = tried == 0                     ? 1
+                                 : small_images || modest_images ? gradual
+                                 : homogeneous                   ? batch
+                                 : overdetermined                ? gradual
+                                                                 : batch;
         // A round that records a run for replay has two images: the recorded
         // one and one by F4 itself, which must agree on the leading monomials.
         const bool recording_round = recordable && !known_lift && !recording;
@@ -388,9 +393,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         });
         if (!small_images) {
             constexpr double kSmallImageSeconds = 5e-4;
+            constexpr double kModestImageSeconds = 2e-2;
             const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - round_start;
             const double side_by_side = tasks > 1 ? static_cast<double>(std::min(tasks, batch)) : 1.0;
-            small_images = spent.count() * side_by_side / static_cast<double>(tasks) < kSmallImageSeconds;
+            const double each = spent.count() * side_by_side / static_cast<double>(tasks);
+            small_images = each < kSmallImageSeconds;
+            modest_images = each < kModestImageSeconds;
         }
         if (recorded && count == 2 && same_leads(images[0], images[1]) && recorded->f4.complete &&
             (!options.lift_dehomogenized || recorded->affine.complete))

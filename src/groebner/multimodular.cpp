@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <type_traits>
 
 #include "groebner/exact_verification.h"
@@ -23,17 +22,36 @@ namespace orvanel::gb {
 
 PrimeSource::PrimeSource() : state_(fresh_random_seed()) {}
 
-// A random prime in [2^(bits-1), 2^bits) not drawn before.
+namespace {
+
+// The next value of a splitmix64 sequence.
+std::uint64_t split_mix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// True when an odd c above 53 has no prime factor up to 53: most odd
+// candidates fail here, before the far dearer strong-pseudoprime tests.
+bool free_of_small_factors(std::uint64_t c) {
+    static constexpr std::uint32_t kSmall[] = {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53};
+    for (const std::uint32_t q : kSmall)
+        if (c % q == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+// A random prime in [2^(bits-1), 2^bits) not drawn before: the first prime
+// from a uniformly drawn odd start up.
 std::uint64_t PrimeSource::draw(unsigned bits) {
-    std::mt19937_64 rng(state_);
     const std::uint64_t top = std::uint64_t{1} << bits;
-    std::uniform_int_distribution<std::uint64_t> pick(top >> 1, top - 1);
     while (true) {
-        std::uint64_t c = pick(rng) | 1u;
-        while (c < top && !is_prime_u64(c)) c += 2;
+        std::uint64_t c = ((top >> 1) | (split_mix(state_) & ((top >> 1) - 1))) | 1u;
+        while (c < top && !(free_of_small_factors(c) && is_prime_u64(c))) c += 2;
         if (c >= top || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
         used_.push_back(c);
-        state_ = rng();
         return c;
     }
 }

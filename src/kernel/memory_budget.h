@@ -7,7 +7,9 @@
 // estimate is the structures' own arithmetic (elements times their size), not
 // a count of malloc, which belongs to the host. GMP's and MPFR's blocks are
 // counted apart, exactly, by the engine's allocation functions
-// (kernel/gmp_memory.h): past the limit, or when an allocation fails, they
+// (kernel/gmp_memory.h; gathered per thread and passed on 64 KB at a time,
+// so a count runs at most that far behind on each thread, and balances when
+// the account's frames are left): past the limit, or when an allocation fails, they
 // mark the account, and the command ends with Error 300 at its next check.
 // The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB
 // (default 800 MB, so that with the rest of the process a command stays under

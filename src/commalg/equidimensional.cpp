@@ -45,11 +45,11 @@ bool evidently_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>&
            codimension == static_cast<std::int64_t>(n);
 }
 
-// G : H for graded bases G of an ideal and H of one containing it, as
-// lexicographic generators: the intersection of G : h over the elements h of
-// H outside G (G : h is the whole ring for the others), each quotient and
+// G : H for graded bases G of an ideal and H of one containing it, as its
+// reduced graded basis: the intersection of G : h over the elements h of H
+// outside G (G : h is the whole ring for the others), each quotient and
 // intersection under graded reverse lex.
-IdealGenerators quotient_by_saturation(const std::vector<PolyQ>& G, const std::vector<PolyQ>& H) {
+std::vector<PolyQ> quotient_by_saturation(const std::vector<PolyQ>& G, const std::vector<PolyQ>& H) {
     std::vector<PolyQ> meet;
     bool first = true;
     for (const PolyQ& h : H) {
@@ -59,14 +59,16 @@ IdealGenerators quotient_by_saturation(const std::vector<PolyQ>& G, const std::v
         meet = first ? std::move(q) : graded_intersection(meet, q);
         first = false;
     }
-    if (first) return unit_ideal_over(G.front().variables());  // H lies in G (not reached: H ≠ G)
-    IdealGenerators out;
-    for (const PolyQ& g : meet) out.push_back(with_order(g, MonomialOrder::lex));
-    return out;
+    if (first) return graded_basis(unit_ideal_over(G.front().variables()), "equidimensional_decomposition");
+    return meet;
 }
 
-void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, bool unmixed_above,
-                std::vector<EquidimensionalPart>& out) {
+// The parts of the ideal I into `out`. `known_graded`, when given, is the
+// reduced graded basis of I (that of a quotient found one level up); the
+// graded basis of I is left in `graded_of_input` when that is given.
+void parts_into(const IdealGenerators& I, const std::vector<PolyQ>* known_graded, std::uint64_t n, int depth,
+                bool unmixed_above, std::vector<EquidimensionalPart>& out,
+                std::vector<PolyQ>* graded_of_input = nullptr) {
     check_wall_clock();
     if (depth > kMaxParts) throw Error(kErrLimit, "equidimensional_decomposition: more than 256 parts");
     const std::vector<std::string> vars = ideal_variables(I);
@@ -78,7 +80,9 @@ void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, bool unmix
     }
     // From the generators, under graded reverse lex: the saturation and the
     // quotient below are far faster there than from the lexicographic basis.
-    const std::vector<PolyQ> graded = graded_basis(nonzero_generators(I), "equidimensional_decomposition");
+    const std::vector<PolyQ> graded =
+        known_graded ? *known_graded : graded_basis(nonzero_generators(I), "equidimensional_decomposition");
+    if (graded_of_input) *graded_of_input = graded;
     const bool unmixed = unmixed_above || evidently_unmixed(nonzero_generators(I), graded);
     if (is_zero_dimensional(G)) return out.push_back({G, graded, unmixed});
     const std::vector<std::uint64_t> S = independent_variables(G, n);
@@ -90,7 +94,10 @@ void parts_into(const IdealGenerators& I, std::uint64_t n, int depth, bool unmix
     if (basis_contains(graded, H)) return out.push_back({G, graded, unmixed});
     out.push_back({lex_basis_through_graded(H, "equidimensional_decomposition"), H, unmixed});
     // G : H strictly contains G: f^k H ⊆ G for some k, and no power of f lies in G.
-    parts_into(quotient_by_saturation(graded, H), n, depth + 1, unmixed, out);
+    const std::vector<PolyQ> quotient = quotient_by_saturation(graded, H);
+    IdealGenerators next;
+    for (const PolyQ& g : quotient) next.push_back(with_order(g, MonomialOrder::lex));
+    parts_into(next, &quotient, n, depth + 1, unmixed, out);
 }
 
 // True when the part is shown unmixed: by an ideal above it, as a
@@ -156,7 +163,7 @@ std::vector<std::uint64_t> independent_variables(const std::vector<PolyQ>& G, st
 
 std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> parts;
-    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, parts);
+    parts_into(I, nullptr, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, parts);
     std::vector<IdealGenerators> out;
     for (EquidimensionalPart& p : parts) out.push_back(std::move(p.lex));
     return out;
@@ -164,7 +171,8 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
 
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> found;
-    parts_into(I, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, found);
+    std::vector<PolyQ> graded_of_input;
+    parts_into(I, nullptr, std::min<std::uint64_t>(n, ideal_variables(I).size()), 0, false, found, &graded_of_input);
     std::vector<IdealGenerators> parts;
     for (const EquidimensionalPart& p : found) parts.push_back(p.lex);
     if (parts.empty() || is_zero_ideal(parts.front())) return parts;
@@ -183,8 +191,7 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
     const auto meet_in_ideal = [&] {
         std::vector<PolyQ> meet = found.front().graded;
         for (std::size_t k = 1; k < found.size(); ++k) meet = graded_intersection(meet, found[k].graded);
-        const std::vector<PolyQ> graded = graded_basis(nonzero_generators(I), "equidimensional_decomposition");
-        return basis_contains(graded, meet) && basis_contains(meet, graded);
+        return basis_contains(graded_of_input, meet) && basis_contains(meet, graded_of_input);
     };
     if ((parts.size() == 1 || meet_in_ideal()) && std::all_of(found.begin(), found.end(), unmixed_certified))
         return parts;

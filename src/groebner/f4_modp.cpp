@@ -53,7 +53,12 @@ void reduce_rows(const Layout& layout, const std::vector<const W*>& source_coefs
             elim.reduce(pivot_of.data(), pivots.data(), out[i]);
         }
     };
-    const std::size_t tasks = parallel ? task_count(rows.size(), 16) : 0;
+    // Each task clears an accumulator as wide as the matrix and every row
+    // walks its pivots: a matrix below a few hundred thousand cells (rows
+    // times columns) is reduced sooner, in processor time, than handed out.
+    constexpr std::size_t kSharedCells = std::size_t{1} << 18;
+    const bool large = rows.size() * static_cast<std::size_t>(layout.columns()) >= kSharedCells;
+    const std::size_t tasks = parallel && large ? task_count(rows.size(), 16) : 0;
     run_tasks(tasks, [&](std::size_t t, std::size_t step) { work(t, step); });
 }
 

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <random>
 #include <type_traits>
 
 #include "groebner/exact_verification.h"
@@ -14,27 +13,45 @@
 #include "groebner/homogenization_check.h"
 #include "groebner/modular_lift.h"
 #include "groebner/parallel.h"
+#include "kernel/random_seed.h"
 #include "kernel/thread_pool.h"
 #include "kernel/wall_clock.h"
 #include "poly/primes.h"
 
 namespace orvanel::gb {
 
-PrimeSource::PrimeSource() : state_(std::random_device{}()) {
-    state_ = (state_ << 32) ^ std::random_device{}();
+PrimeSource::PrimeSource() : state_(fresh_random_seed()) {}
+
+namespace {
+
+// The next value of a splitmix64 sequence.
+std::uint64_t split_mix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-// A random prime in [2^(bits-1), 2^bits) not drawn before.
+// True when an odd c above 53 has no prime factor up to 53: most odd
+// candidates fail here, before the far dearer strong-pseudoprime tests.
+bool free_of_small_factors(std::uint64_t c) {
+    static constexpr std::uint32_t kSmall[] = {3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53};
+    for (const std::uint32_t q : kSmall)
+        if (c % q == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+// A random prime in [2^(bits-1), 2^bits) not drawn before: the first prime
+// from a uniformly drawn odd start up.
 std::uint64_t PrimeSource::draw(unsigned bits) {
-    std::mt19937_64 rng(state_);
     const std::uint64_t top = std::uint64_t{1} << bits;
-    std::uniform_int_distribution<std::uint64_t> pick(top >> 1, top - 1);
     while (true) {
-        std::uint64_t c = pick(rng) | 1u;
-        while (c < top && !is_prime_u64(c)) c += 2;
+        std::uint64_t c = ((top >> 1) | (split_mix(state_) & ((top >> 1) - 1))) | 1u;
+        while (c < top && !(free_of_small_factors(c) && is_prime_u64(c))) c += 2;
         if (c >= top || std::find(used_.begin(), used_.end(), c) != used_.end()) continue;
         used_.push_back(c);
-        state_ = rng();
         return c;
     }
 }
@@ -312,6 +329,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
     // thread from then on: handing them to the pool costs more processor time
     // than they do (the bases of small ideals need thousands of them).
     bool small_images = false;
+    // Images of up to some milliseconds each come a few at a time (two, then
+    // as many again as were tried) even where the worker count would be
+    // taken at once: most such bases lift from two or three primes, and the
+    // images made beside them would be processor time spent for nothing.
+    bool modest_images = true;
     while (tried < options.max_primes) {
         check_wall_clock();
         // Without homogeneity the first image may only serve the homogenization
@@ -322,11 +344,11 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         // images (the bases met in decompositions of small ideals) then come a
         // few at a time on this thread, as two or three primes lift them.
         const std::size_t gradual = std::min(batch, std::max<std::size_t>(2, tried));
-        const std::size_t want = tried == 0     ? 1
-                                 : small_images   ? gradual
-                                 : homogeneous    ? batch
-                                 : overdetermined ? gradual
-                                                  : batch;
+        const std::size_t want = tried == 0                     ? 1
+                                 : small_images || modest_images ? gradual
+                                 : homogeneous                   ? batch
+                                 : overdetermined                ? gradual
+                                                                 : batch;
         // A round that records a run for replay has two images: the recorded
         // one and one by F4 itself, which must agree on the leading monomials.
         const bool recording_round = recordable && !known_lift && !recording;
@@ -389,9 +411,12 @@ std::optional<std::vector<PolyQ>> groebner_multimodular(const std::vector<PolyQ>
         });
         if (!small_images) {
             constexpr double kSmallImageSeconds = 5e-4;
+            constexpr double kModestImageSeconds = 2e-2;
             const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - round_start;
             const double side_by_side = tasks > 1 ? static_cast<double>(std::min(tasks, batch)) : 1.0;
-            small_images = spent.count() * side_by_side / static_cast<double>(tasks) < kSmallImageSeconds;
+            const double each = spent.count() * side_by_side / static_cast<double>(tasks);
+            small_images = each < kSmallImageSeconds;
+            modest_images = each < kModestImageSeconds;
         }
         if (recorded && count == 2 && same_leads(images[0], images[1]) && recorded->f4.complete &&
             (!options.lift_dehomogenized || recorded->affine.complete))

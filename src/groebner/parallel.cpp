@@ -40,7 +40,7 @@ std::size_t task_count(std::size_t items, std::size_t grain) {
 }
 
 std::size_t task_count(std::size_t items, std::size_t grain, std::size_t work) {
-    constexpr std::size_t kMinSharedWork = 4096;
+    constexpr std::size_t kMinSharedWork = std::size_t{1} << 16;
     return work < kMinSharedWork ? 0 : task_count(items, grain);
 }
 

@@ -18,10 +18,10 @@ void run_tasks(std::size_t tasks, const std::function<void(std::size_t, std::siz
 std::size_t task_count(std::size_t items, std::size_t grain);
 
 /// task_count for items whose whole work, `work` in the caller's count of
-/// coefficient operations, is worth sharing out: 0 (inline) below a few
-/// thousand, where waking the pool's workers and handing them tasks costs
-/// more processor time than the work they would take over (the bases of
-/// small ideals make thousands of such steps).
+/// coefficient operations, is worth sharing out: 0 (inline) below 2^16,
+/// where waking the pool's workers, their polling and the hand-off cost more
+/// processor time than the work they would take over (the bases of small
+/// ideals make thousands of such steps).
 std::size_t task_count(std::size_t items, std::size_t grain, std::size_t work);
 
 }  // namespace orvanel::gb

@@ -45,10 +45,6 @@ bool release_memory_reserve() noexcept {
     return true;
 }
 
-void charge_library_bytes(std::int64_t delta) noexcept {
-    detail::charge_counted_bytes(&MemoryAccount::library, delta, kLibraryPastLimit);
-}
-
 void* raw_reallocate(void* old, std::size_t old_size, std::size_t size) noexcept {
     if (ReallocateFn host = g_host_reallocate.load(std::memory_order_relaxed)) return host(old, old_size, size);
     return old == nullptr ? std::malloc(size) : std::realloc(old, size);
@@ -76,7 +72,7 @@ void* engine_allocate(std::size_t size) {
     if (size == 0) size = 1;
     void* block = raw_reallocate(nullptr, 0, size);
     if (block == nullptr) block = reallocate_after_failure(nullptr, 0, size);
-    charge_library_bytes(static_cast<std::int64_t>(size));
+    detail::charge_library_bytes(static_cast<std::int64_t>(size));
     return block;
 }
 
@@ -84,7 +80,7 @@ void* engine_reallocate(void* old, std::size_t old_size, std::size_t size) {
     if (size == 0) size = 1;
     void* block = raw_reallocate(old, old_size, size);
     if (block == nullptr) block = reallocate_after_failure(old, old_size, size);
-    charge_library_bytes(static_cast<std::int64_t>(size) - static_cast<std::int64_t>(old_size));
+    detail::charge_library_bytes(static_cast<std::int64_t>(size) - static_cast<std::int64_t>(old_size));
     return block;
 }
 
@@ -93,7 +89,7 @@ void engine_free(void* block, std::size_t size) {
         host(block, size);
     else
         std::free(block);
-    charge_library_bytes(-static_cast<std::int64_t>(size));
+    detail::charge_library_bytes(-static_cast<std::int64_t>(size));
 }
 
 }  // namespace

@@ -78,6 +78,33 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
 void charge_list_bytes(std::int64_t delta) noexcept { charge_counted_bytes(&MemoryAccount::lists, delta, kListsPastLimit); }
 
 namespace {
+// GMP's and MPFR's bytes of the calling thread not yet passed on to the
+// armed account: an integer operation allocates and frees small blocks by
+// the thousand, and one shared count touched by each would cost more than
+// the arithmetic. Passed on 64 KB at a time, and in full whenever the thread
+// arms another account (the frames that do so flush first), so an account
+// balances exactly once its frames are left.
+thread_local std::int64_t t_library_pending = 0;
+constexpr std::int64_t kLibraryBatch = std::int64_t{1} << 16;
+}  // namespace
+
+void charge_library_bytes(std::int64_t delta) noexcept {
+    std::int64_t& pending = t_library_pending;
+    pending += delta;
+    if (pending < kLibraryBatch && pending > -kLibraryBatch) return;
+    const std::int64_t passed = pending;
+    pending = 0;
+    charge_counted_bytes(&MemoryAccount::library, passed, kLibraryPastLimit);
+}
+
+void flush_library_bytes() noexcept {
+    const std::int64_t passed = t_library_pending;
+    if (passed == 0) return;
+    t_library_pending = 0;
+    charge_counted_bytes(&MemoryAccount::library, passed, kLibraryPastLimit);
+}
+
+namespace {
 // Expression bytes of the calling thread not yet passed on, and the account
 // they belong to (a change of account drops them: they were the old one's).
 struct ExpressionTally {
@@ -201,17 +228,25 @@ CommandMemoryBudget::CommandMemoryBudget() : saved_(detail::armed_memory_account
     // that the limit reckons with it.
     renew_memory_reserve();
     account_.limit = command_memory_limit();
+    detail::flush_library_bytes();
     detail::armed_memory_account() = &account_;
     detail::t_expression_tally = detail::ExpressionTally{&account_, 0};
 }
 
-CommandMemoryBudget::~CommandMemoryBudget() { detail::armed_memory_account() = saved_; }
+CommandMemoryBudget::~CommandMemoryBudget() {
+    detail::flush_library_bytes();
+    detail::armed_memory_account() = saved_;
+}
 
 MemoryAccountAdoption::MemoryAccountAdoption(MemoryAccount* account) noexcept
     : saved_(detail::armed_memory_account()) {
+    detail::flush_library_bytes();
     detail::armed_memory_account() = account;
 }
 
-MemoryAccountAdoption::~MemoryAccountAdoption() { detail::armed_memory_account() = saved_; }
+MemoryAccountAdoption::~MemoryAccountAdoption() {
+    detail::flush_library_bytes();
+    detail::armed_memory_account() = saved_;
+}
 
 }  // namespace orvanel

@@ -7,7 +7,9 @@
 // estimate is the structures' own arithmetic (elements times their size), not
 // a count of malloc, which belongs to the host. GMP's and MPFR's blocks are
 // counted apart, exactly, by the engine's allocation functions
-// (kernel/gmp_memory.h): past the limit, or when an allocation fails, they
+// (kernel/gmp_memory.h; gathered per thread and passed on 64 KB at a time,
+// so a count runs at most that far behind on each thread, and balances when
+// the account's frames are left): past the limit, or when an allocation fails, they
 // mark the account, and the command ends with Error 300 at its next check.
 // The limit is ORVANEL_MAX_VIRTUAL_MEMORY_MB
 // (default 800 MB, so that with the rest of the process a command stays under
@@ -158,6 +160,13 @@ void charge_counted_bytes(std::atomic<std::int64_t> MemoryAccount::*own, std::in
 /// Charges `delta` bytes of term-list blocks to the armed account: the above,
 /// marked kListsPastLimit.
 void charge_list_bytes(std::int64_t delta) noexcept;
+/// Charges `delta` bytes of GMP's and MPFR's blocks (made or freed on the
+/// calling thread) to the armed account, marked kLibraryPastLimit: gathered
+/// per thread and passed on 64 KB at a time. Never raises.
+void charge_library_bytes(std::int64_t delta) noexcept;
+/// Passes the calling thread's gathered GMP and MPFR bytes on to the armed
+/// account (none: dropped); the frames that arm an account call it first.
+void flush_library_bytes() noexcept;
 /// Charges `delta` bytes of expression nodes made (positive) or freed
 /// (negative) on the calling thread: gathered per thread and passed on to the
 /// armed account a quarter of a megabyte at a time, marked

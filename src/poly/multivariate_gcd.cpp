@@ -5,6 +5,7 @@
 #include <random>
 
 #include "kernel/error.h"
+#include "kernel/random_seed.h"
 #include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
 #include "poly/poly_gcd.h"
@@ -19,10 +20,7 @@ constexpr std::uint32_t kImageBits = 8;
 constexpr std::uint32_t kMaxInterpolationPoints = 64;
 
 std::mt19937_64& thread_engine() {
-    thread_local std::mt19937_64 engine = [] {
-        std::random_device device;
-        return std::mt19937_64(static_cast<std::uint32_t>(device()));
-    }();
+    thread_local std::mt19937_64 engine(fresh_random_seed());
     return engine;
 }
 

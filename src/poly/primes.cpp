@@ -4,6 +4,7 @@
 
 #include "kernel/error.h"
 #include "kernel/int_util.h"
+#include "kernel/random_seed.h"
 
 namespace orvanel {
 
@@ -15,10 +16,7 @@ constexpr int kWideSteps = 500;
 constexpr int kWideWalks = 64;
 constexpr int kProbablePrimeReps = 25;
 
-std::mt19937_64 fresh_engine() {
-    std::random_device device;
-    return std::mt19937_64(static_cast<std::uint32_t>(device()));
-}
+std::mt19937_64 fresh_engine() { return std::mt19937_64(fresh_random_seed()); }
 
 mpz_class random_bits_from(std::mt19937_64& engine, std::uint32_t n) {
     if (n == 0) return mpz_class(0);

@@ -50,17 +50,17 @@ std::optional<std::vector<PolyQ>> factor_sparse_repeated(const PolyQ& f) {
     // Parts by multiplicity: with G_1 = gcd(w, w'), G_{i+1} = gcd(G_i, G_i'),
     // P_i = G_{i-1} / G_i (G_0 = w) is the product of the factors of multiplicity
     // at least i, and P_i / P_{i+1} those of multiplicity exactly i.
-    auto G = sparse_gcd(w, w.derivative(0));
+    PolyQ cofactor;
+    auto G = sparse_gcd_with_derivative(w, &cofactor);
     if (!G || G->degree_in(0) == 0) return std::nullopt;
-    auto P = exact_part(w, *G);
-    if (!P) return std::nullopt;
+    std::optional<PolyQ> P = std::move(cofactor);
     std::vector<PolyQ> parts;  // parts[i - 1]: multiplicity i
     while (G->degree_in(0) > 0) {
         check_wall_clock();
-        auto next = sparse_gcd(*G, G->derivative(0));
+        // G_i is primitive (a gcd), so the cofactor is G_i / G_(i+1) itself.
+        auto next = sparse_gcd_with_derivative(*G, &cofactor);
         if (!next) return std::nullopt;
-        auto P_next = exact_part(*G, *next);
-        if (!P_next) return std::nullopt;
+        std::optional<PolyQ> P_next = std::move(cofactor);
         auto part = exact_part(*P, *P_next);
         if (!part) return std::nullopt;
         parts.push_back(std::move(*part));

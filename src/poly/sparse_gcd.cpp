@@ -89,12 +89,38 @@ std::vector<Coeffs> images_along(const Field& F, const Rows& P, const std::vecto
         step[t] = g;
     }
     std::vector<Coeffs> out(count, Coeffs(P.degree + 1, 0));
+    if (count < 4) {
+        for (std::size_t r = 0; r < count; ++r) {
+            Coeffs& image = out[r];
+            for (std::size_t t = 0; t < terms; ++t) {
+                value[t] = F.mul(value[t], step[t]);
+                image[P.first[t]] = F.add(image[P.first[t]], value[t]);
+            }
+        }
+        return out;
+    }
+    // Many powers of the same steps: products by a fixed factor with its
+    // precomputed quotient.
+    std::vector<u64> quotient(terms);
+    for (std::size_t t = 0; t < terms; ++t) quotient[t] = F.shoup(step[t]);
     for (std::size_t r = 0; r < count; ++r) {
         Coeffs& image = out[r];
         for (std::size_t t = 0; t < terms; ++t) {
-            value[t] = F.mul(value[t], step[t]);
+            value[t] = F.mul_shoup(value[t], step[t], quotient[t]);
             image[P.first[t]] = F.add(image[P.first[t]], value[t]);
         }
+    }
+    return out;
+}
+
+/// The derivatives of the images.
+std::vector<Coeffs> derivatives_of(const Field& F, const std::vector<Coeffs>& images) {
+    std::vector<Coeffs> out;
+    out.reserve(images.size());
+    for (const Coeffs& a : images) {
+        Coeffs d(a.size() > 1 ? a.size() - 1 : 1, 0);
+        for (std::size_t e = 1; e < a.size(); ++e) d[e - 1] = F.mul(a[e], static_cast<u64>(e));
+        out.push_back(std::move(d));
     }
     return out;
 }
@@ -232,11 +258,22 @@ private:
 
 struct Problem {
     Rows A, B;
+    /// B is the derivative of A in the first variable: its images are those of A
+    /// differentiated.
+    bool derivative = false;
     std::uint32_t d0 = 0;
     std::vector<std::uint32_t> bounds;  // degree bounds of the interpolated gcd in the others
 };
 
 enum class Outcome { done, retry, lower_degree };
+
+/// The images of P's second operand at the same points as those of the first.
+std::vector<Coeffs> second_images(const Field& F, const Problem& P, const std::vector<Coeffs>& first,
+                                  const std::vector<u64>& rb, std::size_t k, const std::vector<u64>& s,
+                                  const std::vector<u64>& fixed, std::size_t count) {
+    if (P.derivative) return derivatives_of(F, first);
+    return images_along(F, P.B, rb, k, s, fixed, count);
+}
 
 /// Nodes of the skeleton's monomials at s (the first k variables); false when two
 /// of one degree coincide.
@@ -275,7 +312,7 @@ ImageStatus values_on_support(const Field& F, const Problem& P, const std::vecto
         if (!nodes_at(F, S, k, s, nodes)) continue;
         const std::size_t count = k == 0 ? 1 : S.widest() + 1;
         const auto ia = images_along(F, P.A, ra, k, s, fixed, count);
-        const auto ib = images_along(F, P.B, rb, k, s, fixed, count);
+        const auto ib = second_images(F, P, ia, rb, k, s, fixed, count);
         std::vector<std::vector<u64>> y(P.d0 + 1, std::vector<u64>(count, 0));
         bool good = true;
         for (std::size_t r = 0; r < count && good; ++r) {
@@ -313,7 +350,7 @@ Outcome interpolate_first(const Field& F, const Problem& P, std::mt19937_64& rng
     {
         const std::vector<u64> none;
         const auto ia = images_along(F, P.A, ra, 0, none, anchor, 1);
-        const auto ib = images_along(F, P.B, rb, 0, none, anchor, 1);
+        const auto ib = second_images(F, P, ia, rb, 0, none, anchor, 1);
         Coeffs t;
         const ImageStatus st = t_image(F, ia[0], ib[0], P.A.degree, P.B.degree, P.d0, t);
         if (st == ImageStatus::lower_degree) return Outcome::lower_degree;
@@ -400,8 +437,9 @@ std::optional<std::uint32_t> gcd_degree(const Field& F, const Problem& P, std::m
         std::vector<u64> point(P.A.m);
         for (u64& v : point) v = pick(rng);
         const std::vector<u64> none;
-        auto a = images_along(F, P.A, ra, 0, none, point, 1)[0];
-        auto b = images_along(F, P.B, rb, 0, none, point, 1)[0];
+        const auto ia = images_along(F, P.A, ra, 0, none, point, 1);
+        auto a = ia[0];
+        auto b = second_images(F, P, ia, rb, 0, none, point, 1)[0];
         wordmod::trim(a);
         wordmod::trim(b);
         if (a.size() != P.A.degree + 1 || b.size() != P.B.degree + 1) continue;
@@ -490,12 +528,17 @@ std::optional<PolyQ> full_gcd(const PolyQ& A, const PolyQ& B, int depth);
 /// takes one variable away, so only damaged inputs reach it).
 constexpr int kMaxDepth = 64;
 
-std::optional<PolyQ> main_gcd(const PolyQ& A0, const PolyQ& B0, int depth) {
-    if (A0.degree_in(0) == 0 || B0.degree_in(0) == 0) return constant_one(A0);
+std::optional<PolyQ> main_gcd(const PolyQ& A0, const PolyQ& B0, int depth, bool derivative = false,
+                              PolyQ* cofactor = nullptr) {
     const PolyQ A = A0.primitive_part(), B = B0.primitive_part();
+    if (A0.degree_in(0) == 0 || B0.degree_in(0) == 0) {
+        if (cofactor) *cofactor = A;
+        return constant_one(A0);
+    }
     Problem P;
     P.A = rows_of(A);
     P.B = rows_of(B);
+    P.derivative = derivative;
     const std::size_t m = P.A.m;
     std::vector<std::uint32_t> lead_degree(m, 0);  // of lc_x0(A) in each other variable
     for (std::size_t t = 0; t < P.A.first.size(); ++t)
@@ -511,7 +554,10 @@ std::optional<PolyQ> main_gcd(const PolyQ& A0, const PolyQ& B0, int depth) {
         const Field first(wordmod::word_prime(prime_index++));
         const auto d0 = gcd_degree(first, P, rng);
         if (!d0) continue;
-        if (*d0 == 0) return constant_one(A0);
+        if (*d0 == 0) {
+            if (cofactor) *cofactor = A;
+            return constant_one(A0);
+        }
         P.d0 = *d0;
         Skeleton S;
         const Outcome o = interpolate_first(first, P, rng, S);
@@ -563,7 +609,10 @@ std::optional<PolyQ> main_gcd(const PolyQ& A0, const PolyQ& B0, int depth) {
                 T = *q;
             }
             const PolyQ G = normalized_sign(T);
-            if (quotient_if_exact(A, G) && quotient_if_exact(B, G)) return G;
+            if (auto q = quotient_if_exact(A, G); q && quotient_if_exact(B, G)) {
+                if (cofactor) *cofactor = std::move(*q);
+                return G;
+            }
             failed = true;
         }
     }
@@ -620,6 +669,15 @@ std::optional<PolyQ> sparse_gcd(const PolyQ& A, const PolyQ& B) {
     if (A.variables() != B.variables()) throw Error(kErrIncompatible, "Poly: incompatible variables", Span{});
     try {
         return sparse_gcd_detail::main_gcd(A, B, 0);
+    } catch (const Error& e) {
+        if (e.code() == kErrLimit || e.code() == kErrCoefficientExplosion) return std::nullopt;
+        throw;
+    }
+}
+
+std::optional<PolyQ> sparse_gcd_with_derivative(const PolyQ& A, PolyQ* cofactor) {
+    try {
+        return sparse_gcd_detail::main_gcd(A, A.derivative(0), 0, true, cofactor);
     } catch (const Error& e) {
         if (e.code() == kErrLimit || e.code() == kErrCoefficientExplosion) return std::nullopt;
         throw;

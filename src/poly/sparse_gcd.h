@@ -20,6 +20,11 @@ namespace orvanel {
 /// Polls the clock (Error 304).
 std::optional<PolyQ> sparse_gcd(const PolyQ& A, const PolyQ& B);
 
+/// sparse_gcd(A, dA/dx) for the first variable x, the derivative's images taken
+/// from A's; with `cofactor`, the exact quotient of A's primitive part by the gcd
+/// goes there.
+std::optional<PolyQ> sparse_gcd_with_derivative(const PolyQ& A, PolyQ* cofactor = nullptr);
+
 /// The whole gcd of A and B (contents included), primitive with a positive
 /// leading coefficient, from sparse_gcd in each variable and the gcd of the
 /// contents; nothing where a sparse_gcd gives nothing. Pre: one variable list.

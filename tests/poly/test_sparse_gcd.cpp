@@ -57,6 +57,10 @@ TEST(SparseGcd, KnownProducts) {
         const auto full = sparse_gcd_full(a, b);
         ASSERT_TRUE(full);
         EXPECT_EQ(*full, primitive_positive(g));
+        // a * g = (cofactor) * g^2: its gcd with its derivative in x1.
+        const auto repeated = sparse_gcd_with_derivative(a * g);
+        ASSERT_TRUE(repeated);
+        EXPECT_EQ(*repeated, primitive_positive(g));
     }
 }
 

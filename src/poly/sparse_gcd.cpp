@@ -20,6 +20,8 @@ using u64 = std::uint64_t;
 
 /// Terms of the interpolated gcd past which the interpolation gives up.
 constexpr std::size_t kMaxSupport = 20000;
+/// Residues of the images of one round past which the interpolation gives up.
+constexpr std::size_t kMaxImageEntries = std::size_t{1} << 22;
 /// Primes joined by Chinese remaindering at most (about 60 bits each).
 constexpr std::size_t kMaxPrimes = 24;
 /// Fresh starts (anchor point and prime) before giving up.
@@ -311,6 +313,8 @@ ImageStatus values_on_support(const Field& F, const Problem& P, const std::vecto
         std::vector<std::vector<u64>> nodes;
         if (!nodes_at(F, S, k, s, nodes)) continue;
         const std::size_t count = k == 0 ? 1 : S.widest() + 1;
+        if (count * (std::size_t{P.A.degree} + 1) > kMaxImageEntries)
+            throw Error(kErrLimit, "sparse_gcd: too many image coefficients", Span{});
         const auto ia = images_along(F, P.A, ra, k, s, fixed, count);
         const auto ib = second_images(F, P, ia, rb, k, s, fixed, count);
         std::vector<std::vector<u64>> y(P.d0 + 1, std::vector<u64>(count, 0));

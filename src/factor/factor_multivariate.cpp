@@ -217,6 +217,9 @@ std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f) {
         // Repeated factors: the square-free parts by sparse gcds, each factored
         // alone, where the lifting would meet every image with a repeated factor.
         if (auto r = factor_sparse_repeated(f)) return std::move(*r);
+        // Linear in a variable: the content in it, a sparse gcd, is all there is
+        // to split off.
+        if (auto r = factor_by_linear_variable(f)) return std::move(*r);
     }
     // Hensel lifting of a univariate image: complete, so its answer stands.
     // Past its limits, the evaluation search in the first and the last

@@ -91,4 +91,50 @@ std::optional<std::vector<PolyQ>> factor_sparse_repeated(const PolyQ& f) {
     return out;
 }
 
+std::optional<std::vector<PolyQ>> factor_by_linear_variable(const PolyQ& f) {
+    const std::size_t n = f.num_variables();
+    // The variable of degree 1 whose coefficient has the fewest terms.
+    std::size_t best = n, best_size = 0;
+    for (std::size_t v = 0; v < n; ++v) {
+        if (f.degree_in(v) != 1) continue;
+        const std::size_t size = factor_detail::leading_in(f, v).size();
+        if (best == n || size < best_size) best = v, best_size = size;
+    }
+    if (best == n) return std::nullopt;
+    PolyQ::TermList one, zero;
+    for (const auto& t : f.terms()) {
+        Monomial m = t.exponents;
+        const bool linear = t.exponents.get(best) == 1;
+        if (linear) m.set(best, 0);
+        (linear ? one : zero).push_back({std::move(m), t.coefficient});
+    }
+    if (zero.empty()) return std::nullopt;
+    const PolyQ c1 = PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(one));
+    const PolyQ c0 = PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(zero));
+    const auto g = sparse_gcd_full(c1, c0);
+    if (!g) return std::nullopt;
+    // A factor free of v divides both coefficients: with none, f is irreducible.
+    if (g->is_constant()) return std::vector<PolyQ>{f};
+    PolyQ base = f;
+    base.set_order_code(0);
+    base.set_block_size(0);
+    const auto cofactor = exact_part(base, g->with_variables(f.variables()));
+    if (!cofactor) return std::nullopt;
+    std::vector<PolyQ> out;
+    for (PolyQ& q : factor_multivariate(*g)) {
+        if (q.is_constant()) continue;
+        q.set_order_code(0);
+        q.set_block_size(0);
+        out.push_back(std::move(q));
+    }
+    out.push_back(*cofactor);
+    PolyQ product = factor_detail::constant_poly(f, Rational(1));
+    for (const PolyQ& q : out) product = product * q;
+    if (product.is_zero()) return std::nullopt;
+    const Rational m = f.terms().back().coefficient / product.terms().back().coefficient;
+    if (product * m != f) return std::nullopt;
+    if (!m.is_one()) out.push_back(factor_detail::constant_poly(f, m));
+    return out;
+}
+
 }  // namespace orvanel

@@ -17,4 +17,11 @@ namespace orvanel {
 /// division and the factors multiply back to f.
 std::optional<std::vector<PolyQ>> factor_sparse_repeated(const PolyQ& f);
 
+/// The factors of f through a variable in which it is linear: f = c1*v + c0 is
+/// the content gcd(c1, c0) (a sparse gcd, factored on) times a primitive
+/// polynomial linear in v, which is irreducible; f itself when the content is
+/// constant. Nothing when f is linear in no variable with c0 non-zero, or the gcd
+/// does not settle.
+std::optional<std::vector<PolyQ>> factor_by_linear_variable(const PolyQ& f);
+
 }  // namespace orvanel

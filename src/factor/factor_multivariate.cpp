@@ -13,6 +13,7 @@
 #include "kernel/error.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
+#include "factor/sparse_square_free.h"
 
 namespace orvanel {
 namespace {
@@ -213,6 +214,12 @@ std::vector<PolyQ> factor_multivariate_strategies(const PolyQ& f) {
     if (factor_detail::dense_size_exceeds(f, kSparseLatticeBox)) {
         if (auto r = factor_by_exponent_lattice(f)) return std::move(*r);
         if (auto r = factor_perfect_power(f)) return std::move(*r);
+        // Repeated factors: the square-free parts by sparse gcds, each factored
+        // alone, where the lifting would meet every image with a repeated factor.
+        if (auto r = factor_sparse_repeated(f)) return std::move(*r);
+        // Linear in a variable: the content in it, a sparse gcd, is all there is
+        // to split off.
+        if (auto r = factor_by_linear_variable(f)) return std::move(*r);
     }
     // Hensel lifting of a univariate image: complete, so its answer stands.
     // Past its limits, the evaluation search in the first and the last

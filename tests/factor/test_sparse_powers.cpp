@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "factor/exponent_lattice.h"
 #include "factor/factor_multivariate.h"
 #include "factor/power_root.h"
+#include "factor/sparse_square_free.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/memory_budget.h"
@@ -93,6 +95,104 @@ TEST(FactorSparsePowers, ManyVariablesAgainstTheirFactors) {
         for (const PolyQ& q : got) non_constant += q.is_constant() ? 0 : 1;
         EXPECT_EQ(non_constant, expected);
     }
+}
+
+// Products of different repeated factors with few terms in many variables, against
+// the factors they were built from: the square-free parts come from gcds with the
+// derivative that keep the sparse form, each part factored alone. The leading
+// coefficients in every variable are binomials in the first case (the gcd's content
+// in the main variable is taken off), monomials in the others. Under a 32 MB account
+// a dense intermediate ends with Error 300.
+TEST(FactorSparsePowers, ProductsOfDifferentRepeatedFactors) {
+    struct Case {
+        int vars;
+        std::vector<std::pair<std::string, unsigned>> factors;  // each with its multiplicity
+    };
+    const std::string a8 = "x1*x2 + x2*x3 + x3*x4 + x4*x5 + x5*x6 + x6*x7 + x7*x8 + x8*x1 + 1";
+    const std::string a14 = "2*x1*x5^3*x8*x7*x6*x4^3 - x7*x2*x8*x3*x4*x6 - 3*x13*x8 + x14 + 1";
+    const std::string b14 = "7*x2^2*x7*x4*x11 - 3*x8*x1*x5*x6*x7 + x9*x10^2*x12 + 1";
+    const Case cases[] = {
+        {8, {{a8, 2}, {"x1*x3*x5 + x2*x4*x6 + x7*x8 - 2", 3}}},
+        {11,
+         {{"-3*x3*x6*x1^3 + 7*x1*x8*x7*x2^3*x4*x10 + 7*x7*x9*x4 - 2", 3},
+          {"x11*x4*x1 + 2*x1*x3*x8^2*x9^3*x6^3*x4 + 5*x4^3 + 5*x9^2*x8*x1*x2 - x6^2 - 2", 1}}},
+        {14, {{a14, 3}, {b14, 2}}},
+        {14, {{a14, 1}, {b14, 2}, {"x3*x9 - x12^2*x1 + 5", 3}}},
+        {12, {{monomial(1, 9) + " + x1 - 2", 2}, {"x10*x11 + x1*x12 - 3", 3}}},
+    };
+    for (const Case& c : cases) {
+        // In the order of the names as text, as the commands read them (x1, x10, x11, x2, ...).
+        auto vars = names(c.vars);
+        std::sort(vars.begin(), vars.end());
+        PolyQ f(vars, Rational(-5));
+        for (const auto& [text, times] : c.factors)
+            for (unsigned i = 0; i < times; ++i) f = f * read(text, vars);
+        SCOPED_TRACE(c.factors.front().first);
+        MemoryAccount account;
+        account.limit = std::uint64_t{32} << 20;
+        const MemoryAccountAdoption armed(&account);
+        const std::vector<PolyQ> got = factor_dispatch(f);
+        PolyQ product(vars, Rational(1));
+        std::size_t non_constant = 0, expected = 0;
+        for (const PolyQ& q : got) {
+            product = product * q;
+            non_constant += q.is_constant() ? 0 : 1;
+        }
+        EXPECT_EQ(product, f);
+        for (const auto& [text, times] : c.factors) {
+            const PolyQ want = read(text, vars).monic();
+            std::size_t seen = 0;
+            for (const PolyQ& q : got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
+            EXPECT_EQ(seen, times) << text;
+            expected += times;
+        }
+        EXPECT_EQ(non_constant, expected);
+    }
+}
+
+// A polynomial linear in a variable: its content in that variable (a sparse gcd)
+// is all that splits off, the rest being irreducible; with no content it is
+// irreducible itself. Each case with its factors and multiplicities.
+TEST(FactorSparsePowers, LinearInAVariable) {
+    struct Case {
+        int vars;
+        std::vector<std::pair<std::string, unsigned>> factors;
+    };
+    const Case cases[] = {
+        {12, {{"x2*x5*x7^3 + 2*x1*x6 - 3*x9*x10 + 1", 1}, {"x3*x4*x11 - 5*x12^2*x1 + x8 + 2", 1}}},
+        {9, {{"x1*x2 + x3^2 - 1", 2}, {"x4*x5*x6 + x7 - x8*x9^2", 1}}},
+        {10, {{"x1*x2*x3 + x4*x5 + x6^2*x7 - 2 + x8*x9*x10", 1}}},
+        {14, {{"x1*x2 - x3", 1}, {"x4*x5^2 + x6 - 1", 1}, {"x7*x8*x9*x10 + x11*x12*x13*x14 - 3", 1}}},
+    };
+    for (const Case& c : cases) {
+        const auto vars = names(c.vars);
+        PolyQ f(vars, Rational(3));
+        for (const auto& [text, times] : c.factors)
+            for (unsigned i = 0; i < times; ++i) f = f * read(text, vars);
+        SCOPED_TRACE(c.factors.front().first);
+        const auto got = factor_by_linear_variable(f);
+        ASSERT_TRUE(got);
+        const std::vector<PolyQ> all = factor_dispatch(f);
+        for (const std::vector<PolyQ>* list : {&*got, &all}) {
+            PolyQ product(vars, Rational(1));
+            std::size_t non_constant = 0, expected = 0;
+            for (const PolyQ& q : *list) {
+                product = product * q;
+                non_constant += q.is_constant() ? 0 : 1;
+            }
+            EXPECT_EQ(product, f);
+            for (const auto& [text, times] : c.factors) {
+                const PolyQ want = read(text, vars).monic();
+                std::size_t seen = 0;
+                for (const PolyQ& q : *list) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
+                EXPECT_EQ(seen, times) << text;
+                expected += times;
+            }
+            EXPECT_EQ(non_constant, expected);
+        }
+    }
+    // Linear in no variable: not this route's.
+    EXPECT_FALSE(factor_by_linear_variable(read("x1^2*x2^2 + x3^2 - 1", names(3))));
 }
 
 // The root of a power found one coefficient at a time; a polynomial whose degrees

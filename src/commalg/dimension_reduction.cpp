@@ -8,6 +8,7 @@
 
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/linear_variable.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/radical_jacobian.h"
 #include "commalg/radical_modp.h"
@@ -780,6 +781,25 @@ IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<
 std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I) {
     const std::vector<std::string> vars = ideal_variables(I);
     if (is_zero_ideal(I)) return {zero_ideal_over(vars)};
+    // A generator c*x + h (h free of x) fixes x: the primes of I are those of
+    // the others after x := -h/c, each with x + h/c added, in a ring of one
+    // variable fewer (linear_variable.h). Not when the substitution raises
+    // the degree: a harder ideal is not worth the variable saved.
+    const std::vector<PolyQ> gens = nonzero_generators(I);
+    const auto greatest = [](const std::vector<PolyQ>& list) {
+        std::uint32_t d = 0;
+        for (const PolyQ& g : list) d = std::max<std::uint32_t>(d, g.total_degree());
+        return d;
+    };
+    if (const std::optional<LinearVariable> fixed = find_linear_variable(gens)) {
+        const std::optional<IdealGenerators> rest = substitute_linear_variable(gens, *fixed);
+        if (rest && greatest(*rest) <= greatest(gens)) {
+            std::vector<IdealGenerators> out;
+            for (const IdealGenerators& P : minimal_primes_by_reduction(*rest))
+                out.push_back(restore_linear_variable(P, *fixed, vars));
+            return out;
+        }
+    }
     std::vector<std::vector<PolyQ>> found;
     minimal_primes_level(nonzero_generators(I), vars, 0, found);
     return minimal_ideals(found);

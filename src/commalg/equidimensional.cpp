@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "commalg/decomposition_tests.h"
 #include "commalg/decomposition_util.h"
@@ -48,14 +49,28 @@ bool evidently_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>&
 // G : H for graded bases G of an ideal and H of one containing it, as its
 // reduced graded basis: the intersection of G : h over the elements h of H
 // outside G (G : h is the whole ring for the others), each quotient and
-// intersection under graded reverse lex.
+// intersection under graded reverse lex. The elements are taken smallest
+// first (their quotients are the cheapest), and an h is passed over when the
+// meet M so far times h lies in G (then M ⊆ G : h, and the meet would not
+// change): a reduction of a few products by G in place of an elimination.
+// The meet often is G : H after the first quotient.
 std::vector<PolyQ> quotient_by_saturation(const std::vector<PolyQ>& G, const std::vector<PolyQ>& H) {
+    std::vector<const PolyQ*> order;
+    for (const PolyQ& h : H) order.push_back(&h);
+    std::stable_sort(order.begin(), order.end(), [](const PolyQ* a, const PolyQ* b) {
+        return std::pair(a->total_degree(), a->terms().size()) < std::pair(b->total_degree(), b->terms().size());
+    });
     std::vector<PolyQ> meet;
     bool first = true;
-    for (const PolyQ& h : H) {
+    for (const PolyQ* h : order) {
         check_wall_clock();
-        if (basis_contains(G, {h})) continue;
-        std::vector<PolyQ> q = graded_basis(graded_quotient(G, h), "equidimensional_decomposition");
+        if (basis_contains(G, {*h})) continue;
+        if (!first) {
+            std::vector<PolyQ> products;
+            for (const PolyQ& m : meet) products.push_back(m * with_order(*h, m.order_code()));
+            if (basis_contains(G, products)) continue;
+        }
+        std::vector<PolyQ> q = graded_basis(graded_quotient(G, *h), "equidimensional_decomposition");
         meet = first ? std::move(q) : graded_intersection(meet, q);
         first = false;
     }

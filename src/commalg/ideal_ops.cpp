@@ -547,10 +547,28 @@ IdealGenerators ideal_quotient(const IdealGenerators& I, const PolyQ& f) {
 }
 
 IdealGenerators ideal_quotient_by_ideal(const IdealGenerators& I, const IdealGenerators& J) {
-    const std::vector<PolyQ> b = nonzero(J);
-    if (b.empty()) return unit_ideal(merged_variables(nonzero(I), J));
+    std::vector<PolyQ> b = nonzero(J);
+    const std::vector<PolyQ> a = nonzero(I);
+    if (b.empty()) return unit_ideal(merged_variables(a, J));
+    // The smallest generators first (their quotients are the cheapest); a
+    // generator f is passed over when the meet Q so far has Q·f inside I:
+    // then Q ⊆ I : f and the meet would not change. A reduction of a few
+    // products in place of a quotient, which often finds I : J after the
+    // first one.
+    std::stable_sort(b.begin(), b.end(), [](const PolyQ& x, const PolyQ& y) {
+        return std::pair(x.total_degree(), x.size()) < std::pair(y.total_degree(), y.size());
+    });
+    const std::vector<std::string> vars = merged_variables(a, b);
+    GradedReducer in_i(a, vars);
     IdealGenerators q = ideal_quotient(I, b.front());
-    for (std::size_t k = 1; k < b.size(); ++k) q = ideal_intersection(q, ideal_quotient(I, b[k]));
+    for (std::size_t k = 1; k < b.size(); ++k) {
+        check_wall_clock();
+        const PolyQ f = over(b[k], vars);
+        const bool inside = std::all_of(q.begin(), q.end(), [&](const PolyQ& g) {
+            return g.is_zero() || in_i.contains(over(g, vars) * f);
+        });
+        if (!inside) q = ideal_intersection(q, ideal_quotient(I, b[k]));
+    }
     return q;
 }
 

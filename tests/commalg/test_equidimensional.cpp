@@ -15,6 +15,7 @@
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/primary_decomposition.h"
+#include "commalg/prime_components.h"
 #include "commalg/zero_dimensional.h"
 #include "decomposition_test_util.h"
 #include "kernel/wall_clock.h"
@@ -158,6 +159,54 @@ TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
         EXPECT_TRUE(same_ideal(top, peer_top)) << catest::text(top);
     }
     EXPECT_GE(rows, 3);
+}
+
+// Ideals with coefficients of ten digits on which the equidimensional parts
+// or the minimal primes took seconds of elimination (the peer takes
+// hundredths), against the peer's answer in data/large_coefficient_outliers.txt
+// (script data/make_large_coefficient_outliers.sing). Each runs under a
+// wall-clock limit of 20 s, far above what it needs. The parts meet in the
+// ideal and those of the ideal's dimension in the peer's top part; the
+// minimal primes are the peer's. Ideals compared by their reduced graded
+// bases (the lexicographic ones of these run to hundreds of digits).
+TEST(EquidimensionalDecomposition, FormerOutliersOfLargeCoefficientsAgainstPeer) {
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/large_coefficient_outliers.txt";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << "missing data file " << path;
+    const auto graded = [](const IdealGenerators& E) { return graded_basis(E, "test"); };
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        const auto f = catest::split(line, '|');
+        ASSERT_EQ(f.size(), 5u) << line;
+        SCOPED_TRACE(f[0]);
+        ++rows;
+        const std::vector<std::string> vars = catest::split(f[1], ',');
+        const IdealGenerators I = catest::ideal(f[2], vars);
+        const auto n = static_cast<std::uint32_t>(vars.size());
+        std::vector<IdealGenerators> parts, primes;
+        {
+            ScopedWallClockLimit limit(20000);
+            ASSERT_NO_THROW(parts = equidimensional_decomposition(I, n));
+            ASSERT_NO_THROW(primes = minimal_primes(I, n));
+        }
+        ASSERT_FALSE(parts.empty());
+        const std::int64_t d = ideal_dimension(graded(I), n);
+        std::vector<PolyQ> meet, top;
+        for (const IdealGenerators& E : parts) {
+            const std::vector<PolyQ> G = graded(E);
+            meet = meet.empty() ? G : graded_intersection(meet, G);
+            if (ideal_dimension(G, n) == d) top = top.empty() ? G : graded_intersection(top, G);
+        }
+        EXPECT_EQ(meet, graded(I)) << catest::text(parts);
+        EXPECT_EQ(top, graded(catest::ideal(f[3], vars))) << catest::text(parts);
+        std::vector<std::vector<PolyQ>> mine, peer;
+        for (const IdealGenerators& P : primes) mine.push_back(graded(P));
+        for (const std::string& P : catest::split(f[4], ';')) peer.push_back(graded(catest::ideal(P, vars)));
+        EXPECT_TRUE(std::is_permutation(mine.begin(), mine.end(), peer.begin(), peer.end())) << catest::text(primes);
+    }
+    EXPECT_GE(rows, 2);
 }
 
 }  // namespace

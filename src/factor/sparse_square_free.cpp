@@ -12,20 +12,6 @@
 #include "poly/sparse_gcd.h"
 
 namespace orvanel {
-namespace {
-
-/// a / d when d divides a exactly (checked by multiplying back).
-std::optional<PolyQ> exact_part(const PolyQ& a, const PolyQ& d) {
-    try {
-        PolyQ q = exact_divide_multivariate(a, d);
-        if (d * q == a) return q;
-    } catch (const Error& e) {
-        if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::vector<PolyQ>> factor_sparse_repeated(const PolyQ& f) {
     const std::size_t n = f.num_variables();
@@ -61,7 +47,7 @@ std::optional<std::vector<PolyQ>> factor_sparse_repeated(const PolyQ& f) {
         auto next = sparse_gcd_with_derivative(*G, &cofactor);
         if (!next) return std::nullopt;
         std::optional<PolyQ> P_next = std::move(cofactor);
-        auto part = exact_part(*P, *P_next);
+        auto part = exact_quotient_if_divides(*P, *P_next);
         if (!part) return std::nullopt;
         parts.push_back(std::move(*part));
         P = std::move(P_next);
@@ -118,7 +104,7 @@ std::optional<std::vector<PolyQ>> factor_by_linear_variable(const PolyQ& f) {
     PolyQ base = f;
     base.set_order_code(0);
     base.set_block_size(0);
-    const auto cofactor = exact_part(base, g->with_variables(f.variables()));
+    const auto cofactor = exact_quotient_if_divides(base, g->with_variables(f.variables()));
     if (!cofactor) return std::nullopt;
     std::vector<PolyQ> out;
     for (PolyQ& q : factor_multivariate(*g)) {

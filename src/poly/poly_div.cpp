@@ -299,4 +299,14 @@ Poly<Rational> pseudo_remainder_multivariate(const Poly<Rational>& a, const Poly
     return r;
 }
 
+std::optional<Poly<Rational>> exact_quotient_if_divides(const Poly<Rational>& a, const Poly<Rational>& d) {
+    try {
+        Poly<Rational> q = exact_divide_multivariate(a, d);
+        if (d * q == a) return q;
+    } catch (const Error& e) {
+        if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
+    }
+    return std::nullopt;
+}
+
 }  // namespace orvanel

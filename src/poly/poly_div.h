@@ -3,6 +3,7 @@
 // multivariate pseudo-remainder.
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "kernel/resource_limits.h"
@@ -25,6 +26,10 @@ namespace orvanel {
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b);
 Poly<Rational> exact_divide_multivariate(const Poly<Rational>& a, const Poly<Rational>& b,
                                          const ResourceLimits& limits);
+
+/// a / d when d divides a exactly, checked by multiplying back; nothing when it does not
+/// (or the quotient's coefficients explode). Other errors (the clock, memory) pass on.
+std::optional<Poly<Rational>> exact_quotient_if_divides(const Poly<Rational>& a, const Poly<Rational>& d);
 
 /// The same quotient and errors, computed by cancelling the remainder's
 /// leading term one step at a time and rewriting the whole remainder at each

@@ -496,17 +496,6 @@ PolyQ normalized_sign(PolyQ p) {
     return p;
 }
 
-/// a / d when d divides a exactly (checked by multiplying back).
-std::optional<PolyQ> quotient_if_exact(const PolyQ& a, const PolyQ& d) {
-    try {
-        PolyQ q = exact_divide_multivariate(a, d);
-        if (d * q == a) return q;
-    } catch (const Error& e) {
-        if (e.code() != kErrDomain && e.code() != kErrCoefficientExplosion) throw;
-    }
-    return std::nullopt;
-}
-
 /// The coefficients of p as a polynomial in the variable at v, over p's list.
 std::vector<PolyQ> coefficients_in(const PolyQ& p, std::size_t v) {
     std::vector<PolyQ::TermList> parts(std::size_t{p.degree_in(v)} + 1);
@@ -608,12 +597,12 @@ std::optional<PolyQ> main_gcd(const PolyQ& A0, const PolyQ& B0, int depth, bool 
             const auto content = content_in(T, 0, depth + 1);
             if (!content) return std::nullopt;
             if (!content->is_constant()) {
-                const auto q = quotient_if_exact(T, *content);
+                const auto q = exact_quotient_if_divides(T, *content);
                 if (!q) return std::nullopt;
                 T = *q;
             }
             const PolyQ G = normalized_sign(T);
-            if (auto q = quotient_if_exact(A, G); q && quotient_if_exact(B, G)) {
+            if (auto q = exact_quotient_if_divides(A, G); q && exact_quotient_if_divides(B, G)) {
                 if (cofactor) *cofactor = std::move(*q);
                 return G;
             }

@@ -47,6 +47,28 @@ std::string sum(int from, int to) {
     return out;
 }
 
+// `got` multiplies back to f, and holds each expected factor (up to a constant) exactly
+// as often as its multiplicity, and no other non-constant factor.
+template <class Text>
+void expect_factorization(const std::vector<PolyQ>& got, const PolyQ& f,
+                          const std::vector<std::pair<Text, unsigned>>& factors, const std::vector<std::string>& vars) {
+    PolyQ product(vars, Rational(1));
+    std::size_t non_constant = 0, expected = 0;
+    for (const PolyQ& q : got) {
+        product = product * q;
+        non_constant += q.is_constant() ? 0 : 1;
+    }
+    EXPECT_EQ(product, f);
+    for (const auto& [text, times] : factors) {
+        const PolyQ want = read(text, vars).monic();
+        std::size_t seen = 0;
+        for (const PolyQ& q : got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
+        EXPECT_EQ(seen, times) << text;
+        expected += times;
+    }
+    EXPECT_EQ(non_constant, expected);
+}
+
 // Powers and products with repeated factors of polynomials with few terms in many
 // variables, against the factors they were built from (each irreducible: linear in
 // some variable with a coprime coefficient, or a binomial whose exponents' gcd is 1).
@@ -79,21 +101,7 @@ TEST(FactorSparsePowers, ManyVariablesAgainstTheirFactors) {
         MemoryAccount account;
         account.limit = std::uint64_t{32} << 20;
         const MemoryAccountAdoption armed(&account);
-        const std::vector<PolyQ> got = factor_dispatch(f);
-        PolyQ product(vars, Rational(1));
-        for (const PolyQ& q : got) product = product * q;
-        EXPECT_EQ(product, f);
-        std::size_t expected = 0;
-        for (const auto& [text, times] : c.factors) {
-            const PolyQ want = read(text, vars).monic();
-            std::size_t seen = 0;
-            for (const PolyQ& q : got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
-            EXPECT_EQ(seen, times) << text;
-            expected += times;
-        }
-        std::size_t non_constant = 0;
-        for (const PolyQ& q : got) non_constant += q.is_constant() ? 0 : 1;
-        EXPECT_EQ(non_constant, expected);
+        expect_factorization(factor_dispatch(f), f, c.factors, vars);
     }
 }
 
@@ -131,22 +139,7 @@ TEST(FactorSparsePowers, ProductsOfDifferentRepeatedFactors) {
         MemoryAccount account;
         account.limit = std::uint64_t{32} << 20;
         const MemoryAccountAdoption armed(&account);
-        const std::vector<PolyQ> got = factor_dispatch(f);
-        PolyQ product(vars, Rational(1));
-        std::size_t non_constant = 0, expected = 0;
-        for (const PolyQ& q : got) {
-            product = product * q;
-            non_constant += q.is_constant() ? 0 : 1;
-        }
-        EXPECT_EQ(product, f);
-        for (const auto& [text, times] : c.factors) {
-            const PolyQ want = read(text, vars).monic();
-            std::size_t seen = 0;
-            for (const PolyQ& q : got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
-            EXPECT_EQ(seen, times) << text;
-            expected += times;
-        }
-        EXPECT_EQ(non_constant, expected);
+        expect_factorization(factor_dispatch(f), f, c.factors, vars);
     }
 }
 
@@ -173,23 +166,7 @@ TEST(FactorSparsePowers, LinearInAVariable) {
         const auto got = factor_by_linear_variable(f);
         ASSERT_TRUE(got);
         const std::vector<PolyQ> all = factor_dispatch(f);
-        for (const std::vector<PolyQ>* list : {&*got, &all}) {
-            PolyQ product(vars, Rational(1));
-            std::size_t non_constant = 0, expected = 0;
-            for (const PolyQ& q : *list) {
-                product = product * q;
-                non_constant += q.is_constant() ? 0 : 1;
-            }
-            EXPECT_EQ(product, f);
-            for (const auto& [text, times] : c.factors) {
-                const PolyQ want = read(text, vars).monic();
-                std::size_t seen = 0;
-                for (const PolyQ& q : *list) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
-                EXPECT_EQ(seen, times) << text;
-                expected += times;
-            }
-            EXPECT_EQ(non_constant, expected);
-        }
+        for (const std::vector<PolyQ>* list : {&*got, &all}) expect_factorization(*list, f, c.factors, vars);
     }
     // Linear in no variable: not this route's.
     EXPECT_FALSE(factor_by_linear_variable(read("x1^2*x2^2 + x3^2 - 1", names(3))));
@@ -238,21 +215,7 @@ TEST(FactorSparsePowers, ExponentLatticeAgainstPeer) {
         const PolyQ f = read(c.f, vars);
         const auto got = factor_by_exponent_lattice(f);
         ASSERT_TRUE(got);
-        PolyQ product(vars, Rational(1));
-        std::size_t non_constant = 0, expected = 0;
-        for (const PolyQ& q : *got) {
-            product = product * q;
-            non_constant += q.is_constant() ? 0 : 1;
-        }
-        EXPECT_EQ(product, f);
-        for (const auto& [text, times] : c.factors) {
-            const PolyQ want = read(text, vars).monic();
-            std::size_t seen = 0;
-            for (const PolyQ& q : *got) seen += !q.is_constant() && q.monic() == want ? 1 : 0;
-            EXPECT_EQ(seen, times) << text;
-            expected += times;
-        }
-        EXPECT_EQ(non_constant, expected);
+        expect_factorization(*got, f, c.factors, vars);
     }
     // Exponents of full rank: not this route's.
     EXPECT_FALSE(factor_by_exponent_lattice(read("x1*x2 + x2*x3 + x1 + 1", vars)));

@@ -25,6 +25,23 @@ namespace {
 
 using catest::poly;
 
+// The rows of a data file under tests/commalg/data, each split at '|' into five
+// fields (lines that are empty or start with '/' are comments).
+std::vector<std::vector<std::string>> data_rows(const char* name) {
+    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
+    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/" + name;
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << "missing data file " << path;
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '/') continue;
+        rows.push_back(catest::split(line, '|'));
+        EXPECT_EQ(rows.back().size(), 5u) << line;
+        if (rows.back().size() != 5u) rows.pop_back();
+    }
+    return rows;
+}
+
 PolyQ product(const std::vector<std::string>& factors, const std::vector<std::string>& vars) {
     PolyQ p = poly("1", vars);
     for (const std::string& f : factors) p = p * poly(f, vars);
@@ -129,17 +146,9 @@ TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "time-limited rows run in the optimised build";
 #endif
-    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/equidim_cliffs.txt";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing data file " << path;
-    int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '/') continue;
-        const auto f = catest::split(line, '|');
-        ASSERT_EQ(f.size(), 5u) << line;
+    const auto rows = data_rows("equidim_cliffs.txt");
+    for (const auto& f : rows) {
         SCOPED_TRACE(f[0]);
-        ++rows;
         const std::vector<std::string> vars = catest::split(f[1], ',');
         const IdealGenerators I = catest::ideal(f[2], vars);
         const IdealGenerators peer_top = catest::ideal(f[4], vars);
@@ -158,7 +167,7 @@ TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
         }
         EXPECT_TRUE(same_ideal(top, peer_top)) << catest::text(top);
     }
-    EXPECT_GE(rows, 3);
+    EXPECT_GE(rows.size(), 3u);
 }
 
 // Ideals with coefficients of ten digits on which the equidimensional parts
@@ -170,18 +179,10 @@ TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
 // minimal primes are the peer's. Ideals compared by their reduced graded
 // bases (the lexicographic ones of these run to hundreds of digits).
 TEST(EquidimensionalDecomposition, FormerOutliersOfLargeCoefficientsAgainstPeer) {
-    const char* root = std::getenv("ORVANEL_TEST_SOURCE_DIR");
-    const std::string path = std::string(root ? root : ".") + "/tests/commalg/data/large_coefficient_outliers.txt";
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << "missing data file " << path;
     const auto graded = [](const IdealGenerators& E) { return graded_basis(E, "test"); };
-    int rows = 0;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '/') continue;
-        const auto f = catest::split(line, '|');
-        ASSERT_EQ(f.size(), 5u) << line;
+    const auto rows = data_rows("large_coefficient_outliers.txt");
+    for (const auto& f : rows) {
         SCOPED_TRACE(f[0]);
-        ++rows;
         const std::vector<std::string> vars = catest::split(f[1], ',');
         const IdealGenerators I = catest::ideal(f[2], vars);
         const auto n = static_cast<std::uint32_t>(vars.size());
@@ -206,7 +207,7 @@ TEST(EquidimensionalDecomposition, FormerOutliersOfLargeCoefficientsAgainstPeer)
         for (const std::string& P : catest::split(f[4], ';')) peer.push_back(graded(catest::ideal(P, vars)));
         EXPECT_TRUE(std::is_permutation(mine.begin(), mine.end(), peer.begin(), peer.end())) << catest::text(primes);
     }
-    EXPECT_GE(rows, 2);
+    EXPECT_GE(rows.size(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/memory_budget.h"
+#include "kernel/opaque_parts.h"
 #include "kernel/printer_infix.h"
 #include "kernel/wall_clock.h"
 #include "linalg/poly_adjugate.h"
@@ -24,61 +25,14 @@ namespace orvanel {
 
 namespace {
 
-// The parts of matrix entries that polynomial arithmetic does not read, each
-// standing for a symbol whose name no parsed text can hold; equal parts share
-// one symbol.
-class MatrixOpaqueParts {
-public:
-    explicit MatrixOpaqueParts(Context& ctx) : ctx_(ctx) {}
-
-    Expr frozen(const Expr& e) {
-        switch (e.kind()) {
-            case ExprKind::Integer:
-            case ExprKind::Rational:
-            case ExprKind::Symbol: return e;
-            case ExprKind::Add:
-            case ExprKind::Mul: return rebuilt(e);
-            case ExprKind::Pow:
-                if (natural_power(e)) return rebuilt(e);
-                break;
-            case ExprKind::Function: break;
-        }
-        const std::string key = to_string(e);
-        const auto known = symbols_.find(key);
-        if (known != symbols_.end()) return known->second;
-        Expr symbol = ctx_.make_symbol("matrix#" + std::to_string(parts_.size()));
-        parts_.emplace_back(symbol, e);
-        symbols_.emplace(key, symbol);
-        return symbol;
-    }
-
-    bool any() const noexcept { return !parts_.empty(); }
-
-    // r with the parts back in place of their symbols, simplified.
-    Expr thawed(Expr r) {
-        for (const auto& [symbol, part] : parts_) r = ctx_.substitute(r, symbol, part);
-        return auto_simplify(ctx_, r);
-    }
-
-private:
-    static bool natural_power(const Expr& e) {
-        const ExprChildren& ch = e.children();
-        return ch.size() == 2 && ch[1].kind() == ExprKind::Integer && sgn(ch[1].integer_value()) >= 0 &&
-               mpz_fits_sint_p(ch[1].integer_value().get_mpz_t());
-    }
-    Expr rebuilt(const Expr& e) {
-        std::vector<Expr> kids;
-        for (const Expr& c : e.children()) kids.push_back(frozen(c));
-        return ctx_.rebuild(e, std::move(kids));
-    }
-
-    Context& ctx_;
-    std::vector<std::pair<Expr, Expr>> parts_;
-    std::map<std::string, Expr> symbols_;
-};
+// The parts of matrix entries that polynomial arithmetic does not read stand for symbols
+// "matrix#k" while the entries are polynomials; r with the parts back, simplified.
+Expr thawed_simplified(Context& ctx, const OpaqueParts& parts, const Expr& r) {
+    return auto_simplify(ctx, parts.thawed(r));
+}
 
 // The matrix as polynomials, opaque parts frozen into `parts`.
-std::optional<PolyMatrix> frozen_poly_matrix(Context& ctx, const ExprMatrix& m, MatrixOpaqueParts& parts) {
+std::optional<PolyMatrix> frozen_poly_matrix(Context& ctx, const ExprMatrix& m, OpaqueParts& parts) {
     ExprMatrix frozen(m.size());
     for (std::size_t i = 0; i < m.size(); ++i)
         for (const Expr& e : m[i]) frozen[i].push_back(parts.frozen(e));
@@ -169,18 +123,18 @@ void charge_answer_text(std::size_t bytes) {
 }
 
 std::optional<std::string> symbolic_determinant_text(Context& ctx, const ExprMatrix& m) {
-    MatrixOpaqueParts parts(ctx);
+    OpaqueParts parts(ctx, "matrix");
     const std::optional<PolyMatrix> p = frozen_poly_matrix(ctx, m, parts);
     if (!p) return std::nullopt;
     Expr d = poly_to_expr(ctx, poly_determinant(*p));
-    if (parts.any()) d = parts.thawed(d);
+    if (parts.any()) d = thawed_simplified(ctx, parts, d);
     std::string text = to_string(d);
     charge_answer_text(text.size());
     return text;
 }
 
 std::optional<std::string> symbolic_trace_text(Context& ctx, const ExprMatrix& m) {
-    MatrixOpaqueParts parts(ctx);
+    OpaqueParts parts(ctx, "matrix");
     std::vector<Expr> diagonal;
     for (std::size_t i = 0; i < m.size(); ++i) diagonal.push_back(parts.frozen(m[i][i]));
     const std::vector<std::string> vars = polynomial_variables(diagonal);
@@ -192,19 +146,19 @@ std::optional<std::string> symbolic_trace_text(Context& ctx, const ExprMatrix& m
         sum = sum + *p;
     }
     Expr t = poly_to_expr(ctx, sum);
-    if (parts.any()) t = parts.thawed(t);
+    if (parts.any()) t = thawed_simplified(ctx, parts, t);
     return to_string(t);
 }
 
 std::optional<std::string> symbolic_inverse_text(Context& ctx, const ExprMatrix& m) {
-    MatrixOpaqueParts parts(ctx);
+    OpaqueParts parts(ctx, "matrix");
     const std::optional<PolyMatrix> p = frozen_poly_matrix(ctx, m, parts);
     if (!p) return std::nullopt;
     const std::optional<PolyAdjugate> a = poly_adjugate(*p);
     if (!a) return std::nullopt;
     if (parts.any()) {
         // The parts may satisfy relations the symbols do not (sqrt(2)^2 = 2).
-        const Expr d = parts.thawed(poly_to_expr(ctx, a->determinant));
+        const Expr d = thawed_simplified(ctx, parts, poly_to_expr(ctx, a->determinant));
         if (d.is_number() && d.to_rational().is_zero()) return std::nullopt;
     }
     const std::size_t n = m.size();
@@ -216,7 +170,7 @@ std::optional<std::string> symbolic_inverse_text(Context& ctx, const ExprMatrix&
             check_wall_clock();
             if (j > 0) out += ", ";
             Expr e = reduced_quotient(ctx, a->adjugate[i * n + j], a->determinant);
-            if (parts.any()) e = parts.thawed(e);
+            if (parts.any()) e = thawed_simplified(ctx, parts, e);
             out += to_string(e);
             text_charge.set(out.capacity(), "the answer's text");
         }

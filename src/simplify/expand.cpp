@@ -11,6 +11,7 @@
 
 #include "kernel/context.h"
 #include "kernel/error.h"
+#include "kernel/opaque_parts.h"
 #include "poly/expr_to_poly.h"
 #include "poly/poly_to_expr.h"
 
@@ -215,71 +216,13 @@ Expr expand_expression(Context& ctx, const Expr& e, std::uint64_t max_terms) {
     return x.sum_of(x.terms(e));
 }
 
-namespace {
-
-// The parts of an expression that polynomial arithmetic does not read (function calls, powers
-// whose exponent is not a natural number), each standing for a fresh symbol whose name no
-// parsed text can hold.
-class OpaqueParts {
-public:
-    OpaqueParts(Context& ctx, std::uint64_t max_terms) : ctx_(ctx), max_terms_(max_terms) {}
-
-    // e with each maximal opaque part replaced by its symbol. A part's children are expanded
-    // first, as the expansion rebuilds such a node.
-    Expr frozen(const Expr& e) {
-        switch (e.kind()) {
-            case ExprKind::Integer:
-            case ExprKind::Rational:
-            case ExprKind::Symbol: return e;
-            case ExprKind::Add:
-            case ExprKind::Mul: return ctx_.rebuild(e, frozen_children(e));
-            case ExprKind::Pow:
-                if (natural_exponent(e)) return ctx_.rebuild(e, frozen_children(e));
-                break;
-            case ExprKind::Function: break;
-        }
-        const auto known = symbols_.find(e.get());
-        if (known != symbols_.end()) return known->second;
-        std::vector<Expr> kids;
-        for (const Expr& c : e.children()) kids.push_back(expand_merging_polynomials(ctx_, c, max_terms_));
-        Expr symbol = ctx_.make_symbol("opaque#" + std::to_string(parts_.size()));
-        parts_.emplace_back(symbol, ctx_.rebuild(e, std::move(kids)));
-        symbols_.emplace(e.get(), symbol);
-        return symbol;
-    }
-
-    // r with the symbols replaced by their parts again.
-    Expr thawed(Expr r) {
-        for (const auto& [symbol, part] : parts_) r = ctx_.substitute(r, symbol, part);
-        return r;
-    }
-
-private:
-    static bool natural_exponent(const Expr& e) {
-        const ExprChildren& ch = e.children();
-        return ch.size() == 2 && ch[1].kind() == ExprKind::Integer && sgn(ch[1].integer_value()) >= 0 &&
-               mpz_fits_sint_p(ch[1].integer_value().get_mpz_t());
-    }
-    std::vector<Expr> frozen_children(const Expr& e) {
-        std::vector<Expr> kids;
-        for (const Expr& c : e.children()) kids.push_back(frozen(c));
-        return kids;
-    }
-
-    Context& ctx_;
-    std::uint64_t max_terms_;
-    std::vector<std::pair<Expr, Expr>> parts_;
-    std::unordered_map<const ExprNode*, Expr> symbols_;
-};
-
-}  // namespace
-
 Expr expand_merging_polynomials(Context& ctx, const Expr& e, std::uint64_t max_terms) {
     try {
         return expand_expression(ctx, e, max_terms);
     } catch (const Error& err) {
         if (err.code() != kErrLimit || std::strcmp(err.what(), kExpansionLimitMessage) != 0) throw;
-        OpaqueParts opaque(ctx, max_terms);
+        OpaqueParts opaque(ctx, "opaque",
+                           [&](const Expr& c) { return expand_merging_polynomials(ctx, c, max_terms); });
         const Expr frozen = opaque.frozen(e);
         std::optional<PolyQ> p;
         try {

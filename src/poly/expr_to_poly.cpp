@@ -156,12 +156,13 @@ std::optional<PolyQ> power_of(const PolyQ& base, std::uint32_t n) {
     // The first factor is the base itself (a product by one would only copy it).
     if (base.size() > term_limit) throw too_many_terms(term_limit);
     // Refused before any product is formed when the count is known.
-    if (const auto known = exact_power_terms(base, n, term_limit + 1); known && *known > term_limit)
-        throw too_many_terms(term_limit);
+    const auto known = exact_power_terms(base, n, term_limit + 1);
+    if (known && *known > term_limit) throw too_many_terms(term_limit);
     check_expanded_bits(power_term_bound(base, n, term_limit), n * coefficient_log2_bound(base));
-    // Distinct products of terms: each term of the power is written once, where repeated
-    // multiplication would form every smaller power on the way.
-    if (n >= 2 && affinely_independent_support(base)) return power_by_multinomials(base, n);
+    // A known count means affinely independent exponents, so distinct products of terms: each
+    // term of the power is written once, where repeated multiplication would form every
+    // smaller power on the way.
+    if (n >= 2 && known) return power_by_multinomials(base, n);
     PolyQ acc = base;
     for (std::uint32_t k = 1; k < n; ++k) {
         check_wall_clock();

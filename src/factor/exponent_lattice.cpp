@@ -194,8 +194,13 @@ std::optional<std::vector<PolyQ>> factor_by_exponent_lattice(const PolyQ& f) {
     if (at.is_zero()) return std::nullopt;
     const Rational ratio = terms.front().coefficient / at;
     if (!(product * ratio == f)) return std::nullopt;
-    // One factor: f is irreducible, as g is.
-    if (out.size() < 2) return std::vector<PolyQ>{f};
+    // One factor: f is irreducible, as g is: its primitive part, then its content as in every
+    // route.
+    if (out.size() < 2) {
+        std::vector<PolyQ> single{f.primitive_part()};
+        if (const Rational c = f.content(); !c.is_one()) single.push_back(factor_detail::constant_poly(f, c));
+        return single;
+    }
     if (!ratio.is_one()) out.push_back(factor_detail::constant_poly(f, ratio));
     return out;
 }

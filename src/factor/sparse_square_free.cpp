@@ -99,21 +99,25 @@ std::optional<std::vector<PolyQ>> factor_by_linear_variable(const PolyQ& f) {
     const PolyQ c0 = PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(zero));
     const auto g = sparse_gcd_full(c1, c0);
     if (!g) return std::nullopt;
-    // A factor free of v divides both coefficients: with none, f is irreducible.
-    if (g->is_constant()) return std::vector<PolyQ>{f};
     PolyQ base = f;
     base.set_order_code(0);
     base.set_block_size(0);
-    const auto cofactor = exact_quotient_if_divides(base, g->with_variables(f.variables()));
-    if (!cofactor) return std::nullopt;
     std::vector<PolyQ> out;
-    for (PolyQ& q : factor_multivariate(*g)) {
-        if (q.is_constant()) continue;
-        q.set_order_code(0);
-        q.set_block_size(0);
-        out.push_back(std::move(q));
+    if (g->is_constant()) {
+        // A factor free of v divides both coefficients: with none, f is irreducible, its
+        // primitive part the one factor (the constant follows below, as in every route).
+        out.push_back(base.primitive_part());
+    } else {
+        const auto cofactor = exact_quotient_if_divides(base, g->with_variables(f.variables()));
+        if (!cofactor) return std::nullopt;
+        for (PolyQ& q : factor_multivariate(*g)) {
+            if (q.is_constant()) continue;
+            q.set_order_code(0);
+            q.set_block_size(0);
+            out.push_back(std::move(q));
+        }
+        out.push_back(cofactor->primitive_part());
     }
-    out.push_back(*cofactor);
     PolyQ product = factor_detail::constant_poly(f, Rational(1));
     for (const PolyQ& q : out) product = product * q;
     if (product.is_zero()) return std::nullopt;

@@ -221,5 +221,29 @@ TEST(FactorSparsePowers, ExponentLatticeAgainstPeer) {
     EXPECT_FALSE(factor_by_exponent_lattice(read("x1*x2 + x2*x3 + x1 + 1", vars)));
 }
 
+// An irreducible polynomial with few terms, or one linear in a variable, whose coefficients
+// share a factor: the sparse routes give its primitive part and then its content, as the
+// usual route does (they gave the polynomial whole).
+TEST(FactorSparsePowers, IrreducibleWithContentSplitsItsConstant) {
+    const auto vars = names(14);
+    const std::string big = monomial(1, 12) + "*" + monomial(2, 12);  // x1 x2^2 ... x12^2
+    const struct Case { std::string f, primitive; Rational content; } cases[] = {
+        {"6*" + big + " + 12*x2^2*x3*x13^3 - 18", big + " + 2*x2^2*x3*x13^3 - 3", Rational(6)},
+        {"-6*" + big + " - 12*x2^2*x3*x13^3 + 18", "-" + big + " - 2*x2^2*x3*x13^3 + 3", Rational(6)},
+        {big + "/2 + x13^3/3 + 1", "3*" + big + " + 2*x13^3 + 6", Rational(1) / Rational(6)},
+        {"10*x14*" + big + " + 4*x13^2 - 6", "5*x14*" + big + " + 2*x13^2 - 3", Rational(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.f);
+        const PolyQ f = read(c.f, vars);
+        for (const auto& got : {factor_by_exponent_lattice(f), factor_by_linear_variable(f), std::optional(factor_dispatch(f))}) {
+            if (!got) continue;
+            ASSERT_EQ(got->size(), 2u);
+            EXPECT_EQ((*got)[0], read(c.primitive, vars));
+            EXPECT_EQ((*got)[1], PolyQ(vars, c.content));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvanel

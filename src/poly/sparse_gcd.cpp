@@ -8,6 +8,7 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
+#include "poly/power_sums.h"
 #include "poly/word_mod.h"
 
 namespace orvanel {
@@ -16,6 +17,7 @@ namespace sparse_gcd_detail {
 
 using wordmod::Coeffs;
 using wordmod::Field;
+using wordmod::solve_power_sums;
 using u64 = std::uint64_t;
 
 /// Terms of the interpolated gcd past which the interpolation gives up.
@@ -144,51 +146,6 @@ ImageStatus t_image(const Field& F, Coeffs a, Coeffs b, std::uint32_t da, std::u
     for (u64& c : g) c = F.mul(c, lead);
     out = std::move(g);
     return ImageStatus::good;
-}
-
-/// Coefficients c_i with sum_i c_i v_i^r = y_r for r = 1..y.size(), the nodes v_i
-/// distinct and non-zero; the equations past the first nodes.size() check the
-/// answer. Nothing when a check fails.
-std::optional<std::vector<u64>> solve_power_sums(const Field& F, const std::vector<u64>& nodes,
-                                                 const std::vector<u64>& y) {
-    const std::size_t n = nodes.size();
-    std::vector<u64> c(n);
-    if (n > 0) {
-        std::vector<u64> master{1};  // prod (z - v_i), lowest degree first
-        for (const u64 v : nodes) {
-            std::vector<u64> next(master.size() + 1, 0);
-            for (std::size_t k = 0; k < master.size(); ++k) {
-                next[k + 1] = F.add(next[k + 1], master[k]);
-                next[k] = F.sub(next[k], F.mul(master[k], v));
-            }
-            master = std::move(next);
-        }
-        std::vector<u64> q(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const u64 v = nodes[i];
-            q[n - 1] = 1;
-            for (std::size_t k = n - 1; k > 0; --k) q[k - 1] = F.add(master[k], F.mul(v, q[k]));
-            u64 denominator = 0, numerator = 0;
-            for (std::size_t k = n; k-- > 0;) denominator = F.add(F.mul(denominator, v), q[k]);
-            for (std::size_t k = 0; k < n; ++k) numerator = F.add(numerator, F.mul(q[k], y[k]));
-            if (denominator == 0) return std::nullopt;
-            // numerator / denominator is c_i v_i.
-            c[i] = F.mul(numerator, F.inv(F.mul(denominator, v)));
-        }
-    }
-    if (y.size() > n) {
-        std::vector<u64> power(n);
-        for (std::size_t i = 0; i < n; ++i) power[i] = F.pow(nodes[i], n);
-        for (std::size_t r = n; r < y.size(); ++r) {
-            u64 sum = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                power[i] = F.mul(power[i], nodes[i]);
-                sum = F.add(sum, F.mul(c[i], power[i]));
-            }
-            if (sum != y[r]) return std::nullopt;
-        }
-    }
-    return c;
 }
 
 /// The gcd's support and coefficients modulo one prime: per degree e in the first

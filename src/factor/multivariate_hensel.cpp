@@ -1,6 +1,7 @@
 #include "factor/multivariate_hensel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 #include "factor/leading_coefficients.h"
 #include "factor/multivariate_content.h"
 #include "factor/multivariate_util.h"
+#include "factor/sparse_hensel.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/nmod_poly.h"
@@ -28,7 +30,8 @@ using factor_detail::LeadingDistribution;
 using factor_detail::LeadingFactors;
 using QVec = std::vector<Rational>;  // dense univariate over Q, lowest degree first
 
-/// Points tried for the univariate image, and good ones compared.
+/// Points tried for the univariate image (after the points zero in most
+/// variables), and good ones compared.
 constexpr int kMaxPointAttempts = 60;
 constexpr int kPointsCompared = 3;
 /// Points compared where the image has a repeated factor: more of them, as
@@ -42,6 +45,13 @@ constexpr std::size_t kMaxLiftTerms = 500000;
 /// Points passed over, before the first one is taken anyway, where a factor of
 /// the leading coefficient cannot be placed among the image factors.
 constexpr int kPlacementAttempts = 40;
+/// Attempts after the first whose points are zero in most variables.
+constexpr int kSparseAttempts = 16;
+/// Bound on the terms of the shifted polynomial past which the factors are
+/// lifted sparsely first, from a point nonzero in every variable.
+constexpr double kSparseLiftFrom = 20000;
+/// Points drawn for that lifting.
+constexpr int kNonzeroAttempts = 24;
 
 void trim(QVec& a) {
     while (!a.empty() && a.back().is_zero()) a.pop_back();
@@ -269,6 +279,19 @@ mpz_class primitive_leading(const QVec& c) {
     return abs(c.back().num() * (l / c.back().den()) / g);
 }
 
+/// A bound on the number of terms of p shifted to the point a (a over the
+/// variables after the first).
+double shifted_size(const PolyQ& p, const std::vector<Rational>& a) {
+    double n = 0;
+    for (const auto& t : p.terms()) {
+        double c = 1;
+        for (std::size_t j = 0; j < a.size(); ++j)
+            if (!a[j].is_zero()) c *= t.exponents.get(j + 1) + 1.0;
+        n += c;
+    }
+    return n;
+}
+
 /// Whether the lifted factors already multiply to F (or, with `or_negated`, to
 /// -F): at a random point modulo a prime first (F's value is kept until a point
 /// misleads), then exactly.
@@ -327,7 +350,7 @@ private:
 /// primitive in x).
 class Lifter {
 public:
-    explicit Lifter(const PolyQ& w) : w_(w), m_(w.num_variables() - 1) {}
+    explicit Lifter(const PolyQ& w) : w_(w), m_(w.num_variables() - 1), lead_(factor_detail::leading_in(w, 0)) {}
 
     /// The factor list of w; nothing when no point gives a square-free image.
     /// With `square_free` (w known square-free) the points keep being drawn
@@ -356,6 +379,12 @@ private:
     std::optional<Image> image_at(const std::vector<Rational>& a, Point& status, const LeadingFactors* lf = nullptr,
                                   bool any_placement = true, bool repeated_allowed = false,
                                   bool tell_repeated = false) const;
+    /// A bound on the terms of the polynomial the image's factors are lifted to.
+    double lifted_size(const Image& image) const {
+        const double w = shifted_size(w_, image.point);
+        if (image.leading) return w * shifted_size(image.leading->multiplier, image.point);
+        return w * std::pow(shifted_size(lead_, image.point), static_cast<double>(image.count() - 1));
+    }
     /// Of a few usable points the one with the fewest image factors; `repeated`
     /// set when the images point to a repeated factor instead.
     std::optional<Image> choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const;
@@ -380,12 +409,18 @@ private:
     /// where dividing w by each would cost a division of w per factor.
     std::optional<std::vector<PolyQ>> singles_multiplying_back(const std::vector<PolyQ>& g, const Image& image,
                                                               uint32_t bound) const;
+    /// The factors of w by the sparse lifting, where the image's dense lifting
+    /// would be large: from an image with as many factors at a point nonzero in
+    /// every variable, each lifted factor without its content in x, all of
+    /// them multiplying back to w. Nothing otherwise.
+    std::optional<std::vector<PolyQ>> lift_sparse(const Image& image, const LeadingFactors* lf) const;
     /// The factors of w's leading coefficient in x (factored once); null when it is
     /// constant or its factorization stopped at a limit.
     const LeadingFactors* leading_factors();
 
     const PolyQ& w_;
     std::size_t m_;
+    PolyQ lead_;  // w's leading coefficient in x
     bool leading_factored_ = false;
     std::optional<LeadingFactors> leading_factors_;
 };
@@ -457,36 +492,53 @@ std::optional<Image> Lifter::image_at(const std::vector<Rational>& a, Point& sta
     return out;
 }
 
-std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng);
+std::vector<Rational> point_for(int attempt, const PolyQ& lead, std::size_t m, std::mt19937& rng);
+bool sparse_attempt(int attempt, std::size_t m) { return attempt >= 1 && attempt <= kSparseAttempts && m > 2; }
+std::size_t nonzero_count(const std::vector<Rational>& a) {
+    return static_cast<std::size_t>(std::count_if(a.begin(), a.end(), [](const Rational& v) { return !v.is_zero(); }));
+}
 
 std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors* lf, bool& repeated) const {
     std::mt19937 rng(20261213u);
     std::optional<Image> best;
-    int good = 0, seen = 0;
+    // Good points zero in most variables, and the others: a few of each are
+    // compared, as either kind can be the cheaper to lift.
+    int good = 0, good_sparse = 0, seen = 0;
     repeated = false;
     // Points passed over for their leading factors are asked whether their image
     // is square-free until one is, which proves w square-free.
     bool tell = !square_free;
-    for (int attempt = 0; attempt < kMaxPointAttempts && good < kPointsCompared; ++attempt) {
+    for (int attempt = 0; attempt < kMaxPointAttempts + kSparseAttempts && good - good_sparse < kPointsCompared;
+         ++attempt) {
+        const bool sparse = sparse_attempt(attempt, m_);
+        if (sparse && good_sparse >= kPointsCompared) continue;
         check_wall_clock();
         Point status = Point::degree_lost;
         const bool telling = tell && good == 0;
-        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, false, telling);
+        const std::vector<Rational> a = point_for(attempt, lead_, m_, rng);
+        // Points zero in most variables serve with leading factors left unplaced:
+        // imposing those on every factor costs less than a dense shift.
+        const bool any_placement = sparse || attempt >= kPlacementAttempts + kSparseAttempts;
+        auto image = image_at(a, status, lf, any_placement, false, telling);
         if (telling && status == Point::unplaced) tell = false;
         // Images that keep the degree but never come out square-free point to
         // a repeated factor.
-        if (status == Point::repeated) ++seen;
+        // (Points zero in most variables give such images more often.)
+        if (status == Point::repeated && !sparse) ++seen;
         if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) {
             repeated = true;
             return std::nullopt;
         }
         if (!image) continue;
         ++good;
+        good_sparse += sparse;
         if (image->factors.size() <= 1) return image;
-        auto unplaced = [](const Image& i) { return i.leading ? i.leading->unplaced : 0; };
-        if (!best || image->factors.size() < best->factors.size() ||
-            (image->factors.size() == best->factors.size() && unplaced(*image) < unplaced(*best)))
-            best = std::move(image);
+        // Of images with as many factors, the one cheapest to lift: the fewest
+        // terms after the shift, then the fewest leading factors unplaced.
+        auto rank = [&](const Image& i) {
+            return std::make_tuple(i.factors.size(), lifted_size(i), i.leading ? i.leading->unplaced : 0);
+        };
+        if (!best || rank(*image) < rank(*best)) best = std::move(image);
     }
     return best;
 }
@@ -703,6 +755,41 @@ std::optional<std::vector<PolyQ>> Lifter::lift_placed(const Image& image) const 
     return settle(std::move(found), w_);
 }
 
+std::optional<std::vector<PolyQ>> Lifter::lift_sparse(const Image& chosen, const LeadingFactors* lf) const {
+    if (m_ < 2 || chosen.count() != chosen.factors.size() || lifted_size(chosen) <= kSparseLiftFrom) return std::nullopt;
+    std::mt19937 rng(20261217u);
+    std::optional<Image> image;
+    for (int attempt = 0; attempt < kNonzeroAttempts && !image; ++attempt) {
+        check_wall_clock();
+        std::vector<Rational> a(m_);
+        const int range = 8 << std::min(attempt / 4, 20);
+        std::uniform_int_distribution<int> value(1, range), sign(0, 1);
+        for (auto& v : a) v = Rational(sign(rng) ? value(rng) : -value(rng));
+        Point status = Point::degree_lost;
+        image = image_at(a, status, lf, attempt >= kNonzeroAttempts / 2);
+        if (image && image->factors.size() > chosen.factors.size()) image.reset();
+    }
+    if (!image || image->factors.size() < 2) return std::nullopt;
+    PolyQ F = w_;
+    std::vector<PolyQ> lead;
+    if (image->leading) {
+        F = w_ * image->leading->multiplier;
+        lead = image->leading->leading;
+    } else {
+        for (std::size_t i = 1; i < image->factors.size(); ++i) F = F * lead_;
+        lead.assign(image->factors.size(), lead_);
+    }
+    const auto lifted = sparse_hensel_lift(F, lead, image->factors, image->point);
+    if (!lifted) return std::nullopt;
+    std::vector<PolyQ> found;
+    for (const PolyQ& h : *lifted) {
+        const PolyQ c = factor_detail::content_in(h, 0);
+        found.push_back((c.is_constant() ? h : exact_divide_multivariate(h, c)).primitive_part());
+    }
+    if (!ProductCheck(w_).complete(found, true)) return std::nullopt;
+    return found;
+}
+
 std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
     const LeadingFactors* lf = leading_factors();
     std::mt19937 rng(20261216u);
@@ -711,14 +798,14 @@ std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
     // square-free part of the image drops in degree.
     const auto better = [](const Image& l, const Image& r) {
         const auto unplaced = [](const Image& i) { return i.leading ? i.leading->unplaced : 0; };
-        return std::make_tuple(-static_cast<long>(l.radical_degree()), l.count(), unplaced(l)) <
-               std::make_tuple(-static_cast<long>(r.radical_degree()), r.count(), unplaced(r));
+        return std::make_tuple(-static_cast<long>(l.radical_degree()), l.count(), unplaced(l), nonzero_count(l.point)) <
+               std::make_tuple(-static_cast<long>(r.radical_degree()), r.count(), unplaced(r), nonzero_count(r.point));
     };
     int good = 0;
-    for (int attempt = 0; attempt < kMaxPointAttempts && good < kRepeatedPointsCompared; ++attempt) {
+    for (int attempt = 0; attempt < kMaxPointAttempts + kSparseAttempts && good < kRepeatedPointsCompared; ++attempt) {
         check_wall_clock();
         Point status = Point::degree_lost;
-        auto image = image_at(point_for(attempt, m_, rng), status, lf, attempt >= kPlacementAttempts, true);
+        auto image = image_at(point_for(attempt, lead_, m_, rng), status, lf, attempt >= kPlacementAttempts + kSparseAttempts, true);
         if (!image) continue;
         ++good;
         if (!best || better(*image, *best)) best = std::move(image);
@@ -738,14 +825,34 @@ std::optional<std::vector<PolyQ>> Lifter::run_repeated() {
     return sorted;
 }
 
-std::vector<Rational> point_for(int attempt, std::size_t m, std::mt19937& rng) {
+std::vector<Rational> point_for(int attempt, const PolyQ& lead, std::size_t m, std::mt19937& rng) {
     std::vector<Rational> a(m, Rational::zero());
-    if (attempt > 0) {
-        // Widening fast: many factors collide at small points (a product of
-        // many linear forms takes equal values there).
-        const int range = 4 << std::min(attempt / 2, 20);
-        for (auto& v : a) v = Rational(std::uniform_int_distribution<int>(-range, range)(rng));
+    if (attempt == 0) return a;
+    if (sparse_attempt(attempt, m)) {
+        // Zero in most variables, so that the shift to the point keeps a sparse
+        // polynomial sparse: nonzero in the variables of a smallest term of the
+        // leading coefficient (which then stays nonzero but for cancellation)
+        // and in each other one with a chance growing with the attempt.
+        std::vector<const Monomial*> smallest;
+        std::size_t fewest = m + 1;
+        for (const auto& t : lead.terms()) {
+            std::size_t n = 0;
+            for (std::size_t j = 0; j < m; ++j) n += t.exponents.get(j + 1) > 0;
+            if (n < fewest) smallest.clear(), fewest = n;
+            if (n == fewest) smallest.push_back(&t.exponents);
+        }
+        const Monomial& chosen = *smallest[rng() % smallest.size()];
+        const int range = 2 << std::min(attempt / 4, 20);
+        std::uniform_int_distribution<int> value(1, range), sign(0, 1);
+        std::bernoulli_distribution more(static_cast<double>(attempt) / (kSparseAttempts + 1));
+        for (std::size_t j = 0; j < m; ++j)
+            if (chosen.get(j + 1) > 0 || more(rng)) a[j] = Rational(sign(rng) ? value(rng) : -value(rng));
+        return a;
     }
+    // Widening fast: many factors collide at small points (a product of
+    // many linear forms takes equal values there).
+    const int range = 4 << std::min(attempt / 2, 20);
+    for (auto& v : a) v = Rational(std::uniform_int_distribution<int>(-range, range)(rng));
     return a;
 }
 
@@ -762,7 +869,7 @@ std::optional<PolyQ> Lifter::repeated_part() const {
     std::vector<Sample> samples;
     for (int attempt = 0; attempt < 8; ++attempt) {
         check_wall_clock();
-        const std::vector<Rational> a = point_for(attempt, m_, rng);
+        const std::vector<Rational> a = point_for(attempt, lead_, m_, rng);
         const PolyQ u = image_in_first(w_, a);
         PolyQ ux = image_in_first(wx, a);
         if (u.degree_in(0) != w_.degree_in(0) || ux.degree_in(0) != wx.degree_in(0)) continue;
@@ -820,13 +927,16 @@ std::optional<std::vector<PolyQ>> Lifter::run(bool square_free) {
         const auto image = choose_image(square_free, lf, repeated);
         if (repeated) return std::nullopt;
         if (image && image->factors.size() <= 1) return std::vector<PolyQ>{w_};
-        if (image)
+        if (image) {
+            if (auto found = lift_sparse(*image, lf)) return found;
             if (auto found = lift_placed(*image)) return found;
+        }
     }
     const auto image = choose_image(square_free, nullptr, repeated);
     if (!image) return std::nullopt;
     // An irreducible image of full degree proves w irreducible.
     if (image->factors.size() <= 1) return std::vector<PolyQ>{w_};
+    if (auto found = lift_sparse(*image, nullptr)) return found;
     // Past kMaxLiftedFactors image factors only the lifted factors one by one are tried (a
     // product of many factors whose images stay irreducible); subsets are not searched.
     return lift(*image, image->factors.size() <= kMaxLiftedFactors);

@@ -7,6 +7,7 @@
 #include "factor/exponent_lattice.h"
 #include "factor/factor_multivariate.h"
 #include "factor/power_root.h"
+#include "factor/sparse_hensel.h"
 #include "factor/sparse_square_free.h"
 #include "kernel/context.h"
 #include "kernel/error.h"
@@ -243,6 +244,78 @@ TEST(FactorSparsePowers, IrreducibleWithContentSplitsItsConstant) {
             EXPECT_EQ((*got)[1], PolyQ(vars, c.content));
         }
     }
+}
+
+// Square-free products and squares of products of random polynomials with few terms,
+// no variable of degree 1 in either factor: every route but the lifting sees them. A
+// dense lifting shifts every variable to the point (over 100 MB here); under a 16 MB
+// account it ends with Error 300, where the sparse lifting keeps to the factors' terms.
+TEST(FactorSparsePowers, ProductsWithNoLinearVariable) {
+    struct Case {
+        int vars;
+        const char* a;
+        const char* b;
+        unsigned times;  // multiplicity of each factor
+    };
+    const Case cases[] = {
+        {9, "2*x4^3*x3^2 + 2*x6^2*x3^3*x2^3*x5^2 + 2*x1^3*x9^3*x5^3*x3^3 + 5*x2^2*x9^3*x3^3*x5^2*x7^2 + x4^3*x3^2 - x3^2*x7^2*x1^2 + 3",
+         "7*x6^2*x7^2*x9^2*x4^2*x3^2 - x2^3*x8^3*x6^2*x1^2 - x4^3*x6^2 + 2*x4^3*x3^3*x6^2 + 2*x4^2*x9^3*x5^2*x8^2*x7^2 + 7*x7^3*x9^3*x4^3*x3^2 - 2", 1},
+        {13, "5*x1*x4^2*x3 - x8^3 - x2^3*x13^2 + x5^3*x1^2*x7^2*x11^2 + 7*x3^3*x1^2*x2^3*x6^3 - 3*x3^2 + 3",
+         "-3*x8^3*x2*x1^2*x12^2*x11^3 - 3*x4^2*x3^2*x10^2 + x5^2*x1^3*x10^2*x8^3*x6^3 + 2*x13^2 + x1^3*x2^3*x9^2*x6^3*x13^3 - x5^2*x9^2*x3^2 - 2", 1},
+        {13, "2*x3^3*x4^3 + 2*x1^2*x9^2*x10^3*x12^2 - 3*x3^2*x1^2*x13^3*x12^2 + x12^3*x5^2*x6^2*x10^3*x2^2 + 7*x13^2*x10^2*x9^2 + x2^2*x9^2*x12^2*x1^2*x10^2 - x9^3*x11^2 + 3",
+         "7*x1^3 - x10^2 + 2*x7^2*x13^3*x4^3*x9^3*x5^3 + 3", 2},
+        {7, "5*x1^3*x2^2*x5^3*x6^3*x7^3 + 5*x4^2*x7^3*x3^2*x6^3*x1^3 - x1^2*x2^3*x7^2 + 7*x5^3*x4^3 + 5*x2^3*x6^3*x4^3*x1^2 + 2*x6^3*x4^2*x1^3*x2^3 - x5^3 - 2",
+         "7*x5^3*x4^2*x7^3*x3^3*x2^2 - 3*x2^3*x5^3*x6*x7^3*x1^3 - 3*x2^3*x7^3*x4^3*x5^3*x3^3 + 5*x1^2*x6^3*x7^3*x5^3*x3^3 - 3*x7^2*x4^3 + 5*x6^3*x4^2*x2^2*x5^3 - 2", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        auto vars = names(c.vars);
+        std::sort(vars.begin(), vars.end());
+        PolyQ f(vars, Rational(1));
+        for (unsigned i = 0; i < c.times; ++i) f = f * read(c.a, vars) * read(c.b, vars);
+        MemoryAccount account;
+        account.limit = std::uint64_t{16} << 20;
+        const MemoryAccountAdoption armed(&account);
+        expect_factorization(factor_dispatch(f), f, std::vector<std::pair<std::string, unsigned>>{{c.a, c.times}, {c.b, c.times}}, vars);
+    }
+}
+
+// The sparse lifting gives the factors with the leading coefficients it is handed, and
+// nothing when those do not belong to the images (the product then cannot be met).
+TEST(FactorSparsePowers, SparseLiftingFromImages) {
+    const auto vars = names(5);
+    const PolyQ a = read("x1^2*x2 + 3*x3^2*x4 - x5^3 + 2", vars);
+    const PolyQ b = read("x1^3 - x2^2*x5 + 7*x1*x3*x4^2 + 1", vars);
+    const std::vector<Rational> point{Rational(3), Rational(-2), Rational(5), Rational(7)};
+    const auto monic_image = [&](const PolyQ& p) {
+        std::vector<Rational> c(p.degree_in(0) + 1, Rational::zero());
+        for (const auto& t : p.terms()) {
+            Rational v = t.coefficient;
+            for (std::size_t j = 0; j < point.size(); ++j)
+                for (std::int32_t e = 0; e < static_cast<std::int32_t>(t.exponents.get(j + 1)); ++e) v *= point[j];
+            c[t.exponents.get(0)] += v;
+        }
+        const Rational top = c.back();
+        for (auto& x : c) x /= top;
+        return c;
+    };
+    const auto lead = [&](const PolyQ& p) {
+        PolyQ::TermList terms;
+        const std::uint32_t d = p.degree_in(0);
+        for (const auto& t : p.terms())
+            if (t.exponents.get(0) == d) {
+                Monomial m = t.exponents;
+                m.set(0, 0);
+                terms.push_back({std::move(m), t.coefficient});
+            }
+        return PolyQ::from_terms(vars, p.order_code(), p.parameter(), std::move(terms));
+    };
+    const auto got = sparse_hensel_lift(a * b, {lead(a), lead(b)}, {monic_image(a), monic_image(b)}, point);
+    ASSERT_TRUE(got);
+    ASSERT_EQ(got->size(), 2u);
+    EXPECT_EQ((*got)[0], a);
+    EXPECT_EQ((*got)[1], b);
+    EXPECT_FALSE(sparse_hensel_lift(a * b, {lead(b), lead(a)}, {monic_image(a), monic_image(b)}, point));
 }
 
 }  // namespace

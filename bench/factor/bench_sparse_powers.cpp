@@ -119,6 +119,52 @@ std::vector<std::string> repeated_product_inputs(int n, unsigned seed) {
     return {a + "^3*" + b, c + "^3*" + d + "^2", e + "^2*" + g + "^3", h + "*" + k + "^2*" + l + "^3"};
 }
 
+/// 3 to 7 terms of 1 to 5 of the variables each, every exponent 2 or 3, and a
+/// constant: no variable of degree 1, so that only the lifting sees them.
+std::string random_nonlinear_factor(std::mt19937& rng, int n) {
+    static const int coefficients[] = {1, -1, 2, -3, 5, 7};
+    std::string out;
+    const int terms = std::uniform_int_distribution<int>(3, 7)(rng);
+    for (int t = 0; t < terms; ++t) {
+        std::vector<int> vars(static_cast<std::size_t>(n));
+        for (int v = 0; v < n; ++v) vars[static_cast<std::size_t>(v)] = v + 1;
+        std::shuffle(vars.begin(), vars.end(), rng);
+        vars.resize(static_cast<std::size_t>(std::uniform_int_distribution<int>(1, std::min(n, 5))(rng)));
+        out += std::to_string(coefficients[rng() % 6]);
+        for (const int v : vars) out += "*x" + std::to_string(v) + "^" + std::to_string(2 + static_cast<int>(rng() % 2));
+        out += " + ";
+    }
+    return out + std::to_string(1 + static_cast<int>(rng() % 5));
+}
+
+/// Products A*B, A^2*B^2, A*B*C of such factors.
+std::vector<std::string> nonlinear_product_inputs(int n, unsigned seed) {
+    std::mt19937 rng(seed * 104729u + static_cast<unsigned>(n));
+    auto draw = [&] { return "(" + random_nonlinear_factor(rng, n) + ")"; };
+    const std::string a = draw(), b = draw(), c = draw(), d = draw(), e = draw(), g = draw(), h = draw();
+    return {a + "*" + b, c + "^2*" + d + "^2", e + "*" + g + "*" + h};
+}
+
+/// Arguments: variables, seed, input (0 to 2). The counter as below.
+void BM_FactorSparseNonlinearProducts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text =
+        nonlinear_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))];
+    Context ctx;
+    const PolyQ f = *expr_to_poly(ctx, ctx.parse(text), text_ordered_names(n));
+    std::size_t factors = 0;
+    for (auto _ : state) {
+        factors = 0;
+        for (const PolyQ& q : factor_dispatch(f)) factors += q.is_constant() ? 0 : 1;
+        benchmark::DoNotOptimize(factors);
+    }
+    state.counters["factors"] = static_cast<double>(factors);
+    state.SetLabel(text);
+}
+BENCHMARK(BM_FactorSparseNonlinearProducts)
+    ->ArgsProduct({{8, 12, 16, 20}, {1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 /// Arguments: variables, seed, input (0 to 3). The counter as below.
 void BM_FactorSparseRepeatedProducts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -205,6 +251,16 @@ void BM_FlintSparseRepeatedProducts(benchmark::State& state) {
         state, repeated_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))],
         text_ordered_names(n));
 }
+void BM_FlintSparseNonlinearProducts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    flint_factor_text(
+        state, nonlinear_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))],
+        text_ordered_names(n));
+}
+BENCHMARK(BM_FlintSparseNonlinearProducts)
+    ->ArgsProduct({{8, 12, 16, 20}, {1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_FlintSparseRepeatedProducts)
     ->ArgsProduct({{8, 12, 16, 20}, {1, 2}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);

@@ -130,11 +130,14 @@ std::optional<std::vector<PolyQ>> factor_by_exponent_lattice(const PolyQ& f) {
     const PolyQ g = PolyQ::from_terms(names, 0, f.parameter(), std::move(gterms));
     // The new coordinates can have larger degrees than f (the reduction's Bezout
     // coefficients): such a g is no easier than f, which then goes the usual way, as it
-    // does where g meets a limit of its own.
+    // does where g meets a limit of its own. Many variables of low degree make the box
+    // of f large; the total degree tells those apart (f of degree 34 in 16 variables
+    // gave a g of degree 23796 within f's box, where fewer variables at a few times
+    // the degree still pay).
     std::uint64_t box_f = 1, box_g = 1;
     for (std::size_t v : occurring) box_f = std::min<std::uint64_t>(box_f * (f.degree_in(v) + 1), 1ull << 62);
     for (std::size_t j = 0; j < rank; ++j) box_g = std::min<std::uint64_t>(box_g * (g.degree_in(j) + 1), 1ull << 62);
-    if (box_g > box_f) return std::nullopt;
+    if (box_g > box_f || g.total_degree() > 4 * std::uint64_t{f.total_degree()}) return std::nullopt;
     std::vector<PolyQ> parts;
     try {
         parts = factor_dispatch(g);

@@ -12,6 +12,7 @@
 #include "kernel/context.h"
 #include "kernel/error.h"
 #include "kernel/memory_budget.h"
+#include "kernel/wall_clock.h"
 #include "poly/expr_to_poly.h"
 
 namespace orvanel {
@@ -247,15 +248,18 @@ TEST(FactorSparsePowers, IrreducibleWithContentSplitsItsConstant) {
 }
 
 // Square-free products and squares of products of random polynomials with few terms,
-// no variable of degree 1 in either factor: every route but the lifting sees them. A
+// no variable of degree 1 in any factor: every route but the lifting sees them. A
 // dense lifting shifts every variable to the point (over 100 MB here); under a 16 MB
 // account it ends with Error 300, where the sparse lifting keeps to the factors' terms.
+// The product of three in 20 variables has an exponent lattice of rank 15 whose
+// coordinates reach degree 22254: that route ran for minutes (a generous clock here).
 TEST(FactorSparsePowers, ProductsWithNoLinearVariable) {
     struct Case {
         int vars;
         const char* a;
         const char* b;
         unsigned times;  // multiplicity of each factor
+        const char* c = nullptr;  // a third factor, once
     };
     const Case cases[] = {
         {9, "2*x4^3*x3^2 + 2*x6^2*x3^3*x2^3*x5^2 + 2*x1^3*x9^3*x5^3*x3^3 + 5*x2^2*x9^3*x3^3*x5^2*x7^2 + x4^3*x3^2 - x3^2*x7^2*x1^2 + 3",
@@ -266,6 +270,9 @@ TEST(FactorSparsePowers, ProductsWithNoLinearVariable) {
          "7*x1^3 - x10^2 + 2*x7^2*x13^3*x4^3*x9^3*x5^3 + 3", 2},
         {7, "5*x1^3*x2^2*x5^3*x6^3*x7^3 + 5*x4^2*x7^3*x3^2*x6^3*x1^3 - x1^2*x2^3*x7^2 + 7*x5^3*x4^3 + 5*x2^3*x6^3*x4^3*x1^2 + 2*x6^3*x4^2*x1^3*x2^3 - x5^3 - 2",
          "7*x5^3*x4^2*x7^3*x3^3*x2^2 - 3*x2^3*x5^3*x6*x7^3*x1^3 - 3*x2^3*x7^3*x4^3*x5^3*x3^3 + 5*x1^2*x6^3*x7^3*x5^3*x3^3 - 3*x7^2*x4^3 + 5*x6^3*x4^2*x2^2*x5^3 - 2", 2},
+        {20, "2*x1^2 - x10^3 + 7*x17^3*x3^3*x15^2 - 3*x8^3*x11^2 - 3*x13^3*x18^3*x16^2*x3^3*x8^2 + 5*x1^3 + 1",
+         "-3*x16^3*x20^3*x15^2*x7^2*x13^3 + 2*x9^2*x16^2 - 3*x17^2*x13^2*x16^3*x8^2*x2^2 - x7^3*x14^2*x8^3*x13^3*x20^2 + 7*x8^3*x13^2*x10^2 + 4", 1,
+         "7*x12^2*x13^3*x10^3 - x18^3*x2^2 - 3*x17^3*x13^3*x14^2 + x13^2*x11^3 + x10^3*x14^2 + 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a);
@@ -273,10 +280,16 @@ TEST(FactorSparsePowers, ProductsWithNoLinearVariable) {
         std::sort(vars.begin(), vars.end());
         PolyQ f(vars, Rational(1));
         for (unsigned i = 0; i < c.times; ++i) f = f * read(c.a, vars) * read(c.b, vars);
+        std::vector<std::pair<std::string, unsigned>> factors{{c.a, c.times}, {c.b, c.times}};
+        if (c.c) {
+            f = f * read(c.c, vars);
+            factors.emplace_back(c.c, 1);
+        }
         MemoryAccount account;
         account.limit = std::uint64_t{16} << 20;
         const MemoryAccountAdoption armed(&account);
-        expect_factorization(factor_dispatch(f), f, std::vector<std::pair<std::string, unsigned>>{{c.a, c.times}, {c.b, c.times}}, vars);
+        const ScopedWallClockLimit clock(60000);
+        expect_factorization(factor_dispatch(f), f, factors, vars);
     }
 }
 

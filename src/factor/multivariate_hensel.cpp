@@ -49,7 +49,7 @@ constexpr int kPlacementAttempts = 40;
 constexpr int kSparseAttempts = 16;
 /// Bound on the terms of the shifted polynomial past which the factors are
 /// lifted sparsely first, from a point nonzero in every variable.
-constexpr double kSparseLiftFrom = 20000;
+constexpr double kSparseLiftFrom = 2000;
 /// Points drawn for that lifting.
 constexpr int kNonzeroAttempts = 24;
 

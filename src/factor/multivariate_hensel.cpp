@@ -522,8 +522,8 @@ std::optional<Image> Lifter::choose_image(bool square_free, const LeadingFactors
         auto image = image_at(a, status, lf, any_placement, false, telling);
         if (telling && status == Point::unplaced) tell = false;
         // Images that keep the degree but never come out square-free point to
-        // a repeated factor.
-        // (Points zero in most variables give such images more often.)
+        // a repeated factor (not counted at points zero in most variables,
+        // which give such images more often).
         if (status == Point::repeated && !sparse) ++seen;
         if (!image && seen >= kRepeatedEvidence && good == 0 && !square_free) {
             repeated = true;

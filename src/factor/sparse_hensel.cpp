@@ -28,6 +28,9 @@ constexpr int kDraws = 3;
 /// Terms of one coefficient (in x and the new variable) of a factor past which
 /// the interpolation gives up: its system grows as the square.
 constexpr std::size_t kMaxSupport = 2000;
+/// Values kept for the interpolation of one stage (8 bytes each) past which it
+/// gives up.
+constexpr std::size_t kMaxStageValues = std::size_t{1} << 22;
 
 // --- dense univariate arithmetic modulo p --------------------------------------
 
@@ -274,6 +277,9 @@ bool ModularLift::stage(std::size_t j) {
         for (std::size_t e = 0; e + 1 < g.monomials.size(); ++e) n = std::max(n, g.monomials[e].size());
     if (n > kMaxSupport) return false;
     const std::size_t T = n + 1;
+    std::size_t entries = 0;
+    for (const Factor& g : factors_) entries += g.monomials.size() * (dz + 1) * T;
+    if (entries > kMaxStageValues) return false;
     // Values of the variables past j at the point, folded into each term.
     const auto base_of = [&](const std::vector<ModTerm>& terms) {
         std::vector<u64> base(terms.size());

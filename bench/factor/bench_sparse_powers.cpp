@@ -145,11 +145,9 @@ std::vector<std::string> nonlinear_product_inputs(int n, unsigned seed) {
     return {a + "*" + b, c + "^2*" + d + "^2", e + "*" + g + "*" + h};
 }
 
-/// Arguments: variables, seed, input (0 to 2). The counter as below.
-void BM_FactorSparseNonlinearProducts(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const std::string text =
-        nonlinear_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))];
+/// factor_dispatch of the text over x1..xn in the order of the names as text; the
+/// counter as below.
+void factor_text_ordered(benchmark::State& state, const std::string& text, int n) {
     Context ctx;
     const PolyQ f = *expr_to_poly(ctx, ctx.parse(text), text_ordered_names(n));
     std::size_t factors = 0;
@@ -161,6 +159,13 @@ void BM_FactorSparseNonlinearProducts(benchmark::State& state) {
     state.counters["factors"] = static_cast<double>(factors);
     state.SetLabel(text);
 }
+
+/// Arguments: variables, seed, input (0 to 2). The counter as below.
+void BM_FactorSparseNonlinearProducts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    factor_text_ordered(
+        state, nonlinear_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))], n);
+}
 BENCHMARK(BM_FactorSparseNonlinearProducts)
     ->ArgsProduct({{8, 12, 16, 20}, {1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
@@ -168,18 +173,8 @@ BENCHMARK(BM_FactorSparseNonlinearProducts)
 /// Arguments: variables, seed, input (0 to 3). The counter as below.
 void BM_FactorSparseRepeatedProducts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::string text =
-        repeated_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))];
-    Context ctx;
-    const PolyQ f = *expr_to_poly(ctx, ctx.parse(text), text_ordered_names(n));
-    std::size_t factors = 0;
-    for (auto _ : state) {
-        factors = 0;
-        for (const PolyQ& q : factor_dispatch(f)) factors += q.is_constant() ? 0 : 1;
-        benchmark::DoNotOptimize(factors);
-    }
-    state.counters["factors"] = static_cast<double>(factors);
-    state.SetLabel(text);
+    factor_text_ordered(
+        state, repeated_product_inputs(n, static_cast<unsigned>(state.range(1)))[static_cast<std::size_t>(state.range(2))], n);
 }
 BENCHMARK(BM_FactorSparseRepeatedProducts)
     ->ArgsProduct({{8, 12, 16, 20}, {1, 2}, {0, 1, 2, 3}})

@@ -277,6 +277,13 @@ std::string factor_integer_text(const mpz_class& n, const std::string& failure) 
     return out;
 }
 
+/// Whether p has a positive degree in each variable of its list.
+bool every_variable_occurs(const PolyQ& p) {
+    for (std::size_t v = 0; v < p.num_variables(); ++v)
+        if (p.degree_in(v) == 0) return false;
+    return true;
+}
+
 /// The factorisation of r (the simplified input; p its polynomial when already known), or
 /// failure.
 std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> p, const std::string& failure) {
@@ -322,6 +329,11 @@ std::string factor_text(const std::string& expr) {
             if (mpz_class n; read_integer_literal(expr, n)) return factor_integer_text(n, failure);
             const Expr parsed = ctx.parse(expr);
             std::optional<PolyQ> p = expr_to_poly_auto(ctx, parsed);
+            // A polynomial in every name it holds is what the simplified text reads as (over
+            // the same sorted names): a product of powers is factored without simplifying and
+            // expanding it a second time.
+            if (p && !p->is_constant() && every_variable_occurs(*p))
+                return factor_expression(ctx, parsed, std::move(p), failure);
             if (p && poly_to_expr(ctx, *p) == parsed) return factor_expression(ctx, parsed, std::move(p), failure);
         }
         return factor_expression(ctx, parse_simplify_cached(ctx, expr), std::nullopt, failure);

@@ -40,6 +40,7 @@
 #include "poly/modular_gcd.h"
 #include "poly/multivariate_gcd.h"
 #include "poly/poly_div.h"
+#include "poly/poly_power.h"
 #include "poly/poly_to_expr.h"
 #include "poly/resultant.h"
 #include "simplify/assumptions.h"
@@ -301,15 +302,13 @@ std::string factor_expression(Context& ctx, const Expr& r, std::optional<PolyQ> 
     }
     if (p->is_constant()) return to_string(r);
     const std::vector<PolyQ> factors = factor_dispatch(*p);
-    // Multiplied back from the first factor on (a product by one would only copy it).
-    std::optional<PolyQ> product;
     std::string out;
-    for (const PolyQ& f : factors) {
-        product = product ? *product * f : f;
-        if (!out.empty()) out += "*";
-        out += "(" + print_poly(ctx, f) + ")";
+    for (std::size_t i = 0; i < factors.size();) {
+        const std::string text = "(" + print_poly(ctx, factors[i]) + ")";
+        const PolyQ& f = factors[i];
+        for (; i < factors.size() && factors[i] == f; ++i) out += (out.empty() ? "" : "*") + text;
     }
-    if (!product || !(*product == *p)) return failure;
+    if (factors.empty() || !(product_of_factors(factors, *p) == *p)) return failure;
     return out;
 }
 

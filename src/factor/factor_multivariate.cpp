@@ -10,10 +10,11 @@
 #include "factor/multivariate_hensel.h"
 #include "factor/multivariate_util.h"
 #include "factor/power_root.h"
-#include "kernel/error.h"
 #include "factor/quadric.h"
 #include "factor/separated_variables.h"
 #include "factor/sparse_square_free.h"
+#include "kernel/error.h"
+#include "poly/poly_power.h"
 
 namespace orvanel {
 namespace {
@@ -40,8 +41,7 @@ std::optional<std::uint32_t> homogeneous_degree(const PolyQ& f) {
 // into the first; nothing otherwise.
 std::optional<std::vector<PolyQ>> accept_up_to_constant(std::vector<PolyQ> factors, const PolyQ& f) {
     if (factors.size() < 2) return std::nullopt;
-    PolyQ P(f.variables(), Rational(1));
-    for (const PolyQ& p : factors) P = P * p;
+    const PolyQ P = product_of_factors(factors, f);
     if (P == f) return factors;
     if (P.is_zero() || P.size() != f.size()) return std::nullopt;
     Rational m;

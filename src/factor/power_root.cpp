@@ -10,23 +10,10 @@
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
 #include "poly/poly_div.h"
+#include "poly/poly_power.h"
 
 namespace orvanel {
 namespace {
-
-/// p^k by repeated squaring (k >= 1).
-PolyQ power_by_squaring(const PolyQ& p, std::uint32_t k) {
-    std::optional<PolyQ> out;
-    PolyQ square = p;
-    for (;;) {
-        check_wall_clock();
-        if (k & 1) out = out ? *out * square : square;
-        k >>= 1;
-        if (k == 0) break;
-        square = square * square;
-    }
-    return *out;
-}
 
 /// The coefficients of p in the variable at v, indexed by its exponent, over p's list (the
 /// variable's exponent set to 0).
@@ -118,7 +105,7 @@ std::optional<PolyQ> root_of(const PolyQ& f, std::uint32_t k, bool verify) {
         terms.insert(terms.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
     }
     PolyQ q = PolyQ::from_terms(f.variables(), 0, f.parameter(), std::move(terms));
-    if (verify && !(power_by_squaring(q, k) == f)) return std::nullopt;
+    if (verify && !(power_of_poly(q, k) == f)) return std::nullopt;
     return q;
 }
 
@@ -177,7 +164,7 @@ std::optional<std::vector<PolyQ>> factor_perfect_power(const PolyQ& f) {
         once = once * r;
     }
     if (out.empty()) return std::nullopt;
-    const PolyQ all = power_by_squaring(once, k);
+    const PolyQ all = power_of_poly(once, k);
     const Rational at = all.coefficient(f.terms().front().exponents);
     if (at.is_zero()) return std::nullopt;
     const Rational ratio = f.terms().front().coefficient / at;

@@ -2,6 +2,9 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
+#include <optional>
+
 #include <vector>
 
 #include "kernel/wall_clock.h"
@@ -118,6 +121,36 @@ PolyQ power_by_multinomials(const PolyQ& base, std::uint32_t n) {
     MultinomialWalk walk(base, n);
     PolyQ::TermList terms = walk.run(n, base.num_variables());
     return PolyQ::from_terms(base.variables(), base.order_code(), base.parameter(), std::move(terms));
+}
+
+PolyQ power_of_poly(const PolyQ& base, std::uint32_t n) {
+    if (n == 1) return base;
+    std::uint64_t top = 0;
+    for (const auto& t : base.terms()) top = std::max<std::uint64_t>(top, t.exponents.total_degree());
+    if (base.size() >= 2 && top * n < (std::uint64_t{1} << 31) && affinely_independent_support(base))
+        return power_by_multinomials(base, n);
+    std::optional<PolyQ> out;
+    PolyQ square = base;
+    for (;;) {
+        check_wall_clock();
+        if (n & 1) out = out ? *out * square : square;
+        n >>= 1;
+        if (n == 0) break;
+        square = square * square;
+    }
+    return *out;
+}
+
+PolyQ product_of_factors(const std::vector<PolyQ>& factors, const PolyQ& like) {
+    std::optional<PolyQ> product;
+    for (std::size_t i = 0; i < factors.size();) {
+        std::size_t j = i + 1;
+        while (j < factors.size() && factors[j] == factors[i]) ++j;
+        const PolyQ power = power_of_poly(factors[i], static_cast<std::uint32_t>(j - i));
+        product = product ? *product * power : power;
+        i = j;
+    }
+    return product ? *product : PolyQ(like.variables(), Rational(1));
 }
 
 }  // namespace orvanel

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "poly/poly.h"
 
@@ -23,5 +24,13 @@ std::optional<std::uint64_t> exact_power_terms(const PolyQ& base, std::uint32_t 
 /// powers per term of the result. Pre: base has affinely independent support and at
 /// least two terms, and no exponent of the result overflows 32 bits. Polls the wall clock.
 PolyQ power_by_multinomials(const PolyQ& base, std::uint32_t n);
+
+/// base^n (n >= 1): from the multinomial theorem where base's support is affinely
+/// independent, else by repeated squaring. Polls the wall clock.
+PolyQ power_of_poly(const PolyQ& base, std::uint32_t n);
+
+/// The product of the factors (1 over like's list when there are none), each run of
+/// equal factors taken as one power_of_poly. Polls the wall clock.
+PolyQ product_of_factors(const std::vector<PolyQ>& factors, const PolyQ& like);
 
 }  // namespace orvanel

@@ -816,7 +816,7 @@ std::size_t unmixed_dimension(const std::vector<PolyQ>& gens, const std::vector<
     if (G.empty() || has_unit(G)) return 0;
     const std::size_t n = G.front().num_variables();
     const std::size_t d = maximal_independent_set(G, n).size();
-    return nonzero_generators(gens).size() == n - d ? d : 0;
+    return std::min(nonzero_generators(gens).size(), G.size()) == n - d ? d : 0;
 }
 
 std::vector<IdealGenerators> minimal_ideals(const std::vector<IdealGenerators>& primes) {

@@ -495,7 +495,28 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
     const std::vector<std::size_t> U = maximal_independent_set(G, vars.size());
     if (U.size() < least) return;
     ParametricIdeal view = parametric_ideal(G, vars, U);
-    ParametricRadical rad = parametric_radical(view, false);
+    // The graded bases of the branches J + h_j, each found once.
+    std::vector<std::pair<PolyQ, std::vector<PolyQ>>> branches;
+    const auto branch_basis = [&](const PolyQ& d) {
+        for (const auto& [h, B] : branches)
+            if (h == d) return B;
+        branches.emplace_back(d, graded_basis(with(J, product({d}, vars)), "minimal_primes"));
+        return branches.back().second;
+    };
+    ParametricRadical rad;
+    if (!U.empty() && unmixed_dimension(J, G) == U.size()) {
+        // J : h^∞ = J : h'^∞ for the product h' of the factors h_j that are
+        // zero divisors, those with dim (J + h_j) = dim J (J unmixed), for
+        // the associated primes of a saturation are among those of J: the
+        // saturation by a large factor that divides no zero is left out.
+        std::vector<PolyQ> dividing;
+        for (const PolyQ& d : parameter_denominators(view))
+            if (maximal_independent_set(branch_basis(d), vars.size()).size() == U.size()) dividing.push_back(d);
+        rad = parametric_radical(dividing.empty() ? view : parametric_ideal(saturated_by_each(G, dividing, vars), vars, U),
+                                 true);
+    } else {
+        rad = parametric_radical(view, false);
+    }
     if (!coordinate_generates(rad)) generating_view(G, vars, view, rad);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
     // V(I) is V(R), R = rad(I : h^∞), with the closure of the rest, the union
@@ -528,10 +549,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         return saturated;
     };
     for (const PolyQ& d : dens) {
-        const std::vector<PolyQ> branch = with(J, product({d}, vars));
-        const std::vector<PolyQ> B = graded_basis(branch, "minimal_primes");
+        const std::vector<PolyQ> B = branch_basis(d);
         if (lies_within(B, outside_denominators, false)) continue;
-        minimal_primes_level(branch, vars, least, depth + 1, out, &B);
+        minimal_primes_level(with(J, product({d}, vars)), vars, least, depth + 1, out, &B);
     }
 }
 

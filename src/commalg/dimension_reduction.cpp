@@ -478,8 +478,13 @@ void generating_view(const std::vector<PolyQ>& G, const std::vector<std::string>
     });
 }
 
-void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, int depth,
-                          std::vector<std::vector<PolyQ>>& out, const std::vector<PolyQ>* basis = nullptr) {
+// Primes of J, among which every minimal prime of J of dimension at least
+// `least` (every one when it is 0). A level whose ideal has a lower
+// dimension holds none of those and ends at its graded basis: for an unmixed
+// ideal, whose minimal primes all have its dimension, whole branches I + h_j
+// of lower dimension are passed over so.
+void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::string>& vars, std::size_t least,
+                          int depth, std::vector<std::vector<PolyQ>>& out, const std::vector<PolyQ>* basis = nullptr) {
     require_levels(depth, "minimal_primes");
     const std::vector<PolyQ> G = basis ? *basis : graded_basis(J, "minimal_primes");
     if (G.empty()) {
@@ -487,8 +492,31 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         return;
     }
     if (has_unit(G)) return;
-    ParametricIdeal view = view_of(G, vars);
-    ParametricRadical rad = parametric_radical(view, false);
+    const std::vector<std::size_t> U = maximal_independent_set(G, vars.size());
+    if (U.size() < least) return;
+    ParametricIdeal view = parametric_ideal(G, vars, U);
+    // The graded bases of the branches J + h_j, each found once.
+    std::vector<std::pair<PolyQ, std::vector<PolyQ>>> branches;
+    const auto branch_basis = [&](const PolyQ& d) {
+        for (const auto& [h, B] : branches)
+            if (h == d) return B;
+        branches.emplace_back(d, graded_basis(with(J, product({d}, vars)), "minimal_primes"));
+        return branches.back().second;
+    };
+    ParametricRadical rad;
+    if (!U.empty() && unmixed_dimension(J, G) == U.size()) {
+        // J : h^∞ = J : h'^∞ for the product h' of the factors h_j that are
+        // zero divisors, those with dim (J + h_j) = dim J (J unmixed), for
+        // the associated primes of a saturation are among those of J: the
+        // saturation by a large factor that divides no zero is left out.
+        std::vector<PolyQ> dividing;
+        for (const PolyQ& d : parameter_denominators(view))
+            if (maximal_independent_set(branch_basis(d), vars.size()).size() == U.size()) dividing.push_back(d);
+        rad = parametric_radical(dividing.empty() ? view : parametric_ideal(saturated_by_each(G, dividing, vars), vars, U),
+                                 true);
+    } else {
+        rad = parametric_radical(view, false);
+    }
     if (!coordinate_generates(rad)) generating_view(G, vars, view, rad);
     for (auto& p : split_radical(rad, "minimal_primes")) out.push_back(std::move(p));
     // V(I) is V(R), R = rad(I : h^∞), with the closure of the rest, the union
@@ -502,7 +530,7 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
             const std::vector<PolyQ> S = graded_saturation(G, f);
             rest = rest.empty() ? S : has_unit(S) ? rest : has_unit(rest) ? S : graded_intersection(rest, S);
         }
-        minimal_primes_level(rest, vars, depth + 1, out);
+        minimal_primes_level(rest, vars, least, depth + 1, out);
         return;
     }
     // V(I + h) is the union of the V(I + h_j) over the irreducible factors of
@@ -521,10 +549,9 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         return saturated;
     };
     for (const PolyQ& d : dens) {
-        const std::vector<PolyQ> branch = with(J, product({d}, vars));
-        const std::vector<PolyQ> B = graded_basis(branch, "minimal_primes");
+        const std::vector<PolyQ> B = branch_basis(d);
         if (lies_within(B, outside_denominators, false)) continue;
-        minimal_primes_level(branch, vars, depth + 1, out, &B);
+        minimal_primes_level(with(J, product({d}, vars)), vars, least, depth + 1, out, &B);
     }
 }
 
@@ -778,7 +805,7 @@ IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<
     return lex_basis_through_graded(graded, "radical");
 }
 
-std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I) {
+std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I, std::size_t least) {
     const std::vector<std::string> vars = ideal_variables(I);
     if (is_zero_ideal(I)) return {zero_ideal_over(vars)};
     // A generator c*x + h (h free of x) fixes x: the primes of I are those of
@@ -795,14 +822,21 @@ std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& 
         const std::optional<IdealGenerators> rest = substitute_linear_variable(gens, *fixed);
         if (rest && greatest(*rest) <= greatest(gens)) {
             std::vector<IdealGenerators> out;
-            for (const IdealGenerators& P : minimal_primes_by_reduction(*rest))
+            for (const IdealGenerators& P : minimal_primes_by_reduction(*rest, least))
                 out.push_back(restore_linear_variable(P, *fixed, vars));
             return out;
         }
     }
     std::vector<std::vector<PolyQ>> found;
-    minimal_primes_level(nonzero_generators(I), vars, 0, found);
+    minimal_primes_level(nonzero_generators(I), vars, least, 0, found);
     return minimal_ideals(found);
+}
+
+std::size_t unmixed_dimension(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {
+    if (G.empty() || has_unit(G)) return 0;
+    const std::size_t n = G.front().num_variables();
+    const std::size_t d = maximal_independent_set(G, n).size();
+    return std::min(nonzero_generators(gens).size(), G.size()) == n - d ? d : 0;
 }
 
 std::vector<IdealGenerators> minimal_ideals(const std::vector<IdealGenerators>& primes) {

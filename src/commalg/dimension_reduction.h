@@ -83,8 +83,17 @@ IdealGenerators lex_radical(const std::vector<PolyQ>& graded, const std::vector<
 /// The minimal primes of I, each proven prime by construction (a separating
 /// linear form splits the radical in dimension zero into fields), in the order
 /// found; none for the unit ideal, the zero ideal for the zero ideal. Error 400
-/// when no separating form was found among those tried; 300 as above.
-std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I);
+/// when no separating form was found among those tried; 300 as above. With
+/// `least` above 0 only those of dimension at least `least`: all of them for
+/// an unmixed ideal of that dimension (unmixed_dimension), found without the
+/// pieces of lower dimension.
+std::vector<IdealGenerators> minimal_primes_by_reduction(const IdealGenerators& I, std::size_t least = 0);
+
+/// The dimension d of the ideal of `gens` (a graded basis G of it) when it is
+/// shown unmixed, all its associated primes minimal of dimension d: when
+/// `gens` or G has n - d elements (a complete intersection, by Macaulay's
+/// theorem). 0 otherwise, and for the zero and the unit ideal.
+std::size_t unmixed_dimension(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G);
 
 /// The ideals of the list (Gröbner bases) that contain no other, in order; of
 /// equal ones the first.

@@ -7,6 +7,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/parametric_ideal.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -44,8 +45,10 @@ std::vector<PolyQ> with_element_replaced(std::vector<PolyQ> list, std::size_t at
     return list;
 }
 
-void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars, int depth,
-                     std::vector<IdealGenerators>& out) {
+// Primes of the ideal of gens, among which all its minimal primes of
+// dimension at least `least`: a piece of lower dimension adds none.
+void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars, std::size_t least,
+                     int depth, std::vector<IdealGenerators>& out) {
     check_wall_clock();
     if (depth > kMaxFactorLevels)
         throw Error(kErrLimit, "minimal_primes: more than 64 levels of splitting by factors");
@@ -55,6 +58,7 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
         return;
     }
     if (has_unit(G)) return;
+    if (least > 0 && maximal_independent_set(G, vars.size()).size() < least) return;
     // The generators first: they are what the caller wrote, often products.
     for (const std::vector<PolyQ>* list : {&gens, &G})
         for (std::size_t k = 0; k < list->size(); ++k) {
@@ -66,10 +70,10 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
                 return reduces_to_zero(with_order(p, MonomialOrder::graded_reverse_lex), G);
             });
             if (inside) continue;
-            for (const PolyQ& p : factors) primes_of_piece(with_element_replaced(*list, k, p), vars, depth + 1, out);
+            for (const PolyQ& p : factors) primes_of_piece(with_element_replaced(*list, k, p), vars, least, depth + 1, out);
             return;
         }
-    for (IdealGenerators& P : minimal_primes_by_reduction(gens)) out.push_back(std::move(P));
+    for (IdealGenerators& P : minimal_primes_by_reduction(gens, least)) out.push_back(std::move(P));
 }
 
 // True when an element f of the list has a repeated factor and the product
@@ -97,12 +101,12 @@ bool splits_by_factors(const std::vector<PolyQ>& gens, const std::vector<PolyQ>&
     return false;
 }
 
-std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& gens) {
+std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& gens, std::size_t least) {
     const std::vector<std::string> vars = ideal_variables(gens);
     const std::vector<PolyQ> nonzero = nonzero_generators(gens);
     if (nonzero.empty()) return {zero_ideal_over(vars)};
     std::vector<IdealGenerators> found;
-    primes_of_piece(nonzero, vars, 0, found);
+    primes_of_piece(nonzero, vars, least, 0, found);
     return minimal_ideals(found);
 }
 

@@ -23,8 +23,10 @@ namespace orvanel {
 /// to minimal_primes_by_reduction. Elements of degree above 8 or with more
 /// than 32 terms are not factored. None for the unit ideal, the zero ideal
 /// for the zero ideal. Errors as minimal_primes_by_reduction; 300 past 64
-/// levels of splitting.
-std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& gens);
+/// levels of splitting. With `least` above 0 only those of dimension at
+/// least `least`, as minimal_primes_by_reduction: pieces of lower dimension
+/// are dropped at their graded basis.
+std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& gens, std::size_t least = 0);
 
 /// True when an element of `gens` or of the basis G (not above the degree
 /// and size minimal_primes_by_factors factors) has two or more distinct

@@ -161,11 +161,14 @@ std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, c
     // comes far sooner from them than from a lexicographic basis with large
     // coefficients.
     const std::vector<PolyQ> gens = nonzero_generators(I);
+    // An unmixed ideal has its minimal primes in its own dimension: pieces of
+    // lower dimension are left at their bases.
+    const std::size_t least = unmixed_dimension(gens, G);
     // An element that factors: its pieces first (factor_primes.h).
     const bool splits = splits_by_factors(gens, G);
-    const auto by_factors = [&] { out = minimal_primes_by_factors(gens); };
+    const auto by_factors = [&] { out = minimal_primes_by_factors(gens, least); };
     if (splits && attempt_within_budget(kQuickMinimalPrimesMs, by_factors)) return out;
-    if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(gens); })) return out;
+    if (run_within_budget(kQuickMinimalPrimesMs, [&] { out = minimal_primes_by_reduction(gens, least); })) return out;
     if (splits && attempt_within_budget(kMethodBudgetMs, by_factors)) return out;
     const auto by_decomposition = [&] {
         std::vector<IdealGenerators> primes;
@@ -173,7 +176,7 @@ std::vector<IdealGenerators> minimal_primes_of_basis(const IdealGenerators& I, c
         out = minimal_ideals(primes);
     };
     if (attempt_within_budget(kDecompositionBudgetMs, by_decomposition)) return out;
-    return minimal_primes_by_reduction(gens);
+    return minimal_primes_by_reduction(gens, least);
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ std::vector<IdealGenerators> associated_primes(const IdealGenerators& I, std::ui
 /// reduction to dimension zero (proven prime by construction) of the
 /// generators, then the split once more under a longer budget; past them the
 /// minimal ones among the primes of the primary decomposition, and when that
-/// is not proven the reduction once more without a budget of its own. In the
+/// is not proven the reduction once more without a budget of its own. On a
+/// complete intersection (unmixed_dimension) the split and the reduction pass
+/// over the pieces of lower dimension, which hold no minimal prime. In the
 /// order of component_less: (x*y, x*z) gives [(x), (y, z)], (x*y) [(x), (y)].
 /// Nothing for the unit ideal; [0] for the zero ideal. Errors as
 /// minimal_primes_by_reduction.

@@ -136,7 +136,9 @@ TEST(EquidimensionalDecomposition, HypersurfacesInManyVariablesWithinBudget) {
 // Ideals whose equidimensional parts took minutes: the check of the parts of
 // an unmixed ideal failed in one order of its variables and fell back to a
 // slow primary decomposition, and the splitting of a mixed one does not meet
-// in the ideal. Against the peer's answer in data/equidim_cliffs.txt (script
+// in the ideal; and mixed ideals that fall back to the primary decomposition
+// (parts that do not meet in the ideal, or that meet but are not shown
+// unmixed), which took a second where the peer takes a tenth. Against the peer's answer in data/equidim_cliffs.txt (script
 // data/make_equidim_cliffs.sing): the parts meet in the ideal, each is
 // unmixed (the primes of its primary decomposition have one dimension), and
 // those of the ideal's dimension meet in the peer's top part, which every

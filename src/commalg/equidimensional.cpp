@@ -184,6 +184,13 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
     return out;
 }
 
+bool shown_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& L) {
+    if (L.empty()) return true;
+    if (has_unit(L)) return false;
+    EquidimensionalPart part{L, graded_basis(gens, "equidimensional_decomposition"), false};
+    return unmixed_certified(part);
+}
+
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> found;
     std::vector<PolyQ> graded_of_input;
@@ -210,10 +217,11 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
     };
     if ((parts.size() == 1 || meet_in_ideal()) && std::all_of(found.begin(), found.end(), unmixed_certified))
         return parts;
-    // Group the primary components by the dimension of their primes.
+    // Group the primary components by the dimension of their primes (pieces
+    // shown unmixed on the way come whole: grouped, they meet in the same).
     const std::vector<std::string> vars = ideal_variables(I);
     std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
-    for (const PrimaryComponent& c : primary_decomposition_with_primes(I, n)) {
+    for (const PrimaryComponent& c : equidimensional_pieces(I, n)) {
         const std::int64_t d =
             ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
         by_dimension[d].push_back(c.primary);

@@ -20,6 +20,11 @@ namespace orvanel {
 namespace {
 
 constexpr int kMaxParts = 256;
+// The budget of the checks that the parts are unmixed before the grouping by
+// dimension is computed instead, in milliseconds.
+constexpr std::uint64_t kQuickCheckMs = 150;
+// The budget of that grouping before the checks run to their end.
+constexpr std::uint64_t kGroupingFirstMs = 1000;
 
 // A part: its reduced lexicographic basis, as answered, and its reduced
 // graded reverse lexicographic basis, on which the next steps and the checks
@@ -184,6 +189,37 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
     return out;
 }
 
+namespace {
+
+// The primary components of I grouped by the dimension of their primes,
+// the top dimension first, the components of one dimension met (pieces shown
+// unmixed on the way come whole: grouped, they meet in the same).
+std::vector<IdealGenerators> decomposition_by_dimension(const IdealGenerators& I, std::uint64_t n) {
+    const std::vector<std::string> vars = ideal_variables(I);
+    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
+    for (const PrimaryComponent& c : equidimensional_pieces(I, n)) {
+        const std::int64_t d =
+            ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
+        by_dimension[d].push_back(c.primary);
+    }
+    // Several components of one dimension meet under graded reverse lex,
+    // the lexicographic basis taken once at the end.
+    std::vector<IdealGenerators> out;
+    for (auto& [d, group] : by_dimension) {
+        if (group.size() == 1) {
+            out.push_back(std::move(group.front()));
+            continue;
+        }
+        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
+        for (std::size_t k = 1; k < group.size(); ++k)
+            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
+        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
+    }
+    return out;
+}
+
+}  // namespace
+
 bool shown_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& L) {
     if (L.empty()) return true;
     if (has_unit(L)) return false;
@@ -215,31 +251,24 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
         for (std::size_t k = 1; k < found.size(); ++k) meet = graded_intersection(meet, found[k].graded);
         return basis_contains(graded_of_input, meet) && basis_contains(meet, graded_of_input);
     };
-    if ((parts.size() == 1 || meet_in_ideal()) && std::all_of(found.begin(), found.end(), unmixed_certified))
-        return parts;
-    // Group the primary components by the dimension of their primes (pieces
-    // shown unmixed on the way come whole: grouped, they meet in the same).
-    const std::vector<std::string> vars = ideal_variables(I);
-    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
-    for (const PrimaryComponent& c : equidimensional_pieces(I, n)) {
-        const std::int64_t d =
-            ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
-        by_dimension[d].push_back(c.primary);
-    }
-    // Several components of one dimension meet under graded reverse lex,
-    // the lexicographic basis taken once at the end.
-    std::vector<IdealGenerators> out;
-    for (auto& [d, group] : by_dimension) {
-        if (group.size() == 1) {
-            out.push_back(std::move(group.front()));
-            continue;
-        }
-        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
-        for (std::size_t k = 1; k < group.size(); ++k)
-            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
-        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
-    }
-    return out;
+    if (parts.size() > 1 && !meet_in_ideal()) return decomposition_by_dimension(I, n);
+    // The parts are the answer when each is shown unmixed, else the grouping
+    // by dimension. A check that runs long is set aside for the grouping: it
+    // decides nothing when the grouping gives the parts themselves, nor when
+    // a single part meets a grouping of several dimensions (a part shown
+    // unmixed groups into itself).
+    bool certified = false;
+    if (run_within_budget(kQuickCheckMs, [&] {
+            certified = std::all_of(found.begin(), found.end(), unmixed_certified);
+        }))
+        return certified ? parts : decomposition_by_dimension(I, n);
+    std::vector<IdealGenerators> grouped;
+    if (run_within_budget(kGroupingFirstMs, [&] { grouped = decomposition_by_dimension(I, n); }) &&
+        (grouped == parts || (parts.size() == 1 && grouped.size() > 1)))
+        return grouped;
+    if (std::all_of(found.begin(), found.end(), unmixed_certified)) return parts;
+    return grouped.empty() ? decomposition_by_dimension(I, n) : grouped;
 }
+
 
 }  // namespace orvanel

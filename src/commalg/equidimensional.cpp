@@ -20,11 +20,11 @@ namespace orvanel {
 namespace {
 
 constexpr int kMaxParts = 256;
-// The budget of the checks that the parts are unmixed before the grouping by
-// dimension is computed instead, in milliseconds.
+// The budget of the check that an ideal that does not split is unmixed
+// before the grouping by dimension is tried instead, in milliseconds.
 constexpr std::uint64_t kQuickCheckMs = 150;
 // The budget of that grouping before the checks run to their end.
-constexpr std::uint64_t kGroupingFirstMs = 1000;
+constexpr std::uint64_t kGroupingFirstMs = 400;
 
 // A part: its reduced lexicographic basis, as answered, and its reduced
 // graded reverse lexicographic basis, on which the next steps and the checks
@@ -253,21 +253,24 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
     };
     if (parts.size() > 1 && !meet_in_ideal()) return decomposition_by_dimension(I, n);
     // The parts are the answer when each is shown unmixed, else the grouping
-    // by dimension. A check that runs long is set aside for the grouping: it
-    // decides nothing when the grouping gives the parts themselves, nor when
-    // a single part meets a grouping of several dimensions (a part shown
-    // unmixed groups into itself).
-    bool certified = false;
-    if (run_within_budget(kQuickCheckMs, [&] {
-            certified = std::all_of(found.begin(), found.end(), unmixed_certified);
-        }))
-        return certified ? parts : decomposition_by_dimension(I, n);
-    std::vector<IdealGenerators> grouped;
-    if (run_within_budget(kGroupingFirstMs, [&] { grouped = decomposition_by_dimension(I, n); }) &&
-        (grouped == parts || (parts.size() == 1 && grouped.size() > 1)))
-        return grouped;
+    // by dimension. For the ideal as its one part, a check that runs long is
+    // set aside for a short attempt at the grouping, which decides alone when
+    // it gives the ideal itself or several dimensions (an ideal shown unmixed
+    // groups into itself).
+    if (parts.size() == 1) {
+        bool certified = false;
+        if (run_within_budget(kQuickCheckMs, [&] { certified = unmixed_certified(found.front()); }))
+            return certified ? parts : decomposition_by_dimension(I, n);
+        std::vector<IdealGenerators> grouped;
+        // A grouping that fails here leaves the answer to the check.
+        const bool grouped_here =
+            attempt_within_budget(kGroupingFirstMs, [&] { grouped = decomposition_by_dimension(I, n); });
+        if (grouped_here && (grouped == parts || grouped.size() > 1)) return grouped;
+        if (unmixed_certified(found.front())) return parts;
+        return grouped_here ? grouped : decomposition_by_dimension(I, n);
+    }
     if (std::all_of(found.begin(), found.end(), unmixed_certified)) return parts;
-    return grouped.empty() ? decomposition_by_dimension(I, n) : grouped;
+    return decomposition_by_dimension(I, n);
 }
 
 

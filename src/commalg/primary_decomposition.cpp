@@ -701,13 +701,46 @@ RecentDecompositions& recent_decompositions() {
 }
 
 std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n);
+// primary_decomposition_with_primes in the mode of this thread: the pieces of
+// a decomposition in the pieces mode reach it through a linear variable.
+std::vector<PrimaryComponent> decomposition_with_primes(const IdealGenerators& I, std::uint64_t n);
 std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variable(const std::vector<PolyQ>& gens,
                                                                                    const std::vector<PolyQ>& G,
                                                                                    std::uint64_t n, bool unmixed);
 
 }  // namespace
 
+namespace {
+
+// Sets the pieces mode of this thread for the life of the object.
+class PiecesMode {
+public:
+    explicit PiecesMode(bool on) : before_(pieces_mode) { pieces_mode = on; }
+    ~PiecesMode() { pieces_mode = before_; }
+    PiecesMode(const PiecesMode&) = delete;
+    PiecesMode& operator=(const PiecesMode&) = delete;
+
+private:
+    bool before_;
+};
+
+}  // namespace
+
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
+    // Whoever asks from inside the pieces mode (the radical or the primes
+    // read off a decomposition, in a test of a candidate) gets components.
+    const PiecesMode components(false);
+    return decomposition_with_primes(I, n);
+}
+
+std::vector<PrimaryComponent> equidimensional_pieces(const IdealGenerators& I, std::uint64_t n) {
+    const PiecesMode pieces(true);
+    return decomposition_with_primes(I, n);
+}
+
+namespace {
+
+std::vector<PrimaryComponent> decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
     std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.empty()) return decomposition_of(I, n);  // the zero ideal, over I's own variables
     if (auto known = recent_decompositions().find(gens, n)) return std::move(*known);
@@ -717,14 +750,7 @@ std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGener
     return out;
 }
 
-std::vector<PrimaryComponent> equidimensional_pieces(const IdealGenerators& I, std::uint64_t n) {
-    struct Mode {
-        bool before = pieces_mode;
-        Mode() { pieces_mode = true; }
-        ~Mode() { pieces_mode = before; }
-    } mode;
-    return primary_decomposition_with_primes(I, n);
-}
+}  // namespace
 
 namespace {
 
@@ -780,7 +806,7 @@ std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variab
             if (k != fixed->generator) H.push_back(with_order(G[k].with_variables(fewer), MonomialOrder::lex));
         parts = decompose(nonzero_generators(*rest), H, m, unmixed);
     } else {
-        parts = primary_decomposition_with_primes(*rest, m);
+        parts = decomposition_with_primes(*rest, m);
     }
     std::vector<PrimaryComponent> out;
     for (const PrimaryComponent& c : parts) {

@@ -273,5 +273,4 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
     return decomposition_by_dimension(I, n);
 }
 
-
 }  // namespace orvanel

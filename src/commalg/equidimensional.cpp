@@ -20,6 +20,11 @@ namespace orvanel {
 namespace {
 
 constexpr int kMaxParts = 256;
+// The budget of the check that an ideal that does not split is unmixed
+// before the grouping by dimension is tried instead, in milliseconds.
+constexpr std::uint64_t kQuickCheckMs = 150;
+// The budget of that grouping before the checks run to their end.
+constexpr std::uint64_t kGroupingFirstMs = 400;
 
 // A part: its reduced lexicographic basis, as answered, and its reduced
 // graded reverse lexicographic basis, on which the next steps and the checks
@@ -184,6 +189,44 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
     return out;
 }
 
+namespace {
+
+// The primary components of I grouped by the dimension of their primes,
+// the top dimension first, the components of one dimension met (pieces shown
+// unmixed on the way come whole: grouped, they meet in the same).
+std::vector<IdealGenerators> decomposition_by_dimension(const IdealGenerators& I, std::uint64_t n) {
+    const std::vector<std::string> vars = ideal_variables(I);
+    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
+    for (const PrimaryComponent& c : equidimensional_pieces(I, n)) {
+        const std::int64_t d =
+            ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
+        by_dimension[d].push_back(c.primary);
+    }
+    // Several components of one dimension meet under graded reverse lex,
+    // the lexicographic basis taken once at the end.
+    std::vector<IdealGenerators> out;
+    for (auto& [d, group] : by_dimension) {
+        if (group.size() == 1) {
+            out.push_back(std::move(group.front()));
+            continue;
+        }
+        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
+        for (std::size_t k = 1; k < group.size(); ++k)
+            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
+        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool shown_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& L) {
+    if (L.empty()) return true;
+    if (has_unit(L)) return false;
+    EquidimensionalPart part{L, graded_basis(gens, "equidimensional_decomposition"), false};
+    return unmixed_certified(part);
+}
+
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n) {
     std::vector<EquidimensionalPart> found;
     std::vector<PolyQ> graded_of_input;
@@ -208,30 +251,26 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
         for (std::size_t k = 1; k < found.size(); ++k) meet = graded_intersection(meet, found[k].graded);
         return basis_contains(graded_of_input, meet) && basis_contains(meet, graded_of_input);
     };
-    if ((parts.size() == 1 || meet_in_ideal()) && std::all_of(found.begin(), found.end(), unmixed_certified))
-        return parts;
-    // Group the primary components by the dimension of their primes.
-    const std::vector<std::string> vars = ideal_variables(I);
-    std::map<std::int64_t, std::vector<IdealGenerators>, std::greater<>> by_dimension;
-    for (const PrimaryComponent& c : primary_decomposition_with_primes(I, n)) {
-        const std::int64_t d =
-            ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
-        by_dimension[d].push_back(c.primary);
+    if (parts.size() > 1 && !meet_in_ideal()) return decomposition_by_dimension(I, n);
+    // The parts are the answer when each is shown unmixed, else the grouping
+    // by dimension. For the ideal as its one part, a check that runs long is
+    // set aside for a short attempt at the grouping, which decides alone when
+    // it gives the ideal itself or several dimensions (an ideal shown unmixed
+    // groups into itself).
+    if (parts.size() == 1) {
+        bool certified = false;
+        if (run_within_budget(kQuickCheckMs, [&] { certified = unmixed_certified(found.front()); }))
+            return certified ? parts : decomposition_by_dimension(I, n);
+        std::vector<IdealGenerators> grouped;
+        // A grouping that fails here leaves the answer to the check.
+        const bool grouped_here =
+            attempt_within_budget(kGroupingFirstMs, [&] { grouped = decomposition_by_dimension(I, n); });
+        if (grouped_here && (grouped == parts || grouped.size() > 1)) return grouped;
+        if (unmixed_certified(found.front())) return parts;
+        return grouped_here ? grouped : decomposition_by_dimension(I, n);
     }
-    // Several components of one dimension meet under graded reverse lex,
-    // the lexicographic basis taken once at the end.
-    std::vector<IdealGenerators> out;
-    for (auto& [d, group] : by_dimension) {
-        if (group.size() == 1) {
-            out.push_back(std::move(group.front()));
-            continue;
-        }
-        std::vector<PolyQ> meet = graded_basis(group.front(), "equidimensional_decomposition");
-        for (std::size_t k = 1; k < group.size(); ++k)
-            meet = graded_intersection(meet, graded_basis(group[k], "equidimensional_decomposition"));
-        out.push_back(lex_basis_through_graded(meet, "equidimensional_decomposition"));
-    }
-    return out;
+    if (std::all_of(found.begin(), found.end(), unmixed_certified)) return parts;
+    return decomposition_by_dimension(I, n);
 }
 
 }  // namespace orvanel

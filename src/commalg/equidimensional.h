@@ -37,4 +37,12 @@ std::vector<IdealGenerators> equidimensional_parts(const IdealGenerators& I, std
 /// Errors of the bases and decompositions (300, 304, 400) pass through.
 std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators& I, std::uint64_t n);
 
+/// True when the ideal of `gens`, of reduced lexicographic basis L, is shown
+/// unmixed by the checks that certify the parts above (a hypersurface, a
+/// complete intersection, zero-dimensional, or no zero divisor among its
+/// denominators over a maximal independent set); false when it is not shown
+/// (it may still be unmixed) and for the unit ideal. Errors of the bases
+/// pass through.
+bool shown_unmixed(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& L);
+
 }  // namespace orvanel

@@ -480,6 +480,44 @@ namespace {
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n,
                                         bool unmixed = false, bool radical_tried = false);
 
+// The pieces mode of equidimensional_pieces on this thread: a piece of a
+// split shown unmixed is kept whole. `pieces_depth` counts the splits around
+// the piece being decomposed (the ideal itself is not looked at), and
+// `second_piece_depth` the second pieces I + (p^k) of splits by factors
+// around it: single components of those can be dropped as redundant, so
+// their pieces are decomposed all the way.
+thread_local bool pieces_mode = false;
+thread_local std::int32_t pieces_depth = 0;
+thread_local std::int32_t second_piece_depth = 0;
+
+// Adds one to a counter of this thread for its lifetime.
+class CountedScope {
+public:
+    explicit CountedScope(std::int32_t& counter) : counter_(counter) { ++counter_; }
+    ~CountedScope() { --counter_; }
+    CountedScope(const CountedScope&) = delete;
+    CountedScope& operator=(const CountedScope&) = delete;
+
+private:
+    std::int32_t& counter_;
+};
+
+// The budget of the check that a piece is unmixed, in milliseconds: past it
+// the piece is decomposed as usual.
+constexpr std::uint64_t kUnmixedPieceBudgetMs = 300;
+
+// In the pieces mode, a piece inside a split and outside every second piece
+// that is shown unmixed, as one entry that is its own "prime".
+std::optional<std::vector<PrimaryComponent>> unmixed_piece(const std::vector<PolyQ>& gens,
+                                                           const std::vector<PolyQ>& G) {
+    if (!pieces_mode || pieces_depth == 0 || second_piece_depth > 0 || G.empty() || has_unit(G))
+        return std::nullopt;
+    bool shown = false;
+    if (!attempt_within_budget(kUnmixedPieceBudgetMs, [&] { shown = shown_unmixed(gens, G); }) || !shown)
+        return std::nullopt;
+    return std::vector<PrimaryComponent>{{G, G}};
+}
+
 // Reduced lexicographic bases of the pieces I + (q) of a split of the ideal I
 // of `gens` (reduced lexicographic basis G) along pairwise coprime parts q in
 // one variable, computed from the generators (bases from a lexicographic basis
@@ -541,6 +579,7 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_coprime_parts(const st
     const auto pieces = pieces_of_split(gens, G, parts, product_in_ideal);
     if (!pieces) return std::nullopt;
     std::vector<PrimaryComponent> out;
+    const CountedScope inside(pieces_depth);
     for (std::size_t k = 0; k < parts.size(); ++k) {
         check_wall_clock();
         const std::vector<PolyQ>& piece = (*pieces)[k];
@@ -597,8 +636,10 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
                 for (const PolyQ& f : Sg) gens_S.push_back(with_order(f, MonomialOrder::lex));
                 // I : p^∞ keeps the components of I whose primes miss p, so it
                 // is unmixed when I is; so is a complete intersection.
+                const CountedScope inside(pieces_depth);
                 found = decompose(gens_S, S, n, unmixed || is_complete_intersection(gens, G));
                 from_S = found.size();
+                const CountedScope second(second_piece_depth);
                 for (PrimaryComponent& c : decompose(A, GA, n)) found.push_back(std::move(c));
             } catch (const Error& e) {
                 --factor_split_nesting;
@@ -660,21 +701,56 @@ RecentDecompositions& recent_decompositions() {
 }
 
 std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::uint64_t n);
+// primary_decomposition_with_primes in the mode of this thread: the pieces of
+// a decomposition in the pieces mode reach it through a linear variable.
+std::vector<PrimaryComponent> decomposition_with_primes(const IdealGenerators& I, std::uint64_t n);
 std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variable(const std::vector<PolyQ>& gens,
                                                                                    const std::vector<PolyQ>& G,
                                                                                    std::uint64_t n, bool unmixed);
 
 }  // namespace
 
+namespace {
+
+// Sets the pieces mode of this thread for the life of the object.
+class PiecesMode {
+public:
+    explicit PiecesMode(bool on) : before_(pieces_mode) { pieces_mode = on; }
+    ~PiecesMode() { pieces_mode = before_; }
+    PiecesMode(const PiecesMode&) = delete;
+    PiecesMode& operator=(const PiecesMode&) = delete;
+
+private:
+    bool before_;
+};
+
+}  // namespace
+
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
+    // Whoever asks from inside the pieces mode (the radical or the primes
+    // read off a decomposition, in a test of a candidate) gets components.
+    const PiecesMode components(false);
+    return decomposition_with_primes(I, n);
+}
+
+std::vector<PrimaryComponent> equidimensional_pieces(const IdealGenerators& I, std::uint64_t n) {
+    const PiecesMode pieces(true);
+    return decomposition_with_primes(I, n);
+}
+
+namespace {
+
+std::vector<PrimaryComponent> decomposition_with_primes(const IdealGenerators& I, std::uint64_t n) {
     std::vector<PolyQ> gens = nonzero_generators(I);
     if (gens.empty()) return decomposition_of(I, n);  // the zero ideal, over I's own variables
     if (auto known = recent_decompositions().find(gens, n)) return std::move(*known);
     std::optional<std::vector<PrimaryComponent>> reduced = decomposition_without_linear_variable(gens, {}, n, false);
     std::vector<PrimaryComponent> out = reduced ? std::move(*reduced) : decomposition_of(I, n);
-    recent_decompositions().add(std::move(gens), n, out);
+    if (!pieces_mode) recent_decompositions().add(std::move(gens), n, out);
     return out;
 }
+
+}  // namespace
 
 namespace {
 
@@ -730,7 +806,7 @@ std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variab
             if (k != fixed->generator) H.push_back(with_order(G[k].with_variables(fewer), MonomialOrder::lex));
         parts = decompose(nonzero_generators(*rest), H, m, unmixed);
     } else {
-        parts = primary_decomposition_with_primes(*rest, m);
+        parts = decomposition_with_primes(*rest, m);
     }
     std::vector<PrimaryComponent> out;
     for (const PrimaryComponent& c : parts) {
@@ -745,6 +821,7 @@ std::optional<std::vector<PrimaryComponent>> decomposition_without_linear_variab
 std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G, std::uint64_t n,
                                         bool unmixed, bool radical_tried) {
     if (auto c = shape_position_component(G)) return {std::move(*c)};
+    if (auto c = unmixed_piece(gens, G)) return std::move(*c);
     if (auto c = decomposition_without_linear_variable(gens, G, n, unmixed)) return std::move(*c);
     if (!radical_tried)
         if (auto c = radical_ideal_components(gens, G, kQuickBudgetMs)) return std::move(*c);

@@ -38,6 +38,17 @@ std::vector<IdealGenerators> primary_decomposition(const IdealGenerators& I, std
 /// The same decomposition with the prime of each component.
 std::vector<PrimaryComponent> primary_decomposition_with_primes(const IdealGenerators& I, std::uint64_t n);
 
+/// The decomposition above, except that a piece of a split (by coprime parts,
+/// or the first piece I : p^∞ of a split by a factor, outside the second
+/// piece of every split around it) that is shown unmixed (shown_unmixed,
+/// equidimensional.h) is not decomposed further and comes whole, as its own
+/// "prime" (its primes have its dimension, and a prime holds it exactly when
+/// it holds one of them). Such a piece is the meet of the components it
+/// would have been decomposed into, none of which a later step drops, so the
+/// entries grouped by dimension meet in the same ideals as the components.
+/// Nothing is kept for later calls. Errors as primary_decomposition.
+std::vector<PrimaryComponent> equidimensional_pieces(const IdealGenerators& I, std::uint64_t n);
+
 /// Splitting method: with several primes of the radical, the isolated
 /// components G : f_k^∞ (f_k a product of generators of the other primes
 /// outside P_k) and, recursively, the embedded part; with one prime, a split

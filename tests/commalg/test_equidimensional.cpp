@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,9 @@ TEST(EquidimensionalDecomposition, HypersurfacesInManyVariablesWithinBudget) {
 // Ideals whose equidimensional parts took minutes: the check of the parts of
 // an unmixed ideal failed in one order of its variables and fell back to a
 // slow primary decomposition, and the splitting of a mixed one does not meet
-// in the ideal. Against the peer's answer in data/equidim_cliffs.txt (script
+// in the ideal; and mixed ideals that fall back to the primary decomposition
+// (parts that do not meet in the ideal, or that meet but are not shown
+// unmixed), which took a second where the peer takes a tenth. Against the peer's answer in data/equidim_cliffs.txt (script
 // data/make_equidim_cliffs.sing): the parts meet in the ideal, each is
 // unmixed (the primes of its primary decomposition have one dimension), and
 // those of the ideal's dimension meet in the peer's top part, which every
@@ -168,6 +171,51 @@ TEST(EquidimensionalDecomposition, FormerCliffsAgainstPeer) {
         EXPECT_TRUE(same_ideal(top, peer_top)) << catest::text(top);
     }
     EXPECT_GE(rows.size(), 3u);
+}
+
+// The pieces that the equidimensional decomposition groups by dimension
+// (unmixed pieces of the splits kept whole) meet, dimension by dimension, in
+// the same ideals as the primary components do, and have the same
+// dimensions: mixed ideals with embedded primes, split by factors and by
+// coprime parts.
+TEST(EquidimensionalPieces, GroupLikeThePrimaryComponents) {
+    struct Case {
+        const char* vars;
+        const char* gens;
+    };
+    const Case cases[] = {
+        {"v,w,y,z,x", "-5yv3+zw2,yvwx+3yz,-y3w2+yz4"},
+        {"v,w,x,y,z", "y2w+4w,z2v2+2x2,3w3+wv,xyv2-5wv"},
+        {"x,y,z", "x2y,xy2z,xz3-xz"},
+        {"x,y,z,w", "x2y3-4z4,x4-yz,xw-yz"},
+        {"x,y,z", "x2y-3xy+2y,x2z-2xz+z,xz2-2z2"},
+    };
+    bool coarser = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gens);
+        const std::vector<std::string> vars = catest::split(c.vars, ',');
+        const IdealGenerators I = catest::ideal(c.gens, vars);
+        const auto n = static_cast<std::uint32_t>(vars.size());
+        const auto grouped = [&](const std::vector<PrimaryComponent>& found) {
+            std::map<std::int64_t, std::vector<PolyQ>> by_dimension;
+            for (const PrimaryComponent& q : found) {
+                const std::vector<PolyQ> G = graded_basis(q.primary, "test");
+                const std::int64_t d = ideal_dimension(graded_basis(q.prime, "test"), n);
+                EXPECT_EQ(ideal_dimension(G, n), d);
+                auto it = by_dimension.find(d);
+                if (it == by_dimension.end()) by_dimension.emplace(d, G);
+                else it->second = graded_intersection(it->second, G);
+            }
+            return by_dimension;
+        };
+        const std::vector<PrimaryComponent> found = equidimensional_pieces(I, n);
+        const std::vector<PrimaryComponent> components = primary_decomposition_with_primes(I, n);
+        const auto pieces = grouped(found);
+        EXPECT_EQ(pieces, grouped(components));
+        EXPECT_GE(pieces.size(), 2u);
+        coarser = coarser || found.size() < components.size();
+    }
+    EXPECT_TRUE(coarser) << "no piece came whole";
 }
 
 // Ideals with coefficients of ten digits on which the equidimensional parts

@@ -350,7 +350,7 @@ TEST(SingularitySpectrum, QuasiHomogeneous) {
     EXPECT_FALSE(quasi_homogeneous_weights(poly("7", {"x"})));
 }
 
-bool same_ideal(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
+bool same_basis_ideal(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
     for (const auto& p : a)
         if (!p.is_zero() && !reduces_to_zero(p, b)) return false;
     for (const auto& p : b)
@@ -360,15 +360,15 @@ bool same_ideal(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
 
 TEST(TangentConeAndSingularLocus, FromStandardBases) {
     const auto cone = tangent_cone(ideal("x*y + x^3, y^2 + x^4", xy));
-    EXPECT_TRUE(same_ideal(cone, compute_groebner_basis(ideal("x*y, y^2, x^5", xy))));
-    EXPECT_TRUE(same_ideal(tangent_cone(ideal("y^2 - x^2 - x^3", xy)), compute_groebner_basis(ideal("y^2 - x^2", xy))));
+    EXPECT_TRUE(same_basis_ideal(cone, compute_groebner_basis(ideal("x*y, y^2, x^5", xy))));
+    EXPECT_TRUE(same_basis_ideal(tangent_cone(ideal("y^2 - x^2 - x^3", xy)), compute_groebner_basis(ideal("y^2 - x^2", xy))));
     EXPECT_TRUE(has_unit(tangent_cone(ideal("x^2 + y^2 - 1", xy))));
     const auto sing = singular_locus(ideal("x^3 - y^2*z^2", xyz), 3);
-    EXPECT_TRUE(same_ideal(sing, compute_groebner_basis(ideal("x^2, y*z^2, y^2*z", xyz))));
+    EXPECT_TRUE(same_basis_ideal(sing, compute_groebner_basis(ideal("x^2, y*z^2, y^2*z", xyz))));
     EXPECT_TRUE(has_unit(singular_locus(ideal("x^2 + y^2 - 1", xy), 2)));
     // A curve in space: the twisted cubic is smooth, the union of two axes is not.
     EXPECT_TRUE(has_unit(singular_locus(ideal("y - x^2, z - x^3", xyz), 3)));
-    EXPECT_TRUE(same_ideal(singular_locus(ideal("x*y, z", xyz), 3), compute_groebner_basis(ideal("x, y, z", xyz))));
+    EXPECT_TRUE(same_basis_ideal(singular_locus(ideal("x*y, z", xyz), 3), compute_groebner_basis(ideal("x, y, z", xyz))));
 }
 
 TEST(PlaneCurves, GenusCountsEverySingularPoint) {
@@ -437,7 +437,7 @@ TEST(Normalization, CuspGainsAFraction) {
     EXPECT_FALSE(normalization(ideal("x*y, y*z", xyz)).ok);
     const NormalizationResult points = normalization(ideal("x^3", {"x"}));
     ASSERT_TRUE(points.ok);
-    EXPECT_TRUE(same_ideal(points.ring, {poly("x", {"x"})}));
+    EXPECT_TRUE(same_basis_ideal(points.ring, {poly("x", {"x"})}));
 }
 
 // The cusps y^a - x^b (gcd(a, b) = 1) have the normalization Q[t] with

@@ -492,9 +492,20 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         return;
     }
     if (has_unit(G)) return;
-    const std::vector<std::size_t> U = maximal_independent_set(G, vars.size());
-    if (U.size() < least) return;
-    ParametricIdeal view = parametric_ideal(G, vars, U);
+    if (maximal_independent_set(G, vars.size()).size() < least) return;
+    // Over the independent set whose block basis is the smallest: the set
+    // read off G's leading monomials can give a basis of hundreds of digits
+    // that takes seconds, where another set's takes milliseconds, and the
+    // radical over K and its split grow with it.
+    ParametricIdeal view = cheapest_view(G, vars);
+    std::vector<std::size_t> U;
+    for (std::size_t k = view.ny; k < view.vars.size(); ++k)
+        U.push_back(static_cast<std::size_t>(std::find(vars.begin(), vars.end(), view.vars[k]) - vars.begin()));
+    std::sort(U.begin(), U.end());
+    // The variable last in Y, as the view has it.
+    const std::size_t last = view.ny == 0 ? static_cast<std::size_t>(-1)
+                                          : static_cast<std::size_t>(std::find(vars.begin(), vars.end(),
+                                                                               view.vars[view.ny - 1]) - vars.begin());
     // The graded bases of the branches J + h_j, each found once.
     std::vector<std::pair<PolyQ, std::vector<PolyQ>>> branches;
     const auto branch_basis = [&](const PolyQ& d) {
@@ -512,7 +523,7 @@ void minimal_primes_level(const std::vector<PolyQ>& J, const std::vector<std::st
         std::vector<PolyQ> dividing;
         for (const PolyQ& d : parameter_denominators(view))
             if (maximal_independent_set(branch_basis(d), vars.size()).size() == U.size()) dividing.push_back(d);
-        rad = parametric_radical(dividing.empty() ? view : parametric_ideal(saturated_by_each(G, dividing, vars), vars, U),
+        rad = parametric_radical(dividing.empty() ? view : parametric_ideal(saturated_by_each(G, dividing, vars), vars, U, last),
                                  true);
     } else {
         rad = parametric_radical(view, false);

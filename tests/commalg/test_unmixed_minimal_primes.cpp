@@ -1,5 +1,7 @@
 // Minimal primes of complete intersections against the peer's answers
-// (data/unmixed_minimal_primes.txt, data/make_unmixed_minimal_primes.sing),
+// (data/unmixed_minimal_primes.txt, data/make_unmixed_minimal_primes.sing)
+// and of three generators in five variables
+// (data/three_generator_minimal_primes.txt, its make_ script),
 // and the test that tells such an ideal unmixed.
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "commalg/ideal.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/prime_components.h"
+#include "groebner/groebner_result.h"
 #include "decomposition_test_util.h"
 #include "kernel/wall_clock.h"
 
@@ -20,13 +23,13 @@ namespace {
 
 std::vector<PolyQ> graded(const IdealGenerators& I) { return graded_basis(I, "test"); }
 
-// Two generators of dimension two in four variables, each a surface and a
-// plane or two surfaces: the minimal primes are the peer's, each given as its
-// reduced lexicographic basis, under the command's own wall-clock limit (far
-// above what each needs; the last once gave no answer within ten seconds).
-TEST(MinimalPrimes, CompleteIntersectionsAgainstPeer) {
-    const auto rows = catest::data_rows("unmixed_minimal_primes.txt");
-    ASSERT_EQ(rows.size(), 4u);
+// The minimal primes of each ideal of a data file (rows "name | variables |
+// generators | primes", the peer's primes separated by ";") are the peer's,
+// each given as its reduced lexicographic basis, under the command's own
+// wall-clock limit (far above what each needs).
+void expect_peer_primes(const char* file, std::size_t rows_expected) {
+    const auto rows = catest::data_rows(file);
+    ASSERT_EQ(rows.size(), rows_expected);
     for (const auto& f : rows) {
         SCOPED_TRACE(f[0]);
         const std::vector<std::string> vars = catest::split(f[1], ',');
@@ -42,6 +45,46 @@ TEST(MinimalPrimes, CompleteIntersectionsAgainstPeer) {
             mine.push_back(graded(P));
         }
         for (const std::string& P : catest::split(f[3], ';')) peer.push_back(graded(catest::ideal(P, vars)));
+        EXPECT_TRUE(std::is_permutation(mine.begin(), mine.end(), peer.begin(), peer.end())) << catest::text(primes);
+    }
+}
+
+// Two generators of dimension two in four variables, each a surface and a
+// plane or two surfaces (the last once gave no answer within ten seconds).
+TEST(MinimalPrimes, CompleteIntersectionsAgainstPeer) { expect_peer_primes("unmixed_minimal_primes.txt", 4); }
+
+// Monic elements in increasing lexicographic order: a reduced lexicographic
+// basis as both sides print it, compared without a basis computed again (the
+// graded basis of a prime whose lexicographic one has coefficients of a
+// hundred digits takes far more memory than the command).
+std::vector<PolyQ> monic_sorted(const IdealGenerators& I) {
+    std::vector<PolyQ> out;
+    for (const PolyQ& g : I)
+        if (!g.is_zero()) out.push_back(with_order(g, MonomialOrder::lex).monic());
+    sort_basis_lex(out);
+    return out;
+}
+
+// Three generators in five variables whose block basis over the independent
+// set read off the leading monomials is far larger than over another set
+// (the second once gave no answer within a minute): the primes are the
+// peer's reduced lexicographic bases, found under the command's own limit.
+TEST(MinimalPrimes, ThreeGeneratorsAgainstPeer) {
+    const auto rows = catest::data_rows("three_generator_minimal_primes.txt");
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& f : rows) {
+        SCOPED_TRACE(f[0]);
+        const std::vector<std::string> vars = catest::split(f[1], ',');
+        const IdealGenerators I = catest::ideal(f[2], vars);
+        std::vector<IdealGenerators> primes;
+        {
+            const CommandWallClock limit;
+            ASSERT_NO_THROW(primes = minimal_primes(I, vars.size()));
+        }
+        std::vector<std::vector<PolyQ>> mine, peer;
+        for (const IdealGenerators& P : primes) mine.push_back(monic_sorted(P));
+        for (const std::string& P : catest::split(f[3], ';'))
+            peer.push_back(monic_sorted(catest::ideal(P, vars)));
         EXPECT_TRUE(std::is_permutation(mine.begin(), mine.end(), peer.begin(), peer.end())) << catest::text(primes);
     }
 }

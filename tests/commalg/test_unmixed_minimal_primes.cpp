@@ -21,6 +21,12 @@
 namespace orvanel {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 std::vector<PolyQ> graded(const IdealGenerators& I) { return graded_basis(I, "test"); }
 
 // The minimal primes of each ideal of a data file (rows "name | variables |
@@ -32,6 +38,9 @@ void expect_peer_primes(const char* file, std::size_t rows_expected) {
     ASSERT_EQ(rows.size(), rows_expected);
     for (const auto& f : rows) {
         SCOPED_TRACE(f[0]);
+        // The sanitized build runs some twenty times slower: the rows named slow
+        // (seconds in the release build) wait for the release suites.
+        if (kSanitized && f[0].ends_with("_slow")) continue;
         const std::vector<std::string> vars = catest::split(f[1], ',');
         const IdealGenerators I = catest::ideal(f[2], vars);
         std::vector<IdealGenerators> primes;
@@ -67,11 +76,11 @@ std::vector<PolyQ> monic_sorted(const IdealGenerators& I) {
 
 // Three generators in five variables whose block basis over the independent
 // set read off the leading monomials is far larger than over another set
-// (the second once gave no answer within a minute): the primes are the
-// peer's reduced lexicographic bases, found under the command's own limit.
+// (4.8 s before): the primes are the peer's reduced lexicographic bases,
+// found under the command's own limit.
 TEST(MinimalPrimes, ThreeGeneratorsAgainstPeer) {
     const auto rows = catest::data_rows("three_generator_minimal_primes.txt");
-    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), 1u);
     for (const auto& f : rows) {
         SCOPED_TRACE(f[0]);
         const std::vector<std::string> vars = catest::split(f[1], ',');

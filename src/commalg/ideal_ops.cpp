@@ -8,6 +8,7 @@
 
 #include "commalg/decomposition_util.h"
 #include "commalg/hilbert.h"
+#include "groebner/elimination_basis.h"
 #include "groebner/groebner_result.h"
 #include "groebner/multimodular.h"
 #include "groebner/q_input.h"
@@ -284,6 +285,9 @@ std::vector<PolyQ> minimal_part(std::vector<PolyQ> basis) {
     return out;
 }
 
+constexpr std::uint64_t kDirectEliminationMs = 5;
+constexpr std::size_t kDirectEliminationGenerators = 16;
+
 // The elimination under the elimination order, without a pair bound of its own.
 // With `homogenize`, the images are those of the system homogenized by a new
 // last variable h: under an elimination order F4 on affine input reduces
@@ -295,10 +299,21 @@ std::vector<PolyQ> minimal_part(std::vector<PolyQ> basis) {
 // that its elements lie in E proves it generates E; its elements homogeneous,
 // it is a graded reverse lex Gröbner basis (h last) of a homogeneous ideal,
 // and set to h = 1 a graded reverse lex basis of E.
+// Systems of up to kDirectEliminationGenerators generators are first tried
+// over Q under the elimination order for kDirectEliminationMs: most
+// of those of the decompositions of small ideals end there before the
+// modular method would have proven its first lift, and past some 16
+// generators the attempt seldom ends within the budget.
 std::optional<std::vector<PolyQ>> graded_elimination(const std::vector<PolyQ>& system,
                                                      const std::vector<std::string>& vars,
                                                      const std::function<bool(const PolyQ&)>& in_target,
                                                      bool homogenize = false) {
+    if (system.size() <= kDirectEliminationGenerators)
+        if (auto direct = elimination_basis_within(system, kDirectEliminationMs)) {
+            std::vector<PolyQ> part = eliminate_first(*direct, vars);
+            for (PolyQ& h : part) h.set_order_code(MonomialOrder::graded_reverse_lex);
+            return part;
+        }
     if (!homogenize) return modular_elimination(system, vars, in_target, true, resource_limits().max_groebner_pairs);
     std::vector<std::string> hvars = system.front().variables();
     hvars.push_back(fresh_name(hvars, "h"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "groebner/exact_reduction.h"
 #include "groebner/exact_verification.h"
@@ -119,20 +120,35 @@ struct RationalBackend {
 
 }  // namespace
 
-GroebnerResult groebner_f4(std::vector<PolyQ> generators) {
-    auto in = gb::prepare_q(generators);
-    if (!in) return gb::zero_ideal_result();
+namespace {
+
+GroebnerResult run_f4(gb::QInput& in) {
     std::vector<ZPoly> gens;
-    for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
+    for (const auto& g : in.gens) gens.push_back(gb::to_zpoly(g, *in.table));
     gb::GbStats stats;
     gb::F4Options options;
     options.max_pairs = resource_limits().max_groebner_pairs;
     RationalBackend backend;
-    const std::vector<ZPoly> basis = gb::f4_run(*in->table, backend, std::move(gens), options, stats);
+    const std::vector<ZPoly> basis = gb::f4_run(*in.table, backend, std::move(gens), options, stats);
     std::vector<gb::QPoly> q;
     for (const auto& g : basis) q.push_back(gb::monic_q(g));
     stats.pair_limit_reached = false;  // the check below decides
-    return gb::finish_q(*in, q, stats, "", "F4: basis fails Groebner verification (no fallback \u2014 self-contained algorithm)");
+    return gb::finish_q(in, q, stats, "", "F4: basis fails Groebner verification (no fallback \u2014 self-contained algorithm)");
+}
+
+}  // namespace
+
+GroebnerResult groebner_f4(std::vector<PolyQ> generators) {
+    auto in = gb::prepare_q(generators);
+    if (!in) return gb::zero_ideal_result();
+    return run_f4(*in);
+}
+
+GroebnerResult groebner_f4_eliminating(std::vector<PolyQ> generators) {
+    auto in = gb::prepare_q(generators);
+    if (!in) return gb::zero_ideal_result();
+    in->table = std::make_unique<gb::MonomialTable>(in->shape.vars.size(), gb::Order::elimination);
+    return run_f4(*in);
 }
 
 }  // namespace orvanel

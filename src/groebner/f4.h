@@ -20,4 +20,9 @@ namespace orvanel {
 /// Errors: 102, 400, 304, 300 as groebner_basis.
 GroebnerResult groebner_f4(std::vector<PolyQ> generators);
 
+/// groebner_f4 under the elimination order for the first variable (graded
+/// reverse lex on the others), checked under that order; the basis comes back
+/// under the generators' own order code.
+GroebnerResult groebner_f4_eliminating(std::vector<PolyQ> generators);
+
 }  // namespace orvanel

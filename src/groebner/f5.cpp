@@ -1,5 +1,6 @@
 #include "groebner/f5.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -31,17 +32,32 @@ gb::GbStats as_gb_stats(const gb::F5Stats& s) {
 
 }  // namespace
 
-GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
-    auto in = gb::prepare_q(generators);
-    if (!in) return gb::zero_ideal_result();
+namespace {
+
+GroebnerResult run_f5(gb::QInput& in) {
     std::vector<gb::ZPoly> gens;
-    for (const auto& g : in->gens) gens.push_back(gb::to_zpoly(g, *in->table));
+    for (const auto& g : in.gens) gens.push_back(gb::to_zpoly(g, *in.table));
     gb::F5Stats stats;
-    const auto basis = gb::f5(*in->table, gb::IntegerRing{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
-    GroebnerResult r = gb::finish_q(*in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
+    const auto basis = gb::f5(*in.table, gb::IntegerRing{}, std::move(gens), resource_limits().max_groebner_pairs, stats);
+    GroebnerResult r = gb::finish_q(in, basis, as_gb_stats(stats), "F5: MAX_PAIRS limit reached",
                                     "F5: basis fails Groebner verification");
     f5_note(r, stats);
     return r;
+}
+
+}  // namespace
+
+GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
+    auto in = gb::prepare_q(generators);
+    if (!in) return gb::zero_ideal_result();
+    return run_f5(*in);
+}
+
+GroebnerResult groebner_f5_eliminating(std::vector<PolyQ> generators) {
+    auto in = gb::prepare_q(generators);
+    if (!in) return gb::zero_ideal_result();
+    in->table = std::make_unique<gb::MonomialTable>(in->shape.vars.size(), gb::Order::elimination);
+    return run_f5(*in);
 }
 
 std::optional<std::vector<PolyQ>> groebner_f5_within(const std::vector<PolyQ>& generators,

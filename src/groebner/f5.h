@@ -18,6 +18,12 @@ namespace orvanel {
 /// Errors: 102, 400, 304, 300 as groebner_basis.
 GroebnerResult groebner_f5(std::vector<PolyQ> generators, int option = 0);
 
+/// groebner_f5 under the elimination order for the first variable (graded
+/// reverse lex on the others), checked under that order; the basis comes back
+/// under the generators' own order code. Under this order, which is not
+/// graded, the check can fail where groebner_f4_eliminating succeeds.
+GroebnerResult groebner_f5_eliminating(std::vector<PolyQ> generators);
+
 /// groebner_f5 under a wall-clock budget of `milliseconds`: the verified basis,
 /// or an empty optional when F5 did not finish within it or gave no verified
 /// basis. Small systems end here before a modular method has proven a lift.

@@ -6,6 +6,7 @@
 #include "gb_test_util.h"
 #include "test_seed.h"
 #include "groebner/buchberger.h"
+#include "groebner/elimination_basis.h"
 #include "groebner/f4.h"
 #include "groebner/f5.h"
 #include "groebner/groebner.h"
@@ -272,6 +273,44 @@ TEST(GroebnerQ, SmallIdealsRunUnderTheSmallestMemoryLimit) {
         }
     }
     EXPECT_EQ(smallest.used.load(), 0u);
+}
+
+// Under the elimination order for t, the elements of t·I + (1 − t)·J free of
+// t are the reduced graded basis of I ∩ J: the same as the graded basis of
+// the part free of t of the lexicographic basis.
+TEST(GroebnerQ, EliminationOrderBasisOverQ) {
+    const std::vector<std::string> vars{"t", "x", "y", "z", "w"};
+    struct Case {
+        std::vector<std::string> I, J;
+    };
+    const Case cases[] = {
+        {{"x^2", "y"}, {"x", "y^2"}},
+        // Ten-digit coefficients, as in the decompositions of such ideals.
+        {{"1066376358*w^3 - 3071849520*z*w + 908061978*w^2 - 2615802320*z",
+          "-278510210*y*z*w^2 + 3318415320*x*z*w + 1874004770*z^2*w"},
+         {"4330659960*x*y - 6131583900*y", "1017122528*x*y + 485140448*x - 4595870918*y"}},
+    };
+    const auto system = [&](const Case& c, std::int32_t order) {
+        const PolyQ t = parse("t", vars, order), one_minus_t = parse("1 - t", vars, order);
+        std::vector<PolyQ> out;
+        for (const PolyQ& g : parse_list(c.I, vars, order)) out.push_back(t * g);
+        for (const PolyQ& h : parse_list(c.J, vars, order)) out.push_back(one_minus_t * h);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.I.front());
+        const auto direct = elimination_basis_within(system(c, 2), 600000);
+        ASSERT_TRUE(direct.has_value());
+        std::vector<PolyQ> got, lex_part;
+        for (const PolyQ& g : *direct)
+            if (g.degree_in(0) == 0) got.push_back(g);
+        for (const PolyQ& g : compute_groebner_basis(system(c, 0)))
+            if (g.degree_in(0) == 0) {
+                lex_part.push_back(g);
+                lex_part.back().set_order_code(2);
+            }
+        EXPECT_TRUE(same_basis(got, compute_groebner_basis(lex_part)));
+    }
 }
 
 }  // namespace

@@ -229,6 +229,17 @@ public:
     const mpz_class& product() const { return nodes_[1]; }
     std::size_t depth() const { return depth_; }
 
+    /// The integers full_residue works in (depth() + 2 of them), each made
+    /// large enough for a residue modulo M·P at once: grown step by step,
+    /// their reallocations on the pool's threads wait on malloc's locks.
+    std::vector<mpz_class> scratch(const mpz_class& combined) const {
+        std::vector<mpz_class> out(depth_ + 2);
+        const mp_bitcnt_t bits =
+            mpz_sizeinbase(product().get_mpz_t(), 2) + mpz_sizeinbase(combined.get_mpz_t(), 2) + 2 * GMP_NUMB_BITS;
+        for (mpz_class& z : out) mpz_realloc2(z.get_mpz_t(), bits);
+        return out;
+    }
+
     /// The residue r modulo P of the residues r_i (consumed: `words` is scaled
     /// in place); scratch holds depth() integers.
     void combine(std::vector<std::uint64_t>& words, mpz_class& out, std::vector<mpz_class>& scratch) const {
@@ -352,10 +363,10 @@ void BasisCrt::full_residue(const Position& pos, std::size_t t, const PendingTre
         return;
     }
     words = pos.pending[t];
-    mpz_class x;
+    mpz_class& x = scratch[scratch.size() - 2];
     tree->combine(words, x, scratch);
     if (combined_ == 1) {
-        out.swap(x);
+        out = x;
         return;
     }
     out = pos.residues[t];
@@ -367,7 +378,7 @@ void BasisCrt::combine_pending() {
     const PendingTree tree(pending_primes_, combined_);
     // By runs of terms: one polynomial of a lift can hold most of its terms.
     for_each_chunk(chunks(), [&](const Chunk& part) {
-        std::vector<mpz_class> scratch(tree.depth() + 1);
+        std::vector<mpz_class> scratch = tree.scratch(combined_);
         std::vector<std::uint64_t> words;
         Position& pos = polys_[part.poly];
         mpz_class r;
@@ -395,7 +406,7 @@ bool BasisCrt::sample_reconstructs() const {
     // One residue a polynomial, each of a few limbs per prime.
     const std::size_t work = polys_.size() * (pending_primes_.size() + mpz_size(modulus_.get_mpz_t())) * 64;
     run_tasks(task_count(polys_.size(), 8, work), [&](std::size_t first, std::size_t step) {
-        std::vector<mpz_class> scratch(tree ? tree->depth() + 1 : 1);
+        std::vector<mpz_class> scratch = tree ? tree->scratch(combined_) : std::vector<mpz_class>(2);
         std::vector<std::uint64_t> words;
         mpz_class r;
         for (std::size_t k = first; k < polys_.size() && !failed; k += step) {

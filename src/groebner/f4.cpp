@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 
 #include "groebner/exact_reduction.h"
 #include "groebner/exact_verification.h"
@@ -145,9 +144,8 @@ GroebnerResult groebner_f4(std::vector<PolyQ> generators) {
 }
 
 GroebnerResult groebner_f4_eliminating(std::vector<PolyQ> generators) {
-    auto in = gb::prepare_q(generators);
+    auto in = gb::prepare_q(generators, gb::Order::elimination);
     if (!in) return gb::zero_ideal_result();
-    in->table = std::make_unique<gb::MonomialTable>(in->shape.vars.size(), gb::Order::elimination);
     return run_f4(*in);
 }
 

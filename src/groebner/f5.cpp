@@ -1,6 +1,5 @@
 #include "groebner/f5.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -54,9 +53,8 @@ GroebnerResult groebner_f5(std::vector<PolyQ> generators, int /*option*/) {
 }
 
 GroebnerResult groebner_f5_eliminating(std::vector<PolyQ> generators) {
-    auto in = gb::prepare_q(generators);
+    auto in = gb::prepare_q(generators, gb::Order::elimination);
     if (!in) return gb::zero_ideal_result();
-    in->table = std::make_unique<gb::MonomialTable>(in->shape.vars.size(), gb::Order::elimination);
     return run_f5(*in);
 }
 

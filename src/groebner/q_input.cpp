@@ -26,6 +26,12 @@ std::optional<QInput> prepare_q(const std::vector<PolyQ>& generators) {
     return in;
 }
 
+std::optional<QInput> prepare_q(const std::vector<PolyQ>& generators, Order order) {
+    auto in = prepare_q(generators);
+    if (in) in->table = std::make_unique<MonomialTable>(in->shape.vars.size(), order);
+    return in;
+}
+
 GroebnerResult zero_ideal_result() {
     GroebnerResult r;
     r.basis = zero_ideal_basis();

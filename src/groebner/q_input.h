@@ -23,6 +23,9 @@ struct QInput {
 /// The generators without zeros; empty optional for the zero ideal. Error 102
 /// for different variable lists, Error 400 for orders that are not well-orderings.
 std::optional<QInput> prepare_q(const std::vector<PolyQ>& generators);
+/// The same with the engine ring under `order` in place of the generators' own
+/// (their order code still names the order of the polynomials handed back).
+std::optional<QInput> prepare_q(const std::vector<PolyQ>& generators, Order order);
 
 /// The record of the zero ideal: one zero polynomial over ("x"), verified.
 GroebnerResult zero_ideal_result();

@@ -202,6 +202,9 @@ std::vector<IdealGenerators> decomposition_by_dimension(const IdealGenerators& I
             ideal_dimension(graded_basis(c.prime, "equidimensional_decomposition"), static_cast<std::uint32_t>(vars.size()));
         by_dimension[d].push_back(c.primary);
     }
+    // Components all of one dimension meet in I itself.
+    if (by_dimension.size() == 1 && by_dimension.begin()->second.size() > 1)
+        return {lex_basis_through_graded(nonzero_generators(I), "equidimensional_decomposition")};
     // Several components of one dimension meet under graded reverse lex,
     // the lexicographic basis taken once at the end.
     std::vector<IdealGenerators> out;

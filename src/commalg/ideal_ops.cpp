@@ -132,6 +132,11 @@ std::optional<std::vector<PolyQ>> modular_elimination(const std::vector<PolyQ>& 
     gb::MultimodularOptions options;
     if (graded) options.order = gb::Order::elimination;
     options.max_pairs = std::min<std::uint64_t>(max_pairs, resource_limits().max_groebner_pairs);
+    // Images modulo 62-bit primes, a confirmed run recorded and replayed for
+    // the later primes: most of an image's time went to pair selection and
+    // symbolic preprocessing, which are the same for every prime.
+    options.wide_primes = true;
+    options.replay_images = true;
     options.accept_lift = [&](const std::vector<PolyQ>& lift) {
         try {
             if (homogeneous_part)

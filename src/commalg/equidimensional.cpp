@@ -8,6 +8,7 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/modular_zero_divisor.h"
 #include "commalg/parametric_ideal.h"
 #include "commalg/primary_decomposition.h"
 #include "commalg/zero_dimensional.h"
@@ -143,8 +144,14 @@ bool unmixed_certified(const EquidimensionalPart& part) {
         return true;
     }
     // h is a zero divisor modulo E exactly when E : h is larger than E; the
-    // quotient under graded reverse lex from E's graded basis.
-    for (const PolyQ& h : to_original(parameter_denominators(view), view))
+    // quotient under graded reverse lex from E's graded basis. A denominator
+    // that divides zero modulo a prime ends the check first: the part is then
+    // most likely mixed, and a part wrongly left uncertified only sends the
+    // caller to the grouping by dimension, which gives the same answer.
+    const std::vector<PolyQ> denominators = to_original(parameter_denominators(view), view);
+    for (const PolyQ& h : denominators)
+        if (zero_divisor_modulo_prime(G, h).value_or(false)) return false;
+    for (const PolyQ& h : denominators)
         if (!basis_contains(G, graded_quotient(G, h))) return false;
     return true;
 }

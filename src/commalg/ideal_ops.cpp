@@ -388,8 +388,12 @@ PolyQ graded_over(const PolyQ& g, const std::vector<std::string>& vars) {
     return with_order(over(g, vars), MonomialOrder::graded_reverse_lex);
 }
 
-// Multiplications by f tried before h·f^k ∈ I is given up in the saturation check.
-constexpr int kMaxSaturationPower = 32;
+// Multiplications by f tried before h·f^k ∈ I is given up in the saturation
+// check, and the terms the running normal form may reach (a refusal only
+// sends the saturation to the slower route over Q). Saturations met in the
+// decompositions of small ideals have needed powers past 32.
+constexpr int kMaxSaturationPower = 256;
+constexpr std::size_t kMaxSaturationTerms = 20000;
 
 std::optional<IdealGenerators> intersection(const IdealGenerators& I, const IdealGenerators& J, bool by_primes_only) {
     const std::vector<PolyQ> a = nonzero(I), b = nonzero(J);
@@ -423,7 +427,8 @@ struct SaturationSystem {
     }
     bool saturates(const PolyQ& h) {
         PolyQ r = in_a.reduce(h);
-        for (int k = 0; k < kMaxSaturationPower && !r.is_zero(); ++k) r = in_a.reduce(over(r, vars) * fv);
+        for (int k = 0; k < kMaxSaturationPower && !r.is_zero() && r.terms().size() <= kMaxSaturationTerms; ++k)
+            r = in_a.reduce(over(r, vars) * fv);
         return r.is_zero();
     }
     std::vector<std::string> vars;

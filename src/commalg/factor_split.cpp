@@ -17,6 +17,24 @@ namespace {
 
 constexpr std::uint32_t kMaxSaturationExponent = 32;
 
+// The squarings of the nilpotency test, and the size of a normal form past
+// which it is not squared (terms, and bits of a coefficient's numerator or
+// denominator).
+constexpr int kNilpotencySquarings = 6;
+constexpr std::size_t kMaxNilpotencyTerms = 200;
+constexpr std::size_t kMaxNilpotencyBits = 2048;
+// Milliseconds of processor time the test may take.
+constexpr std::uint64_t kNilpotencyMs = 2;
+
+bool small_enough_to_square(const PolyQ& h) {
+    if (h.size() > kMaxNilpotencyTerms) return false;
+    for (const auto& t : h.terms())
+        if (mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2) > kMaxNilpotencyBits ||
+            mpz_sizeinbase(t.coefficient.den().get_mpz_t(), 2) > kMaxNilpotencyBits)
+            return false;
+    return true;
+}
+
 // Lower degree, then fewer terms, then the canonical order of ideals: the
 // choice does not depend on the order of the generators.
 bool simpler_factor(const PolyQ& a, const PolyQ& b) {
@@ -112,6 +130,26 @@ std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, co
         k = e;
     }
     return k;
+}
+
+bool shown_nilpotent(const std::vector<PolyQ>& G, const PolyQ& p) {
+    if (G.empty()) return false;
+    // nf(nf(p^k)^2) = nf(p^2k): each power is squared from the normal form
+    // of the one before.
+    // Under a short budget: the reductions by a lexicographic basis can swell.
+    bool nilpotent = false;
+    attempt_within_budget(kNilpotencyMs, [&] {
+        const std::int32_t code = G.front().order_code();
+        RowReduction by_G(G);
+        PolyQ h = by_G.normal_form(with_order(p.with_variables(G.front().variables()), code));
+        for (int j = 0; j < kNilpotencySquarings && !h.is_zero(); ++j) {
+            check_wall_clock();
+            if (!small_enough_to_square(h)) return;
+            h = by_G.normal_form(with_order(h * h, code));
+        }
+        nilpotent = h.is_zero();
+    });
+    return nilpotent;
 }
 
 bool is_complete_intersection(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& G) {

@@ -615,6 +615,8 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
             if (std::find(tried.begin(), tried.end(), p) != tried.end()) continue;
             tried.push_back(p);
             if (basis_contains(G, {p})) continue;
+            // I : p^∞ is the whole ring for a p in the radical: no split.
+            if (shown_nilpotent(G, p)) continue;
             const std::vector<PolyQ> Sg = graded_saturation(gens, p);
             const std::vector<PolyQ> S = lex(Sg);
             if (S.empty() || has_unit(S) || basis_contains(G, S)) continue;

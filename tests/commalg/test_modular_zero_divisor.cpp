@@ -14,6 +14,9 @@
 namespace orvanel {
 namespace {
 
+using catest::ideal;
+using catest::poly;
+
 const std::vector<std::string> kZeroDivisorVars{"x", "y", "z"};
 
 bool divides_zero_by_quotient(const std::vector<PolyQ>& G, const PolyQ& h) {

@@ -1,0 +1,54 @@
+// The nilpotency test of the split by factors, against the saturation it
+// stands in for.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commalg/factor_split.h"
+#include "commalg/ideal.h"
+#include "commalg/ideal_ops.h"
+#include "commalg_test_util.h"
+
+namespace orvanel {
+namespace {
+
+struct NilpotencyCase {
+    const char* gens;
+    const char* p;
+    bool nilpotent;
+};
+
+// Shown nilpotent exactly when I : p^∞ is the whole ring, for powers up to 64.
+TEST(FactorSplit, NilpotentFactorsAreThoseWithTheWholeRingAsSaturation) {
+    const std::vector<std::string> vars{"x", "y", "z"};
+    const NilpotencyCase cases[] = {
+        {"x^3, y^2", "x + y", true},                        // (x + y)^4 ∈ I
+        {"x^3, y^2", "x + 1", false},                       // a unit modulo I
+        {"x^2 - 2*x*y + y^2, z^3 - x", "x - y", true},      // a square root of a generator
+        {"x*y, y^2", "y", true},                            // embedded (x, y) beside (y)
+        {"x*y, y^2", "x", false},                           // a zero divisor, not nilpotent
+        {"x^2*y - z, y^3, z^2 - x*y", "z", true},           // z^8 = x*y^3 modulo I
+        {"x^2 + y^2 - 1, z^2", "x*z + y*z", true},          // a multiple of the nilpotent z
+        {"x^2 + y^2 - 1, z^2", "x + y", false},
+    };
+    for (const NilpotencyCase& c : cases) {
+        SCOPED_TRACE(std::string(c.gens) + " | " + c.p);
+        const IdealGenerators I = catest::ideal(c.gens, vars);
+        const PolyQ p = catest::poly(c.p, vars);
+        EXPECT_EQ(shown_nilpotent(lex_basis(I, "test"), p), c.nilpotent);
+        EXPECT_EQ(has_unit(graded_saturation(I, p)), c.nilpotent);
+    }
+}
+
+// x^65 needs seven squarings: p is nilpotent, but not shown so.
+TEST(FactorSplit, NilpotencyPastTheSquaringsIsNotShown) {
+    const std::vector<std::string> vars{"x", "y"};
+    const IdealGenerators I = catest::ideal("x^65, y", vars);
+    EXPECT_FALSE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x", vars)));
+    EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
+}
+
+}  // namespace
+}  // namespace orvanel

@@ -1,6 +1,7 @@
 #include "commalg/ideal_ops.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "commalg/decomposition_util.h"
 #include "commalg/hilbert.h"
+#include "commalg/recent_bases.h"
 #include "groebner/elimination_basis.h"
 #include "groebner/groebner_result.h"
 #include "groebner/multimodular.h"
@@ -497,6 +499,10 @@ PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::in
     return PolyQ::from_terms(hvars, order_code, 2, std::move(terms));
 }
 
+// Bases that take longer than this are kept for the steps that ask for them
+// again (a decomposition does, from several of its methods).
+constexpr auto kKeptBasisTime = std::chrono::milliseconds(2);
+
 std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const char* routine) {
     const std::vector<PolyQ> a = nonzero(gens);
     if (a.empty()) return {};
@@ -504,10 +510,15 @@ std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const c
     // through a graded basis and back when its check outlasts the budget.
     if (a.size() >= 2 && a.front().order_code() == MonomialOrder::lex)
         if (auto same = reduced_basis_as_given(a)) return std::move(*same);
+    if (auto known = recent_lex_basis(a)) return std::move(*known);
+    const auto start = std::chrono::steady_clock::now();
     std::vector<PolyQ> out;
-    if (run_within_budget(kOverQFirstMs, [&] { out = lex_basis(a, routine); })) return out;
-    if (auto lex = lex_from_graded(graded_basis(a, routine), a.front().variables())) return std::move(*lex);
-    return lex_basis(a, routine);
+    if (!run_within_budget(kOverQFirstMs, [&] { out = lex_basis(a, routine); })) {
+        std::optional<std::vector<PolyQ>> lex = lex_from_graded(graded_basis(a, routine), a.front().variables());
+        out = lex ? std::move(*lex) : lex_basis(a, routine);
+    }
+    if (std::chrono::steady_clock::now() - start >= kKeptBasisTime) keep_lex_basis(a, out);
+    return out;
 }
 
 IdealGenerators ideal_intersection(const IdealGenerators& I, const IdealGenerators& J) {

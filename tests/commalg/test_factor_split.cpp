@@ -1,5 +1,5 @@
 // The nilpotency test of the split by factors, against the saturation it
-// stands in for.
+// stands in for, and the bases kept for steps that ask for them again.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "commalg/factor_split.h"
 #include "commalg/ideal.h"
 #include "commalg/ideal_ops.h"
+#include "commalg/recent_bases.h"
 #include "commalg_test_util.h"
 
 namespace orvanel {
@@ -48,6 +49,23 @@ TEST(FactorSplit, NilpotencyPastTheSquaringsIsNotShown) {
     const IdealGenerators I = catest::ideal("x^65, y", vars);
     EXPECT_FALSE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x", vars)));
     EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
+}
+
+// A kept basis is found only for the very same generators: the same terms
+// over another variable order, in another order or under another monomial
+// order are other requests.
+TEST(RecentBases, FoundOnlyForTheSameGenerators) {
+    const std::vector<std::string> xy{"x", "y"}, yx{"y", "x"};
+    const IdealGenerators gens = catest::ideal("x^2 - 7*y + 13, x*y - 11", xy);
+    const std::vector<PolyQ> basis = lex_basis(gens, "test");
+    keep_lex_basis(gens, basis);
+    ASSERT_TRUE(recent_lex_basis(gens));
+    EXPECT_EQ(*recent_lex_basis(gens), basis);
+    EXPECT_FALSE(recent_lex_basis(catest::ideal("x^2 - 7*y + 13, x*y - 11", yx)));
+    EXPECT_FALSE(recent_lex_basis({gens[1], gens[0]}));
+    EXPECT_FALSE(recent_lex_basis({with_order(gens[0], MonomialOrder::graded_reverse_lex),
+                                   with_order(gens[1], MonomialOrder::graded_reverse_lex)}));
+    EXPECT_EQ(lex_basis_through_graded(gens, "test"), basis);
 }
 
 }  // namespace

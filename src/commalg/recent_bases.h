@@ -1,0 +1,23 @@
+#pragma once
+// The last few lexicographic bases that took a while to find, by their
+// generators. A decomposition asks for the basis of one ideal from several of
+// its steps (the ideal itself, a saturation met again in a second method, the
+// radical of a component that is its own radical), and where the coefficients
+// grow each such basis costs tens of milliseconds.
+
+#include <optional>
+#include <vector>
+
+#include "commalg/ideal.h"
+
+namespace orvanel {
+
+/// The basis kept for exactly these generators (same variable lists, orders
+/// and terms, in the same order), if any. Thread-safe.
+std::optional<std::vector<PolyQ>> recent_lex_basis(const std::vector<PolyQ>& gens);
+
+/// Keeps `basis` for `gens`, dropping the oldest entry past a few; a basis
+/// whose coefficients take more than a small bound of memory is not kept.
+void keep_lex_basis(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& basis);
+
+}  // namespace orvanel

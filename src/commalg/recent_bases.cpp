@@ -12,12 +12,13 @@ constexpr std::size_t kEntries = 8;
 // Bytes of coefficient limbs a kept basis may hold.
 constexpr std::size_t kMaxBasisBytes = std::size_t{1} << 20;
 
+// Terms are stored in one order whatever a polynomial's order code, and the
+// lexicographic basis does not depend on the codes of the generators: the
+// codes are not compared.
 bool same_generators(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].order_code() != b[i].order_code() || a[i].block_size() != b[i].block_size() ||
-            a[i].variables() != b[i].variables() || !(a[i] == b[i]))
-            return false;
+        if (a[i].variables() != b[i].variables() || !(a[i] == b[i])) return false;
     return true;
 }
 

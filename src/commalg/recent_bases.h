@@ -12,8 +12,8 @@
 
 namespace orvanel {
 
-/// The basis kept for exactly these generators (same variable lists, orders
-/// and terms, in the same order), if any. Thread-safe.
+/// The basis kept for these generators (the same variable lists and terms, in
+/// the same order, whatever their monomial orders), if any. Thread-safe.
 std::optional<std::vector<PolyQ>> recent_lex_basis(const std::vector<PolyQ>& gens);
 
 /// Keeps `basis` for `gens`, dropping the oldest entry past a few; a basis

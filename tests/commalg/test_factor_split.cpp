@@ -51,9 +51,9 @@ TEST(FactorSplit, NilpotencyPastTheSquaringsIsNotShown) {
     EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
 }
 
-// A kept basis is found only for the very same generators: the same terms
-// over another variable order, in another order or under another monomial
-// order are other requests.
+// A kept basis is found only for the same generators: the same terms over
+// another variable order or in another order are other requests; under
+// another monomial order they are the same one.
 TEST(RecentBases, FoundOnlyForTheSameGenerators) {
     const std::vector<std::string> xy{"x", "y"}, yx{"y", "x"};
     const IdealGenerators gens = catest::ideal("x^2 - 7*y + 13, x*y - 11", xy);
@@ -63,8 +63,10 @@ TEST(RecentBases, FoundOnlyForTheSameGenerators) {
     EXPECT_EQ(*recent_lex_basis(gens), basis);
     EXPECT_FALSE(recent_lex_basis(catest::ideal("x^2 - 7*y + 13, x*y - 11", yx)));
     EXPECT_FALSE(recent_lex_basis({gens[1], gens[0]}));
-    EXPECT_FALSE(recent_lex_basis({with_order(gens[0], MonomialOrder::graded_reverse_lex),
-                                   with_order(gens[1], MonomialOrder::graded_reverse_lex)}));
+    const auto graded = recent_lex_basis({with_order(gens[0], MonomialOrder::graded_reverse_lex),
+                                          with_order(gens[1], MonomialOrder::graded_reverse_lex)});
+    ASSERT_TRUE(graded);
+    EXPECT_EQ(*graded, basis);
     EXPECT_EQ(lex_basis_through_graded(gens, "test"), basis);
 }
 

@@ -135,8 +135,8 @@ std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, co
 bool shown_nilpotent(const std::vector<PolyQ>& G, const PolyQ& p) {
     if (G.empty()) return false;
     // nf(nf(p^k)^2) = nf(p^2k): each power is squared from the normal form
-    // of the one before.
-    // Under a short budget: the reductions by a lexicographic basis can swell.
+    // of the one before, under a short budget (the reductions by a
+    // lexicographic basis can swell).
     bool nilpotent = false;
     attempt_within_budget(kNilpotencyMs, [&] {
         const std::int32_t code = G.front().order_code();

@@ -22,7 +22,8 @@ PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::in
 /// a lex Gröbner basis of an ideal containing the input and lies in it), then
 /// over Q without a budget of its own. For positive-dimensional ideals whose
 /// lex basis has large coefficients, where the images alone prove nothing.
-/// Errors those of lex_basis.
+/// A basis that took 2 ms or more is kept for its generators and given again
+/// (commalg/recent_bases.h). Errors those of lex_basis.
 std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const char* routine);
 
 /// I ∩ J over the merged variable list (I's first generator's list, then every

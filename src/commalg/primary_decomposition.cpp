@@ -490,6 +490,16 @@ thread_local bool pieces_mode = false;
 thread_local std::int32_t pieces_depth = 0;
 thread_local std::int32_t second_piece_depth = 0;
 
+// The budget of the method for ideals that are their own radical, in
+// milliseconds. Short in the pieces mode: such an ideal has one
+// decomposition, its minimal primes, so when the method runs out the others
+// find the same components and the grouping by dimension is the same; in
+// fresh sets of small ideals its answers came within 40 ms, and one failure
+// held the whole 700 ms before the others answered in a few.
+constexpr std::uint64_t kPiecesRadicalBudgetMs = 150;
+
+std::uint64_t radical_budget_ms() { return pieces_mode ? kPiecesRadicalBudgetMs : kQuickBudgetMs; }
+
 // Adds one to a counter of this thread for its lifetime.
 class CountedScope {
 public:
@@ -761,7 +771,7 @@ std::vector<PrimaryComponent> decomposition_of(const IdealGenerators& I, std::ui
     // Before the lexicographic basis, which a radical ideal does not need.
     const std::vector<PolyQ> nonzero = nonzero_generators(I);
     if (nonzero.size() >= 2)
-        if (auto c = radical_ideal_components(nonzero, {}, kQuickBudgetMs)) return std::move(*c);
+        if (auto c = radical_ideal_components(nonzero, {}, radical_budget_ms())) return std::move(*c);
     const std::vector<PolyQ> G = reduced_basis(I, "primary_decomposition");
     if (G.empty()) return {{zero_ideal_over(vars), zero_ideal_over(vars)}};
     if (has_unit(G)) return {};
@@ -826,7 +836,7 @@ std::vector<PrimaryComponent> decompose(const std::vector<PolyQ>& gens, const st
     if (auto c = unmixed_piece(gens, G)) return std::move(*c);
     if (auto c = decomposition_without_linear_variable(gens, G, n, unmixed)) return std::move(*c);
     if (!radical_tried)
-        if (auto c = radical_ideal_components(gens, G, kQuickBudgetMs)) return std::move(*c);
+        if (auto c = radical_ideal_components(gens, G, radical_budget_ms())) return std::move(*c);
     if (auto split = decompose_by_coprime_parts(gens, G, n)) return std::move(*split);
     if (auto split = decompose_by_factors(gens, G, n, unmixed)) return std::move(*split);
     // G is the reference of every acceptance; the methods that work in a

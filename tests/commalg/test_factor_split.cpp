@@ -21,7 +21,16 @@ struct NilpotencyCase {
     bool nilpotent;
 };
 
-// Shown nilpotent exactly when I : p^∞ is the whole ring, for powers up to 64.
+// The test has a budget of a few milliseconds of processor time: the
+// sanitized build, some twenty times slower, may run out of it and show none.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kNilpotencyWithinBudget = false;
+#else
+constexpr bool kNilpotencyWithinBudget = true;
+#endif
+
+// Shown nilpotent exactly when I : p^∞ is the whole ring, for powers up to 64
+// (only then, where the budget may run out).
 TEST(FactorSplit, NilpotentFactorsAreThoseWithTheWholeRingAsSaturation) {
     const std::vector<std::string> vars{"x", "y", "z"};
     const NilpotencyCase cases[] = {
@@ -38,7 +47,10 @@ TEST(FactorSplit, NilpotentFactorsAreThoseWithTheWholeRingAsSaturation) {
         SCOPED_TRACE(std::string(c.gens) + " | " + c.p);
         const IdealGenerators I = catest::ideal(c.gens, vars);
         const PolyQ p = catest::poly(c.p, vars);
-        EXPECT_EQ(shown_nilpotent(lex_basis(I, "test"), p), c.nilpotent);
+        if (shown_nilpotent(lex_basis(I, "test"), p))
+            EXPECT_TRUE(c.nilpotent);
+        else if (kNilpotencyWithinBudget)
+            EXPECT_FALSE(c.nilpotent);
         EXPECT_EQ(has_unit(graded_saturation(I, p)), c.nilpotent);
     }
 }
@@ -48,7 +60,7 @@ TEST(FactorSplit, NilpotencyPastTheSquaringsIsNotShown) {
     const std::vector<std::string> vars{"x", "y"};
     const IdealGenerators I = catest::ideal("x^65, y", vars);
     EXPECT_FALSE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x", vars)));
-    EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
+    if (kNilpotencyWithinBudget) EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
 }
 
 // A kept basis is found only for the same generators: the same terms over

@@ -86,7 +86,7 @@ SeparatingForm separating_form(const ParametricRadical& rad, const char* routine
     for (std::size_t k = 0; k < rad.coordinates.size(); ++k)
         if (square_free_degree(rad.coordinates[k]) == D) return {coordinate_form(rad.radical.ny, k), rad.coordinates[k]};
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
-        std::vector<Rational> form = random_form(rad.radical.ny, attempt);
+        std::vector<Rational> form = random_form(rad.radical, attempt);
         MinimalPolynomial m = minimal_polynomial(rad.radical, form);
         if (m.degree != D) continue;
         return {std::move(form), std::move(m)};
@@ -717,7 +717,7 @@ Verdict prime_verdict(const IdealGenerators& P) {
     for (std::size_t k = view.ny; k-- > 0;)
         if (auto v = judge(minimal_polynomial(view, coordinate_form(view.ny, k)))) return *v;
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt)
-        if (auto v = judge(minimal_polynomial(view, random_form(view.ny, attempt)))) return *v;
+        if (auto v = judge(minimal_polynomial(view, random_form(view, attempt)))) return *v;
     return Verdict::unknown;
 }
 
@@ -783,7 +783,7 @@ PrimaryVerdict primary_verdict(const IdealGenerators& Q, const std::vector<PolyQ
     if (other_view.verdict != Verdict::unknown) return other_view;
     const std::uint64_t D = rad->dimension;
     for (std::uint32_t attempt = 0; attempt < kFormAttempts; ++attempt) {
-        const MinimalPolynomial m = minimal_polynomial(rad->radical, random_form(rad->radical.ny, attempt));
+        const MinimalPolynomial m = minimal_polynomial(rad->radical, random_form(rad->radical, attempt));
         if (m.factors.size() >= 2) return {Verdict::no, {}};
         if (m.degree == D) return yes(*rad);
     }

@@ -484,6 +484,20 @@ std::vector<Rational> random_form(std::size_t ny, std::uint32_t attempt) {
     return form;
 }
 
+std::vector<Rational> random_form(const ParametricIdeal& I, std::uint32_t attempt) {
+    std::vector<Rational> form = random_form(I.ny, attempt);
+    std::vector<Rational> sparse = form;
+    for (const PolyQ& g : I.basis) {
+        const Monomial top = g.leading_monomial();
+        std::size_t degree = 0, at = 0;
+        for (std::size_t k = 0; k < I.ny; ++k)
+            if (top.get(k) > 0) degree += top.get(k), at = k;
+        if (degree == 1) sparse[at] = Rational::zero();
+    }
+    const bool any = std::any_of(sparse.begin(), sparse.end(), [](const Rational& c) { return !c.is_zero(); });
+    return any ? sparse : form;
+}
+
 namespace {
 
 enum class CoordinateWalk { done, split, reduced };

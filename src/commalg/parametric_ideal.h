@@ -125,6 +125,14 @@ PolyQ reduced_form_value(const PolyQ& p, const ParametricIdeal& I, const std::ve
 /// for attempt `attempt` (coefficients grow with the attempt).
 std::vector<Rational> coordinate_form(std::size_t ny, std::size_t k);
 std::vector<Rational> random_form(std::size_t ny, std::uint32_t attempt);
+/// The same form with a zero at each coordinate y_k that I's basis expresses
+/// through the later ones (an element whose leading monomial in Y is y_k):
+/// y_k is then a polynomial over K in the others modulo I, so the form still
+/// separates the points of V(I) whenever one over the other coordinates does,
+/// and its minimal polynomial is not weighed down by that expression (a
+/// coordinate equal to a tenth power of another gives coefficients of far
+/// higher degree). The dense form where every coordinate is so expressed.
+std::vector<Rational> random_form(const ParametricIdeal& I, std::uint32_t attempt);
 
 /// The radical of I·K[Y] contracted: rad(I : h^∞), by Seidenberg's lemma (a
 /// zero-dimensional ideal over a field of characteristic 0 that holds a

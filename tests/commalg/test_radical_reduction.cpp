@@ -189,6 +189,38 @@ TEST(IdealOperations, GradedSaturationMatchesLexSaturation) {
     }
 }
 
+// A prime over K = Q(z) whose basis gives x as y^10 z^3 / 625: the random
+// forms leave x out (a dense form's minimal polynomial carries y^10 z^3 in
+// every power and took seconds, in the prime verdict of a small ideal's
+// primary decomposition), and still separate: the first of them has an
+// irreducible minimal polynomial of degree dim_K K[Y]/P = 24, the verdict.
+TEST(ZeroDimensionalPieces, RandomFormsLeaveOutCoordinatesTheBasisGives) {
+    const std::vector<std::string> vars{"w", "x", "y", "z"};
+    const std::vector<PolyQ> P = ideal_of({"w^2 + 4", "625*x - y^10*z^3", "y^12*z^4 + 3125"}, vars);
+    const ParametricIdeal view = parametric_ideal(graded_basis(P, "test"), vars, {3});
+    ASSERT_EQ(view.ny, 3u);
+    const std::uint64_t D = parametric_dimension(view);
+    ASSERT_EQ(D, 24u);
+    for (std::uint32_t attempt = 0; attempt < 4; ++attempt) {
+        const std::vector<Rational> form = random_form(view, attempt);
+        EXPECT_TRUE(form[1].is_zero()) << attempt;
+        EXPECT_TRUE(!form[0].is_zero() || !form[2].is_zero()) << attempt;
+    }
+    std::optional<MinimalPolynomial> m;
+    for (std::uint32_t attempt = 0; attempt < 4 && !m; ++attempt) {
+        const std::vector<Rational> form = random_form(view, attempt);
+        if (form[0].is_zero() || form[2].is_zero()) continue;
+        m = minimal_polynomial(view, form);
+    }
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->degree, D);
+    EXPECT_EQ(m->factors.size(), 1u);
+    EXPECT_EQ(prime_verdict(P), Verdict::yes);
+    // Without a coordinate the basis gives, the form stays as it was drawn.
+    const ParametricIdeal plain = parametric_ideal(ideal_of({"x^2 - 2", "y^2 - 3"}, {"x", "y"}), {"x", "y"}, {});
+    EXPECT_EQ(random_form(plain, 5), random_form(plain.ny, 5));
+}
+
 // A zero-dimensional radical ideal plus p(λ) for a linear form λ and p a
 // power of a factor of λ's minimal polynomial times a unit: the value reduced
 // modulo the ideal adds the same ideal as p(λ) expanded, the component of that

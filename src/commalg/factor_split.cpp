@@ -7,6 +7,9 @@
 #include "commalg/decomposition_util.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "groebner/f4_modp.h"
+#include "groebner/gb_ring.h"
+#include "groebner/monomial_table.h"
 #include "groebner/reduction.h"
 #include "groebner/row_reduction.h"
 #include "kernel/wall_clock.h"
@@ -132,13 +135,88 @@ std::optional<std::uint32_t> saturation_exponent(const std::vector<PolyQ>& G, co
     return k;
 }
 
+namespace {
+
+// The prime of the images of the nilpotency test: fixed, so that answers do
+// not vary between runs.
+constexpr std::uint32_t kNilpotencyPrime = 2147483629u;  // the largest prime below 2^31
+
+// h^2 modulo the prime, its terms in the table's order, largest first.
+gb::ModpPoly square_modp(gb::MonomialTable& table, const gb::ModpPoly& h) {
+    const std::uint64_t q = kNilpotencyPrime;
+    std::vector<std::pair<gb::MonId, std::uint64_t>> terms;
+    terms.reserve(h.size() * h.size());
+    for (std::size_t i = 0; i < h.size(); ++i)
+        for (std::size_t j = 0; j < h.size(); ++j)
+            terms.emplace_back(table.mul(h.mons[i], h.mons[j]),
+                               static_cast<std::uint64_t>(h.coefs[i]) * h.coefs[j] % q);
+    std::sort(terms.begin(), terms.end(), [&](const auto& a, const auto& b) { return table.less(b.first, a.first); });
+    gb::ModpPoly out;
+    for (std::size_t i = 0; i < terms.size();) {
+        std::uint64_t c = 0;
+        std::size_t k = i;
+        for (; k < terms.size() && terms[k].first == terms[i].first; ++k) c = (c + terms[k].second) % q;
+        if (c != 0) {
+            out.mons.push_back(terms[i].first);
+            out.coefs.push_back(static_cast<std::uint32_t>(c));
+        }
+        i = k;
+    }
+    return out;
+}
+
+// Whether the images modulo a word prime show that the exact test below
+// ends without showing p nilpotent. For a prime that divides no denominator
+// and no coefficient of G or p, G's image is a Gröbner basis with the same
+// leading monomials (the standard representation of each S-polynomial over
+// Q maps to one modulo the prime), so the image of each normal form over Q is
+// the normal form of the image: an image that stays nonzero through the
+// squarings shows every exact power nonzero, and one past the term bound
+// shows the exact one past it (an image has at most the terms of its
+// preimage). False where the images cannot tell (a power whose image is
+// zero, a prime that does not qualify): the exact test decides.
+bool images_rule_out_nilpotency(const std::vector<PolyQ>& G, const PolyQ& p) {
+    const gb::RingShape shape = gb::ring_shape_of(G.front());
+    gb::MonomialTable table(shape.vars.size(), gb::engine_order(shape));
+    const auto image = [&](const PolyQ& f) -> std::optional<gb::ModpPoly> {
+        auto out = gb::to_modp(f, table, kNilpotencyPrime);
+        if (!out || out->size() != f.size()) return std::nullopt;
+        return out;
+    };
+    std::vector<gb::ModpPoly> basis;
+    for (const PolyQ& g : G) {
+        if (g.is_zero()) continue;
+        auto b = image(g);
+        if (!b) return false;
+        gb::make_monic(*b, kNilpotencyPrime);
+        basis.push_back(std::move(*b));
+    }
+    std::optional<gb::ModpPoly> first = image(p.with_variables(shape.vars));
+    if (!first) return false;
+    const auto normal_form = [&](gb::ModpPoly f) {
+        return std::move(gb::normal_forms_modp(table, basis, {std::move(f)}, kNilpotencyPrime, false).front());
+    };
+    gb::ModpPoly h = normal_form(std::move(*first));
+    for (int j = 0; j < kNilpotencySquarings && !h.empty(); ++j) {
+        check_wall_clock();
+        if (h.size() > kMaxNilpotencyTerms) return true;
+        h = normal_form(square_modp(table, h));
+    }
+    return !h.empty();
+}
+
+}  // namespace
+
 bool shown_nilpotent(const std::vector<PolyQ>& G, const PolyQ& p) {
     if (G.empty()) return false;
     // nf(nf(p^k)^2) = nf(p^2k): each power is squared from the normal form
     // of the one before, under a short budget (the reductions by a
-    // lexicographic basis can swell).
+    // lexicographic basis can swell), the images modulo a prime first: most
+    // factors are not nilpotent, which their images show without the
+    // coefficients of the exact powers.
     bool nilpotent = false;
     attempt_within_budget(kNilpotencyMs, [&] {
+        if (images_rule_out_nilpotency(G, p)) return;
         const std::int32_t code = G.front().order_code();
         RowReduction by_G(G);
         PolyQ h = by_G.normal_form(with_order(p.with_variables(G.front().variables()), code));

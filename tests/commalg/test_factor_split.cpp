@@ -42,6 +42,10 @@ TEST(FactorSplit, NilpotentFactorsAreThoseWithTheWholeRingAsSaturation) {
         {"x^2*y - z, y^3, z^2 - x*y", "z", true},           // z^8 = x*y^3 modulo I
         {"x^2 + y^2 - 1, z^2", "x*z + y*z", true},          // a multiple of the nilpotent z
         {"x^2 + y^2 - 1, z^2", "x + y", false},
+        // The prime of the images in a denominator of the basis (x - y/q)
+        // and in a coefficient: they cannot decide, the exact test does.
+        {"2147483629*x - y, y^2", "x", true},
+        {"x^2 - 2147483629*y, y^2, z", "x", true},
     };
     for (const NilpotencyCase& c : cases) {
         SCOPED_TRACE(std::string(c.gens) + " | " + c.p);

@@ -51,10 +51,11 @@ TEST(FactorSplit, NilpotentFactorsAreThoseWithTheWholeRingAsSaturation) {
         SCOPED_TRACE(std::string(c.gens) + " | " + c.p);
         const IdealGenerators I = catest::ideal(c.gens, vars);
         const PolyQ p = catest::poly(c.p, vars);
-        if (shown_nilpotent(lex_basis(I, "test"), p))
+        if (shown_nilpotent(lex_basis(I, "test"), p)) {
             EXPECT_TRUE(c.nilpotent);
-        else if (kNilpotencyWithinBudget)
+        } else if (kNilpotencyWithinBudget) {
             EXPECT_FALSE(c.nilpotent);
+        }
         EXPECT_EQ(has_unit(graded_saturation(I, p)), c.nilpotent);
     }
 }
@@ -64,7 +65,9 @@ TEST(FactorSplit, NilpotencyPastTheSquaringsIsNotShown) {
     const std::vector<std::string> vars{"x", "y"};
     const IdealGenerators I = catest::ideal("x^65, y", vars);
     EXPECT_FALSE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x", vars)));
-    if (kNilpotencyWithinBudget) EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
+    if (kNilpotencyWithinBudget) {
+        EXPECT_TRUE(shown_nilpotent(lex_basis(I, "test"), catest::poly("x^2", vars)));
+    }
 }
 
 // A kept basis is found only for the same generators: the same terms over

@@ -45,19 +45,30 @@ std::vector<PolyQ> with_element_replaced(std::vector<PolyQ> list, std::size_t at
     return list;
 }
 
+// The pieces met so far in one search, by their graded bases: a piece met
+// again (the same ideal reached by factors taken in another order) adds only
+// primes its first visit added.
+using SeenPieces = std::vector<std::vector<PolyQ>>;
+
 // Primes of the ideal of gens, among which all its minimal primes of
-// dimension at least `least`: a piece of lower dimension adds none.
-void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::string>& vars, std::size_t least,
-                     int depth, std::vector<IdealGenerators>& out) {
+// dimension at least `least`: a piece of lower dimension adds none. `same`
+// generates the ideal of gens too, and is what its basis is computed from:
+// below the top, the basis of the piece split plus the factor taken, where
+// the list with one element replaced starts from scratch.
+void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& same,
+                     const std::vector<std::string>& vars, std::size_t least, int depth, SeenPieces& seen,
+                     std::vector<IdealGenerators>& out) {
     check_wall_clock();
     if (depth > kMaxFactorLevels)
         throw Error(kErrLimit, "minimal_primes: more than 64 levels of splitting by factors");
-    const std::vector<PolyQ> G = graded_basis(gens, "minimal_primes");
+    const std::vector<PolyQ> G = graded_basis(same, "minimal_primes");
     if (G.empty()) {
         out.push_back(zero_ideal_over(vars));
         return;
     }
     if (has_unit(G)) return;
+    if (std::find(seen.begin(), seen.end(), G) != seen.end()) return;
+    seen.push_back(G);
     if (least > 0 && maximal_independent_set(G, vars.size()).size() < least) return;
     // The generators first: they are what the caller wrote, often products.
     for (const std::vector<PolyQ>* list : {&gens, &G})
@@ -70,7 +81,11 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<std::stri
                 return reduces_to_zero(with_order(p, MonomialOrder::graded_reverse_lex), G);
             });
             if (inside) continue;
-            for (const PolyQ& p : factors) primes_of_piece(with_element_replaced(*list, k, p), vars, least, depth + 1, out);
+            for (const PolyQ& p : factors) {
+                std::vector<PolyQ> plus = G;
+                plus.push_back(with_order(p, MonomialOrder::graded_reverse_lex));
+                primes_of_piece(with_element_replaced(*list, k, p), plus, vars, least, depth + 1, seen, out);
+            }
             return;
         }
     for (IdealGenerators& P : minimal_primes_by_reduction(gens, least)) out.push_back(std::move(P));
@@ -106,7 +121,8 @@ std::vector<IdealGenerators> minimal_primes_by_factors(const IdealGenerators& ge
     const std::vector<PolyQ> nonzero = nonzero_generators(gens);
     if (nonzero.empty()) return {zero_ideal_over(vars)};
     std::vector<IdealGenerators> found;
-    primes_of_piece(nonzero, vars, least, 0, found);
+    SeenPieces seen;
+    primes_of_piece(nonzero, nonzero, vars, least, 0, seen, found);
     return minimal_ideals(found);
 }
 

@@ -398,25 +398,47 @@ void BasisCrt::combine_pending() {
     charge();
 }
 
-bool BasisCrt::sample_reconstructs() const {
+bool BasisCrt::sample_reconstructs() {
+    if (sample_failed_at_ > 0 && primes_ < sample_failed_at_ + std::max<std::size_t>(1, sample_failed_at_ / 16))
+        return false;
     const mpz_class bound = reconstruction_bound(modulus_);
     const std::optional<PendingTree> tree =
         pending_primes_.empty() ? std::nullopt : std::optional<PendingTree>(std::in_place, pending_primes_, combined_);
-    std::atomic<bool> failed{false};
+    const auto sample_of = [&](std::size_t k, std::vector<mpz_class>& scratch, std::vector<std::uint64_t>& words,
+                               mpz_class& r) {
+        const Position& pos = polys_[k];
+        if (pos.mons.empty()) return true;
+        full_residue(pos, pos.mons.size() - 1, tree ? &*tree : nullptr, r, scratch, words);
+        return reconstruct_within(r, modulus_, bound).has_value();
+    };
+    const auto fail = [&](std::size_t k) {
+        sample_failed_at_ = primes_;
+        sample_failed_poly_ = k;
+        return false;
+    };
+    if (sample_failed_at_ > 0 && sample_failed_poly_ < polys_.size()) {
+        std::vector<mpz_class> scratch = tree ? tree->scratch(combined_) : std::vector<mpz_class>(2);
+        std::vector<std::uint64_t> words;
+        mpz_class r;
+        if (!sample_of(sample_failed_poly_, scratch, words, r)) return fail(sample_failed_poly_);
+    }
+    std::atomic<std::size_t> failed{polys_.size()};
     // One residue a polynomial, each of a few limbs per prime.
     const std::size_t work = polys_.size() * (pending_primes_.size() + mpz_size(modulus_.get_mpz_t())) * 64;
     run_tasks(task_count(polys_.size(), 8, work), [&](std::size_t first, std::size_t step) {
         std::vector<mpz_class> scratch = tree ? tree->scratch(combined_) : std::vector<mpz_class>(2);
         std::vector<std::uint64_t> words;
         mpz_class r;
-        for (std::size_t k = first; k < polys_.size() && !failed; k += step) {
-            const Position& pos = polys_[k];
-            if (pos.mons.empty()) continue;
-            full_residue(pos, pos.mons.size() - 1, tree ? &*tree : nullptr, r, scratch, words);
-            if (!reconstruct_within(r, modulus_, bound)) failed = true;
+        for (std::size_t k = first; k < polys_.size() && failed == polys_.size(); k += step) {
+            if (sample_failed_at_ > 0 && k == sample_failed_poly_) continue;
+            if (!sample_of(k, scratch, words, r)) {
+                std::size_t none = polys_.size();
+                failed.compare_exchange_strong(none, k);
+            }
         }
     });
-    return !failed;
+    if (failed != polys_.size()) return fail(failed);
+    return true;
 }
 
 std::vector<BasisCrt::Chunk> BasisCrt::chunks() const {

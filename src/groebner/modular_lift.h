@@ -52,8 +52,12 @@ public:
     /// Terms in descending order of `table`, zero coefficients left out.
     std::optional<std::vector<QPoly>> reconstruct(const MonomialTable& table);
     /// Reconstruction of a few coefficients (the last of each polynomial), as a
-    /// cheap sign that the modulus is large enough.
-    bool sample_reconstructs() const;
+    /// cheap sign that the modulus is large enough. After a failed sample the
+    /// next one waits for a sixteenth more primes, and the polynomial whose
+    /// sample failed is tried first, alone: a reconstruction costs about the
+    /// square of the modulus' length, and a lift of thousands of digits was
+    /// sampled after every round of two images.
+    bool sample_reconstructs();
     /// Drops the values the attempts kept (their memory), as after a lift
     /// that is accepted.
     void forget_lifted();
@@ -89,6 +93,8 @@ private:
     mpz_class combined_ = 1;  // the product of the primes already combined
     mpz_class modulus_ = 1;
     std::size_t primes_ = 0;
+    std::size_t sample_failed_at_ = 0;    // primes at the last failed sample, 0 before one
+    std::size_t sample_failed_poly_ = 0;  // the polynomial whose sample failed there
     MemoryCharge charge_;  // the residues at their allocated size, and the terms
 };
 

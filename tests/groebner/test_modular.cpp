@@ -203,6 +203,58 @@ TEST(ModularHelpers, LiftsOfManyPrimesKeepOnlyCoefficientsTheLaterPrimesConfirm)
     EXPECT_TRUE(!other || (*other)[0].coefs.size() < 2 || (*other)[0].coefs[1] != mpq_class(3, 2));
 }
 
+// A lift attempted after every prime when the sample passes (a sample of
+// random residues can pass: most have some reconstruction within the bound;
+// eight large coefficients make that rare). After a failed sample the next
+// waits for a sixteenth more primes, so the exact lift comes at most that far
+// past the first modulus at which every coefficient reconstructs, whichever
+// polynomial's sample failed.
+TEST(ModularHelpers, SamplesAfterFailuresWaitAFractionOfThePrimes) {
+    gb::MonomialTable table(2, gb::Order::lex);
+    const gb::MonId xy = table.insert(Monomial{1, 1}), one = table.insert(Monomial{0, 0});
+    std::vector<mpq_class> constants;
+    for (unsigned k = 0; k < 8; ++k) {
+        mpz_class num, den;
+        mpz_ui_pow_ui(num.get_mpz_t(), 7 + 2 * k, 1450 - 40 * k);
+        mpz_ui_pow_ui(den.get_mpz_t(), 11 + 2 * k, 1100 - 30 * k);
+        constants.emplace_back(num + k + 1, den);
+        constants.back().canonicalize();
+    }
+    const auto image = [&](std::uint64_t p) {
+        std::vector<gb::ModpPolyWide> out(constants.size());
+        for (std::size_t k = 0; k < constants.size(); ++k) {
+            out[k].mons = {xy, one};
+            out[k].coefs = {1, residue_mod(constants[k], p)};
+        }
+        return out;
+    };
+    mpz_class modulus = 1;
+    const auto reconstructs = [&](const mpq_class& q) {
+        mpz_class r;
+        mpz_invert(r.get_mpz_t(), q.get_den_mpz_t(), modulus.get_mpz_t());
+        r = r * q.get_num() % modulus;
+        if (r < 0) r += modulus;
+        return gb::rational_reconstruct(r, modulus) == q;
+    };
+    gb::BasisCrt crt(constants.size());
+    gb::PrimeSource primes;
+    std::size_t first_possible = 0, exact_at = 0;
+    for (std::size_t k = 1; k <= 400 && exact_at == 0; ++k) {
+        const std::uint64_t p = primes.next_wide();
+        crt.add(image(p), p);
+        mpz_mul_ui(modulus.get_mpz_t(), modulus.get_mpz_t(), static_cast<unsigned long>(p));
+        if (first_possible == 0 && std::all_of(constants.begin(), constants.end(), reconstructs)) first_possible = k;
+        if (!crt.sample_reconstructs()) continue;
+        const auto lift = crt.reconstruct(table);
+        bool exact = lift.has_value();
+        for (std::size_t j = 0; exact && j < constants.size(); ++j) exact = (*lift)[j].coefs.back() == constants[j];
+        if (exact) exact_at = k;
+    }
+    ASSERT_GT(first_possible, 100u);
+    EXPECT_GE(exact_at, first_possible);
+    EXPECT_LE(exact_at, first_possible + first_possible / 16 + 1) << first_possible;
+}
+
 TEST(ModularGroebner, NotesAndSmallSystems) {
     const std::vector<std::string> v = katsura_vars(3);
     const auto r = modular_groebner_basis(parse_list(katsura_texts(3), v, 2));

@@ -1,9 +1,11 @@
 #include "commalg/ideal.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 
+#include "commalg/recent_bases.h"
 #include "groebner/buchberger.h"
 #include "groebner/f4_modp.h"
 #include "groebner/fglm.h"
@@ -51,6 +53,8 @@ std::optional<std::vector<PolyQ>> already_reduced_basis(const std::vector<PolyQ>
 // The budget of a graded basis over Q from a positive-dimensional lex basis
 // before the lift from images is tried, in milliseconds.
 constexpr std::uint64_t kOverQBeforeLiftMs = 500;
+// A basis that took this long is kept for the same generators (recent_bases.h).
+constexpr auto kRememberedBasisTime = std::chrono::milliseconds(2);
 
 // True when a term of f is divisible by m.
 bool divides_a_term(const Monomial& m, const PolyQ& f) {
@@ -205,9 +209,13 @@ std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t ord
     }
     if (gens.empty()) return {};
     if (auto same = already_reduced_basis(gens)) return std::move(*same);
-    if (order == MonomialOrder::graded_reverse_lex)
-        if (auto from_lex = graded_basis_from_lex(given, gens, routine)) return std::move(*from_lex);
-    return computed_basis(std::move(gens), routine);
+    if (auto known = recent_basis(given, order)) return std::move(*known);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::vector<PolyQ>> out;
+    if (order == MonomialOrder::graded_reverse_lex) out = graded_basis_from_lex(given, gens, routine);
+    if (!out) out = computed_basis(std::move(gens), routine);
+    if (std::chrono::steady_clock::now() - start >= kRememberedBasisTime) keep_basis(given, order, *out);
+    return std::move(*out);
 }
 
 }  // namespace

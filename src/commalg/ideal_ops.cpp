@@ -228,8 +228,8 @@ bool reduced_with_leads(const std::vector<PolyQ>& basis, const std::vector<Monom
 //   leading monomials are the minimal ones of those, monic and reduced, is
 //   the reduced lex basis of E.
 // Empty when the method declines.
-std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& graded,
-                                                  const std::vector<std::string>& vars) {
+std::optional<std::vector<PolyQ>> lifted_lex_from_graded(const std::vector<PolyQ>& graded,
+                                                         const std::vector<std::string>& vars) {
     if (graded.empty()) return std::vector<PolyQ>{};
     if (has_unit(graded)) return unit_ideal(vars);
     std::vector<std::string> hvars = vars;
@@ -274,6 +274,25 @@ std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& grad
     if (!gb::groebner_multimodular(hom_lex, options, report)) return std::nullopt;
     for (PolyQ& g : out) g = over(g, vars);
     sort_basis_lex(out);
+    return out;
+}
+
+// Bases that take longer than this are kept for the steps that ask for them
+// again (a decomposition does, from several of its methods).
+constexpr auto kKeptBasisTime = std::chrono::milliseconds(2);
+
+// lifted_lex_from_graded, kept by the graded basis (which, unlike the
+// generators a step hands on, is the same whatever step asks): the parts and
+// the components of a decomposition ask for one lex basis from several steps,
+// and those of large coefficients take seconds each.
+std::optional<std::vector<PolyQ>> lex_from_graded(const std::vector<PolyQ>& graded,
+                                                  const std::vector<std::string>& vars) {
+    const bool keyed = !graded.empty() && graded.front().variables() == vars;
+    if (keyed)
+        if (auto known = recent_lex_basis(graded)) return known;
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::vector<PolyQ>> out = lifted_lex_from_graded(graded, vars);
+    if (keyed && out && std::chrono::steady_clock::now() - start >= kKeptBasisTime) keep_lex_basis(graded, *out);
     return out;
 }
 
@@ -498,10 +517,6 @@ PolyQ homogenized(const PolyQ& g, const std::vector<std::string>& hvars, std::in
     }
     return PolyQ::from_terms(hvars, order_code, 2, std::move(terms));
 }
-
-// Bases that take longer than this are kept for the steps that ask for them
-// again (a decomposition does, from several of its methods).
-constexpr auto kKeptBasisTime = std::chrono::milliseconds(2);
 
 std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const char* routine) {
     const std::vector<PolyQ> a = nonzero(gens);

@@ -619,6 +619,7 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
     if (factor_split_nesting >= kMaxFactorSplitNesting) return std::nullopt;
     std::vector<PolyQ> tried;
     std::optional<std::vector<PrimaryComponent>> split;
+    std::vector<PolyQ> graded_of_ideal;  // of I, when first asked for
     for_each_factored_element(gens, G, [&](const FactoredElement& element) {
         for (const PolyQ& p : element.factors) {
             check_wall_clock();
@@ -630,7 +631,12 @@ std::optional<std::vector<PrimaryComponent>> decompose_by_factors(const std::vec
             const std::vector<PolyQ> Sg = graded_saturation(gens, p);
             const std::vector<PolyQ> S = lex(Sg);
             if (S.empty() || has_unit(S) || basis_contains(G, S)) continue;
-            const std::optional<std::uint32_t> k = saturation_exponent(G, S, p);
+            // The exponent is one of the ideals, not of their bases: from
+            // graded bases, whose coefficients stay small where those of the
+            // lexicographic G can run to thousands of digits (each reduction
+            // of a product by G then took seconds).
+            if (graded_of_ideal.empty()) graded_of_ideal = graded_basis(gens, "primary_decomposition");
+            const std::optional<std::uint32_t> k = saturation_exponent(graded_of_ideal, Sg, p);
             if (!k) continue;
             PolyQ pk(p.variables(), Rational::one());
             for (std::uint32_t j = 0; j < *k; ++j) pk = with_order(pk * p, MonomialOrder::lex);

@@ -12,9 +12,9 @@ constexpr std::size_t kEntries = 8;
 // Bytes of coefficient limbs a kept basis may hold.
 constexpr std::size_t kMaxBasisBytes = std::size_t{1} << 20;
 
-// Terms are stored in one order whatever a polynomial's order code, and the
-// lexicographic basis does not depend on the codes of the generators: the
-// codes are not compared.
+// Terms are stored in one order whatever a polynomial's order code, and a
+// basis does not depend on the codes of the generators: the codes are not
+// compared.
 bool same_generators(const std::vector<PolyQ>& a, const std::vector<PolyQ>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -33,6 +33,7 @@ std::size_t coefficient_bytes(const std::vector<PolyQ>& basis) {
 
 struct Entry {
     std::vector<PolyQ> gens;
+    std::int32_t order;
     std::vector<PolyQ> basis;
 };
 
@@ -48,22 +49,30 @@ Recent& recent() {
 
 }  // namespace
 
-std::optional<std::vector<PolyQ>> recent_lex_basis(const std::vector<PolyQ>& gens) {
+std::optional<std::vector<PolyQ>> recent_basis(const std::vector<PolyQ>& gens, std::int32_t order) {
     Recent& r = recent();
     const std::lock_guard<std::mutex> lock(r.mutex);
     for (const Entry& e : r.entries)
-        if (same_generators(e.gens, gens)) return e.basis;
+        if (e.order == order && same_generators(e.gens, gens)) return e.basis;
     return std::nullopt;
 }
 
-void keep_lex_basis(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& basis) {
+void keep_basis(const std::vector<PolyQ>& gens, std::int32_t order, const std::vector<PolyQ>& basis) {
     if (coefficient_bytes(basis) + coefficient_bytes(gens) > kMaxBasisBytes) return;
     Recent& r = recent();
     const std::lock_guard<std::mutex> lock(r.mutex);
     for (const Entry& e : r.entries)
-        if (same_generators(e.gens, gens)) return;
-    r.entries.push_front({gens, basis});
+        if (e.order == order && same_generators(e.gens, gens)) return;
+    r.entries.push_front({gens, order, basis});
     if (r.entries.size() > kEntries) r.entries.pop_back();
+}
+
+std::optional<std::vector<PolyQ>> recent_lex_basis(const std::vector<PolyQ>& gens) {
+    return recent_basis(gens, MonomialOrder::lex);
+}
+
+void keep_lex_basis(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& basis) {
+    keep_basis(gens, MonomialOrder::lex, basis);
 }
 
 }  // namespace orvanel

@@ -1,10 +1,12 @@
 #pragma once
-// The last few lexicographic bases that took a while to find, by their
-// generators. A decomposition asks for the basis of one ideal from several of
-// its steps (the ideal itself, a saturation met again in a second method, the
-// radical of a component that is its own radical), and where the coefficients
-// grow each such basis costs tens of milliseconds.
+// The last few bases that took a while to find, by their generators and the
+// order of the basis. A decomposition asks for the basis of one ideal from
+// several of its steps (the ideal itself, a saturation met again in a second
+// method, the radical of a component that is its own radical, the graded
+// basis of a part given by its lexicographic basis), and where the
+// coefficients grow each such basis costs tens of milliseconds, or seconds.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -19,5 +21,11 @@ std::optional<std::vector<PolyQ>> recent_lex_basis(const std::vector<PolyQ>& gen
 /// Keeps `basis` for `gens`, dropping the oldest entry past a few; a basis
 /// whose coefficients take more than a small bound of memory is not kept.
 void keep_lex_basis(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& basis);
+
+/// The same for the reduced basis under the monomial order `order` (a code
+/// of MonomialOrder); recent_lex_basis and keep_lex_basis are those of
+/// MonomialOrder::lex.
+std::optional<std::vector<PolyQ>> recent_basis(const std::vector<PolyQ>& gens, std::int32_t order);
+void keep_basis(const std::vector<PolyQ>& gens, std::int32_t order, const std::vector<PolyQ>& basis);
 
 }  // namespace orvanel

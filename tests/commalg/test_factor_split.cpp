@@ -87,6 +87,36 @@ TEST(RecentBases, FoundOnlyForTheSameGenerators) {
     ASSERT_TRUE(graded);
     EXPECT_EQ(*graded, basis);
     EXPECT_EQ(lex_basis_through_graded(gens, "test"), basis);
+    // The order of the basis is part of the request.
+    const std::vector<PolyQ> drl = graded_basis(gens, "test");
+    keep_basis(gens, MonomialOrder::graded_reverse_lex, drl);
+    ASSERT_TRUE(recent_basis(gens, MonomialOrder::graded_reverse_lex));
+    EXPECT_EQ(*recent_basis(gens, MonomialOrder::graded_reverse_lex), drl);
+    EXPECT_EQ(*recent_lex_basis(gens), basis);
+}
+
+// The least k with p^k (I : p^inf) inside I is one of the ideals: the same
+// from lex bases and from graded ones (the split by factors takes the graded
+// ones, whose coefficients stay small).
+TEST(FactorSplit, SaturationExponentIsTheSameFromLexAndGradedBases) {
+    struct Case {
+        const char* gens;
+        const char* p;
+        std::uint32_t k;
+    };
+    const std::vector<std::string> xyz{"x", "y", "z"};
+    // The last: (x - y)^2 z, (x - y)(z - 1), whose saturation is the whole ring.
+    for (const Case& c : std::vector<Case>{{"x^2*y, x*y^2", "x", 2},
+                                           {"x^3*y + x^3, x*z", "x", 3},
+                                           {"3*x^2*y - 7/5*x^2, x*z^2 - 11*x", "x", 2},
+                                           {"x^2*z - 2*x*y*z + y^2*z, x*z - x - y*z + y", "x - y", 2}}) {
+        const IdealGenerators I = catest::ideal(c.gens, xyz);
+        const PolyQ p = catest::poly(c.p, xyz);
+        const std::vector<PolyQ> Sg = graded_saturation(I, p);
+        const std::vector<PolyQ> S = lex_basis(Sg, "test");
+        EXPECT_EQ(saturation_exponent(lex_basis(I, "test"), S, p), c.k) << c.gens;
+        EXPECT_EQ(saturation_exponent(graded_basis(I, "test"), Sg, p), c.k) << c.gens;
+    }
 }
 
 }  // namespace

@@ -261,9 +261,10 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
         for (std::size_t k = 1; k < found.size(); ++k) meet = graded_intersection(meet, found[k].graded);
         return basis_contains(graded_of_input, meet) && basis_contains(meet, graded_of_input);
     };
-    if (parts.size() > 1 && !meet_in_ideal()) return decomposition_by_dimension(I, n);
-    // The parts are the answer when each is shown unmixed, else the grouping
-    // by dimension. For the ideal as its one part, a check that runs long is
+    // The parts are the answer when each is shown unmixed and they meet in
+    // I, else the grouping by dimension: the checks that the parts are
+    // unmixed first, as the intersection costs more and decides only when
+    // they all pass. For the ideal as its one part, a check that runs long is
     // set aside for a short attempt at the grouping, which decides alone when
     // it gives the ideal itself or several dimensions (an ideal shown unmixed
     // groups into itself).
@@ -279,7 +280,7 @@ std::vector<IdealGenerators> equidimensional_decomposition(const IdealGenerators
         if (unmixed_certified(found.front())) return parts;
         return grouped_here ? grouped : decomposition_by_dimension(I, n);
     }
-    if (std::all_of(found.begin(), found.end(), unmixed_certified)) return parts;
+    if (std::all_of(found.begin(), found.end(), unmixed_certified) && meet_in_ideal()) return parts;
     return decomposition_by_dimension(I, n);
 }
 

@@ -8,6 +8,8 @@
 #include "commalg/dimension_reduction.h"
 #include "commalg/ideal_ops.h"
 #include "commalg/parametric_ideal.h"
+#include "groebner/f4.h"
+#include "groebner/groebner_result.h"
 #include "groebner/reduction.h"
 #include "kernel/error.h"
 #include "kernel/wall_clock.h"
@@ -45,6 +47,27 @@ std::vector<PolyQ> with_element_replaced(std::vector<PolyQ> list, std::size_t at
     return list;
 }
 
+// The budget of F4 over Q on a piece's basis plus a factor, in milliseconds.
+constexpr std::uint64_t kPieceF4Ms = 5;
+
+// The graded basis of the ideal of `same`: below the top, a reduced graded
+// basis and one factor, where F4 over Q ends in a fraction of a millisecond
+// and the general way first spends a few on an attempt of F5 over Z that
+// runs out. F4 under a short budget first there (every method ends in the
+// same monic, sorted reduced basis).
+std::vector<PolyQ> piece_basis(const std::vector<PolyQ>& same, bool basis_and_factor) {
+    if (basis_and_factor) {
+        GroebnerResult r;
+        if (attempt_within_budget(kPieceF4Ms, [&] { r = groebner_f4(same); }) && r.verified) {
+            std::vector<PolyQ> out;
+            for (PolyQ& g : r.basis)
+                if (!g.is_zero()) out.push_back(std::move(g));
+            return out;
+        }
+    }
+    return graded_basis(same, "minimal_primes");
+}
+
 // The pieces met so far in one search, by their graded bases: a piece met
 // again (the same ideal reached by factors taken in another order) adds only
 // primes its first visit added.
@@ -61,7 +84,7 @@ void primes_of_piece(const std::vector<PolyQ>& gens, const std::vector<PolyQ>& s
     check_wall_clock();
     if (depth > kMaxFactorLevels)
         throw Error(kErrLimit, "minimal_primes: more than 64 levels of splitting by factors");
-    const std::vector<PolyQ> G = graded_basis(same, "minimal_primes");
+    const std::vector<PolyQ> G = piece_basis(same, depth > 0);
     if (G.empty()) {
         out.push_back(zero_ideal_over(vars));
         return;

@@ -53,8 +53,6 @@ std::optional<std::vector<PolyQ>> already_reduced_basis(const std::vector<PolyQ>
 // The budget of a graded basis over Q from a positive-dimensional lex basis
 // before the lift from images is tried, in milliseconds.
 constexpr std::uint64_t kOverQBeforeLiftMs = 500;
-// A basis that took this long is kept for the same generators (recent_bases.h).
-constexpr auto kRememberedBasisTime = std::chrono::milliseconds(2);
 
 // True when a term of f is divisible by m.
 bool divides_a_term(const Monomial& m, const PolyQ& f) {
@@ -214,7 +212,7 @@ std::vector<PolyQ> basis_in_order(const IdealGenerators& ideal, std::int32_t ord
     std::optional<std::vector<PolyQ>> out;
     if (order == MonomialOrder::graded_reverse_lex) out = graded_basis_from_lex(given, gens, routine);
     if (!out) out = computed_basis(std::move(gens), routine);
-    if (std::chrono::steady_clock::now() - start >= kRememberedBasisTime) keep_basis(given, order, *out);
+    if (std::chrono::steady_clock::now() - start >= kKeptBasisTime) keep_basis(given, order, *out);
     return std::move(*out);
 }
 

@@ -277,10 +277,6 @@ std::optional<std::vector<PolyQ>> lifted_lex_from_graded(const std::vector<PolyQ
     return out;
 }
 
-// Bases that take longer than this are kept for the steps that ask for them
-// again (a decomposition does, from several of its methods).
-constexpr auto kKeptBasisTime = std::chrono::milliseconds(2);
-
 // lifted_lex_from_graded, kept by the graded basis (which, unlike the
 // generators a step hands on, is the same whatever step asks): the parts and
 // the components of a decomposition ask for one lex basis from several steps,

@@ -6,6 +6,7 @@
 // basis of a part given by its lexicographic basis), and where the
 // coefficients grow each such basis costs tens of milliseconds, or seconds.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "commalg/ideal.h"
 
 namespace orvanel {
+
+/// Bases that took at least this long to find are kept for the steps that
+/// ask for them again.
+inline constexpr auto kKeptBasisTime = std::chrono::milliseconds(2);
 
 /// The basis kept for these generators (the same variable lists and terms, in
 /// the same order, whatever their monomial orders), if any. Thread-safe.

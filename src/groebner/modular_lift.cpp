@@ -452,12 +452,18 @@ std::vector<BasisCrt::Chunk> BasisCrt::chunks() const {
 void BasisCrt::for_each_chunk(const std::vector<Chunk>& chunks, const std::function<bool(const Chunk&)>& body) const {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    // A term's residue or reconstruction costs about the square of the
-    // modulus' limbs.
+    // A term's residue or reconstruction costs at most about the square of
+    // the modulus' limbs, and mostly far less (a shared denominator, a sample
+    // that fails early). Pieces of work under kChunkSharedWork took less
+    // processor time, and no more wall-clock time, on this thread than shared
+    // on the pool (whose wake-ups and allocations across threads cost several
+    // times the work itself here): the lifts of small ideals' bases all are.
+    constexpr std::size_t kChunkSharedWork = std::size_t{1} << 26;
     const std::size_t limbs = mpz_size(modulus_.get_mpz_t()) + pending_primes_.size() + 1;
     std::size_t terms = 0;
     for (const Chunk& c : chunks) terms += c.last - c.first;
-    run_tasks(task_count(chunks.size(), 1, terms * limbs * limbs), [&](std::size_t, std::size_t) {
+    const std::size_t work = terms * limbs * limbs;
+    run_tasks(work < kChunkSharedWork ? 0 : task_count(chunks.size(), 1), [&](std::size_t, std::size_t) {
         for (std::size_t c = next++; c < chunks.size() && !stop; c = next++) {
             check_wall_clock();
             if (!body(chunks[c])) stop = true;

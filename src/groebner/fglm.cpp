@@ -184,6 +184,29 @@ LexImage lex_image_direct(std::size_t nvars, const std::vector<PolyQ>& source, s
     return out;
 }
 
+// False when the generators show at once that their ideal has positive
+// dimension: fewer generators than variables (Krull's principal ideal
+// theorem, the unit ideal aside), or a variable x of which no generator has a
+// term that is a power of x alone or a constant (setting every other variable
+// to 0 sends each generator to 0, and with it the nonzero polynomial in x
+// alone that a zero-dimensional ideal holds). True otherwise.
+bool may_be_zero_dimensional(const std::vector<PolyQ>& gens, std::size_t nvars) {
+    if (gens.size() < nvars) return false;
+    std::vector<bool> alone(nvars, false);
+    for (const auto& g : gens)
+        for (const auto& t : g.terms()) {
+            std::size_t positive = 0, at = 0;
+            for (std::size_t k = 0; k < t.exponents.size(); ++k)
+                if (t.exponents.get(k) != 0) {
+                    ++positive;
+                    at = k;
+                }
+            if (positive == 0) return true;
+            if (positive == 1 && at < nvars) alone[at] = true;
+        }
+    return std::find(alone.begin(), alone.end(), false) == alone.end();
+}
+
 // Workers for images of `dimension` standard monomials: an image keeps about
 // three D x D residue matrices, at most 512 MiB of them at once.
 std::size_t image_workers(std::size_t dimension) {
@@ -198,6 +221,9 @@ std::optional<std::vector<PolyQ>> lex_basis_by_conversion(const std::vector<Poly
     if (gens.empty()) return std::nullopt;
     const RingShape shape = ring_shape_of(gens[0]);
     if (shape.vars.size() < 2 || engine_order(shape) != Order::lex) return std::nullopt;
+    // Most lexicographic bases asked for are of positive-dimensional ideals,
+    // for which the graded basis over Q below would be made for nothing.
+    if (!may_be_zero_dimensional(gens, shape.vars.size())) return std::nullopt;
     std::vector<PolyQ> drl = gens;
     for (auto& g : drl) {
         g.set_order_code(MonomialOrder::graded_reverse_lex);

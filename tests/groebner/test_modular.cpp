@@ -311,6 +311,15 @@ TEST(Fglm, LexicographicImagesAgreeWithReference) {
     const auto pts = gb::lex_basis_by_conversion({parse("x - y", xy), parse("x^2 - y^3", xy)});
     ASSERT_TRUE(pts.has_value());
     EXPECT_TRUE(same_basis(*pts, {parse("x - y", xy), parse("y^3 - y^2", xy)}));
+    // x alone in no term, but a constant term: x*y = 1, y^2 = 2 are two points.
+    const auto two = gb::lex_basis_by_conversion({parse("x*y - 1", xy), parse("y^2 - 2", xy)});
+    ASSERT_TRUE(two.has_value());
+    EXPECT_TRUE(same_basis(*two, {parse("x - 1/2*y", xy), parse("y^2 - 2", xy)}));
+    // Positive dimension read off the generators: the y axis, the three axes.
+    EXPECT_FALSE(gb::lex_basis_by_conversion({parse("x^2", xy), parse("x*y", xy)}).has_value());
+    const std::vector<std::string> xyz{"x", "y", "z"};
+    EXPECT_FALSE(
+        gb::lex_basis_by_conversion({parse("x*y", xyz), parse("x*z", xyz), parse("y*z", xyz)}).has_value());
 }
 
 }  // namespace

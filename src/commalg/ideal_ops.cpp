@@ -350,6 +350,21 @@ std::optional<std::vector<PolyQ>> graded_elimination(const std::vector<PolyQ>& s
 // on small systems (most of those of the decompositions) it is the faster.
 constexpr std::uint64_t kOverQFirstMs = 20;
 
+// Generators with a coefficient of more bits (numerator and denominator)
+// than this go to the lift from images at once for their lex basis: over Q
+// their bases mostly ran past the short attempt, and the others came little
+// sooner than by the lift.
+constexpr std::size_t kOverQFirstBits = 200;
+
+std::size_t greatest_coefficient_bits(const std::vector<PolyQ>& polys) {
+    std::size_t bits = 0;
+    for (const PolyQ& g : polys)
+        for (const auto& t : g.terms())
+            bits = std::max(bits, mpz_sizeinbase(t.coefficient.num().get_mpz_t(), 2) +
+                                      mpz_sizeinbase(t.coefficient.den().get_mpz_t(), 2));
+    return bits;
+}
+
 // The reduced lex basis of the elimination ideal E of `system` (the first
 // variable eliminated): over Q under a short budget, then by the modular
 // method with `in_target` deciding membership in E (lex images of a bounded
@@ -524,7 +539,8 @@ std::vector<PolyQ> lex_basis_through_graded(const IdealGenerators& gens, const c
     if (auto known = recent_lex_basis(a)) return std::move(*known);
     const auto start = std::chrono::steady_clock::now();
     std::vector<PolyQ> out;
-    if (!run_within_budget(kOverQFirstMs, [&] { out = lex_basis(a, routine); })) {
+    const bool over_q_first = greatest_coefficient_bits(a) <= kOverQFirstBits;
+    if (!over_q_first || !run_within_budget(kOverQFirstMs, [&] { out = lex_basis(a, routine); })) {
         std::optional<std::vector<PolyQ>> lex = lex_from_graded(graded_basis(a, routine), a.front().variables());
         out = lex ? std::move(*lex) : lex_basis(a, routine);
     }
